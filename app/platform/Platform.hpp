@@ -2,6 +2,7 @@
 // The desktop facilities the application uses beyond its own window, one
 // implementation per system (LinuxPlatform.cpp, MacPlatform.mm); tests use
 // a fake that records every call.
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -12,9 +13,11 @@ namespace tovrane::app {
 
 class Launcher;
 
-class Platform {
+class Platform : public QObject {
+  Q_OBJECT
+
  public:
-  virtual ~Platform() = default;
+  ~Platform() override = default;
 
   // The number on the application's launcher icon; 0 hides it.
   virtual void setDockBadge(int count) = 0;
@@ -26,13 +29,18 @@ class Platform {
   virtual bool moveToTrash(const QString& path) = 0;
   // Opens a folder in Android Studio, or its download page when it is not installed.
   virtual void openInAndroidStudio(const QString& folder) = 0;
-  // The user asked the system for less motion.
+  // The user asked the system for less motion. Kept up to date from the
+  // system's change notices, so that asking while painting costs nothing.
   virtual bool reduceMotion() = 0;
   // Xcode's tools for the iOS simulator are present.
   virtual bool hasIosTooling() = 0;
 
   // The implementation for this system; programs and pages are opened through launcher.
   static std::unique_ptr<Platform> create(Launcher& launcher);
+
+ signals:
+  // The Reduce Motion setting changed to reduced; sent on the UI thread.
+  void reduceMotionChanged(bool reduced);
 };
 
 }  // namespace tovrane::app
