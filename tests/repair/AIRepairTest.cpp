@@ -150,6 +150,8 @@ TEST(AIRepairError, TextsNeverHoldACredential) {
   };
   const std::vector<Case> cases = {
       {"echo: sk-ant-api03-configured and AIzaConfiguredGeminiKey!", "echo: [entfernt] and [entfernt]!"},
+      {"x-api-key: sk-ant-api03-configured, Authorization: Bearer AIzaConfiguredGeminiKey",
+       "x-api-key: [entfernt], Authorization: Bearer [entfernt]"},
       {"Authorization: Bearer sk-proj-unknown123\r\nHost: x", "Authorization: Bearer [entfernt]\r\nHost: x"},
       {R"({"headers":{"x-api-key":"sk-other-1","X-Goog-Api-Key": "AIzaOther"}})",
        R"({"headers":{"x-api-key":"[entfernt]","X-Goog-Api-Key": "[entfernt]"}})"},
