@@ -150,8 +150,9 @@ std::string APIClient::perform(const http::Request& request, AIProvider provider
       response = http::send(request, stop);
     } catch (const http::HttpError& error) {
       if (error.kind() == http::ErrorKind::cancelled) throw Cancelled();
-      // A lost connection is retried, three times; a silent server or a
-      // request that cannot be sent as it is would only fail again.
+      // A lost connection is retried, three times; a silent server, a
+      // refused certificate or a request that cannot be sent as it is would
+      // only fail again.
       if (error.kind() != http::ErrorKind::network || n > 2) throw;
       pause(std::ldexp(1.0, n + 1));
       continue;

@@ -46,7 +46,7 @@ constexpr FailureText noConnection{ErrorKind::network, "Keine Verbindung zu %s m
 constexpr FailureText viaProxy{ErrorKind::network, "Keine Verbindung zu %s über den Proxy-Server möglich."};
 constexpr FailureText connectionLost{ErrorKind::network,
                                      "Die Verbindung zu %s wurde getrennt, bevor eine vollständige Antwort kam."};
-constexpr FailureText insecure{ErrorKind::network,
+constexpr FailureText insecure{ErrorKind::tls,
                                "Keine sichere Verbindung zu %s möglich: die TLS-Verbindung oder das Zertifikat "
                                "wurde abgelehnt."};
 constexpr FailureText silent{ErrorKind::timeout, "Der Server %s antwortet nicht (Zeitüberschreitung)."};

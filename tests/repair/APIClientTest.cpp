@@ -413,6 +413,20 @@ TEST(APIClient, LostConnectionsAreRetriedThreeTimes) {
   EXPECT_EQ(world.clock.sleeps(), secondsList({2, 4, 8}));
 }
 
+// The handshake fails the same way every time: no back-off, the text at once.
+TEST(APIClient, RefusedCertificateFailsAtOnce) {
+  Retrying world;
+  // This server speaks no TLS: the handshake with it is refused.
+  world.client = APIClient(allKeys, std::nullopt, at("https://127.0.0.1:" + std::to_string(world.server.port())),
+                           world.gate, world.host);
+  const auto error = thrown<http::HttpError>([&] { world.client.send(claudeTier, systemBlocks, "x"); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), http::ErrorKind::tls);
+  EXPECT_STREQ(error->what(),
+               "Keine sichere Verbindung zu 127.0.0.1 möglich: die TLS-Verbindung oder das Zertifikat wurde abgelehnt.");
+  EXPECT_TRUE(world.clock.sleeps().empty());
+}
+
 TEST(APIClient, OneCounterForEveryKindOfRetry) {
   Retrying world;
   for (int i = 0; i < 3; ++i) world.server.enqueue(withMode(FakeReply::Mode::closeWithoutAnswer));

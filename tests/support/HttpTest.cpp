@@ -245,7 +245,7 @@ TEST(Http, TransfersWithoutAnAnswerFailWithTheirKindAndAGermanSentence) {
       {server.url("/drop"), ErrorKind::network,
        "Die Verbindung zu 127.0.0.1 wurde getrennt, bevor eine vollständige Antwort kam."},
       // A TLS handshake with a server that speaks plain HTTP.
-      {"https://" + plain + "/", ErrorKind::network,
+      {"https://" + plain + "/", ErrorKind::tls,
        "Keine sichere Verbindung zu 127.0.0.1 möglich: die TLS-Verbindung oder das Zertifikat wurde abgelehnt."},
       {"", ErrorKind::invalidURL, "Die Adresse „“ ist keine gültige http- oder https-Adresse."},
       {"not a url", ErrorKind::invalidURL, "Die Adresse „not a url“ ist keine gültige http- oder https-Adresse."},
@@ -355,7 +355,7 @@ TEST(Http, FollowsRedirectsToSafeAddressesWithinTheLimit) {
       {get(server.url("/to-plain")), ErrorKind::other,
        "Der Server 127.0.0.1 leitet auf eine unverschlüsselte Adresse weiter; das wird abgelehnt."},
       // An https target is followed; this server speaks no TLS.
-      {get(server.url("/to-tls")), ErrorKind::network,
+      {get(server.url("/to-tls")), ErrorKind::tls,
        "Keine sichere Verbindung zu 127.0.0.1 möglich: die TLS-Verbindung oder das Zertifikat wurde abgelehnt."},
   };
   for (const Case& c : cases) {
