@@ -291,17 +291,30 @@ TEST(Http, TransferLongerThanItsDeadlineFailsThoughBytesKeepComing) {
 
 TEST(Http, StopRequestEndsARunningTransferAtOnce) {
   FakeHttpServer server;
-  server.enqueue(withMode(FakeReply::Mode::stall));
+  // The first line comes when libcurl's own timers of the connection's set-up
+  // (a fifth of a second) are long past; then the server is silent for minutes.
+  server.on("/slow", chunked({{1s, "first\n"}, {longPause, "late\n"}}));
   std::stop_source stop;
+  std::atomic<bool> handled{false};
   std::atomic<Clock::time_point> stoppedAt{};
-  // Stopped once the request is there, the transfer waits for a server that
-  // stays silent for minutes, and for a time-out of minutes.
+  // Stopped from another thread once the first line is handled. The transfer
+  // then waits for a silent server, with a time-out of minutes and no timer
+  // of libcurl's due: only the stop itself can end that wait within the
+  // bound, not a look at the next time-out.
   std::thread stopper([&] {
-    EXPECT_TRUE(server.awaitRequests(1));
+    EXPECT_TRUE(eventually([&] { return handled.load(); }));
     stoppedAt = Clock::now();
     stop.request_stop();
   });
-  EXPECT_EQ(failureKind([&] { send(get(server.url("/stall"), longPause), stop.get_token()); }),
+  EXPECT_EQ(failureKind([&] {
+              stream(
+                  get(server.url("/slow"), longPause),
+                  [&](const Head&, std::string_view) {
+                    handled = true;
+                    return Flow::proceed;
+                  },
+                  stop.get_token());
+            }),
             ErrorKind::cancelled);
   const auto ended = Clock::now();
   stopper.join();
