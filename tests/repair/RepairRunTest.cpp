@@ -445,6 +445,31 @@ TEST(RepairRun, FirstFileFailureEndsTheRunOnlyWhenNothingIsLeftToTry) {
   }
 }
 
+// A silent provider would have every file wait out the whole time-out on
+// each of its rungs. Given up at its first time-out, it costs one wait: with
+// both providers silent, nine files end the run after one request to each.
+TEST(RepairRun, SilentProvidersCostOneTimeOutEach) {
+  RepairProject project(manyFiles(9));
+  World w;
+  for (const char* path : {flashPath, proPath, claudePath}) w.server.on(path, withMode(FakeReply::Mode::stall));
+  w.options = AIRepairOptions({{AIProvider::gemini, "g"}, {AIProvider::claude, "c"}}, AIProvider::gemini,
+                              std::nullopt);
+  w.install(project.project, {});
+  Endpoints endpoints = endpointsAt(w.server);
+  endpoints.cloudTimeout = std::chrono::seconds(1);
+  AIRepairer repairer(project.project, w.options, w.log.callback(), w.build.host, endpoints, w.gate);
+
+  const auto error = thrown<AIRepairError>([&] { repairer.run(); });
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(), "Der Server 127.0.0.1 antwortet nicht (Zeitüberschreitung).");
+  // Gemini's first rung, then Claude's strongest; Gemini's second was skipped.
+  EXPECT_TRUE(w.server.awaitRequests(2));
+  EXPECT_EQ(requestsTo(w.server, flashPath).size(), 1u);
+  EXPECT_EQ(requestsTo(w.server, claudePath).size(), 1u);
+  EXPECT_EQ(w.modelRequests().size(), 2u);
+  EXPECT_EQ(w.build.builds(), 0);
+}
+
 // ---- Cancelling
 
 TEST(RepairRun, CancelDuringTheFirstFileEndsTheRunWithCancellation) {
