@@ -416,19 +416,20 @@ TEST(AIRepairer, PlaceholdersLeftPassOnlyOnTheLastRung) {
 TEST(AIRepairer, CountsTokensAndCostOfEveryAnswerRejectedOnesIncluded) {
   RepairProject project({placeholderFile("A.kt", 1), placeholderFile("B.kt", 1)});
   Providers p;
-  p.server.on(flashPath, geminiReply("No code, sorry.", {.input = 2'000'000, .output = 1'000'000}));
-  p.server.on(proPath, geminiReply(fenced(repairedKotlin()), {.input = 1'000'000, .output = 500'000, .cached = 500'000}));
+  p.server.on(flashPath, geminiReply("No code, sorry.", {.input = 20'000, .output = 10'000}));
+  p.server.on(proPath, geminiReply(fenced(repairedKotlin()), {.input = 10'000, .output = 5'000, .cached = 5'000}));
   AIRepairer gemini = p.repairer(project.project, geminiOnly);
   gemini.repair(project.file("A.kt"), {});
-  EXPECT_EQ(p.log.only<Usage>(), (std::vector<Usage>{{2'000'000, 1'000'000, 0}, {3'000'000, 1'500'000, 500'000}}));
+  EXPECT_EQ(p.log.only<Usage>(), (std::vector<Usage>{{20'000, 10'000, 0}, {30'000, 15'000, 5'000}}));
   const auto costs = p.log.only<Cost>();
   ASSERT_EQ(costs.size(), 2u);
-  EXPECT_DOUBLE_EQ(costs[0].usd, 2 * 0.5 + 1 * 3.0);
-  EXPECT_DOUBLE_EQ(costs[1].usd, 4.0 + 1 * 2.0 + 0.5 * 12.0 + 0.5 * 0.2);
+  // Dollars per million tokens.
+  EXPECT_DOUBLE_EQ(costs[0].usd, (20'000 * 0.5 + 10'000 * 3.0) / 1e6);
+  EXPECT_DOUBLE_EQ(costs[1].usd, costs[0].usd + (10'000 * 2.0 + 5'000 * 12.0 + 5'000 * 0.2) / 1e6);
   // Each event pair follows its answer, before the file's own end.
   const auto events = p.log.events();
   EXPECT_EQ(events.front(), AIRepairEvent(FileStarted{"A.kt"}));
-  EXPECT_EQ(events[1], AIRepairEvent(Usage{2'000'000, 1'000'000, 0}));
+  EXPECT_EQ(events[1], AIRepairEvent(Usage{20'000, 10'000, 0}));
   EXPECT_EQ(events[3], AIRepairEvent(Escalated{"A.kt", "Gemini gemini-pro-latest"}));
   EXPECT_EQ(events.back(), AIRepairEvent(Progress{0, 0}));
 
@@ -445,15 +446,14 @@ TEST(AIRepairer, ClaudeCacheWritesCountAsInputAtTheirOwnPrice) {
   RepairProject project({placeholderFile("A.kt", 1)});
   Providers p;
   p.server.on(claudePath, claudeReply(fenced(repairedKotlin()),
-                                      {.input = 1'000'000, .output = 100'000, .cached = 3'000'000,
-                                       .cacheWrites = 2'000'000}));
+                                      {.input = 10'000, .output = 1'000, .cached = 30'000, .cacheWrites = 20'000}));
   AIRepairer claude = p.repairer(project.project, AIRepairOptions("k", AIProvider::claude));
   claude.repair(project.file("A.kt"), {});
-  EXPECT_EQ(p.log.only<Usage>(), (std::vector<Usage>{{3'000'000, 100'000, 3'000'000}}));
+  EXPECT_EQ(p.log.only<Usage>(), (std::vector<Usage>{{30'000, 1'000, 30'000}}));
   const auto costs = p.log.only<Cost>();
   ASSERT_EQ(costs.size(), 1u);
   // Sonnet: plain input 2, cache writes 2.5, cache reads 0.2, output 10 dollars per million.
-  EXPECT_DOUBLE_EQ(costs[0].usd, 1 * 2.0 + 2 * 2.5 + 3 * 0.2 + 0.1 * 10.0);
+  EXPECT_DOUBLE_EQ(costs[0].usd, (10'000 * 2.0 + 20'000 * 2.5 + 30'000 * 0.2 + 1'000 * 10.0) / 1e6);
 }
 
 TEST(AIRepairer, CancelEndsTheRequestUnderWayAndEveryLaterCall) {

@@ -102,7 +102,9 @@ TEST(RepairRun, RepairsFewestPlaceholdersFirstThenCompiles) {
   RepairProject project({placeholderFile("A.kt", 5), placeholderFile("B.kt", 1), placeholderFile("C.kt", 1),
                          placeholderFile("Clean.kt", 0)});
   World w;
-  w.answer(geminiReply(fenced(repairedKotlin()), {.input = 2'000'000, .output = 1'000'000}));
+  // Counts far within what each request allows; with Flash's prices each
+  // answer costs 62500 × 0.5 + 62500 × 3 dollars per million, exactly 0.21875.
+  w.answer(geminiReply(fenced(repairedKotlin()), {.input = 62'500, .output = 62'500}));
   w.options.parallelRequests = 1;
   w.install(project.project, {});
   const AIRepairResult result = w.make(project.project).run();
@@ -114,8 +116,9 @@ TEST(RepairRun, RepairsFewestPlaceholdersFirstThenCompiles) {
   long long answers = 0;
   for (const auto& [name, done] : std::vector<std::pair<std::string, int>>{{"B.kt", 1}, {"C.kt", 2}, {"A.kt", 7}}) {
     ++answers;
-    expected.insert(expected.end(), {FileStarted{name}, Usage{2'000'000 * answers, 1'000'000 * answers, 0},
-                                     Cost{4.0 * static_cast<double>(answers)}, FileFinished{name}, Progress{done, 7}});
+    expected.insert(expected.end(), {FileStarted{name}, Usage{62'500 * answers, 62'500 * answers, 0},
+                                     Cost{0.21875 * static_cast<double>(answers)}, FileFinished{name},
+                                     Progress{done, 7}});
   }
   expected.insert(expected.end(), {Status{"Gradle kompiliert das Projekt (Runde 1) …"}, CompileRound{1, 0}});
   EXPECT_EQ(w.log.events(), expected);
@@ -124,7 +127,7 @@ TEST(RepairRun, RepairsFewestPlaceholdersFirstThenCompiles) {
   EXPECT_EQ(result.remainingPlaceholders, 1);
   EXPECT_EQ(result.compiled, true);
   EXPECT_EQ(result.remainingErrors, 0);
-  EXPECT_DOUBLE_EQ(result.costUSD, 12.0);
+  EXPECT_DOUBLE_EQ(result.costUSD, 0.65625);
   EXPECT_TRUE(result.log.empty());
   EXPECT_EQ(result.modelUsage, (std::map<std::string, int>{{flashLabel, 3}}));
   EXPECT_EQ(w.build.builds(), 1);
