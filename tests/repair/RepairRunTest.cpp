@@ -731,8 +731,11 @@ TEST(RepairReport, SectionLinesFollowTheResult) {
                 "- Verbleibende Platzhalter: 0\n"
                 "- Kompiliert: ja ✅\n"
                 "- Geschätzte API-Kosten: 0.03 $\n");
+  // One line per warning, whatever line breaks an error body brought along.
   EXPECT_EQ(section(resultOf(4, 2, false, 12, 1234.5,
-                             {"A.kt: Die KI hat keinen Code zurückgegeben.", "Gradle-Build fehlgeschlagen: x"},
+                             {"A.kt: Die KI hat keinen Code zurückgegeben.",
+                              "B.kt: KI-API-Fehler 502: <html>\r\n<h1>Bad gateway</h1>\n\n# nginx\n",
+                              "C.kt: KI-API-Fehler 500: a\u2028b\rc\x1B[2J", "Gradle-Build fehlgeschlagen: x"},
                              {{"Lokal qwen2.5-coder:7b", 12}})),
             heading +
                 "- Dateien bearbeitet: 4\n"
@@ -741,6 +744,8 @@ TEST(RepairReport, SectionLinesFollowTheResult) {
                 "- Kompiliert: nein – 12 Fehler übrig\n"
                 "- Geschätzte API-Kosten: 1234.50 $\n"
                 "- ⚠︎ A.kt: Die KI hat keinen Code zurückgegeben.\n"
+                "- ⚠︎ B.kt: KI-API-Fehler 502: <html> <h1>Bad gateway</h1> # nginx\n"
+                "- ⚠︎ C.kt: KI-API-Fehler 500: a b c\uFFFD[2J\n"
                 "- ⚠︎ Gradle-Build fehlgeschlagen: x\n");
   // Without a compile check there is no such line at all.
   EXPECT_EQ(section(resultOf(0, 7, std::nullopt, 0, 0, {}, {})),
