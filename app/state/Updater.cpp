@@ -30,7 +30,8 @@ QString describe(const std::exception& error, const QString& url) {
   if (const auto* httpError = dynamic_cast<const http::HttpError*>(&error)) {
     const QString host = QUrl(url).host();
     switch (httpError->kind()) {
-      case http::ErrorKind::network: return QStringLiteral("Keine Verbindung zum Server (%1)").arg(host);
+      case http::ErrorKind::network:
+      case http::ErrorKind::tls: return QStringLiteral("Keine Verbindung zum Server (%1)").arg(host);
       case http::ErrorKind::timeout: return QStringLiteral("Der Server antwortet nicht (%1)").arg(host);
       case http::ErrorKind::invalidURL: return QStringLiteral("Ungültige Adresse (%1)").arg(url);
       case http::ErrorKind::cancelled:

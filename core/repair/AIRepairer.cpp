@@ -203,10 +203,13 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
       failRung(error, retiresProvider(error));
       continue;
     } catch (const http::HttpError& error) {
-      // No answer is a failed answer: the next rung may well give one. A
-      // provider still unreachable after the client's retries is given up,
-      // since all its rungs live on the same server.
-      failRung(AIRepairError::failed(0, error.what()), error.kind() == http::ErrorKind::network);
+      // No answer is a failed answer: the next rung, on another provider,
+      // may well give one. All of a provider's rungs live on the same server,
+      // though: one still unreachable after the client's retries, silent past
+      // the time-out or the deadline, refusing TLS or sending more than any
+      // real answer would do so again on every rung and for every file, each
+      // time after the same wait. It is given up for the run.
+      failRung(AIRepairError::failed(0, error.what()), true);
       continue;
     }
     accept(name, i, code, repaired, errors);

@@ -62,7 +62,9 @@ class AIRepairer {
 
   // Repairs one Kotlin file up the ladder from its start rung and writes the
   // accepted text. A rung whose request fails in transport (no connection,
-  // a time-out, an answer that is not JSON) fails like a rejected answer.
+  // a time-out, a refused certificate, an answer over the size cap) fails
+  // like a rejected answer and gives its provider up for the run: the
+  // provider's other rungs then fail at once with that reason, for every file.
   // Throws Cancelled at the cancel flag before a model call, the last
   // AIRepairError when no rung gave an accepted answer (noProvider when none
   // was tried), and any other error at once (an unreadable file, a failed

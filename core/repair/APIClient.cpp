@@ -69,6 +69,27 @@ double backOff(int n, const http::Response& response) {
   return std::min(delay, maxDelaySeconds);
 }
 
+// The most output tokens each cloud request asks for.
+constexpr long long claudeMaxTokens = 32000;
+constexpr long long openAIMaxOutputTokens = 32000;
+constexpr long long geminiMaxOutputTokens = 65536;
+
+// The counts an answer reports, held to what its request allowed, so that a
+// broken or hostile answer cannot run up the cost estimate: no more output
+// than the request's limit (the local server is given none), and no more
+// input, cached or not, than the bytes of the request's body, which holds
+// the whole prompt (a token stands for at least one byte of it) and its
+// framing besides.
+APIClient::Reply bounded(APIClient::Reply reply, const http::Request& request,
+                         std::optional<long long> outputLimit) {
+  const auto sent = static_cast<long long>(request.body.size());
+  reply.cached = std::min(reply.cached, sent);
+  reply.input = std::min(reply.input, sent - reply.cached);
+  reply.cacheWrites = std::min(reply.cacheWrites, reply.input);
+  if (outputLimit) reply.output = std::min(reply.output, *outputLimit);
+  return reply;
+}
+
 Clock::Duration seconds(double value) {
   return std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(value));
 }
@@ -150,8 +171,9 @@ std::string APIClient::perform(const http::Request& request, AIProvider provider
       response = http::send(request, stop);
     } catch (const http::HttpError& error) {
       if (error.kind() == http::ErrorKind::cancelled) throw Cancelled();
-      // A lost connection is retried, three times; a silent server or a
-      // request that cannot be sent as it is would only fail again.
+      // A lost connection is retried, three times; a silent server, a
+      // refused certificate or a request that cannot be sent as it is would
+      // only fail again.
       if (error.kind() != http::ErrorKind::network || n > 2) throw;
       pause(std::ldexp(1.0, n + 1));
       continue;
@@ -196,27 +218,28 @@ APIClient::Reply APIClient::sendLocal(const ModelTier& tier, const SystemBlocks&
   }
   const Json answer = parseAnswer(answerBody);
   if (textOf(field(answer, "done_reason")) == "length") throw AIRepairError::truncated();
-  return Reply{
+  Reply reply{
       .text = textOf(field(field(answer, "message"), "content")),
       .input = countOf(field(answer, "prompt_eval_count")),
       .output = countOf(field(answer, "eval_count")),
       .cached = 0,
   };
+  return bounded(std::move(reply), chat, std::nullopt);
 }
 
 APIClient::Reply APIClient::sendClaude(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
                                        const std::string& user, std::stop_token stop) const {
   const Json body = {
       {"model", tier.model},
-      {"max_tokens", 32000},
+      {"max_tokens", claudeMaxTokens},
       {"thinking", {{"type", "adaptive"}}},
       {"output_config", {{"effort", tier.effort}}},
       {"system", Json(system)},
       {"messages", Json::array({{{"role", "user"}, {"content", user}}})},
   };
-  const Json answer = parseAnswer(perform(
-      request(endpoints_.anthropic + "/v1/messages", {{"x-api-key", key}, {"anthropic-version", "2023-06-01"}}, body),
-      AIProvider::claude, std::move(stop)));
+  const http::Request messages =
+      request(endpoints_.anthropic + "/v1/messages", {{"x-api-key", key}, {"anthropic-version", "2023-06-01"}}, body);
+  const Json answer = parseAnswer(perform(messages, AIProvider::claude, std::move(stop)));
   const std::string stopReason = textOf(field(answer, "stop_reason"));
   if (stopReason == "refusal") throw AIRepairError::refusal();
   if (stopReason == "max_tokens") throw AIRepairError::truncated();
@@ -226,13 +249,14 @@ APIClient::Reply APIClient::sendClaude(const ModelTier& tier, const std::string&
   }
   const Json& usage = field(answer, "usage");
   const long long cacheWrites = countOf(field(usage, "cache_creation_input_tokens"));
-  return Reply{
+  Reply reply{
       .text = std::move(text),
       .input = countOf(field(usage, "input_tokens")) + cacheWrites,
       .output = countOf(field(usage, "output_tokens")),
       .cached = countOf(field(usage, "cache_read_input_tokens")),
       .cacheWrites = cacheWrites,
   };
+  return bounded(std::move(reply), messages, claudeMaxTokens);
 }
 
 APIClient::Reply APIClient::sendOpenAI(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
@@ -243,12 +267,12 @@ APIClient::Reply APIClient::sendOpenAI(const ModelTier& tier, const std::string&
   const Json body = {
       {"model", tier.model},
       {"reasoning", {{"effort", tier.effort}}},
-      {"max_output_tokens", 32000},
+      {"max_output_tokens", openAIMaxOutputTokens},
       {"input", Json::array({message("developer", systemText(system)), message("user", user)})},
   };
-  const Json answer = parseAnswer(
-      perform(request(endpoints_.openAI + "/v1/responses", {{"authorization", "Bearer " + key}}, body),
-              AIProvider::openAI, std::move(stop)));
+  const http::Request responses =
+      request(endpoints_.openAI + "/v1/responses", {{"authorization", "Bearer " + key}}, body);
+  const Json answer = parseAnswer(perform(responses, AIProvider::openAI, std::move(stop)));
   // No refusal check: this API hands a refusal over as ordinary text.
   if (textOf(field(answer, "status")) == "incomplete") throw AIRepairError::truncated();
   std::string text;
@@ -258,12 +282,13 @@ APIClient::Reply APIClient::sendOpenAI(const ModelTier& tier, const std::string&
     }
   }
   const Json& usage = field(answer, "usage");
-  return Reply{
+  Reply reply{
       .text = std::move(text),
       .input = countOf(field(usage, "input_tokens")),
       .output = countOf(field(usage, "output_tokens")),
       .cached = countOf(field(field(usage, "input_tokens_details"), "cached_tokens")),
   };
+  return bounded(std::move(reply), responses, openAIMaxOutputTokens);
 }
 
 APIClient::Reply APIClient::sendGemini(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
@@ -271,12 +296,12 @@ APIClient::Reply APIClient::sendGemini(const ModelTier& tier, const std::string&
   const Json body = {
       {"systemInstruction", {{"parts", Json::array({{{"text", systemText(system)}}})}}},
       {"contents", Json::array({{{"role", "user"}, {"parts", Json::array({{{"text", user}}})}}})},
-      {"generationConfig", {{"maxOutputTokens", 65536}, {"temperature", 0.2}}},
+      {"generationConfig", {{"maxOutputTokens", geminiMaxOutputTokens}, {"temperature", 0.2}}},
   };
   // The key goes in a header only: URLs end up in logs and proxies.
   const std::string url = endpoints_.gemini + "/v1beta/models/" + tier.model + ":generateContent";
-  const Json answer =
-      parseAnswer(perform(request(url, {{"x-goog-api-key", key}}, body), AIProvider::gemini, std::move(stop)));
+  const http::Request generate = request(url, {{"x-goog-api-key", key}}, body);
+  const Json answer = parseAnswer(perform(generate, AIProvider::gemini, std::move(stop)));
   const auto& candidates = elements(field(answer, "candidates"));
   const Json candidate = candidates.empty() ? Json::object() : candidates.front();
   const std::string finishReason = textOf(field(candidate, "finishReason"));
@@ -290,12 +315,14 @@ APIClient::Reply APIClient::sendGemini(const ModelTier& tier, const std::string&
   }
   const Json& usage = field(answer, "usageMetadata");
   const long long cached = countOf(field(usage, "cachedContentTokenCount"));
-  return Reply{
+  // The output limit holds the thoughts as well.
+  Reply reply{
       .text = std::move(text),
       .input = std::max(0LL, countOf(field(usage, "promptTokenCount")) - cached),
       .output = countOf(field(usage, "candidatesTokenCount")) + countOf(field(usage, "thoughtsTokenCount")),
       .cached = cached,
   };
+  return bounded(std::move(reply), generate, geminiMaxOutputTokens);
 }
 
 }  // namespace tovrane

@@ -51,6 +51,10 @@ struct Endpoints {
 
 class APIClient {
  public:
+  // The answer and its token counts as the provider reports them; over HTTP
+  // held to what the request allowed (output to its limit, input, cached or
+  // not, to the bytes sent), so no answer can claim more than its request
+  // could have cost. The Claude Code tool's counts cost nothing.
   struct Reply {
     std::string text;
     long long input = 0;  // not read from the cache; cacheWrites included

@@ -139,6 +139,12 @@ void CodexRepairer::handle(const json::Json& event, std::string& lastMessage) co
 }
 
 AIRepairResult CodexRepairer::run() {
+  // A cancelled run touches nothing and sends nothing: asking the fixes
+  // service for examples already hands it snippets of the user's code.
+  const auto stopWhenCancelled = [this] {
+    if (stop_.stop_requested()) throw Cancelled();
+  };
+  stopWhenCancelled();
   refuseLinkedMetadata(project_);
   prepareSourceSnapshot(readManifest(project_));
 
@@ -147,6 +153,7 @@ AIRepairResult CodexRepairer::run() {
   std::vector<std::string> keys;
   for (const auto& [path, text] : snapshot)
     for (FixKnowledge::PlaceholderKey& key : FixKnowledge::placeholderKeys(text)) keys.push_back(std::move(key.key));
+  stopWhenCancelled();
   const std::string examples = knowledge.examples(keys, examplesBudget);
 
   const std::optional<GradleRunner> gradle = GradleRunner::create(project_, host_);
@@ -185,9 +192,10 @@ AIRepairResult CodexRepairer::run() {
     const std::optional<json::Json> event = json::tryParse(line);
     if (event && event->is_object()) handle(*event, lastMessage);
   });
-  if (!ran.started) throw Cancelled();
+  // Ended by the cancel, the tool did not fail: its status is the signal that ended it.
+  if (!ran.started || ran.cancelled) throw Cancelled();
   if (ran.timedOut) throw process::TimeoutError("Codex", timeLimit);
-  if (ran.cancelled || ran.status != 0 || ran.signaled) {
+  if (ran.status != 0 || ran.signaled) {
     const std::string& errorText = text::isValidUtf8(ran.errorOutput) ? ran.errorOutput : std::string();
     throw AIRepairError::http(ran.status, errorText.empty() ? lastMessage : errorText);
   }

@@ -61,10 +61,11 @@ class CodexRepairer {
   // The whole agent run; once per repairer. Throws files::FileError when the
   // Swift copies cannot be made and process::StartError when the tool cannot
   // start (nothing started and no event sent in either case), Cancelled when
-  // cancel() came before the start, AIRepairError::http with the tool's exit
-  // status when it fails or is cancelled while it runs, process::TimeoutError
-  // at timeLimit, process::OutputLimitError for a flood on its standard error
-  // or in one line, and the final build's StartError.
+  // cancel() came before the start (nothing touched, nothing asked of the
+  // fixes service) or while the tool runs, AIRepairError::http with the
+  // tool's exit status when it fails, process::TimeoutError at timeLimit,
+  // process::OutputLimitError for a flood on its standard error or in one
+  // line, and the final build's StartError.
   AIRepairResult run();
   // Ends the tool's run when it runs and the final build when that runs;
   // before the start, makes run() throw Cancelled instead of starting it.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace tovrane::http {
@@ -17,6 +18,9 @@ namespace tovrane::http {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// curl_multi_poll takes its wait in milliseconds as an int.
+constexpr std::chrono::milliseconds longestPoll{std::numeric_limits<int>::max()};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -46,7 +50,7 @@ constexpr FailureText noConnection{ErrorKind::network, "Keine Verbindung zu %s m
 constexpr FailureText viaProxy{ErrorKind::network, "Keine Verbindung zu %s über den Proxy-Server möglich."};
 constexpr FailureText connectionLost{ErrorKind::network,
                                      "Die Verbindung zu %s wurde getrennt, bevor eine vollständige Antwort kam."};
-constexpr FailureText insecure{ErrorKind::network,
+constexpr FailureText insecure{ErrorKind::tls,
                                "Keine sichere Verbindung zu %s möglich: die TLS-Verbindung oder das Zertifikat "
                                "wurde abgelehnt."};
 constexpr FailureText silent{ErrorKind::timeout, "Der Server %s antwortet nicht (Zeitüberschreitung)."};
@@ -435,8 +439,10 @@ void Transfer::run(std::stop_token stop) {
     }
     const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastActivity);
     if (idle >= timeout) fail(silent);
-    // libcurl shortens the wait further when one of its own timers is due.
-    auto wait = std::min<std::chrono::milliseconds>(timeout - idle, std::chrono::seconds(1));
+    // Until the idle time-out at most: traffic, one of libcurl's own timers
+    // and a stop request (through `wake`) end the wait earlier, so there is
+    // nothing to look for in between.
+    auto wait = std::min<std::chrono::milliseconds>(timeout - idle, longestPoll);
     if (request_.deadline) {
       const auto left = *request_.deadline - std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
       if (left <= std::chrono::milliseconds(0)) fail(tooSlow);

@@ -76,8 +76,9 @@ struct Response {
 };
 
 enum class ErrorKind {
-  network,     // host not found, no connection, connection lost, TLS refused
-  timeout,     // no byte moved for the request's time-out
+  network,     // host not found, no connection, connection lost
+  tls,         // the TLS handshake or the server's certificate refused: trying again gives the same
+  timeout,     // no byte moved for the request's time-out, or the deadline passed
   cancelled,   // stop requested, or the handler asked to stop
   invalidURL,  // malformed URL or a scheme other than http and https
   other,       // a request refused before sending, a body too large, a redirect refused, …

@@ -276,8 +276,10 @@ TEST(AIRepairer, RejectedKeyRetiresTheProviderForTheRestOfTheRun) {
   EXPECT_EQ(p.log.only<FileFinished>(), (std::vector<FileFinished>{{"A.kt"}, {"B.kt"}}));
 }
 
-TEST(AIRepairer, TransportFailureFailsTheRungLikeARejectedAnswer) {
-  const std::string lost = "Die Verbindung zu 127.0.0.1 wurde getrennt, bevor eine vollständige Antwort kam.";
+// All of a provider's rungs live on one server: whatever kept an answer from
+// coming would keep it from coming again, so the provider is given up after
+// one such failure. A rejected answer fails only its rung.
+TEST(AIRepairer, TransportFailureGivesUpTheProviderARejectedAnswerOnlyItsRung) {
   FakeReply page;
   page.body = "<html>Proxy: please log in</html>";
   // A byte now and then, far within the idle time-out, for far longer than the deadline.
@@ -289,11 +291,11 @@ TEST(AIRepairer, TransportFailureFailsTheRungLikeARejectedAnswer) {
     bool retires;     // Gemini is given up: its second rung is skipped, for every file
   };
   const std::vector<Case> cases = {
-      {"silent server", withMode(FakeReply::Mode::stall), false},
+      {"silent server", withMode(FakeReply::Mode::stall), true},
       {"answer that is not JSON", page, false},
       {"connection lost after the retries", withMode(FakeReply::Mode::closeWithoutAnswer), true},
-      {"answer larger than any real one", geminiReply(std::string(2 << 20, 'x')), false},
-      {"server that trickles", trickle, false},
+      {"answer larger than any real one", geminiReply(std::string(2 << 20, 'x')), true},
+      {"server that trickles", trickle, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,36 +317,63 @@ TEST(AIRepairer, TransportFailureFailsTheRungLikeARejectedAnswer) {
 
     repairer.repair(project.file("A.kt"), {});
     EXPECT_EQ(project.read("A.kt"), repairedKotlin());
+    // A lost connection is tried four times; a stalled request may be
+    // recorded only after its client gave up.
+    const std::size_t flashAsked = c.flash.mode == FakeReply::Mode::closeWithoutAnswer ? 4 : 1;
+    EXPECT_TRUE(p.server.awaitRequests(flashAsked + 1));
+    EXPECT_EQ(requestsTo(p.server, flashPath).size(), flashAsked);
     EXPECT_EQ(requestsTo(p.server, proPath).size(), c.retires ? 0u : 1u);
     EXPECT_EQ(requestsTo(p.server, claudePath).size(), c.retires ? 1u : 0u);
     // A skipped rung is named once, by the rung before it.
     EXPECT_EQ(p.log.only<Escalated>(), (std::vector<Escalated>{{"A.kt", "Gemini gemini-pro-latest"}}));
 
     // A later file starts on the first rung again, unless its provider was given up.
-    const std::size_t flashAsked = requestsTo(p.server, flashPath).size();
     repairer.repair(project.file("B.kt"), {});
     EXPECT_EQ(project.read("B.kt"), repairedKotlin());
     EXPECT_EQ(requestsTo(p.server, flashPath).size(), c.retires ? flashAsked : flashAsked + 1);
   }
+}
 
-  // With no rung left, the file fails with the German reason, and so does every later one.
-  RepairProject project({placeholderFile("A.kt", 1), placeholderFile("B.kt", 1)});
-  Providers p;
-  p.server.on(flashPath, withMode(FakeReply::Mode::closeWithoutAnswer));
-  FakeClock clock;
-  const Host host = hostWith(clock);
-  AIRepairer repairer = p.repairer(project.project, geminiOnly, host);
-  for (const char* name : {"A.kt", "B.kt"}) {
-    SCOPED_TRACE(name);
-    const auto error = thrown<AIRepairError>([&] { repairer.repair(project.file(name), {}); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), AIRepairError::Kind::http);
-    EXPECT_EQ(error->status(), 0);
-    EXPECT_EQ(error->what(), lost);
+// With no rung left, the file fails with the German reason of the failure
+// that gave the provider up, and so does every later one, without a request.
+TEST(AIRepairer, GivenUpProviderFailsEveryLaterRungWithItsReason) {
+  struct Case {
+    const char* name;
+    FakeReply flash;
+    std::string reason;
+    std::size_t requests;  // to the first rung, for A only
+  };
+  const std::vector<Case> cases = {
+      {"connection lost", withMode(FakeReply::Mode::closeWithoutAnswer),
+       "Die Verbindung zu 127.0.0.1 wurde getrennt, bevor eine vollständige Antwort kam.", 4},
+      {"silent server", withMode(FakeReply::Mode::stall), "Der Server 127.0.0.1 antwortet nicht (Zeitüberschreitung).",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepairProject project({placeholderFile("A.kt", 1), placeholderFile("B.kt", 1)});
+    Providers p;
+    p.server.on(flashPath, c.flash);
+    FakeClock clock;
+    const Host host = hostWith(clock);
+    Endpoints endpoints = endpointsAt(p.server);
+    if (c.flash.mode == FakeReply::Mode::stall) endpoints.cloudTimeout = std::chrono::seconds(1);
+    AIRepairer repairer(project.project, geminiOnly, p.log.callback(), host, endpoints, p.gate);
+    for (const char* name : {"A.kt", "B.kt"}) {
+      SCOPED_TRACE(name);
+      const auto error = thrown<AIRepairError>([&] { repairer.repair(project.file(name), {}); });
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->kind(), AIRepairError::Kind::http);
+      EXPECT_EQ(error->status(), 0);
+      EXPECT_EQ(error->what(), c.reason);
+    }
+    // The first try and the retries of a lost connection.
+    EXPECT_TRUE(p.server.awaitRequests(c.requests));
+    EXPECT_EQ(requestsTo(p.server, flashPath).size(), c.requests);
+    EXPECT_EQ(clock.sleeps().size(), c.requests - 1);
+    EXPECT_TRUE(requestsTo(p.server, proPath).empty());
+    EXPECT_EQ(project.read("A.kt"), placeholderFile("A.kt", 1).text);
   }
-  EXPECT_EQ(requestsTo(p.server, flashPath).size(), 4u);  // the first try and three retries, for A only
-  EXPECT_EQ(clock.sleeps().size(), 3u);
-  EXPECT_EQ(project.read("A.kt"), placeholderFile("A.kt", 1).text);
 }
 
 TEST(AIRepairer, PlaceholdersLeftPassOnlyOnTheLastRung) {
@@ -387,19 +416,20 @@ TEST(AIRepairer, PlaceholdersLeftPassOnlyOnTheLastRung) {
 TEST(AIRepairer, CountsTokensAndCostOfEveryAnswerRejectedOnesIncluded) {
   RepairProject project({placeholderFile("A.kt", 1), placeholderFile("B.kt", 1)});
   Providers p;
-  p.server.on(flashPath, geminiReply("No code, sorry.", {.input = 2'000'000, .output = 1'000'000}));
-  p.server.on(proPath, geminiReply(fenced(repairedKotlin()), {.input = 1'000'000, .output = 500'000, .cached = 500'000}));
+  p.server.on(flashPath, geminiReply("No code, sorry.", {.input = 20'000, .output = 10'000}));
+  p.server.on(proPath, geminiReply(fenced(repairedKotlin()), {.input = 10'000, .output = 5'000, .cached = 5'000}));
   AIRepairer gemini = p.repairer(project.project, geminiOnly);
   gemini.repair(project.file("A.kt"), {});
-  EXPECT_EQ(p.log.only<Usage>(), (std::vector<Usage>{{2'000'000, 1'000'000, 0}, {3'000'000, 1'500'000, 500'000}}));
+  EXPECT_EQ(p.log.only<Usage>(), (std::vector<Usage>{{20'000, 10'000, 0}, {30'000, 15'000, 5'000}}));
   const auto costs = p.log.only<Cost>();
   ASSERT_EQ(costs.size(), 2u);
-  EXPECT_DOUBLE_EQ(costs[0].usd, 2 * 0.5 + 1 * 3.0);
-  EXPECT_DOUBLE_EQ(costs[1].usd, 4.0 + 1 * 2.0 + 0.5 * 12.0 + 0.5 * 0.2);
+  // Dollars per million tokens.
+  EXPECT_DOUBLE_EQ(costs[0].usd, (20'000 * 0.5 + 10'000 * 3.0) / 1e6);
+  EXPECT_DOUBLE_EQ(costs[1].usd, costs[0].usd + (10'000 * 2.0 + 5'000 * 12.0 + 5'000 * 0.2) / 1e6);
   // Each event pair follows its answer, before the file's own end.
   const auto events = p.log.events();
   EXPECT_EQ(events.front(), AIRepairEvent(FileStarted{"A.kt"}));
-  EXPECT_EQ(events[1], AIRepairEvent(Usage{2'000'000, 1'000'000, 0}));
+  EXPECT_EQ(events[1], AIRepairEvent(Usage{20'000, 10'000, 0}));
   EXPECT_EQ(events[3], AIRepairEvent(Escalated{"A.kt", "Gemini gemini-pro-latest"}));
   EXPECT_EQ(events.back(), AIRepairEvent(Progress{0, 0}));
 
@@ -416,15 +446,14 @@ TEST(AIRepairer, ClaudeCacheWritesCountAsInputAtTheirOwnPrice) {
   RepairProject project({placeholderFile("A.kt", 1)});
   Providers p;
   p.server.on(claudePath, claudeReply(fenced(repairedKotlin()),
-                                      {.input = 1'000'000, .output = 100'000, .cached = 3'000'000,
-                                       .cacheWrites = 2'000'000}));
+                                      {.input = 10'000, .output = 1'000, .cached = 30'000, .cacheWrites = 20'000}));
   AIRepairer claude = p.repairer(project.project, AIRepairOptions("k", AIProvider::claude));
   claude.repair(project.file("A.kt"), {});
-  EXPECT_EQ(p.log.only<Usage>(), (std::vector<Usage>{{3'000'000, 100'000, 3'000'000}}));
+  EXPECT_EQ(p.log.only<Usage>(), (std::vector<Usage>{{30'000, 1'000, 30'000}}));
   const auto costs = p.log.only<Cost>();
   ASSERT_EQ(costs.size(), 1u);
   // Sonnet: plain input 2, cache writes 2.5, cache reads 0.2, output 10 dollars per million.
-  EXPECT_DOUBLE_EQ(costs[0].usd, 1 * 2.0 + 2 * 2.5 + 3 * 0.2 + 0.1 * 10.0);
+  EXPECT_DOUBLE_EQ(costs[0].usd, (10'000 * 2.0 + 20'000 * 2.5 + 30'000 * 0.2 + 1'000 * 10.0) / 1e6);
 }
 
 TEST(AIRepairer, CancelEndsTheRequestUnderWayAndEveryLaterCall) {

@@ -244,9 +244,6 @@ TEST(APIClient, ReadsEachProvidersAnswer) {
        R"({"usage":{"input_tokens":-68000000,"output_tokens":-1,"cache_read_input_tokens":-5,
                     "cache_creation_input_tokens":-7}})",
        {}},
-      {"counts beyond reason are capped", openAITier,
-       R"({"usage":{"input_tokens":18446744073709551615,"output_tokens":9223372036854775807}})",
-       {"", 1'000'000'000'000, 1'000'000'000'000, 0}},
       {"gemini cache larger than the prompt", geminiTier,
        R"({"usageMetadata":{"promptTokenCount":10,"cachedContentTokenCount":400}})", {"", 0, 0, 400}},
       {"openai output items", openAITier,
@@ -275,18 +272,63 @@ TEST(APIClient, ReadsEachProvidersAnswer) {
       {"local cut off", localTier, R"({"message":{"content":"x"},"done_reason":"length"})", {}, Kind::truncated},
       {"not an object", claudeTier, R"([{"type":"text","text":"A"}])", {}},
   };
+  // A prompt that could well have used every count above.
+  const std::string user(20'000, 'x');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeHttpServer server;
     server.enqueue(answer(200, c.body));
     const APIClient client(allKeys, std::nullopt, at(server.url("")));
     if (c.error) {
-      const auto error = thrown<AIRepairError>([&] { client.send(c.tier, systemBlocks, "x"); });
+      const auto error = thrown<AIRepairError>([&] { client.send(c.tier, systemBlocks, user); });
       ASSERT_TRUE(error);
       EXPECT_EQ(error->kind(), *c.error);
     } else {
-      EXPECT_EQ(client.send(c.tier, systemBlocks, "x"), c.reply);
+      EXPECT_EQ(client.send(c.tier, systemBlocks, user), c.reply);
     }
+  }
+}
+
+// One answer claiming a trillion tokens would put millions of dollars into
+// the report. What counts is at most what the request allowed: its output
+// limit, and as input the bytes it sent, so the estimate never exceeds what
+// the request could have cost.
+TEST(APIClient, CountsAreHeldToWhatTheRequestAllowed) {
+  struct Case {
+    const char* name;
+    ModelTier tier;
+    std::string body;
+    long long output;
+  };
+  const std::vector<Case> cases = {
+      {"claude", claudeTier,
+       R"({"content":[{"type":"text","text":"A"}],
+           "usage":{"input_tokens":1000000000000,"cache_creation_input_tokens":1000000000000,
+                    "cache_read_input_tokens":1000000000000,"output_tokens":1000000000000}})",
+       32000},
+      {"openai", openAITier,
+       R"({"usage":{"input_tokens":18446744073709551615,"input_tokens_details":{"cached_tokens":1000000000000},
+                    "output_tokens":9223372036854775807}})",
+       32000},
+      {"gemini thoughts included", geminiTier,
+       R"({"usageMetadata":{"promptTokenCount":1000000000000,"cachedContentTokenCount":400000000000,
+                            "candidatesTokenCount":1000000000000,"thoughtsTokenCount":1000000000000}})",
+       65536},
+      // It is asked for no output limit, and costs nothing.
+      {"local", localTier, R"({"message":{"content":"x"},"prompt_eval_count":1000000000000,"eval_count":7})", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHttpServer server;
+    server.enqueue(answer(200, c.body));
+    const APIClient client(allKeys, std::nullopt, at(server.url("")));
+    const APIClient::Reply reply = client.send(c.tier, systemBlocks, "x");
+    ASSERT_EQ(server.requests().size(), 1u);
+    const auto sent = static_cast<long long>(server.requests()[0].body.size());
+    EXPECT_EQ(reply.output, c.output);
+    EXPECT_EQ(reply.input + reply.cached, sent);
+    EXPECT_LE(reply.cacheWrites, reply.input);
+    EXPECT_GE(reply.input, 0);
   }
 }
 
@@ -411,6 +453,20 @@ TEST(APIClient, LostConnectionsAreRetriedThreeTimes) {
   EXPECT_EQ(error->kind(), http::ErrorKind::network);
   EXPECT_EQ(world.server.requests().size(), 4u);
   EXPECT_EQ(world.clock.sleeps(), secondsList({2, 4, 8}));
+}
+
+// The handshake fails the same way every time: no back-off, the text at once.
+TEST(APIClient, RefusedCertificateFailsAtOnce) {
+  Retrying world;
+  // This server speaks no TLS: the handshake with it is refused.
+  world.client = APIClient(allKeys, std::nullopt, at("https://127.0.0.1:" + std::to_string(world.server.port())),
+                           world.gate, world.host);
+  const auto error = thrown<http::HttpError>([&] { world.client.send(claudeTier, systemBlocks, "x"); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), http::ErrorKind::tls);
+  EXPECT_STREQ(error->what(),
+               "Keine sichere Verbindung zu 127.0.0.1 möglich: die TLS-Verbindung oder das Zertifikat wurde abgelehnt.");
+  EXPECT_TRUE(world.clock.sleeps().empty());
 }
 
 TEST(APIClient, OneCounterForEveryKindOfRetry) {

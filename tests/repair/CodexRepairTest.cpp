@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -481,14 +480,14 @@ settle() {
 // ---- Cancelling
 
 // However the tool takes SIGTERM, the cancel ends it and everything it
-// started, also what left its session; the run fails with the tool's status.
+// started, also what left its session; the run ends as cancelled, not as a
+// tool that failed with the signal's number.
 TEST(CodexAgent, CancelWhileTheToolRunsEndsItAndEverythingItStarted) {
   struct Case {
     const char* name;
     bool ignoresTerminate;
-    int status;
   };
-  for (const Case& c : std::vector<Case>{{"heeds SIGTERM", false, SIGTERM}, {"ignores SIGTERM", true, SIGKILL}}) {
+  for (const Case& c : std::vector<Case>{{"heeds SIGTERM", false}, {"ignores SIGTERM", true}}) {
     SCOPED_TRACE(c.name);
     Agent w;
     FakeTool tool;
@@ -502,10 +501,7 @@ TEST(CodexAgent, CancelWhileTheToolRunsEndsItAndEverythingItStarted) {
       if (event == AIRepairEvent(Status{building})) w.repairer->cancel();
     };
     CodexRepairer& repairer = w.make();
-    const auto error = thrown<AIRepairError>([&] { repairer.run(); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->status(), c.status);
-    EXPECT_EQ(std::string(error->what()), "KI-API-Fehler " + std::to_string(c.status) + ": ./gradlew build");
+    EXPECT_TRUE(thrown<Cancelled>([&] { repairer.run(); }));
     EXPECT_EQ(w.codex.pids().size(), 4u);
     EXPECT_TRUE(allEnd(w.codex.pids()));
     EXPECT_EQ(w.build.builds(), 0);
@@ -513,14 +509,18 @@ TEST(CodexAgent, CancelWhileTheToolRunsEndsItAndEverythingItStarted) {
   }
 }
 
+// Not even the fixes service is asked for examples: that would send it
+// snippets of the user's code for a run that never comes.
 TEST(CodexAgent, CancelBeforeTheStartStartsNothing) {
   Agent w;
   w.tool(FakeTool{});
-  CodexRepairer& repairer = w.make();
+  CodexRepairer& repairer = w.make(true, true);
   repairer.cancel();
   EXPECT_TRUE(thrown<Cancelled>([&] { repairer.run(); }));
   EXPECT_TRUE(w.codex.calls().empty());
   EXPECT_TRUE(w.log.events().empty());
+  EXPECT_TRUE(w.server.requests().empty());
+  EXPECT_FALSE(fs::exists(w.project.project / ".tovrane/original-swift"));
 }
 
 // The tool's work stands, but the final check is not waited for: the run

@@ -102,7 +102,9 @@ TEST(RepairRun, RepairsFewestPlaceholdersFirstThenCompiles) {
   RepairProject project({placeholderFile("A.kt", 5), placeholderFile("B.kt", 1), placeholderFile("C.kt", 1),
                          placeholderFile("Clean.kt", 0)});
   World w;
-  w.answer(geminiReply(fenced(repairedKotlin()), {.input = 2'000'000, .output = 1'000'000}));
+  // Counts far within what each request allows; with Flash's prices each
+  // answer costs 62500 × 0.5 + 62500 × 3 dollars per million, exactly 0.21875.
+  w.answer(geminiReply(fenced(repairedKotlin()), {.input = 62'500, .output = 62'500}));
   w.options.parallelRequests = 1;
   w.install(project.project, {});
   const AIRepairResult result = w.make(project.project).run();
@@ -114,8 +116,9 @@ TEST(RepairRun, RepairsFewestPlaceholdersFirstThenCompiles) {
   long long answers = 0;
   for (const auto& [name, done] : std::vector<std::pair<std::string, int>>{{"B.kt", 1}, {"C.kt", 2}, {"A.kt", 7}}) {
     ++answers;
-    expected.insert(expected.end(), {FileStarted{name}, Usage{2'000'000 * answers, 1'000'000 * answers, 0},
-                                     Cost{4.0 * static_cast<double>(answers)}, FileFinished{name}, Progress{done, 7}});
+    expected.insert(expected.end(), {FileStarted{name}, Usage{62'500 * answers, 62'500 * answers, 0},
+                                     Cost{0.21875 * static_cast<double>(answers)}, FileFinished{name},
+                                     Progress{done, 7}});
   }
   expected.insert(expected.end(), {Status{"Gradle kompiliert das Projekt (Runde 1) …"}, CompileRound{1, 0}});
   EXPECT_EQ(w.log.events(), expected);
@@ -124,7 +127,7 @@ TEST(RepairRun, RepairsFewestPlaceholdersFirstThenCompiles) {
   EXPECT_EQ(result.remainingPlaceholders, 1);
   EXPECT_EQ(result.compiled, true);
   EXPECT_EQ(result.remainingErrors, 0);
-  EXPECT_DOUBLE_EQ(result.costUSD, 12.0);
+  EXPECT_DOUBLE_EQ(result.costUSD, 0.65625);
   EXPECT_TRUE(result.log.empty());
   EXPECT_EQ(result.modelUsage, (std::map<std::string, int>{{flashLabel, 3}}));
   EXPECT_EQ(w.build.builds(), 1);
@@ -445,6 +448,31 @@ TEST(RepairRun, FirstFileFailureEndsTheRunOnlyWhenNothingIsLeftToTry) {
   }
 }
 
+// A silent provider would have every file wait out the whole time-out on
+// each of its rungs. Given up at its first time-out, it costs one wait: with
+// both providers silent, nine files end the run after one request to each.
+TEST(RepairRun, SilentProvidersCostOneTimeOutEach) {
+  RepairProject project(manyFiles(9));
+  World w;
+  for (const char* path : {flashPath, proPath, claudePath}) w.server.on(path, withMode(FakeReply::Mode::stall));
+  w.options = AIRepairOptions({{AIProvider::gemini, "g"}, {AIProvider::claude, "c"}}, AIProvider::gemini,
+                              std::nullopt);
+  w.install(project.project, {});
+  Endpoints endpoints = endpointsAt(w.server);
+  endpoints.cloudTimeout = std::chrono::seconds(1);
+  AIRepairer repairer(project.project, w.options, w.log.callback(), w.build.host, endpoints, w.gate);
+
+  const auto error = thrown<AIRepairError>([&] { repairer.run(); });
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(), "Der Server 127.0.0.1 antwortet nicht (Zeitüberschreitung).");
+  // Gemini's first rung, then Claude's strongest; Gemini's second was skipped.
+  EXPECT_TRUE(w.server.awaitRequests(2));
+  EXPECT_EQ(requestsTo(w.server, flashPath).size(), 1u);
+  EXPECT_EQ(requestsTo(w.server, claudePath).size(), 1u);
+  EXPECT_EQ(w.modelRequests().size(), 2u);
+  EXPECT_EQ(w.build.builds(), 0);
+}
+
 // ---- Cancelling
 
 TEST(RepairRun, CancelDuringTheFirstFileEndsTheRunWithCancellation) {
@@ -703,8 +731,11 @@ TEST(RepairReport, SectionLinesFollowTheResult) {
                 "- Verbleibende Platzhalter: 0\n"
                 "- Kompiliert: ja ✅\n"
                 "- Geschätzte API-Kosten: 0.03 $\n");
+  // One line per warning, whatever line breaks an error body brought along.
   EXPECT_EQ(section(resultOf(4, 2, false, 12, 1234.5,
-                             {"A.kt: Die KI hat keinen Code zurückgegeben.", "Gradle-Build fehlgeschlagen: x"},
+                             {"A.kt: Die KI hat keinen Code zurückgegeben.",
+                              "B.kt: KI-API-Fehler 502: <html>\r\n<h1>Bad gateway</h1>\n\n# nginx\n",
+                              "C.kt: KI-API-Fehler 500: a\u2028b\rc\x1B[2J", "Gradle-Build fehlgeschlagen: x"},
                              {{"Lokal qwen2.5-coder:7b", 12}})),
             heading +
                 "- Dateien bearbeitet: 4\n"
@@ -713,6 +744,8 @@ TEST(RepairReport, SectionLinesFollowTheResult) {
                 "- Kompiliert: nein – 12 Fehler übrig\n"
                 "- Geschätzte API-Kosten: 1234.50 $\n"
                 "- ⚠︎ A.kt: Die KI hat keinen Code zurückgegeben.\n"
+                "- ⚠︎ B.kt: KI-API-Fehler 502: <html> <h1>Bad gateway</h1> # nginx\n"
+                "- ⚠︎ C.kt: KI-API-Fehler 500: a b c\uFFFD[2J\n"
                 "- ⚠︎ Gradle-Build fehlgeschlagen: x\n");
   // Without a compile check there is no such line at all.
   EXPECT_EQ(section(resultOf(0, 7, std::nullopt, 0, 0, {}, {})),

@@ -245,7 +245,7 @@ TEST(Http, TransfersWithoutAnAnswerFailWithTheirKindAndAGermanSentence) {
       {server.url("/drop"), ErrorKind::network,
        "Die Verbindung zu 127.0.0.1 wurde getrennt, bevor eine vollständige Antwort kam."},
       // A TLS handshake with a server that speaks plain HTTP.
-      {"https://" + plain + "/", ErrorKind::network,
+      {"https://" + plain + "/", ErrorKind::tls,
        "Keine sichere Verbindung zu 127.0.0.1 möglich: die TLS-Verbindung oder das Zertifikat wurde abgelehnt."},
       {"", ErrorKind::invalidURL, "Die Adresse „“ ist keine gültige http- oder https-Adresse."},
       {"not a url", ErrorKind::invalidURL, "Die Adresse „not a url“ ist keine gültige http- oder https-Adresse."},
@@ -291,17 +291,30 @@ TEST(Http, TransferLongerThanItsDeadlineFailsThoughBytesKeepComing) {
 
 TEST(Http, StopRequestEndsARunningTransferAtOnce) {
   FakeHttpServer server;
-  server.enqueue(withMode(FakeReply::Mode::stall));
+  // The first line comes when libcurl's own timers of the connection's set-up
+  // (a fifth of a second) are long past; then the server is silent for minutes.
+  server.on("/slow", chunked({{1s, "first\n"}, {longPause, "late\n"}}));
   std::stop_source stop;
+  std::atomic<bool> handled{false};
   std::atomic<Clock::time_point> stoppedAt{};
-  // Stopped once the request is there, the transfer waits for a server that
-  // stays silent for minutes, and for a time-out of minutes.
+  // Stopped from another thread once the first line is handled. The transfer
+  // then waits for a silent server, with a time-out of minutes and no timer
+  // of libcurl's due: only the stop itself can end that wait within the
+  // bound, not a look at the next time-out.
   std::thread stopper([&] {
-    EXPECT_TRUE(server.awaitRequests(1));
+    EXPECT_TRUE(eventually([&] { return handled.load(); }));
     stoppedAt = Clock::now();
     stop.request_stop();
   });
-  EXPECT_EQ(failureKind([&] { send(get(server.url("/stall"), longPause), stop.get_token()); }),
+  EXPECT_EQ(failureKind([&] {
+              stream(
+                  get(server.url("/slow"), longPause),
+                  [&](const Head&, std::string_view) {
+                    handled = true;
+                    return Flow::proceed;
+                  },
+                  stop.get_token());
+            }),
             ErrorKind::cancelled);
   const auto ended = Clock::now();
   stopper.join();
@@ -355,7 +368,7 @@ TEST(Http, FollowsRedirectsToSafeAddressesWithinTheLimit) {
       {get(server.url("/to-plain")), ErrorKind::other,
        "Der Server 127.0.0.1 leitet auf eine unverschlüsselte Adresse weiter; das wird abgelehnt."},
       // An https target is followed; this server speaks no TLS.
-      {get(server.url("/to-tls")), ErrorKind::network,
+      {get(server.url("/to-tls")), ErrorKind::tls,
        "Keine sichere Verbindung zu 127.0.0.1 möglich: die TLS-Verbindung oder das Zertifikat wurde abgelehnt."},
   };
   for (const Case& c : cases) {

@@ -78,9 +78,6 @@ class FakeRepairer final : public Repairer {
     if (script_.resultWhenCancelled) {
       return *script_.resultWhenCancelled;
     }
-    if (script_.errorWhenCancelled) {
-      throw *script_.errorWhenCancelled;
-    }
     throw EngineError(EngineError::Kind::cancelled, "Abgebrochen");
   }
 

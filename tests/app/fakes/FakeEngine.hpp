@@ -76,10 +76,8 @@ struct ConversionScript {
 struct RepairScript {
   std::vector<Step<AIRepairEvent>> events;
   std::variant<AIRepairResult, EngineError> outcome = AIRepairResult{};
-  // A cancel seen before the end: this result, else this error (a Codex run
-  // fails with its exit text), else a cancellation.
+  // A cancel seen before the end: this result, else a cancellation.
   std::optional<AIRepairResult> resultWhenCancelled{};
-  std::optional<EngineError> errorWhenCancelled{};
 };
 
 struct DeviceRunScript {

@@ -298,23 +298,20 @@ class AIRepairModelTest : public QObject {
   void runsThatEndWithoutAResult_data() {
     QTest::addColumn<bool>("viaCodex");
     QTest::addColumn<bool>("cancel");
-    QTest::addColumn<QString>("error");             // the run's own failure
-    QTest::addColumn<QString>("errorWhenCancelled");  // how a cancelled run ends
+    QTest::addColumn<QString>("error");  // the run's own failure
     QTest::addColumn<bool>("resultWhenCancelled");
     QTest::addColumn<QString>("phase");
     QTest::addColumn<QStringList>("platformCalls");
-    QTest::newRow("failed") << false << false << invalidKey << "" << false << "failed " + invalidKey << QStringList{};
-    QTest::newRow("cancelled on the first file") << false << true << "" << "" << false << "idle" << QStringList{};
-    QTest::newRow("cancelled after the first file") << false << true << "" << "" << true << "done"
+    QTest::newRow("failed") << false << false << invalidKey << false << "failed " + invalidKey << QStringList{};
+    QTest::newRow("cancelled on the first file") << false << true << "" << false << "idle" << QStringList{};
+    QTest::newRow("cancelled after the first file") << false << true << "" << true << "done"
                                                     << QStringList{"badge 0", "attention"};
-    QTest::newRow("Codex cancelled") << true << true << "" << "KI-API-Fehler 143: Codex wurde beendet" << false
-                                     << "failed KI-API-Fehler 143: Codex wurde beendet" << QStringList{};
+    QTest::newRow("Codex cancelled") << true << true << "" << false << "idle" << QStringList{};
   }
   void runsThatEndWithoutAResult() {
     QFETCH(bool, viaCodex);
     QFETCH(bool, cancel);
     QFETCH(QString, error);
-    QFETCH(QString, errorWhenCancelled);
     QFETCH(bool, resultWhenCancelled);
     QFETCH(QString, phase);
     QFETCH(QStringList, platformCalls);
@@ -326,9 +323,6 @@ class AIRepairModelTest : public QObject {
     RepairScript script = heldAfter({repair_event::Progress{2, 12}}, hold);
     if (!error.isEmpty()) {
       script.outcome = EngineError(EngineError::Kind::failed, error.toStdString());
-    }
-    if (!errorWhenCancelled.isEmpty()) {
-      script.errorWhenCancelled = EngineError(EngineError::Kind::failed, errorWhenCancelled.toStdString());
     }
     if (resultWhenCancelled) {
       script.resultWhenCancelled = AIRepairResult{};
