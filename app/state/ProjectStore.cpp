@@ -20,7 +20,8 @@ const ProjectRecord* findRecord(const std::vector<ProjectRecord>& records, const
 
 // The file's list with what `mine` changed against `base` applied: records
 // removed since are dropped, changed ones replaced, new ones put first in
-// their order. What another instance wrote meanwhile stays.
+// their order. What another instance wrote meanwhile stays, its removals
+// too: a changed record that is no longer in the file is not put back.
 std::vector<ProjectRecord> merged(const std::vector<ProjectRecord>& base, const std::vector<ProjectRecord>& mine,
                                   std::vector<ProjectRecord> file) {
   std::erase_if(file, [&](const ProjectRecord& record) {
@@ -39,7 +40,7 @@ std::vector<ProjectRecord> merged(const std::vector<ProjectRecord>& base, const 
         replaced = true;
       }
     }
-    if (!replaced) {
+    if (!replaced && before == nullptr) {
       added.push_back(record);
     }
   }

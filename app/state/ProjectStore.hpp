@@ -7,11 +7,12 @@
 // read when the store is made. Every change is saved at once, as a merge
 // under the folder's lock: what this store added, changed or removed since
 // its last save is applied to the file as it is now, so records another
-// instance of the application saved meanwhile stay (and appear here). A
-// file that could not be read gives an empty history and is moved aside
-// before the first save replaces it. A failed save leaves the list in
-// memory as it is, is announced once with saveFailed, and the next change
-// saves everything not yet written.
+// instance of the application saved meanwhile stay (and appear here); a
+// record another instance removed stays removed, also when this store
+// changed it. A file that could not be read gives an empty history and is
+// moved aside before the first save replaces it. A failed save leaves the
+// list in memory as it is, is announced once with saveFailed, and the next
+// change saves everything not yet written.
 #include "app/state/Clock.hpp"
 #include "app/state/ProjectRecord.hpp"
 #include "app/state/StoreFile.hpp"

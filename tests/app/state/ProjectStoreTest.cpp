@@ -21,6 +21,12 @@ namespace {
 QString historyPath() { return test::appFile("projekte.json"); }
 QString backupPath() { return test::appFile("projekte.json.bak"); }
 
+QStringList names(const ProjectStore& store) {
+  QStringList list;
+  for (const ProjectRecord& record : store.projects()) list.append(record.name);
+  return list;
+}
+
 QDateTime at(qint64 msecsAfterFixedNow) { return test::fixedNow().addMSecs(msecsAfterFixedNow); }
 
 ProjectRecord record(double coverage, int unsupported, std::optional<ProjectRecord::AIRecord> ai = std::nullopt) {
@@ -338,11 +344,6 @@ class ProjectStoreTest : public QObject {
     ProjectStore second(clock, uuids);
     const ProjectRecord wetter = first.add(conversion("Wetter", 10), "/work/Wetter");
     const ProjectRecord notizen = second.add(conversion("Notizen", 20), "/work/Notizen");
-    const auto names = [](const ProjectStore& store) {
-      QStringList list;
-      for (const ProjectRecord& record : store.projects()) list.append(record.name);
-      return list;
-    };
     QCOMPARE(names(second), (QStringList{"Notizen", "Wetter"}));
     QCOMPARE(names(ProjectStore(clock, uuids)), (QStringList{"Notizen", "Wetter"}));
     first.save();
@@ -362,6 +363,29 @@ class ProjectStoreTest : public QObject {
     second.save();
     QCOMPARE(names(second), (QStringList{"Später"}));
     QCOMPARE(names(ProjectStore(clock, uuids)), (QStringList{"Später"}));
+  }
+
+  // Repair results stored here for records another instance removed bring
+  // none of them back; a record still there takes its result.
+  void aRemovalElsewhereWinsOverAChangeHere() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    ProjectStore first(clock, uuids);
+    const ProjectRecord wetter = first.add(conversion("Wetter", 10), "/work/Wetter");
+    const ProjectRecord notizen = first.add(conversion("Notizen", 20), "/work/Notizen");
+    const ProjectRecord kasse = first.add(conversion("Kasse", 30), "/work/Kasse");
+    ProjectStore second(clock, uuids);
+    second.remove(wetter.id);
+    second.remove(notizen.id);
+
+    first.updateAI(wetter.id, aiRecord(0, true));
+    first.updateAI(notizen.id, aiRecord(1, false));
+    QCOMPARE(names(first), (QStringList{"Kasse"}));
+    QCOMPARE(names(ProjectStore(clock, uuids)), (QStringList{"Kasse"}));
+    first.updateAI(kasse.id, aiRecord(2, true));
+    const std::vector<ProjectRecord> stored = ProjectStore(clock, uuids).projects();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QVERIFY(stored[0].ai == aiRecord(2, true));
   }
 
   // A save that fails (here: the file may not grow, as on a full disk) is
