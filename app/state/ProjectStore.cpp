@@ -126,7 +126,7 @@ std::vector<ProjectRecord> ProjectStore::writeMerged() {
   // A damaged file holds nothing to merge with: what this store last knew
   // stands for it. A missing one was emptied.
   if (!file) {
-    file = file_.damaged() ? saved_ : std::vector<ProjectRecord>();
+    file = file_.damage() ? saved_ : std::vector<ProjectRecord>();
   }
   std::vector<ProjectRecord> records = merged(saved_, projects_, std::move(*file));
   const std::optional<std::string> text = encodeProjectHistory(records);

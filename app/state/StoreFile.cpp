@@ -48,8 +48,8 @@ void narrow(const fs::path& path, mode_t mode, bool folder) {
 StoreError::StoreError(const fs::path& path, const std::string& reason)
     : std::runtime_error("„" + path.string() + "“ konnte nicht gespeichert werden: " + reason + ".") {}
 
-StoreFile::StoreFile(const QString& name, std::size_t maxBytes)
-    : path_((ensuredFolder() + QLatin1Char('/') + name).toStdString()), maxBytes_(maxBytes) {}
+StoreFile::StoreFile(const QString& name, std::size_t maxBytes, files::Links links)
+    : path_((ensuredFolder() + QLatin1Char('/') + name).toStdString()), maxBytes_(maxBytes), links_(links) {}
 
 StoreFile::Lock::Lock(const StoreFile& file) {
   folder_ = ::open(file.path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -70,19 +70,22 @@ StoreFile::Lock::~Lock() {
 }
 
 std::optional<std::string> StoreFile::readText() {
+  damage_.reset();
   try {
-    return files::readRegularFile(path_, maxBytes_);
-  } catch (const files::FileError&) {
+    return files::readRegularFile(path_, maxBytes_, links_);
+  } catch (const files::FileError& failure) {
     std::error_code error;
-    damaged_ = fs::symlink_status(path_, error).type() != fs::file_type::not_found;
+    if (fs::symlink_status(path_, error).type() != fs::file_type::not_found) {
+      damage_ = failure.reason();
+    }
     return std::nullopt;
   }
 }
 
 void StoreFile::write(std::string_view bytes, mode_t mode) {
-  if (damaged_) {
+  if (damage_) {
     moveAside();
-    damaged_ = false;
+    damage_.reset();
   }
   try {
     files::writeAtomic(path_, bytes, mode);
