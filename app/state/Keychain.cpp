@@ -43,7 +43,8 @@ QString Keychain::file() { return QString::fromStdString(keyFile().path().string
 
 std::optional<QString> Keychain::load(const QString& service) {
   StoreFile file = keyFile();
-  const StoreFile::Lock lock(file);
+  // The lock only to clear what interrupted saves left: the file reads whole without it.
+  const StoreFile::Lock lock(file, std::chrono::milliseconds::zero());
   const QString key = QString::fromStdString(storedKey(readKeys(file), service.toStdString())).trimmed();
   if (key.isEmpty()) {
     return std::nullopt;
@@ -55,7 +56,10 @@ void Keychain::save(const QString& key, const QString& service) {
   StoreFile file = keyFile();
   // Read, change and write as one step, so that a key another instance
   // saved meanwhile stays.
-  const StoreFile::Lock lock(file);
+  const StoreFile::Lock lock(file, StoreFile::saveWait);
+  if (lock.busy()) {
+    throw StoreBusy(file.path());
+  }
   json::Json keys = readKeys(file);
   const std::string name = service.toStdString();
   const std::string value = key.trimmed().toStdString();

@@ -12,7 +12,9 @@
 //
 // Keys are trimmed of surrounding blanks and line breaks on the way in and
 // out: a pasted or hand-edited key keeps no stray line feed that every
-// request would carry. Saves of several instances never lose each other's keys.
+// request would carry. Saves of several instances never lose each other's
+// keys; reads never wait for another instance, saves briefly
+// (StoreFile::saveWait).
 #include <QString>
 
 #include <optional>
@@ -31,7 +33,8 @@ struct Keychain {
   static std::optional<QString> load(const QString& service);
   // Stores the key, or removes the service's entry when it is blank. The
   // file is written only when this changes the stored value. Throws
-  // StoreError when the file cannot be written.
+  // StoreError when the file cannot be written, StoreBusy when another
+  // instance keeps the folder locked.
   static void save(const QString& key, const QString& service);
   // Why the key file is not used, as a German sentence; nullopt when it is
   // missing or holds keys.

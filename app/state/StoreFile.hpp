@@ -15,10 +15,14 @@
 // each read-change-write across processes and threads, so no save drops
 // what another one wrote in between; under it, what interrupted saves of
 // the file left behind (temporary files, perhaps holding keys) is removed.
+// The lock is taken on the UI thread, so it is waited for a short, bounded
+// time only: another instance may hold it for long (stopped, or on a slow
+// disk). Reads need no lock, since every write replaces the file whole.
 #include "core/support/Files.hpp"
 
 #include <QString>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -35,8 +39,19 @@ class StoreError : public std::runtime_error {
   StoreError(const std::filesystem::path& path, const std::string& reason);
 };
 
+// A save that found the folder's lock held by another instance beyond the
+// wait; nothing was written.
+class StoreBusy : public StoreError {
+ public:
+  explicit StoreBusy(const std::filesystem::path& path);
+};
+
 class StoreFile {
  public:
+  // How long a save waits for the folder's lock: far longer than another
+  // instance's save takes, and short enough not to freeze the window.
+  static constexpr std::chrono::milliseconds saveWait{500};
+
   // The file `name` in the application's folder, which is created (owner
   // only) when missing; a failure to create it is ignored here and shows
   // later as a failed read or write.
@@ -44,17 +59,23 @@ class StoreFile {
 
   const std::filesystem::path& path() const { return path_; }
 
-  // The folder's lock, held from construction to destruction. Best effort:
-  // where the file system offers no locks, the work goes on without one.
+  // The folder's lock, held from construction to destruction unless busy().
+  // Best effort: where the file system offers no locks, the work goes on
+  // without one.
   class Lock {
    public:
-    explicit Lock(const StoreFile& file);
+    // Waits at most `wait` (zero: takes the lock only when it is free).
+    Lock(const StoreFile& file, std::chrono::milliseconds wait);
     ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
+    // Another holder kept the lock beyond the wait: nothing is locked.
+    bool busy() const { return busy_; }
+
    private:
     int folder_ = -1;
+    bool busy_ = false;
   };
 
   // The content as `decode` (text to an optional value) makes it; nullopt

@@ -201,6 +201,32 @@ class KeychainTest : public QObject {
     QVERIFY(!Keychain::unusableFile());
   }
 
+  // Another instance holding the folder's lock for long holds up no read;
+  // a save returns while the lock is still held, fails naming the file and
+  // why, and writes nothing; once the lock is free it succeeds.
+  void aLockHeldElsewhereHoldsNothingUp() {
+    Keychain::save(QStringLiteral("g"), gemini);
+    const QByteArray before = contentOf(keyPath());
+    test::LockHolder other;
+    QVERIFY(other.holds());
+    QCOMPARE(Keychain::load(gemini), QStringLiteral("g"));
+    QVERIFY(!Keychain::unusableFile());
+    QString failure;
+    try {
+      Keychain::save(QStringLiteral("sk-neu"), openAI);
+    } catch (const StoreBusy& error) {
+      failure = QString::fromUtf8(error.what());
+    }
+    QVERIFY(other.holds());
+    QCOMPARE(failure, QStringLiteral("„") + keyPath() +
+                          QStringLiteral("“ konnte nicht gespeichert werden: Ein anderes laufendes TovraneAndroid "
+                                         "sperrt den Ordner gerade."));
+    QCOMPARE(contentOf(keyPath()), before);
+    QVERIFY(other.release());
+    Keychain::save(QStringLiteral("sk-neu"), openAI);
+    QCOMPARE(Keychain::load(openAI), QStringLiteral("sk-neu"));
+  }
+
   // A save that was interrupted (the app killed) left its temporary file,
   // which holds keys; the next use of the store removes it.
   void leftoversOfAnInterruptedSaveAreRemoved() {

@@ -388,6 +388,56 @@ class ProjectStoreTest : public QObject {
     QVERIFY(stored[0].ai == aiRecord(2, true));
   }
 
+  // Another instance holding the folder's lock for long (stopped, or on a
+  // slow disk) holds up neither the window nor a change: the history reads
+  // at once; a change returns while the lock is still held, is told once,
+  // stays in the app and lands by itself once the lock is free.
+  void aLockHeldElsewhereHoldsNothingUpAndLosesNothing() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    ProjectStore(clock, uuids).add(conversion("Wetter", 10), "/work/Wetter");
+    test::LockHolder other;
+    QVERIFY(other.holds());
+    ProjectStore store(clock, uuids);
+    QCOMPARE(names(store), QStringList{"Wetter"});
+    QSignalSpy failures(&store, &ProjectStore::saveFailed);
+    store.add(conversion("Notizen", 20), "/work/Notizen");
+    store.updateAI(store.projects()[0].id, aiRecord(0, true));
+    QVERIFY(other.holds());
+    const QString expected = QStringLiteral("„") + historyPath() +
+                             QStringLiteral("“ konnte nicht gespeichert werden: Ein anderes laufendes TovraneAndroid "
+                                            "sperrt den Ordner gerade. Die Einträge bleiben in der App erhalten und "
+                                            "werden gespeichert, sobald er frei ist.");
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures[0][0].toString(), expected);
+    QCOMPARE(names(store), (QStringList{"Notizen", "Wetter"}));
+    QCOMPARE(names(ProjectStore(clock, uuids)), QStringList{"Wetter"});
+
+    QVERIFY(other.release());
+    QTRY_VERIFY(!store.saveError());
+    QVERIFY(ProjectStore(clock, uuids).projects() == store.projects());
+    QVERIFY(store.projects()[0].ai == aiRecord(0, true));
+    QCOMPARE(failures.size(), 1);
+  }
+
+  // Quitting saves what a lock held back: without waiting while it is still
+  // held, at once when it is free.
+  void quittingSavesWhatALockHeldBack() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    ProjectStore store(clock, uuids);
+    QVERIFY(store.saveUnsaved(std::chrono::milliseconds::zero()));
+    test::LockHolder other;
+    QVERIFY(other.holds());
+    store.add(conversion("Wetter", 10), "/work/Wetter");
+    QVERIFY(!store.saveUnsaved(std::chrono::milliseconds::zero()));
+    QVERIFY(other.holds());
+    QVERIFY(!QFile::exists(historyPath()));
+    QVERIFY(other.release());
+    QVERIFY(store.saveUnsaved(test::patience));
+    QCOMPARE(names(ProjectStore(clock, uuids)), QStringList{"Wetter"});
+  }
+
   // A save that fails (here: the file may not grow, as on a full disk) is
   // told once, with the file's name; the list stays in memory and the next
   // change saves all of it.

@@ -276,20 +276,35 @@ class SettingsPageTest : public QObject {
     QVERIFY(rig.services.dialogs.warnings.isEmpty());
   }
 
-  // A key the store cannot write is told, naming the key file; it stays in the field.
+  // A key the store cannot write (the disk full, or the folder locked by
+  // another instance) is told, naming the key file; it stays in the field.
+  void aKeyThatCannotBeSavedIsTold_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk full") << false << QStringLiteral("Datei zu groß");
+    QTest::newRow("locked elsewhere") << true
+                                      << QStringLiteral("Ein anderes laufendes TovraneAndroid sperrt den Ordner gerade");
+  }
   void aKeyThatCannotBeSavedIsTold() {
+    QFETCH(bool, locked);
+    QFETCH(QString, reason);
     SettingsRig rig;
     const auto page = rig.page();
     auto* openAI = child<QLineEdit>(*page, "openAIKey");
     QTest::keyClicks(openAI, QStringLiteral("sk-neu"));
-    {
+    if (locked) {
+      test::LockHolder other;
+      QVERIFY(other.holds());
+      child<QPushButton>(*page, "openAIKeySave")->click();
+      QVERIFY(other.holds());
+    } else {
       const test::FileSizeLimit full(8);
       child<QPushButton>(*page, "openAIKeySave")->click();
     }
     QCOMPARE(rig.services.dialogs.warnings,
              QStringList{QStringLiteral("Schlüssel nicht gespeichert: „") + Keychain::file() +
-                         QStringLiteral("“ konnte nicht gespeichert werden: Datei zu groß. Der Schlüssel bleibt im "
-                                        "Feld, bis er gespeichert werden kann.")});
+                         QStringLiteral("“ konnte nicht gespeichert werden: ") + reason +
+                         QStringLiteral(". Der Schlüssel bleibt im Feld, bis er gespeichert werden kann.")});
     QCOMPARE(openAI->text(), QStringLiteral("sk-neu"));
     QVERIFY(!Keychain::load(QString::fromUtf8(Keychain::openAIService)));
   }
