@@ -425,13 +425,7 @@ class AIRepairModelTest : public QObject {
   // A key the store cannot write (the disk full, or the folder locked by
   // another instance) is told once per start; the run uses it all the same,
   // and the next start saves it.
-  void aKeyThatCannotBeSavedIsToldAndSavedNextTime_data() {
-    QTest::addColumn<bool>("locked");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("disk full") << false << QStringLiteral("Datei zu groß");
-    QTest::newRow("locked elsewhere") << true
-                                      << QStringLiteral("Ein anderes laufendes TovraneAndroid sperrt den Ordner gerade");
-  }
+  void aKeyThatCannotBeSavedIsToldAndSavedNextTime_data() { test::saveFailures(); }
   void aKeyThatCannotBeSavedIsToldAndSavedNextTime() {
     QFETCH(bool, locked);
     QFETCH(QString, reason);
@@ -441,15 +435,7 @@ class AIRepairModelTest : public QObject {
     model.setBackend(Backend::api);
     model.setOpenAIKey(QStringLiteral("sk-typed"));
     model.setGeminiKey(QStringLiteral("g-typed"));
-    if (locked) {
-      test::LockHolder other;
-      QVERIFY(other.holds());
-      model.start();
-      QVERIFY(other.holds());
-    } else {
-      const test::FileSizeLimit full(8);
-      model.start();
-    }
+    QVERIFY(test::whileSavesFail(locked, [&model] { model.start(); }));
     QTRY_COMPARE(describe(model.phase()), QStringLiteral("done"));
     QCOMPARE(told.size(), 1);
     QCOMPARE(told[0][0].toString(), QStringLiteral("„") + Keychain::file() +

@@ -162,4 +162,30 @@ class FileSizeLimit {
   void (*previousHandler_)(int);
 };
 
+// The columns "locked" and "reason" of a data-driven test: the two ways a
+// save fails for the user, the disk full or the folder locked by another
+// instance, with the reason the failure gives.
+inline void saveFailures() {
+  QTest::addColumn<bool>("locked");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("disk full") << false << QStringLiteral("Datei zu groß");
+  QTest::newRow("locked elsewhere") << true
+                                    << QStringLiteral("Ein anderes laufendes TovraneAndroid sperrt den Ordner gerade");
+}
+
+// Runs action while every save fails as `locked` says (saveFailures). False
+// when the lock was not held from before action until it returned.
+template <class Action>
+bool whileSavesFail(bool locked, Action&& action) {
+  if (!locked) {
+    const FileSizeLimit full(8);
+    action();
+    return true;
+  }
+  LockHolder other;
+  if (!other.holds()) return false;
+  action();
+  return other.holds();
+}
+
 }  // namespace tovrane::app::test

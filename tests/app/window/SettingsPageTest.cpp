@@ -278,13 +278,7 @@ class SettingsPageTest : public QObject {
 
   // A key the store cannot write (the disk full, or the folder locked by
   // another instance) is told, naming the key file; it stays in the field.
-  void aKeyThatCannotBeSavedIsTold_data() {
-    QTest::addColumn<bool>("locked");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("disk full") << false << QStringLiteral("Datei zu groß");
-    QTest::newRow("locked elsewhere") << true
-                                      << QStringLiteral("Ein anderes laufendes TovraneAndroid sperrt den Ordner gerade");
-  }
+  void aKeyThatCannotBeSavedIsTold_data() { test::saveFailures(); }
   void aKeyThatCannotBeSavedIsTold() {
     QFETCH(bool, locked);
     QFETCH(QString, reason);
@@ -292,15 +286,7 @@ class SettingsPageTest : public QObject {
     const auto page = rig.page();
     auto* openAI = child<QLineEdit>(*page, "openAIKey");
     QTest::keyClicks(openAI, QStringLiteral("sk-neu"));
-    if (locked) {
-      test::LockHolder other;
-      QVERIFY(other.holds());
-      child<QPushButton>(*page, "openAIKeySave")->click();
-      QVERIFY(other.holds());
-    } else {
-      const test::FileSizeLimit full(8);
-      child<QPushButton>(*page, "openAIKeySave")->click();
-    }
+    QVERIFY(test::whileSavesFail(locked, [&page] { child<QPushButton>(*page, "openAIKeySave")->click(); }));
     QCOMPARE(rig.services.dialogs.warnings,
              QStringList{QStringLiteral("Schlüssel nicht gespeichert: „") + Keychain::file() +
                          QStringLiteral("“ konnte nicht gespeichert werden: ") + reason +
