@@ -7,7 +7,7 @@
 // Each record and each key is saved on its own, as the app saves each change;
 // what found the folder locked is saved again, as the app does. "hold" takes
 // the folder's lock, writes "held" and a line break, and keeps the lock
-// until its standard input ends, five minutes at most: a test whose call
+// until its standard input ends, two minutes at most: a test whose call
 // waits for the lock then fails instead of hanging.
 #include "app/state/Clock.hpp"
 #include "app/state/Keychain.hpp"
@@ -28,7 +28,7 @@ namespace {
 // Far beyond any save of the other instances, also on a loaded machine.
 constexpr std::chrono::minutes patience(10);
 // Far beyond any test step taken while the lock is held.
-constexpr std::chrono::minutes holdAtMost(5);
+constexpr std::chrono::minutes holdAtMost(2);
 }  // namespace
 
 int main(int argc, char** argv) {
