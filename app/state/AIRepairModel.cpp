@@ -231,6 +231,10 @@ void AIRepairModel::saveRunSettings() {
     try {
       Keychain::save(field.text, QString::fromUtf8(row.service));
       field.edited = false;
+    } catch (const StoreBusy& error) {
+      // The other keys would wait for the same lock in vain.
+      failure = QString::fromStdString(error.what());
+      break;
     } catch (const StoreError& error) {
       failure = QString::fromStdString(error.what());
     }

@@ -35,13 +35,16 @@ std::string storedKey(const json::Json& keys, const std::string& service) {
   return found == keys.end() ? std::string() : found->get<std::string>();
 }
 
+StoreFile keyFile() { return StoreFile(fileName, maxFileBytes, files::Links::refuse); }
+
 }  // namespace
 
-QString Keychain::file() { return QString::fromStdString(StoreFile(fileName, maxFileBytes).path().string()); }
+QString Keychain::file() { return QString::fromStdString(keyFile().path().string()); }
 
 std::optional<QString> Keychain::load(const QString& service) {
-  StoreFile file(fileName, maxFileBytes);
-  const StoreFile::Lock lock(file);
+  StoreFile file = keyFile();
+  // The lock only to clear what interrupted saves left: the file reads whole without it.
+  const StoreFile::Lock lock(file, std::chrono::milliseconds::zero());
   const QString key = QString::fromStdString(storedKey(readKeys(file), service.toStdString())).trimmed();
   if (key.isEmpty()) {
     return std::nullopt;
@@ -50,10 +53,13 @@ std::optional<QString> Keychain::load(const QString& service) {
 }
 
 void Keychain::save(const QString& key, const QString& service) {
-  StoreFile file(fileName, maxFileBytes);
+  StoreFile file = keyFile();
   // Read, change and write as one step, so that a key another instance
   // saved meanwhile stays.
-  const StoreFile::Lock lock(file);
+  const StoreFile::Lock lock(file, StoreFile::saveWait);
+  if (lock.busy()) {
+    throw StoreBusy(file.path());
+  }
   json::Json keys = readKeys(file);
   const std::string name = service.toStdString();
   const std::string value = key.trimmed().toStdString();
@@ -66,6 +72,17 @@ void Keychain::save(const QString& key, const QString& service) {
     keys[name] = value;
   }
   file.write(json::dumpCompact(keys), 0600);
+}
+
+std::optional<QString> Keychain::unusableFile() {
+  StoreFile file = keyFile();
+  readKeys(file);
+  if (!file.damage()) {
+    return std::nullopt;
+  }
+  return QStringLiteral("Die Schlüsseldatei „%1“ wird nicht benutzt (%2). Beim nächsten Speichern eines Schlüssels "
+                        "wird sie beiseitegelegt, nicht überschrieben.")
+      .arg(QString::fromStdString(file.path().string()), QString::fromStdString(*file.damage()));
 }
 
 }  // namespace tovrane::app

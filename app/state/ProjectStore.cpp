@@ -11,6 +11,8 @@ namespace {
 // Far beyond any real history (thousands of conversions with all their
 // warnings), and still readable in one piece.
 constexpr std::size_t maxFileBytes = std::size_t(128) << 20;
+// How often a save that found the lock taken is tried again.
+constexpr std::chrono::seconds retryInterval(1);
 
 const ProjectRecord* findRecord(const std::vector<ProjectRecord>& records, const QUuid& id) {
   const auto found = std::find_if(records.begin(), records.end(),
@@ -20,7 +22,8 @@ const ProjectRecord* findRecord(const std::vector<ProjectRecord>& records, const
 
 // The file's list with what `mine` changed against `base` applied: records
 // removed since are dropped, changed ones replaced, new ones put first in
-// their order. What another instance wrote meanwhile stays.
+// their order. What another instance wrote meanwhile stays, its removals
+// too: a changed record that is no longer in the file is not put back.
 std::vector<ProjectRecord> merged(const std::vector<ProjectRecord>& base, const std::vector<ProjectRecord>& mine,
                                   std::vector<ProjectRecord> file) {
   std::erase_if(file, [&](const ProjectRecord& record) {
@@ -39,7 +42,7 @@ std::vector<ProjectRecord> merged(const std::vector<ProjectRecord>& base, const 
         replaced = true;
       }
     }
-    if (!replaced) {
+    if (!replaced && before == nullptr) {
       added.push_back(record);
     }
   }
@@ -51,7 +54,12 @@ std::vector<ProjectRecord> merged(const std::vector<ProjectRecord>& base, const 
 
 ProjectStore::ProjectStore(Clock& clock, UuidSource& uuids, QObject* parent)
     : QObject(parent), clock_(clock), uuids_(uuids), file_(QStringLiteral("projekte.json"), maxFileBytes) {
-  const StoreFile::Lock lock(file_);
+  retry_.setSingleShot(true);
+  retry_.setInterval(retryInterval);
+  connect(&retry_, &QTimer::timeout, this, [this] { trySave(std::chrono::milliseconds::zero()); });
+  // The lock only to clear what interrupted saves left; the file reads
+  // whole without it, so the window never waits for another instance.
+  const StoreFile::Lock lock(file_, std::chrono::milliseconds::zero());
   if (std::optional<std::vector<ProjectRecord>> records = file_.read(decodeProjectHistory)) {
     projects_ = std::move(*records);
     saved_ = projects_;
@@ -119,13 +127,16 @@ std::optional<ProjectRecord> ProjectStore::project(const std::optional<QUuid>& i
   return *found;
 }
 
-std::vector<ProjectRecord> ProjectStore::writeMerged() {
-  const StoreFile::Lock lock(file_);
+std::vector<ProjectRecord> ProjectStore::writeMerged(std::chrono::milliseconds wait) {
+  const StoreFile::Lock lock(file_, wait);
+  if (lock.busy()) {
+    throw StoreBusy(file_.path());
+  }
   std::optional<std::vector<ProjectRecord>> file = file_.read(decodeProjectHistory);
   // A damaged file holds nothing to merge with: what this store last knew
   // stands for it. A missing one was emptied.
   if (!file) {
-    file = file_.damaged() ? saved_ : std::vector<ProjectRecord>();
+    file = file_.damage() ? saved_ : std::vector<ProjectRecord>();
   }
   std::vector<ProjectRecord> records = merged(saved_, projects_, std::move(*file));
   const std::optional<std::string> text = encodeProjectHistory(records);
@@ -137,23 +148,40 @@ std::vector<ProjectRecord> ProjectStore::writeMerged() {
 }
 
 void ProjectStore::save() {
+  // While a retry is due the lock is known to be taken: no wait on top.
+  trySave(retry_.isActive() ? std::chrono::milliseconds::zero() : StoreFile::saveWait);
+}
+
+bool ProjectStore::saveUnsaved(std::chrono::milliseconds wait) { return !saveError_ || trySave(wait); }
+
+bool ProjectStore::trySave(std::chrono::milliseconds wait) {
   std::vector<ProjectRecord> records;
   try {
-    records = writeMerged();
+    records = writeMerged(wait);
+  } catch (const StoreBusy& error) {
+    failed(QString::fromStdString(error.what()) +
+           QStringLiteral(" Die Einträge bleiben in der App erhalten und werden gespeichert, sobald er frei ist."));
+    retry_.start();
+    return false;
   } catch (const StoreError& error) {
-    const QString message = QString::fromStdString(error.what()) +
-                            QStringLiteral(" Die Einträge bleiben in der App erhalten und werden bei der nächsten "
-                                           "Änderung erneut gespeichert.");
-    if (saveError_ != message) {
-      saveError_ = message;
-      emit saveFailed(message);
-    }
-    return;
+    failed(QString::fromStdString(error.what()) +
+           QStringLiteral(" Die Einträge bleiben in der App erhalten und werden bei der nächsten Änderung erneut "
+                          "gespeichert."));
+    return false;
   }
+  retry_.stop();
   saved_ = records;
   saveError_.reset();
   // Announced with the lock given back: whoever listens may use the stores in turn.
   setProjects(std::move(records));
+  return true;
+}
+
+void ProjectStore::failed(const QString& message) {
+  if (saveError_ != message) {
+    saveError_ = message;
+    emit saveFailed(message);
+  }
 }
 
 long long ProjectStore::totalLines() const {

@@ -7,17 +7,26 @@
 // read when the store is made. Every change is saved at once, as a merge
 // under the folder's lock: what this store added, changed or removed since
 // its last save is applied to the file as it is now, so records another
-// instance of the application saved meanwhile stay (and appear here). A
-// file that could not be read gives an empty history and is moved aside
-// before the first save replaces it. A failed save leaves the list in
-// memory as it is, is announced once with saveFailed, and the next change
-// saves everything not yet written.
+// instance of the application saved meanwhile stay (and appear here); a
+// record another instance removed stays removed, also when this store
+// changed it. A file that could not be read gives an empty history and is
+// moved aside before the first save replaces it. A failed save leaves the
+// list in memory as it is, is announced once with saveFailed, and the next
+// change saves everything not yet written.
+//
+// The UI thread never waits long for another instance: a save waits for
+// the folder's lock StoreFile::saveWait at most. When the lock stays taken,
+// that is announced, and the store tries again every second without
+// waiting, until the changes are written; quitting tries once more
+// (saveUnsaved).
 #include "app/state/Clock.hpp"
 #include "app/state/ProjectRecord.hpp"
 #include "app/state/StoreFile.hpp"
 
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -47,6 +56,10 @@ class ProjectStore : public QObject {
 
   // Merges the changes since the last save into the file (see above).
   void save();
+  // Writes what failed to save so far, waiting at most `wait` for the
+  // folder's lock (before the application ends). True when nothing is left
+  // unsaved.
+  bool saveUnsaved(std::chrono::milliseconds wait);
   // The text of the last save's failure; nullopt when it succeeded.
   const std::optional<QString>& saveError() const { return saveError_; }
 
@@ -69,9 +82,12 @@ class ProjectStore : public QObject {
   void saveFailed(const QString& message);
 
  private:
-  // Under the folder's lock: the file's list with this store's changes,
-  // written. Throws StoreError.
-  std::vector<ProjectRecord> writeMerged();
+  // Under the folder's lock, waited for at most `wait`: the file's list
+  // with this store's changes, written. Throws StoreError (StoreBusy).
+  std::vector<ProjectRecord> writeMerged(std::chrono::milliseconds wait);
+  // save() with that wait; false when it failed.
+  bool trySave(std::chrono::milliseconds wait);
+  void failed(const QString& message);
 
   Clock& clock_;
   UuidSource& uuids_;
@@ -81,6 +97,8 @@ class ProjectStore : public QObject {
   // the difference to projects_.
   std::vector<ProjectRecord> saved_;
   std::optional<QString> saveError_;
+  // Runs while the lock was busy at the last save: the next try.
+  QTimer retry_;
 };
 
 }  // namespace tovrane::app

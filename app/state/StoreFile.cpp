@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,15 +49,36 @@ void narrow(const fs::path& path, mode_t mode, bool folder) {
 StoreError::StoreError(const fs::path& path, const std::string& reason)
     : std::runtime_error("„" + path.string() + "“ konnte nicht gespeichert werden: " + reason + ".") {}
 
-StoreFile::StoreFile(const QString& name, std::size_t maxBytes)
-    : path_((ensuredFolder() + QLatin1Char('/') + name).toStdString()), maxBytes_(maxBytes) {}
+StoreBusy::StoreBusy(const fs::path& path)
+    : StoreError(path, "Ein anderes laufendes TovraneAndroid sperrt den Ordner gerade") {}
 
-StoreFile::Lock::Lock(const StoreFile& file) {
+StoreFile::StoreFile(const QString& name, std::size_t maxBytes, files::Links links)
+    : path_((ensuredFolder() + QLatin1Char('/') + name).toStdString()), maxBytes_(maxBytes), links_(links) {}
+
+StoreFile::Lock::Lock(const StoreFile& file, std::chrono::milliseconds wait) {
   folder_ = ::open(file.path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_ < 0) {
     return;
   }
-  while (::flock(folder_, LOCK_EX) != 0 && errno == EINTR) {
+  // flock cannot wait for a limited time: ask without waiting until the deadline.
+  constexpr auto pollStep = std::chrono::milliseconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (::flock(folder_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) {
+      continue;
+    }
+    if (errno != EWOULDBLOCK) {
+      // No locks on this file system: on without one.
+      return;
+    }
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+      busy_ = true;
+      ::close(folder_);
+      folder_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, pollStep));
   }
   // Every writer holds the lock, so no save of ours is under way now.
   file.removeLeftovers();
@@ -70,19 +92,22 @@ StoreFile::Lock::~Lock() {
 }
 
 std::optional<std::string> StoreFile::readText() {
+  damage_.reset();
   try {
-    return files::readRegularFile(path_, maxBytes_);
-  } catch (const files::FileError&) {
+    return files::readRegularFile(path_, maxBytes_, links_);
+  } catch (const files::FileError& failure) {
     std::error_code error;
-    damaged_ = fs::symlink_status(path_, error).type() != fs::file_type::not_found;
+    if (fs::symlink_status(path_, error).type() != fs::file_type::not_found) {
+      damage_ = failure.reason();
+    }
     return std::nullopt;
   }
 }
 
 void StoreFile::write(std::string_view bytes, mode_t mode) {
-  if (damaged_) {
+  if (damage_) {
     moveAside();
-    damaged_ = false;
+    damage_.reset();
   }
   try {
     files::writeAtomic(path_, bytes, mode);

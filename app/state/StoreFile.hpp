@@ -3,19 +3,26 @@
 // history and the key file.
 //
 // Reading takes a regular file of at most maxBytes only: a FIFO, a device,
-// a link to either or a huge file is refused without blocking on it. A
-// missing file is simply absent. A file that exists but is refused or
-// unreadable, or whose content the owner could not decode, is "damaged":
-// the next write first moves it aside to the first free name of
-// "<name>.bak", "<name>.bak.1", … (owner only), so that neither a store that
-// starts empty nor a later damage ever destroys what the user had.
+// a link to either or a huge file is refused without blocking on it; with
+// files::Links::refuse any link is refused, never followed. A missing file is
+// simply absent. A file that exists but is refused or unreadable, or whose
+// content the owner could not decode, is "damaged": the next write first
+// moves it aside to the first free name of "<name>.bak", "<name>.bak.1", …
+// (owner only), so that neither a store that starts empty nor a later
+// damage ever destroys what the user had.
 //
 // Several instances of the application share the folder. Lock serialises
 // each read-change-write across processes and threads, so no save drops
 // what another one wrote in between; under it, what interrupted saves of
 // the file left behind (temporary files, perhaps holding keys) is removed.
+// The lock is taken on the UI thread, so it is waited for a short, bounded
+// time only: another instance may hold it for long (stopped, or on a slow
+// disk). Reads need no lock, since every write replaces the file whole.
+#include "core/support/Files.hpp"
+
 #include <QString>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -32,26 +39,43 @@ class StoreError : public std::runtime_error {
   StoreError(const std::filesystem::path& path, const std::string& reason);
 };
 
+// A save that found the folder's lock held by another instance beyond the
+// wait; nothing was written.
+class StoreBusy : public StoreError {
+ public:
+  explicit StoreBusy(const std::filesystem::path& path);
+};
+
 class StoreFile {
  public:
+  // How long a save waits for the folder's lock: far longer than another
+  // instance's save takes, and short enough not to freeze the window.
+  static constexpr std::chrono::milliseconds saveWait{500};
+
   // The file `name` in the application's folder, which is created (owner
   // only) when missing; a failure to create it is ignored here and shows
   // later as a failed read or write.
-  StoreFile(const QString& name, std::size_t maxBytes);
+  StoreFile(const QString& name, std::size_t maxBytes, files::Links links = files::Links::follow);
 
   const std::filesystem::path& path() const { return path_; }
 
-  // The folder's lock, held from construction to destruction. Best effort:
-  // where the file system offers no locks, the work goes on without one.
+  // The folder's lock, held from construction to destruction unless busy().
+  // Best effort: where the file system offers no locks, the work goes on
+  // without one.
   class Lock {
    public:
-    explicit Lock(const StoreFile& file);
+    // Waits at most `wait` (zero: takes the lock only when it is free).
+    Lock(const StoreFile& file, std::chrono::milliseconds wait);
     ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
+    // Another holder kept the lock beyond the wait: nothing is locked.
+    bool busy() const { return busy_; }
+
    private:
     int folder_ = -1;
+    bool busy_ = false;
   };
 
   // The content as `decode` (text to an optional value) makes it; nullopt
@@ -65,12 +89,14 @@ class StoreFile {
     }
     auto value = decode(*text);
     if (!value) {
-      damaged_ = true;
+      damage_ = "hat keinen gültigen Inhalt";
     }
     return value;
   }
-  // The last read found the file damaged, and no write has moved it aside since.
-  bool damaged() const { return damaged_; }
+  // Why the last read found the file damaged (German, "ist …"/"hat …"
+  // after the file's name); nullopt when it did not, or a write has moved it
+  // aside since.
+  const std::optional<std::string>& damage() const { return damage_; }
 
   // Replaces the file atomically with `bytes`, created with exactly `mode`,
   // after moving a damaged file aside. Throws StoreError; the file then
@@ -90,7 +116,8 @@ class StoreFile {
 
   std::filesystem::path path_;
   std::size_t maxBytes_;
-  bool damaged_ = false;
+  files::Links links_;
+  std::optional<std::string> damage_;
 };
 
 }  // namespace tovrane::app

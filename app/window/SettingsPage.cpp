@@ -11,6 +11,7 @@
 #include "app/state/ToolLookup.hpp"
 #include "app/state/Updater.hpp"
 #include "app/window/Controls.hpp"
+#include "app/window/Labels.hpp"
 #include "app/window/LineLimitedLabel.hpp"
 #include "app/window/Look.hpp"
 #include "app/window/PageComponents.hpp"
@@ -266,6 +267,17 @@ QWidget* SettingsPage::repairCard(const QString& fixesServiceURL) {
   content->layout()->addWidget(claudeCode_);
   showTools();
 
+  // Why the key fields may be empty although a key file is there.
+  keyFileText_ = plainLabel(QString(), app::font(TextStyle::callout), Brand::swift());
+  keyFileText_->setObjectName(QStringLiteral("keyFileNote"));
+  keyFileText_->setWordWrap(true);
+  keyFileText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  keyFileNote_ = symbolRow(
+      symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), TextStyle::callout, Brand::swift()),
+      keyFileText_, content);
+  content->layout()->addWidget(keyFileNote_);
+  showKeyFileState();
+
   for (const KeyEntry& entry : keyEntries) {
     const QString placeholder = QStringLiteral("%1 API-Schlüssel (%2…)")
                                     .arg(QString::fromUtf8(entry.provider), QString::fromUtf8(entry.prefix));
@@ -319,6 +331,8 @@ QWidget* SettingsPage::keyRow(const QString& name, const QString& placeholder, c
                     QString::fromStdString(error.what()) +
                         QStringLiteral(" Der Schlüssel bleibt im Feld, bis er gespeichert werden kann."));
     }
+    // A save moves an unusable file aside.
+    showKeyFileState();
   };
   connect(save, &QPushButton::clicked, this, [field, store] { store(field->text()); });
   connect(remove, &QPushButton::clicked, this, [field, store] {
@@ -328,6 +342,12 @@ QWidget* SettingsPage::keyRow(const QString& name, const QString& placeholder, c
   connect(field, &QLineEdit::textChanged, remove,
           [remove](const QString& text) { remove->setVisible(!text.isEmpty()); });
   return line;
+}
+
+void SettingsPage::showKeyFileState() {
+  const std::optional<QString> problem = Keychain::unusableFile();
+  keyFileText_->setText(problem.value_or(QString()));
+  keyFileNote_->setVisible(problem.has_value());
 }
 
 QString SettingsPage::sharingText(const QString& fixesServiceURL) {

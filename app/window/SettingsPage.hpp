@@ -76,6 +76,8 @@ class SettingsPage : public QWidget {
   QWidget* conversionCard();
   QWidget* repairCard(const QString& fixesServiceURL);
   QWidget* keyRow(const QString& name, const QString& placeholder, const char* service);
+  // Shows why the key file is not used, or nothing when it is.
+  void showKeyFileState();
   QWidget* toolsCard(const tovrane::Host& host, const StudioSearch& studio);
   QWidget* generalCard();
   void showTools();
@@ -95,6 +97,8 @@ class SettingsPage : public QWidget {
   QComboBox* backend_ = nullptr;
   StatusRow* codex_ = nullptr;
   StatusRow* claudeCode_ = nullptr;
+  QWidget* keyFileNote_ = nullptr;
+  QLabel* keyFileText_ = nullptr;
 };
 
 }  // namespace tovrane::app

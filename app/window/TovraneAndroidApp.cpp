@@ -201,6 +201,12 @@ void TovraneAndroidApp::end() {
     // The runs' last reports, posted before they returned: a repair's result reaches the history.
     QCoreApplication::sendPostedEvents();
   }
+  // What another instance's lock held back so far gets one last, bounded chance.
+  if (!store_.saveUnsaved(quitDeadline)) {
+    services_.dialogs.warn(nullptr, QStringLiteral("Speichern fehlgeschlagen"),
+                           QStringLiteral("Die letzten Änderungen am Verlauf ließen sich vor dem Beenden nicht "
+                                          "speichern und gehen verloren."));
+  }
   for (const QPointer<MainWindow>& window : windows_) {
     if (window != nullptr) {
       window->deleteLater();

@@ -8,9 +8,10 @@
 // jobs run; then it hides the windows, cancels the repairs, waits for the
 // background calls at most five seconds, ends every tool still running
 // (process::endAll), lets the calls' last reports reach the models (a
-// repair's result is stored in the history) and ends. The updater's quit
-// for a new version takes the same way. On macOS the application stays open
-// without windows.
+// repair's result is stored in the history), saves what another instance's
+// lock held back (waiting five seconds at most; told when that fails) and
+// ends. The updater's quit for a new version takes the same way. On macOS
+// the application stays open without windows.
 #include "app/state/JobCenter.hpp"
 #include "app/state/OutputReservations.hpp"
 #include "app/state/ProjectStore.hpp"

@@ -205,10 +205,14 @@ std::string readFile(const fs::path& path) {
   return readToEnd(in.fd, path, st, std::string().max_size());
 }
 
-std::string readRegularFile(const fs::path& path, std::size_t maxBytes) {
+std::string readRegularFile(const fs::path& path, std::size_t maxBytes, Links links) {
   Fd in;
   // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
-  in.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  in.fd = ::open(path.c_str(),
+                 O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::refuse ? O_NOFOLLOW : 0));
+  if (in.fd < 0 && links == Links::refuse && errno == ELOOP) {
+    throw FileError(path, "ist ein Verweis auf eine andere Datei", ELOOP);
+  }
   if (in.fd < 0) failErrno(path, errno);
   struct stat st {};
   if (::fstat(in.fd, &st) != 0) failErrno(path, errno);

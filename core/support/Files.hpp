@@ -69,8 +69,11 @@ std::string readFile(const fs::path& path);
 // a device is refused without blocking on it, error EINVAL), and at most
 // maxBytes (a larger or growing file is refused, error EFBIG), so that
 // neither a special file nor a huge or sparse one can hold up the run or
-// take its memory.
-std::string readRegularFile(const fs::path& path, std::size_t maxBytes);
+// take its memory. With Links::refuse a link in path's last component is
+// refused too (error ELOOP), never followed: for a file whose owner alone
+// may read it, where a link could lead to anybody's file.
+enum class Links { follow, refuse };
+std::string readRegularFile(const fs::path& path, std::size_t maxBytes, Links links = Links::follow);
 // Copies bytes of a regular file (destination folders created, destination replaced).
 void copyFile(const fs::path& from, const fs::path& to);
 void createDirectories(const fs::path& path);

@@ -155,10 +155,13 @@ TEST_F(Files, RegularFileReadsRefuseSpecialAndHugeFiles) {
   ASSERT_EQ(::mkfifo((dir / "fifo.swift").c_str(), 0644), 0);
   // A sparse file claims a gigabyte without holding it.
   ASSERT_EQ(::truncate((writeFile(dir / "sparse.png", ""), dir / "sparse.png").c_str(), off_t{1} << 30), 0);
+  fs::create_symlink(dir / "small.swift", dir / "link.swift");
+  EXPECT_EQ(readRegularFile(dir / "link.swift", 11), "struct A {}");
   const struct {
     fs::path path;
     std::size_t limit;
     int error;
+    Links links = Links::follow;
   } refused[] = {
       {dir / "small.swift", 10, EFBIG},
       {dir / "fifo.swift", 1 << 20, EINVAL},  // no writer: a blocking open would wait forever
@@ -166,10 +169,11 @@ TEST_F(Files, RegularFileReadsRefuseSpecialAndHugeFiles) {
       {dir / "sparse.png", 64 << 20, EFBIG},
       {dir / "missing.swift", 1 << 20, ENOENT},
       {dir, 1 << 20, EINVAL},
+      {dir / "link.swift", 1 << 20, ELOOP, Links::refuse},
   };
   for (const auto& c : refused) {
     try {
-      readRegularFile(c.path, c.limit);
+      readRegularFile(c.path, c.limit, c.links);
       ADD_FAILURE() << c.path << " was read";
     } catch (const FileError& e) {
       EXPECT_EQ(e.error(), c.error) << c.path << ": " << e.what();

@@ -416,25 +416,26 @@ class AIRepairModelTest : public QObject {
     QCOMPARE(model.openAIKey(), QStringLiteral("sk-later"));
   }
 
-  // A key the store cannot write is told once per start; the run uses it all
-  // the same, and the next start saves it.
+  // A key the store cannot write (the disk full, or the folder locked by
+  // another instance) is told once per start; the run uses it all the same,
+  // and the next start saves it.
+  void aKeyThatCannotBeSavedIsToldAndSavedNextTime_data() { test::saveFailures(); }
   void aKeyThatCannotBeSavedIsToldAndSavedNextTime() {
+    QFETCH(bool, locked);
+    QFETCH(QString, reason);
     JobFixture fixture;
     AIRepairModel& model = fixture.jobs.repair(demo, "Demo");
     QSignalSpy told(&fixture.jobs, &JobCenter::keysNotSaved);
     model.setBackend(Backend::api);
     model.setOpenAIKey(QStringLiteral("sk-typed"));
     model.setGeminiKey(QStringLiteral("g-typed"));
-    {
-      const test::FileSizeLimit full(8);
-      model.start();
-    }
+    QVERIFY(test::whileSavesFail(locked, [&model] { model.start(); }));
     QTRY_COMPARE(describe(model.phase()), QStringLiteral("done"));
     QCOMPARE(told.size(), 1);
     QCOMPARE(told[0][0].toString(), QStringLiteral("„") + Keychain::file() +
-                                        QStringLiteral("“ konnte nicht gespeichert werden: Datei zu groß. Die "
-                                                       "Reparatur nutzt die Schlüssel trotzdem; sie werden beim "
-                                                       "nächsten Start erneut gespeichert."));
+                                        QStringLiteral("“ konnte nicht gespeichert werden: ") + reason +
+                                        QStringLiteral(". Die Reparatur nutzt die Schlüssel trotzdem; sie werden "
+                                                       "beim nächsten Start erneut gespeichert."));
     QCOMPARE(storedKey(Keychain::openAIService), QStringLiteral("none"));
     QVERIFY(fixture.engine.calls().filter("makeRepairOptions").last().contains("openAI=sk-typed"));
 

@@ -51,6 +51,7 @@ class KeychainTest : public QObject {
     for (const QString& service : {anthropic, openAI, gemini}) {
       QVERIFY(!Keychain::load(service));
     }
+    QVERIFY(!Keychain::unusableFile());
     Keychain::save(QString(), gemini);
     QVERIFY(!QFile::exists(keyPath()));
 
@@ -99,6 +100,10 @@ class KeychainTest : public QObject {
     for (const QString& service : {anthropic, openAI, gemini}) {
       QVERIFY(!Keychain::load(service));
     }
+    QCOMPARE(Keychain::unusableFile(),
+             QStringLiteral("Die Schlüsseldatei „") + keyPath() +
+                 QStringLiteral("“ wird nicht benutzt (hat keinen gültigen Inhalt). Beim nächsten Speichern eines "
+                                "Schlüssels wird sie beiseitegelegt, nicht überschrieben."));
     Keychain::save(QStringLiteral("sk-neu"), openAI);
     QCOMPARE(contentOf(keyPath()), QByteArray(R"({"de.tovrane.TovraneAndroid.openai":"sk-neu"})"));
     QCOMPARE(contentOf(keyPath() + QStringLiteral(".bak")), content);
@@ -119,8 +124,10 @@ class KeychainTest : public QObject {
     QFETCH(QString, kind);
     QVERIFY(test::putSpecial(keyPath(), kind));
     QVERIFY(!Keychain::load(gemini));
+    QVERIFY(Keychain::unusableFile());
     Keychain::save(QStringLiteral("AIza-neu"), gemini);
     QCOMPARE(Keychain::load(gemini), QStringLiteral("AIza-neu"));
+    QVERIFY(!Keychain::unusableFile());
     QCOMPARE(test::kindOf(keyPath()), QStringLiteral("file"));
     QCOMPARE(test::kindOf(keyPath() + QStringLiteral(".bak")), kind);
   }
@@ -163,19 +170,61 @@ class KeychainTest : public QObject {
     QCOMPARE(stampOf(AppPaths::folder()).mode, mode_t(0700));
   }
 
-  // The backup is made by a rename; a link in the key file's place stays a
-  // link, and what it points to keeps its rights.
-  void aLinkedKeyFileIsKeptAsALink() {
+  // A link in the key file's place is never followed: what it points to
+  // (here readable by everybody) is neither used nor narrowed nor changed.
+  // It is told, and the next save keeps it aside as a link.
+  void aLinkedKeyFileIsRefusedAndKeptAsALink_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("link to notes") << QByteArray("kein JSON");
+    QTest::newRow("link to keys") << QByteArray(R"({"de.tovrane.TovraneAndroid.gemini":"AIza-fremd"})");
+  }
+  void aLinkedKeyFileIsRefusedAndKeptAsALink() {
+    QFETCH(QByteArray, content);
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(QStringLiteral("notizen.txt"));
-    QVERIFY(test::putFile(target, "kein JSON"));
+    QVERIFY(test::putFile(target, content));
     QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
     QVERIFY(QFile::link(target, keyPath()));
+    QVERIFY(!Keychain::load(gemini));
+    QCOMPARE(Keychain::unusableFile(),
+             QStringLiteral("Die Schlüsseldatei „") + keyPath() +
+                 QStringLiteral("“ wird nicht benutzt (ist ein Verweis auf eine andere Datei). Beim nächsten "
+                                "Speichern eines Schlüssels wird sie beiseitegelegt, nicht überschrieben."));
+    QCOMPARE(stampOf(target).mode, mode_t(0644));
+
     Keychain::save(QStringLiteral("sk-neu"), openAI);
     QCOMPARE(QFile::symLinkTarget(keyPath() + QStringLiteral(".bak")), target);
     QCOMPARE(stampOf(target).mode, mode_t(0644));
-    QCOMPARE(contentOf(target), QByteArray("kein JSON"));
+    QCOMPARE(contentOf(target), content);
     QCOMPARE(test::kindOf(keyPath()), QStringLiteral("file"));
+    QCOMPARE(contentOf(keyPath()), QByteArray(R"({"de.tovrane.TovraneAndroid.openai":"sk-neu"})"));
+    QVERIFY(!Keychain::unusableFile());
+  }
+
+  // Another instance holding the folder's lock for long holds up no read;
+  // a save returns while the lock is still held, fails naming the file and
+  // why, and writes nothing; once the lock is free it succeeds.
+  void aLockHeldElsewhereHoldsNothingUp() {
+    Keychain::save(QStringLiteral("g"), gemini);
+    const QByteArray before = contentOf(keyPath());
+    test::LockHolder other;
+    QVERIFY(other.holds());
+    QCOMPARE(Keychain::load(gemini), QStringLiteral("g"));
+    QVERIFY(!Keychain::unusableFile());
+    QString failure;
+    try {
+      Keychain::save(QStringLiteral("sk-neu"), openAI);
+    } catch (const StoreBusy& error) {
+      failure = QString::fromUtf8(error.what());
+    }
+    QVERIFY(other.holds());
+    QCOMPARE(failure, QStringLiteral("„") + keyPath() +
+                          QStringLiteral("“ konnte nicht gespeichert werden: Ein anderes laufendes TovraneAndroid "
+                                         "sperrt den Ordner gerade."));
+    QCOMPARE(contentOf(keyPath()), before);
+    QVERIFY(other.release());
+    Keychain::save(QStringLiteral("sk-neu"), openAI);
+    QCOMPARE(Keychain::load(openAI), QStringLiteral("sk-neu"));
   }
 
   // A save that was interrupted (the app killed) left its temporary file,

@@ -21,6 +21,12 @@ namespace {
 QString historyPath() { return test::appFile("projekte.json"); }
 QString backupPath() { return test::appFile("projekte.json.bak"); }
 
+QStringList names(const ProjectStore& store) {
+  QStringList list;
+  for (const ProjectRecord& record : store.projects()) list.append(record.name);
+  return list;
+}
+
 QDateTime at(qint64 msecsAfterFixedNow) { return test::fixedNow().addMSecs(msecsAfterFixedNow); }
 
 ProjectRecord record(double coverage, int unsupported, std::optional<ProjectRecord::AIRecord> ai = std::nullopt) {
@@ -338,11 +344,6 @@ class ProjectStoreTest : public QObject {
     ProjectStore second(clock, uuids);
     const ProjectRecord wetter = first.add(conversion("Wetter", 10), "/work/Wetter");
     const ProjectRecord notizen = second.add(conversion("Notizen", 20), "/work/Notizen");
-    const auto names = [](const ProjectStore& store) {
-      QStringList list;
-      for (const ProjectRecord& record : store.projects()) list.append(record.name);
-      return list;
-    };
     QCOMPARE(names(second), (QStringList{"Notizen", "Wetter"}));
     QCOMPARE(names(ProjectStore(clock, uuids)), (QStringList{"Notizen", "Wetter"}));
     first.save();
@@ -362,6 +363,79 @@ class ProjectStoreTest : public QObject {
     second.save();
     QCOMPARE(names(second), (QStringList{"Später"}));
     QCOMPARE(names(ProjectStore(clock, uuids)), (QStringList{"Später"}));
+  }
+
+  // Repair results stored here for records another instance removed bring
+  // none of them back; a record still there takes its result.
+  void aRemovalElsewhereWinsOverAChangeHere() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    ProjectStore first(clock, uuids);
+    const ProjectRecord wetter = first.add(conversion("Wetter", 10), "/work/Wetter");
+    const ProjectRecord notizen = first.add(conversion("Notizen", 20), "/work/Notizen");
+    const ProjectRecord kasse = first.add(conversion("Kasse", 30), "/work/Kasse");
+    ProjectStore second(clock, uuids);
+    second.remove(wetter.id);
+    second.remove(notizen.id);
+
+    first.updateAI(wetter.id, aiRecord(0, true));
+    first.updateAI(notizen.id, aiRecord(1, false));
+    QCOMPARE(names(first), (QStringList{"Kasse"}));
+    QCOMPARE(names(ProjectStore(clock, uuids)), (QStringList{"Kasse"}));
+    first.updateAI(kasse.id, aiRecord(2, true));
+    const std::vector<ProjectRecord> stored = ProjectStore(clock, uuids).projects();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QVERIFY(stored[0].ai == aiRecord(2, true));
+  }
+
+  // Another instance holding the folder's lock for long (stopped, or on a
+  // slow disk) holds up neither the window nor a change: the history reads
+  // at once; a change returns while the lock is still held, is told once,
+  // stays in the app and lands by itself once the lock is free.
+  void aLockHeldElsewhereHoldsNothingUpAndLosesNothing() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    ProjectStore(clock, uuids).add(conversion("Wetter", 10), "/work/Wetter");
+    test::LockHolder other;
+    QVERIFY(other.holds());
+    ProjectStore store(clock, uuids);
+    QCOMPARE(names(store), QStringList{"Wetter"});
+    QSignalSpy failures(&store, &ProjectStore::saveFailed);
+    store.add(conversion("Notizen", 20), "/work/Notizen");
+    store.updateAI(store.projects()[0].id, aiRecord(0, true));
+    QVERIFY(other.holds());
+    const QString expected = QStringLiteral("„") + historyPath() +
+                             QStringLiteral("“ konnte nicht gespeichert werden: Ein anderes laufendes TovraneAndroid "
+                                            "sperrt den Ordner gerade. Die Einträge bleiben in der App erhalten und "
+                                            "werden gespeichert, sobald er frei ist.");
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures[0][0].toString(), expected);
+    QCOMPARE(names(store), (QStringList{"Notizen", "Wetter"}));
+    QCOMPARE(names(ProjectStore(clock, uuids)), QStringList{"Wetter"});
+
+    QVERIFY(other.release());
+    QTRY_VERIFY(!store.saveError());
+    QVERIFY(ProjectStore(clock, uuids).projects() == store.projects());
+    QVERIFY(store.projects()[0].ai == aiRecord(0, true));
+    QCOMPARE(failures.size(), 1);
+  }
+
+  // Quitting saves what a lock held back: without waiting while it is still
+  // held, at once when it is free.
+  void quittingSavesWhatALockHeldBack() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    ProjectStore store(clock, uuids);
+    QVERIFY(store.saveUnsaved(std::chrono::milliseconds::zero()));
+    test::LockHolder other;
+    QVERIFY(other.holds());
+    store.add(conversion("Wetter", 10), "/work/Wetter");
+    QVERIFY(!store.saveUnsaved(std::chrono::milliseconds::zero()));
+    QVERIFY(other.holds());
+    QVERIFY(!QFile::exists(historyPath()));
+    QVERIFY(other.release());
+    QVERIFY(store.saveUnsaved(test::patience));
+    QCOMPARE(names(ProjectStore(clock, uuids)), QStringList{"Wetter"});
   }
 
   // A save that fails (here: the file may not grow, as on a full disk) is

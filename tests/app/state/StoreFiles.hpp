@@ -67,6 +67,40 @@ inline QList<int> runWriters(const QList<QStringList>& argumentLists) {
   return codes;
 }
 
+// Another instance of the app that holds the folder's lock from
+// construction until release() (or destruction).
+class LockHolder {
+ public:
+  LockHolder() {
+    holder_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder_.start(QStringLiteral(TOVRANE_BINARY_DIR "/tests/app/app_store_writer"), {QStringLiteral("hold")});
+    // Ten minutes: a guard against a hang only, also on a loaded machine.
+    while (!holder_.canReadLine() && holder_.waitForReadyRead(600000)) {
+    }
+    taken_ = holder_.readLine() == "held\n";
+  }
+  ~LockHolder() { release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  // Whether it took the lock and holds it still.
+  bool holds() const { return taken_ && holder_.state() == QProcess::Running; }
+  // Gives the lock back; true when the holder ended as it should.
+  bool release() {
+    if (holder_.state() == QProcess::NotRunning) {
+      return holder_.exitStatus() == QProcess::NormalExit && holder_.exitCode() == 0;
+    }
+    holder_.closeWriteChannel();
+    const bool ended = holder_.waitForFinished(600000) && holder_.exitStatus() == QProcess::NormalExit;
+    if (!ended) holder_.kill();
+    return ended && holder_.exitCode() == 0;
+  }
+
+ private:
+  QProcess holder_;
+  bool taken_ = false;
+};
+
 // Puts something that is no history or key file at path: "fifo" (a named
 // pipe without a writer), "device link" (a link to /dev/zero, endless),
 // "huge" (a sparse regular file of 200 MiB) or "folder".
@@ -127,5 +161,31 @@ class FileSizeLimit {
   rlimit previous_{};
   void (*previousHandler_)(int);
 };
+
+// The columns "locked" and "reason" of a data-driven test: the two ways a
+// save fails for the user, the disk full or the folder locked by another
+// instance, with the reason the failure gives.
+inline void saveFailures() {
+  QTest::addColumn<bool>("locked");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("disk full") << false << QStringLiteral("Datei zu groß");
+  QTest::newRow("locked elsewhere") << true
+                                    << QStringLiteral("Ein anderes laufendes TovraneAndroid sperrt den Ordner gerade");
+}
+
+// Runs action while every save fails as `locked` says (saveFailures). False
+// when the lock was not held from before action until it returned.
+template <class Action>
+bool whileSavesFail(bool locked, Action&& action) {
+  if (!locked) {
+    const FileSizeLimit full(8);
+    action();
+    return true;
+  }
+  LockHolder other;
+  if (!other.holds()) return false;
+  action();
+  return other.holds();
+}
 
 }  // namespace tovrane::app::test

@@ -276,22 +276,48 @@ class SettingsPageTest : public QObject {
     QVERIFY(rig.services.dialogs.warnings.isEmpty());
   }
 
-  // A key the store cannot write is told, naming the key file; it stays in the field.
+  // A key the store cannot write (the disk full, or the folder locked by
+  // another instance) is told, naming the key file; it stays in the field.
+  void aKeyThatCannotBeSavedIsTold_data() { test::saveFailures(); }
   void aKeyThatCannotBeSavedIsTold() {
+    QFETCH(bool, locked);
+    QFETCH(QString, reason);
     SettingsRig rig;
     const auto page = rig.page();
     auto* openAI = child<QLineEdit>(*page, "openAIKey");
     QTest::keyClicks(openAI, QStringLiteral("sk-neu"));
-    {
-      const test::FileSizeLimit full(8);
-      child<QPushButton>(*page, "openAIKeySave")->click();
-    }
+    QVERIFY(test::whileSavesFail(locked, [&page] { child<QPushButton>(*page, "openAIKeySave")->click(); }));
     QCOMPARE(rig.services.dialogs.warnings,
              QStringList{QStringLiteral("Schlüssel nicht gespeichert: „") + Keychain::file() +
-                         QStringLiteral("“ konnte nicht gespeichert werden: Datei zu groß. Der Schlüssel bleibt im "
-                                        "Feld, bis er gespeichert werden kann.")});
+                         QStringLiteral("“ konnte nicht gespeichert werden: ") + reason +
+                         QStringLiteral(". Der Schlüssel bleibt im Feld, bis er gespeichert werden kann.")});
     QCOMPARE(openAI->text(), QStringLiteral("sk-neu"));
     QVERIFY(!Keychain::load(QString::fromUtf8(Keychain::openAIService)));
+  }
+
+  // A key file that is a link is not used, and the page says so over the
+  // key rows; saving a key puts it aside, and the note goes.
+  void aRefusedKeyFileIsTold() {
+    SettingsRig rig;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("schluessel.json"));
+    QVERIFY(putFile(target, R"({"de.tovrane.TovraneAndroid.gemini":"AIza-fremd"})"));
+    QVERIFY(QFile::link(target, Keychain::file()));
+    const auto page = rig.page();
+    QVERIFY(child<QLineEdit>(*page, "geminiKey")->text().isEmpty());
+    auto* note = child<QLabel>(*page, "keyFileNote");
+    QVERIFY(note->isVisibleTo(page.get()));
+    QCOMPARE(note->text(), Keychain::unusableFile());
+    QVERIFY(note->text().contains(QStringLiteral("(ist ein Verweis auf eine andere Datei)")));
+    QVERIFY(note->mapTo(page.get(), QPoint()).y() <
+            child<QLineEdit>(*page, "geminiKey")->mapTo(page.get(), QPoint()).y());
+    capturePage(page.get(), QStringLiteral("settings-key-file-refused"));
+
+    QTest::keyClicks(child<QLineEdit>(*page, "openAIKey"), QStringLiteral("sk-neu"));
+    child<QPushButton>(*page, "openAIKeySave")->click();
+    QVERIFY(!note->isVisibleTo(page.get()));
+    QCOMPARE(Keychain::load(QString::fromUtf8(Keychain::openAIService)), QStringLiteral("sk-neu"));
+    QVERIFY(rig.services.dialogs.warnings.isEmpty());
   }
 
   void clearingTheHistoryAsksFirst() {

@@ -267,6 +267,32 @@ class TovraneAndroidAppTest : public QObject {
     QVERIFY(fixture.dialogs.calls.isEmpty());
   }
 
+  // Quitting saves the history another instance's lock held back; what it
+  // still cannot save after its wait is told.
+  void quittingSavesWhatALockHeldBack() {
+    for (const bool freed : {true, false}) {
+      AppFixture fixture;
+      fixture.app->start();
+      ProjectStore& store = fixture.services().store;
+      LockHolder other;
+      QVERIFY(other.holds());
+      store.setProjects({historyRecord(QStringLiteral("Wetter"), QStringLiteral("/p/Wetter-Android"))});
+      store.save();
+      QVERIFY(store.saveError());
+      if (freed) {
+        QVERIFY(other.release());
+      }
+      QVERIFY(fixture.app->quit(nullptr));
+      QCOMPARE(contentOf(appFile("projekte.json")).contains("Wetter"), freed);
+      QCOMPARE(fixture.dialogs.warnings.size(), freed ? 1 : 2);
+      if (!freed) {
+        QCOMPARE(fixture.dialogs.warnings.last(),
+                 QStringLiteral("Speichern fehlgeschlagen: Die letzten Änderungen am Verlauf ließen sich vor dem "
+                                "Beenden nicht speichern und gehen verloren."));
+      }
+    }
+  }
+
   // Tab goes through the sidebar (list, the banner's button, "Anleitung"),
   // the toolbar's jobs button, then the page, also when they were made later.
   void focusGoesSidebarToolbarPage() {
