@@ -398,6 +398,14 @@ TEST(SwiftFrontendHostile, MembersAndExtensionsAreFoundInLinearTime) {
        "protocol P {\n" + each(n, [](const std::string& i) { return "  func m" + i + "()\n"; }) + "}\n" +
            each(n, [](const std::string& i) { return "struct S" + i + ": P { func m" + i + "() {} }\n"; }),
        "override fun m" + last + "()"},
+      // Each struct takes over the requirement it calls through the one
+      // protocol; the names above that protocol are gathered once, not
+      // once for every struct.
+      {"a protocol refining many protocols, with many conformers",
+       each(n, [](const std::string& i) { return "protocol P" + i + " { func r" + i + "() }\n"; }) +
+           "protocol All" + each(n, [](const std::string& i) { return (i == "0" ? ": P" : ", P") + i; }) + " {}\n" +
+           each(n, [](const std::string& i) { return "struct S" + i + ": All { func f() { r" + i + "() } }\n"; }),
+       "        r" + last + "()\n"},
       {"a class of many properties with many subclasses",
        "class B {\n" + each(n, [](const std::string& i) { return "  var p" + i + " = 0\n"; }) + "}\n" +
            each(n, [](const std::string& i) { return "class S" + i + ": B { func f() { print(p" + i + ") } }\n"; }),
