@@ -153,7 +153,8 @@ KotlinEmitter::KotlinEmitter(ModuleSymbols symbols, std::string packageName)
     : module_(std::make_shared<const Module>(std::move(symbols))),
       symbols(module_->symbols),
       members(module_->members),
-      packageName(std::move(packageName)) {}
+      packageName(std::move(packageName)),
+      inherited_(module_->symbols, module_->members) {}
 
 void KotlinEmitter::warn(std::string_view source, std::string message) {
   warnings.push_back(ConversionWarning{.file = currentFile,

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/backend/ConversionWarning.hpp"
+#include "core/backend/InheritedMembers.hpp"
 #include "core/backend/KotlinNameTables.hpp"
 #include "core/backend/KotlinNames.hpp"
 #include "core/backend/KotlinStringLiteral.hpp"
@@ -269,8 +270,9 @@ class KotlinEmitter {
   std::vector<std::string> kotlinSupertypes(const IRTypeDecl& decl);
   // The members of the protocols the type conforms to.
   MemberNames protocolMembers(const IRTypeDecl& decl);
-  // The members of the type's supertypes, a few levels up.
-  MemberNames inheritedMembers(const IRTypeDecl& decl);
+  // The members of the supertypes of the type declared at path, a few
+  // levels up.
+  MemberNames inheritedMembers(const IRTypeDecl& decl, std::string_view path);
   void emitInit(const IRFunction& initializer, Writer& writer);
   void emitCompanion(const IRTypeDecl& decl, Writer& writer);
 
@@ -428,6 +430,8 @@ class KotlinEmitter {
   // (joined by a zero byte), and by name.
   std::map<std::string, std::optional<std::string>, std::less<>> enumTypes_;
   std::map<std::string, std::optional<std::string>, std::less<>> propertyEnums_;
+  // The member names of supertypes, gathered once for all types below them.
+  InheritedMembers inherited_;
 
   // The type a member type name stands for: «Owner.Alias» or a simple alias
   // of the type being written or one around it, and Identifiable's «ID» (the

@@ -23,10 +23,6 @@ std::string withoutAny(std::string_view entry) { return text::replaceAll(entry, 
 
 bool isStoredInstance(const IRProperty& property) { return !property.getter && !property.isStatic; }
 
-// How many levels of supertypes lend their member names to a type: far more
-// than class hierarchies have.
-constexpr int maxInheritanceDepth = 16;
-
 // Every property name, then every function name: the member frame of a type.
 void declareMembers(EmitScope& scope, const IRTypeDecl& decl) {
   for (const IRProperty& property : decl.properties) scope.declare(property.name);
@@ -257,30 +253,8 @@ MemberNames KotlinEmitter::protocolMembers(const IRTypeDecl& decl) {
   return names;
 }
 
-MemberNames KotlinEmitter::inheritedMembers(const IRTypeDecl& decl) {
-  MemberNames names;
-  // Types already walked: a cycle of inheritance entries (a protocol that
-  // names itself, two types naming each other) ends instead of going round.
-  NameSet walked;
-  if (scope.typeName) walked.insert(*scope.typeName);
-  // Level by level and only so deep: in a long chain of classes each one
-  // would otherwise walk the whole chain above it.
-  std::vector<std::pair<const IRTypeDecl*, std::string>> level{{&decl, scope.typeName.value_or("")}};
-  for (int depth = 0; depth < maxInheritanceDepth && !level.empty(); ++depth) {
-    std::vector<std::pair<const IRTypeDecl*, std::string>> next;
-    for (const auto& [type, context] : level) {
-      for (const std::string& entry : type->inherits) {
-        std::optional<std::string> path = symbols.typePath(entry, context);
-        if (!path) continue;
-        const auto found = symbols.types.find(*path);
-        if (found == symbols.types.end() || !walked.insert(*path).second) continue;
-        names.add(members.type(*path));
-        next.emplace_back(&found->second, std::move(*path));
-      }
-    }
-    level = std::move(next);
-  }
-  return names;
+MemberNames KotlinEmitter::inheritedMembers(const IRTypeDecl& decl, std::string_view path) {
+  return inherited_.of(decl, path);
 }
 
 void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bool isStruct, std::string_view path) {
@@ -300,7 +274,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   const std::string open = isStruct || observable ? "" : "open ";
 
   declareMembers(scope, decl);
-  scope.inherited = inheritedMembers(decl);
+  scope.inherited = inheritedMembers(decl, own);
   collectMethodNames(scope, decl);
   if (observable) scope.stateFields = observed->second;
   for (const IRProperty* property : stored) {

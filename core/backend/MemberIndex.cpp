@@ -142,11 +142,46 @@ void MemberNames::add(const MemberIndex::TypeMembers& members) {
   }
 }
 
-bool MemberNames::contains(std::string_view name) const {
+void MemberNames::add(std::shared_ptr<const MemberNames> names) {
+  if (!names) return;
+  if (names->pieces() > maxCopied) {
+    parts_.insert(std::move(names));
+    return;
+  }
+  copied_.insert(names->copied_.begin(), names->copied_.end());
+  sets_.insert(names->sets_.begin(), names->sets_.end());
+  types_.insert(names->types_.begin(), names->types_.end());
+  parts_.insert(names->parts_.begin(), names->parts_.end());
+}
+
+std::size_t MemberNames::pieces() const { return copied_.size() + sets_.size() + types_.size() + parts_.size(); }
+
+bool MemberNames::holds(std::string_view name) const {
   if (copied_.contains(name)) return true;
   const auto inSet = [&](const NameSet* names) { return names->contains(name); };
   const auto inType = [&](const MemberIndex::TypeMembers* members) { return members->declares(name); };
   return std::any_of(sets_.begin(), sets_.end(), inSet) || std::any_of(types_.begin(), types_.end(), inType);
+}
+
+bool MemberNames::contains(std::string_view name) const {
+  if (holds(name)) return true;
+  // Parts share parts of their own, several of them the same one where
+  // supertypes meet again higher up: each is asked once.
+  std::vector<const MemberNames*> pending;
+  std::set<const MemberNames*> seen;
+  const auto meet = [&](const MemberNames& names) {
+    for (const std::shared_ptr<const MemberNames>& part : names.parts_) {
+      if (seen.insert(part.get()).second) pending.push_back(part.get());
+    }
+  };
+  meet(*this);
+  while (!pending.empty()) {
+    const MemberNames* part = pending.back();
+    pending.pop_back();
+    if (part->holds(name)) return true;
+    meet(*part);
+  }
+  return false;
 }
 
 }  // namespace tovrane

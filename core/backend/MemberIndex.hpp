@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -131,19 +132,29 @@ class MemberIndex {
 // member names a type takes over, the protocols it conforms to). Short
 // lists of names are copied into one set; long ones are looked at where they
 // are, so that many types inheriting one long type do not each copy it, and
-// one type inheriting many short ones asks one set.
+// one type inheriting many short ones asks one set. The same holds for the
+// names another MemberNames holds: a short one is copied, a long one shared,
+// so that the member names of a supertype are gathered once however many
+// types inherit them.
 class MemberNames {
  public:
   void add(const NameSet& names);
   void add(const MemberIndex::TypeMembers& members);
+  // Nothing for null.
+  void add(std::shared_ptr<const MemberNames> names);
   bool contains(std::string_view name) const;
 
  private:
   // Lists longer than this are not copied.
   static constexpr std::size_t maxCopied = 64;
+  // How many names, lists and shared parts are held here, each counting one.
+  std::size_t pieces() const;
+  // Whether a name is held without looking into the shared parts.
+  bool holds(std::string_view name) const;
   NameSet copied_;
   std::set<const NameSet*> sets_;
   std::set<const MemberIndex::TypeMembers*> types_;
+  std::set<std::shared_ptr<const MemberNames>> parts_;
 };
 
 }  // namespace tovrane

@@ -215,6 +215,72 @@ TEST(KotlinDeclsTypes, TheTypeScopeKnowsMembersStateAndModuleTypedProperties) {
   EXPECT_EQ(emitter.scope.returnLabels.size(), 1u);
 }
 
+// The names gathered above a supertype are shared by the types below it:
+// asked by one type after another, and each type asked again, the answers
+// stay those of a walk from each type on its own, sixteen levels up along
+// any path.
+TEST(KotlinDeclsTypes, TypesShareWhatTheirSupertypesLendThem) {
+  std::vector<IRTypeDecl> module;
+  const auto numbered = [](const char* prefix, int i) {
+    std::string name(prefix);
+    return name.append(std::to_string(i));
+  };
+  const auto add = [&](IRTypeKind kind, const std::string& name, std::vector<std::string> inherits,
+                       std::vector<IRProperty> properties = {}) {
+    module.push_back(typeDecl(kind, name, std::move(properties)));
+    module.back().inherits = std::move(inherits);
+  };
+  // A protocol refining a hundred others holds more names than are copied:
+  // Left and Right share it, and Both meets it along both.
+  std::vector<std::string> refined;
+  for (int i = 0; i < 100; ++i) {
+    refined.push_back(numbered("W", i));
+    add(IRTypeKind::protocol, refined.back(), {}, {storedVar(numbered("w", i))});
+  }
+  add(IRTypeKind::protocol, "Wide", refined);
+  add(IRTypeKind::protocol, "Left", {"Wide"}, {storedVar("left")});
+  add(IRTypeKind::protocol, "Right", {"Wide"}, {storedVar("right")});
+  add(IRTypeKind::protocol, "Both", {"Left", "Right"});
+  add(IRTypeKind::struct_, "User", {"Wide"});
+  add(IRTypeKind::struct_, "BothUser", {"Both"});
+  // A chain of classes longer than the sixteen levels that count.
+  for (int i = 0; i <= 20; ++i) {
+    std::vector<std::string> superclass;
+    if (i > 0) superclass.push_back(numbered("C", i - 1));
+    add(IRTypeKind::class_, numbered("C", i), superclass, {storedVar(numbered("c", i))});
+  }
+  // C3 is seventeen levels up through C19, and not reached through C1.
+  add(IRTypeKind::class_, "Short", {"C19", "C1"});
+  add(IRTypeKind::protocol, "Loop1", {"Loop2"}, {storedVar("l1")});
+  add(IRTypeKind::protocol, "Loop2", {"Loop1"}, {storedVar("l2")});
+  add(IRTypeKind::struct_, "Looped", {"Loop1"});
+  const ModuleSymbols symbols = symbolsFor(module);
+
+  const struct {
+    const char* type;
+    std::vector<const char*> known;
+    std::vector<const char*> unknown;
+  } cases[] = {
+      {"User", {"w0", "w99"}, {"left", "right"}},
+      {"BothUser", {"w0", "w50", "w99", "left", "right"}, {"c0"}},
+      {"Left", {}, {"w0"}},  // a protocol takes over no names
+      {"C20", {"c19", "c4", "c20"}, {"c3", "c0"}},
+      {"Short", {"c19", "c4", "c1", "c0"}, {"c3", "c2"}},
+      {"C5", {"c4", "c0"}, {"c6"}},
+      {"Looped", {"l1", "l2"}, {"w0"}},
+  };
+  KotlinEmitter emitter(symbols, "com.example.app");
+  for (int round = 1; round <= 3; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.type) + ", asked " + std::to_string(round) + " times");
+      Writer writer;
+      emitter.emitType(symbols.types.at(c.type), writer, c.type);
+      for (const char* name : c.known) EXPECT_TRUE(emitter.scope.knows(name)) << name;
+      for (const char* name : c.unknown) EXPECT_FALSE(emitter.scope.knows(name)) << name;
+    }
+  }
+}
+
 TEST(KotlinDeclsTypes, EnumerationForms) {
   IRTypeDecl runnable = protocolNamed("Runnable", {storedVar("label")}, {function("run")});
 

@@ -198,6 +198,9 @@ TEST(SwiftFrontendHostile, EveryKindOfNestingStopsAtTheOneCap) {
     std::string_view head, open, inner, close, tail;
   } kinds[] = {
       {"switch cases", inFunction, "switch x { case 1:\n", "f()\n", "}\n", "}\n"},
+      // A stray bracket ends the subject before the cap's skip reaches the
+      // body: the switch itself must stop its case list.
+      {"switch cases after a stray bracket", inFunction, "switch x ) default:\n", "f()\n", "", "}\n"},
       {"switch defaults", inFunction, "switch x { default:\n", "f()\n", "}\n", "}\n"},
       {"switch expressions", inFunction, "let v = switch x { case 1: ", "1", " default: 2 }", "\n}\n"},
       {"if blocks", inFunction, "if c {\n", "f()\n", "}\n", "}\n"},
@@ -398,6 +401,14 @@ TEST(SwiftFrontendHostile, MembersAndExtensionsAreFoundInLinearTime) {
        "protocol P {\n" + each(n, [](const std::string& i) { return "  func m" + i + "()\n"; }) + "}\n" +
            each(n, [](const std::string& i) { return "struct S" + i + ": P { func m" + i + "() {} }\n"; }),
        "override fun m" + last + "()"},
+      // Each struct takes over the requirement it calls through the one
+      // protocol; the names above that protocol are gathered once, not
+      // once for every struct.
+      {"a protocol refining many protocols, with many conformers",
+       each(n, [](const std::string& i) { return "protocol P" + i + " { func r" + i + "() }\n"; }) +
+           "protocol All" + each(n, [](const std::string& i) { return (i == "0" ? ": P" : ", P") + i; }) + " {}\n" +
+           each(n, [](const std::string& i) { return "struct S" + i + ": All { func f() { r" + i + "() } }\n"; }),
+       "        r" + last + "()\n"},
       {"a class of many properties with many subclasses",
        "class B {\n" + each(n, [](const std::string& i) { return "  var p" + i + " = 0\n"; }) + "}\n" +
            each(n, [](const std::string& i) { return "class S" + i + ": B { func f() { print(p" + i + ") } }\n"; }),
@@ -409,6 +420,30 @@ TEST(SwiftFrontendHostile, MembersAndExtensionsAreFoundInLinearTime) {
            each(n, [](const std::string& i) { return "extension A { func f" + i + "() {} }\n"; }),
        "fun f" + last + "()"},
   });
+}
+
+// Where an expression meets the cap, the rest of the construct it stands in
+// is one piece of stray text with one placeholder, not one for each token
+// left. Only the level whose statements are still parsed while their
+// expressions no longer are shows it, so every level up to the cap is tried.
+TEST(SwiftFrontendHostile, WhatAnExpressionLeavesAtTheCapIsOnePiece) {
+  const std::string inner = chainOf("x = 1", " + 1", 300).append("\n");
+  const struct {
+    const char* kind;
+    std::string_view open, close;
+  } kinds[] = {
+      {"do blocks", "do {\n", "}\n"},
+      {"trailing closures", "f {\n", "}\n"},
+      {"switch cases", "switch x { case 1:\n", "}\n"},
+      {"local functions", "func g() {\n", "}\n"},
+  };
+  for (const auto& kind : kinds) {
+    for (std::size_t depth = 1; depth <= swift::Parser::maxDepth; ++depth) {
+      SCOPED_TRACE(std::string(kind.kind) + ", " + std::to_string(depth) + " deep");
+      const std::string swift = nested("func f(x: Int) {\n", kind.open, inner, kind.close, depth, "}\n");
+      EXPECT_LE(converted(swift).second, 2u);
+    }
+  }
 }
 
 TEST(SwiftFrontendHostile, SkippedSourceIsReportedWithItsLine) {
