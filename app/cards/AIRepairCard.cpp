@@ -176,7 +176,8 @@ void AIRepairCard::refresh() {
   const RepairPhase& phase = model_.phase();
   const bool done = std::holds_alternative<repair_phase::Done>(phase);
   title_->setText(done ? QStringLiteral("KI-Reparatur")
-                       : QStringLiteral("Restliche %1 Stellen mit KI lösen").arg(placeholders_));
+                       : QStringLiteral("Restliche ") + counted(placeholders_, "Stelle", "Stellen") +
+                             QStringLiteral(" mit KI lösen"));
   // Only the done view depends on the result (a run sets it just before it turns done).
   const bool hasResult = done && model_.result().has_value();
   if (shownPhase_ == phase && shownResult_ == hasResult) {

@@ -9,6 +9,7 @@
 #include "app/state/StoreFile.hpp"
 #include "app/state/ToolLookup.hpp"
 #include "app/state/Workers.hpp"
+#include "core/support/Text.hpp"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -25,7 +26,6 @@ const char* const claudeCodeModelText = "Claude-Abo Opus 5.5";
 const char* const searchingOllamaText = "Suche Ollama …";
 const char* const ollamaMissingText = "Ollama ist nicht installiert (ollama.com).";
 const char* const noLocalModelText = "Noch kein lokales Modell geladen.";
-const char* const localModelsText = " lokale Modelle";
 const char* const pullFailedText = "Download fehlgeschlagen: ";
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
@@ -417,7 +417,8 @@ void AIRepairModel::listedLocalModels(std::vector<LocalModel> models) {
     setLocalModel(pick != end ? text(pick->name) : QString());
   }
   setLocalState(localModels_.empty() ? QString::fromUtf8(noLocalModelText)
-                                     : QString::number(localModels_.size()) + QString::fromUtf8(localModelsText));
+                                     : text(tovrane::text::counted(static_cast<long long>(localModels_.size()),
+                                                                   "lokales Modell", "lokale Modelle")));
 }
 
 void AIRepairModel::pull(const QString& name) {
