@@ -169,7 +169,8 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 1;
   }
   out << "Fertig: " << shown(result->appName) << " nach " << shown(output.string()) << "\n"
-      << "  Swift-Dateien:            " << result->swiftFiles << " (" << result->swiftLines << " Zeilen)\n"
+      << "  Swift-Dateien:            " << result->swiftFiles << " ("
+      << text::counted(result->swiftLines, "Zeile", "Zeilen") << ")\n"
       << "  Kotlin-Dateien:           " << result->kotlinFiles << "\n"
       << "  Gesch\xC3\xA4tzte Abdeckung:     " << static_cast<long long>(result->coverage * 100) << " %\n"
       << "  Nicht \xC3\xBC" "bersetzte Stellen: " << result->unsupportedCount << "\n"

@@ -8,7 +8,6 @@
 #include "app/window/Look.hpp"
 #include "app/window/PageLayout.hpp"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,22 +23,73 @@ constexpr int cardPadding = 18;
 constexpr double cardRadius = 16;
 constexpr double borderWidth = 1.5;
 
-// Done: the outcome, the open placeholders with the cost, and the ways on.
-// A build that failed without Kotlin errors (no network for Gradle, a
-// missing SDK platform) leaves no error to count: the run's last status line
-// says why.
+// The reasons a run that solved nothing gives in its log: the first few
+// lines, and how many more the report holds.
+constexpr int reasonsShown = 3;
+
+QString reasonsText(const std::vector<std::string>& log) {
+  QStringList lines;
+  for (std::size_t index = 0; index < log.size() && index < reasonsShown; ++index) {
+    lines.append(QString::fromStdString(log[index]));
+  }
+  if (log.size() > reasonsShown) {
+    const auto more = static_cast<qint64>(log.size() - reasonsShown);
+    lines.append(QStringLiteral("… und ") + counted(more, "weiterer Hinweis", "weitere Hinweise") +
+                 QStringLiteral(" im Bericht."));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// An icon beside a text that wraps, the icon as tall as the text's line.
+QWidget* outcomeRow(const QString& name, const QString& symbol, const QString& text, const QFont& font,
+                    const QColor& colour, qreal pixelRatio) {
+  QLabel* label = plainLabel(text, font, colour);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  auto* mark = new QLabel;
+  // Named, as the page header's symbol, for those who check which mark stands.
+  mark->setProperty("symbol", symbol);
+  mark->setPixmap(iconPixmap(symbol, QFontMetrics(font).height(), colour, pixelRatio));
+  return symbolRow(mark, label);
+}
+
+// Done: what the run solved (with the reasons when it solved nothing), the
+// compile outcome, the open placeholders with the cost, and the ways on. A
+// success mark stands only for what succeeded: places solved, a project
+// that compiles, or a run that had nothing to solve. A build that failed
+// without Kotlin errors (no network for Gradle, a missing SDK platform)
+// leaves no error to count: the run's last status line says why.
 class DoneView : public AIRepairView {
  public:
-  DoneView(const AIRepairResult& result, const QString& lastStatus, std::function<void()> again,
-           std::function<void()> choose, QWidget* parent)
+  DoneView(const AIRepairModel& model, std::function<void()> again, std::function<void()> choose, QWidget* parent)
       : AIRepairView(parent) {
+    const AIRepairResult& result = *model.result();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    const QFont body = app::font(TextStyle::body);
+    const bool hadPlaces = model.total() > 0;
+    const int solved = model.resolved();
+    QString reasons;
+    if (hadPlaces && solved > 0) {
+      column->addWidget(outcomeRow(QStringLiteral("repairSolved"), QStringLiteral("checkmark.circle"),
+                                   QStringLiteral("%1 von ").arg(solved) +
+                                       counted(model.total(), "Stelle", "Stellen") + QStringLiteral(" gelöst."),
+                                   body, Brand::droidDeep(), devicePixelRatioF()));
+    } else if (hadPlaces) {
+      column->addWidget(outcomeRow(QStringLiteral("repairSolved"), QStringLiteral("exclamationmark.circle.fill"),
+                                   QStringLiteral("Keine Stelle gelöst."), body, Brand::swift(),
+                                   devicePixelRatioF()));
+      reasons = reasonsText(result.log);
+      if (!reasons.isEmpty()) {
+        column->addWidget(selectableLine(QStringLiteral("repairReasons"), reasons, Brand::swift()));
+      }
+    }
+
     QString symbol = QStringLiteral("checkmark.circle");
     QString text = QStringLiteral("Fertig. (Android Studio fehlt, daher keine Kompilierprüfung.)");
     QColor colour = Brand::ink();
-    QFont textFont = app::font(TextStyle::body);
+    QFont textFont = body;
     if (result.compiled == true) {
       symbol = QStringLiteral("checkmark.seal.fill");
       text = QStringLiteral("Das Projekt kompiliert – bereit für Android Studio.");
@@ -50,19 +100,18 @@ class DoneView : public AIRepairView {
       text = QString::number(result.remainingErrors) +
              QStringLiteral(" Kompilierfehler übrig – nochmal starten oder in Android Studio ansehen.");
       colour = Brand::swift();
+    } else if (hadPlaces) {
+      // The line above tells what the run did; this one only what it could not check.
+      symbol = QStringLiteral("exclamationmark.triangle");
+      text = QStringLiteral("Android Studio fehlt, daher keine Kompilierprüfung.");
+      colour = secondaryText();
     }
-    QLabel* outcome = plainLabel(text, textFont, colour);
-    outcome->setObjectName(QStringLiteral("repairOutcome"));
-    outcome->setWordWrap(true);
-    QLabel* outcomeSymbol = new QLabel;
-    outcomeSymbol->setPixmap(iconPixmap(symbol, QFontMetrics(textFont).height(), colour, devicePixelRatioF()));
-    column->addWidget(symbolRow(outcomeSymbol, outcome));
-    if (result.compiled == false && result.remainingErrors == 0 && !lastStatus.isEmpty()) {
-      QLabel* why = plainLabel(lastStatus, app::font(TextStyle::callout), Brand::swift());
-      why->setObjectName(QStringLiteral("repairLastStatus"));
-      why->setWordWrap(true);
-      why->setTextInteractionFlags(Qt::TextSelectableByMouse);
-      column->addWidget(why);
+    column->addWidget(
+        outcomeRow(QStringLiteral("repairOutcome"), symbol, text, textFont, colour, devicePixelRatioF()));
+    const QString& lastStatus = model.status();
+    if (result.compiled == false && result.remainingErrors == 0 && !lastStatus.isEmpty() &&
+        !reasons.contains(lastStatus)) {
+      column->addWidget(selectableLine(QStringLiteral("repairLastStatus"), lastStatus, Brand::swift()));
     }
 
     QString open = QStringLiteral("Offene Platzhalter: ") + QString::number(result.remainingPlaceholders);
@@ -88,6 +137,16 @@ class DoneView : public AIRepairView {
     column->addLayout(buttons);
   }
   void sync() override {}
+
+ private:
+  // A text from the run (a model's or a tool's words), shown as it came and selectable.
+  static QLabel* selectableLine(const QString& name, const QString& text, const QColor& colour) {
+    QLabel* line = plainLabel(text, app::font(TextStyle::callout), colour);
+    line->setObjectName(name);
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return line;
+  }
 };
 
 // Failed: the message as it came, and the way back to the setup.
@@ -150,7 +209,7 @@ AIRepairCard::AIRepairCard(AIRepairModel& model, const Services& services, int p
         &AIRepairModel::escalationsChanged, &AIRepairModel::filesDoneChanged, &AIRepairModel::currentModelChanged,
         &AIRepairModel::useLocalChanged, &AIRepairModel::localModelChanged, &AIRepairModel::localModelsChanged,
         &AIRepairModel::localStateChanged, &AIRepairModel::pullingChanged, &AIRepairModel::claudePathChanged,
-        &AIRepairModel::codexPathChanged}) {
+        &AIRepairModel::codexPathChanged, &AIRepairModel::toolsKnownChanged}) {
     connect(&model_, signal, this, &AIRepairCard::refresh);
   }
   refresh();
@@ -169,14 +228,19 @@ void AIRepairCard::setPlaceholders(int placeholders) {
 
 void AIRepairCard::start() {
   model_.setOnFinish(onFinish_);
+  // Whatever the start passes through on its way (a done view that goes
+  // while its result is cleared), the running view ends up with the focus.
+  focusRunningView_ = true;
   model_.start();
+  focusRunningView_ = false;
 }
 
 void AIRepairCard::refresh() {
   const RepairPhase& phase = model_.phase();
   const bool done = std::holds_alternative<repair_phase::Done>(phase);
   title_->setText(done ? QStringLiteral("KI-Reparatur")
-                       : QStringLiteral("Restliche %1 Stellen mit KI lösen").arg(placeholders_));
+                       : QStringLiteral("Restliche ") + counted(placeholders_, "Stelle", "Stellen") +
+                             QStringLiteral(" mit KI lösen"));
   // Only the done view depends on the result (a run sets it just before it turns done).
   const bool hasResult = done && model_.result().has_value();
   if (shownPhase_ == phase && shownResult_ == hasResult) {
@@ -187,9 +251,13 @@ void AIRepairCard::refresh() {
   }
   shownPhase_ = phase;
   shownResult_ = hasResult;
-  // The focus in the old view (its button started the run, say) goes to the
-  // new one's main control: the next key stays in the card.
-  const bool hadFocus = view_ != nullptr && view_->isAncestorOf(QApplication::focusWidget());
+  // The focus in the old view goes to the new one's main control, and a
+  // start from the card always puts it on the running view's: the next key
+  // stays in the card. The window's focus widget, not the application's:
+  // it is kept while the window is not active.
+  const QWidget* focus = window()->focusWidget();
+  const bool takeFocus = (view_ != nullptr && focus != nullptr && view_->isAncestorOf(focus)) ||
+                         (focusRunningView_ && std::holds_alternative<repair_phase::Running>(phase));
   // The old view may hold the button whose click led here: it leaves the
   // card at once and is deleted once the click is over.
   if (view_ != nullptr) {
@@ -204,7 +272,7 @@ void AIRepairCard::refresh() {
   } else if (std::holds_alternative<repair_phase::Running>(phase)) {
     view_ = new AIRepairRunningView(model_, services_, *this);
   } else if (done && hasResult) {
-    view_ = new DoneView(*model_.result(), model_.status(), [this] { start(); }, toSetup, nullptr);
+    view_ = new DoneView(model_, [this] { start(); }, toSetup, nullptr);
   } else if (const auto* failed = std::get_if<repair_phase::Failed>(&phase)) {
     view_ = new FailedView(failed->text, toSetup, nullptr);
   }
@@ -215,7 +283,7 @@ void AIRepairCard::refresh() {
     if (isVisible()) {
       view_->show();
     }
-    if (hadFocus) {
+    if (takeFocus) {
       view_->setFocus(Qt::OtherFocusReason);
       // The card changed its height under the user's eyes: it stays in view, header first.
       scrollIntoView(this);

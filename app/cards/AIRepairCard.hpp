@@ -83,6 +83,8 @@ class AIRepairCard : public QWidget {
   // What the shown view was made for.
   std::optional<RepairPhase> shownPhase_;
   bool shownResult_ = false;
+  // Set while the card starts a run: its running view takes the focus.
+  bool focusRunningView_ = false;
 };
 
 }  // namespace tovrane::app

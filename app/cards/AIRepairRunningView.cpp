@@ -115,12 +115,12 @@ void AIRepairRunningView::sync() {
   const int denominator = std::max(model_.total(), card_.placeholders());
   const double fraction = AIRepairCard::fraction(model_.done(), model_.total(), card_.placeholders());
   done_->setText(QString::number(model_.done()));
-  of_->setText(QStringLiteral("von %1 Stellen gelöst").arg(denominator));
+  of_->setText(QStringLiteral("von ") + counted(denominator, "Stelle", "Stellen") + QStringLiteral(" gelöst"));
   const int touched = static_cast<int>(model_.touchedFiles().size());
   files_->setVisible(model_.filesDone() > 0 || touched > 0);
-  files_->setText(QStringLiteral("· %1 von %2 Dateien fertig")
+  files_->setText(QStringLiteral("· %1 von %2 fertig")
                       .arg(model_.filesDone())
-                      .arg(std::max(touched, model_.filesDone())));
+                      .arg(counted(std::max(touched, model_.filesDone()), "Datei", "Dateien")));
   percent_->setText(wholePercent(fraction));
   // A new share moves the fill there from wherever it is now.
   if (fill_->endValue() != QVariant(fraction)) {

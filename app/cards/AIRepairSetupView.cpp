@@ -46,6 +46,16 @@ const char* const ladderExplanation =
     "Einfache Stellen löst ein schnelles, günstiges Modell. Was es nicht schafft oder was danach nicht kompiliert, "
     "geht automatisch an das stärkere Modell – und zuletzt an einen anderen Anbieter. Schlüssel liegen nur auf "
     "diesem Mac, unverschlüsselt in einer Datei, die nur dein Benutzerkonto lesen kann.";
+// Why the start button is off, and where to mend it.
+const char* const codexSearchingText = "Codex wird gesucht …";
+const char* const claudeSearchingText = "Claude Code wird gesucht …";
+const char* const codexNeededText = "Zum Starten fehlt Codex – oben steht, wie du es einrichtest.";
+const char* const claudeNeededText = "Zum Starten fehlt Claude Code – oben steht, wie du es einrichtest.";
+const char* const keyNeededText =
+    "Zum Starten fehlt ein API-Schlüssel: Trag oben einen Schlüssel für Gemini, Claude oder OpenAI ein.";
+const char* const keyOrLocalNeededText =
+    "Zum Starten fehlt ein API-Schlüssel oder ein lokales Modell: Trag oben einen Schlüssel für Gemini, Claude "
+    "oder OpenAI ein oder lade über „Modell laden …“ ein lokales Modell.";
 const char* const localExplanation =
     "Einfache Stellen löst das Modell direkt auf deinem Mac. Was es nicht schafft, geht an die nächste Stufe.";
 
@@ -152,7 +162,29 @@ AIRepairSetupView::AIRepairSetupView(AIRepairModel& model, const AIRepairCard::S
                            this);
   start_->setIcon(icon(QStringLiteral("sparkles"), Qt::white));
   connect(start_, &QPushButton::clicked, this, std::move(start));
-  layout->addWidget(start_, 0, Qt::AlignLeft);
+  blocked_ = wrapped(QString(), app::font(TextStyle::callout), Brand::swift(), this);
+  blocked_->setObjectName(QStringLiteral("startBlockedReason"));
+  auto* startRow = new QHBoxLayout;
+  startRow->setSpacing(12);
+  startRow->addWidget(start_, 0, Qt::AlignVCenter);
+  startRow->addWidget(blocked_, 1, Qt::AlignVCenter);
+  layout->addLayout(startRow);
+}
+
+QString AIRepairSetupView::blockedReason() const {
+  if (model_.canStart()) {
+    return QString();
+  }
+  switch (model_.backend()) {
+    case Backend::codex:
+      return QString::fromUtf8(model_.toolsKnown() ? codexNeededText : codexSearchingText);
+    case Backend::claudeCode:
+      return QString::fromUtf8(model_.toolsKnown() ? claudeNeededText : claudeSearchingText);
+    case Backend::api:
+      break;
+  }
+  const bool localPossible = model_.useLocal() && services_.engine.localModelsInstalled();
+  return QString::fromUtf8(localPossible ? keyOrLocalNeededText : keyNeededText);
 }
 
 QWidget* AIRepairSetupView::toolPart(const QString& name, const QString& markdown, const QString& heading,
@@ -321,12 +353,19 @@ void AIRepairSetupView::sync() {
     backend_->setCurrentIndex(backend_->findData(static_cast<int>(backend)));
   }
   codexFound_->setVisible(backend == Backend::codex && model_.codexPath());
-  codexMissing_->setVisible(backend == Backend::codex && !model_.codexPath());
+  // A tool is missing only once the lookup has answered.
+  const bool known = model_.toolsKnown();
+  codexMissing_->setVisible(backend == Backend::codex && known && !model_.codexPath());
   claudeFound_->setVisible(backend == Backend::claudeCode && model_.claudePath());
-  claudeMissing_->setVisible(backend == Backend::claudeCode && !model_.claudePath());
+  claudeMissing_->setVisible(backend == Backend::claudeCode && known && !model_.claudePath());
   api_->setVisible(backend == Backend::api);
   const bool canStart = model_.canStart();
   start_->setEnabled(canStart);
+  const QString reason = blockedReason();
+  blocked_->setText(reason);
+  blocked_->setVisible(!reason.isEmpty());
+  // A lookup under way is no fault: it reads quieter than something missing.
+  setTextColour(blocked_, backend != Backend::api && !known ? secondaryText() : Brand::swift());
   if (backend != Backend::api) {
     return;
   }

@@ -42,6 +42,8 @@ class AIRepairSetupView : public AIRepairView {
 
  private:
   QWidget* toolPart(const QString& name, const QString& markdown, const QString& heading, bool guide);
+  // What keeps the start button off and where to mend it; empty while it is on.
+  QString blockedReason() const;
   QWidget* apiPart();
   QWidget* localModelSection();
   void syncLocalModels();
@@ -69,6 +71,7 @@ class AIRepairSetupView : public AIRepairView {
   QLabel* pullText_;
   ProgressBar* pullBar_;
   QPushButton* start_;
+  QLabel* blocked_;
 };
 
 // Running: the counts, the bar, the chips, the status with the clock and

@@ -9,6 +9,7 @@
 #include "app/state/StoreFile.hpp"
 #include "app/state/ToolLookup.hpp"
 #include "app/state/Workers.hpp"
+#include "core/support/Text.hpp"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -25,7 +26,6 @@ const char* const claudeCodeModelText = "Claude-Abo Opus 5.5";
 const char* const searchingOllamaText = "Suche Ollama …";
 const char* const ollamaMissingText = "Ollama ist nicht installiert (ollama.com).";
 const char* const noLocalModelText = "Noch kein lokales Modell geladen.";
-const char* const localModelsText = " lokale Modelle";
 const char* const pullFailedText = "Download fehlgeschlagen: ";
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
@@ -57,6 +57,7 @@ AIRepairModel::AIRepairModel(const JobServices& services, JobCenter& jobs, std::
   }
   claudePath_ = services.tools.claudeCode();
   codexPath_ = services.tools.codex();
+  toolsKnown_ = services.tools.known();
   const std::optional<Backend> stored = services.settings.defaultBackend();
   backendSettled_ = stored.has_value() || services.tools.known();
   backend_ = stored.value_or(backendFromTools());
@@ -153,6 +154,7 @@ void AIRepairModel::takeToolPaths() {
   const ToolLookup& tools = services_.tools;
   setClaudePath(tools.claudeCode());
   setCodexPath(tools.codex());
+  assign(this, toolsKnown_, tools.known(), &AIRepairModel::toolsKnownChanged);
   if (!backendSettled_ && tools.known()) {
     backendSettled_ = true;
     assign(this, backend_, backendFromTools(), &AIRepairModel::backendChanged);
@@ -165,6 +167,10 @@ void AIRepairModel::reloadKeys() {
       assign(this, (this->*row.field).text, keyOf(row.service), row.changed);
     }
   }
+}
+
+int AIRepairModel::resolved() const {
+  return result_ ? std::max(done_, total_ - result_->remainingPlaceholders) : done_;
 }
 
 bool AIRepairModel::canStart() const {
@@ -371,13 +377,12 @@ void AIRepairModel::finished(Backend backend, std::optional<AIRepairResult> resu
     setPhase(repair_phase::Idle{});
     return;
   }
-  const int resolved = std::max(done_, total_ - result->remainingPlaceholders);
   const double cost = result->costUSD;
   setResult(std::move(result));
   setCost(cost);
   setPhase(repair_phase::Done{});
   if (const FinishAction finish = onFinish_) {
-    finish(*result_, backend, resolved);
+    finish(*result_, backend, resolved());
   }
   // This model no longer counts, being done.
   services_.platform.setDockBadge(static_cast<int>(jobs_.running().size()));
@@ -421,7 +426,8 @@ void AIRepairModel::listedLocalModels(std::vector<LocalModel> models) {
     setLocalModel(pick != end ? text(pick->name) : QString());
   }
   setLocalState(localModels_.empty() ? QString::fromUtf8(noLocalModelText)
-                                     : QString::number(localModels_.size()) + QString::fromUtf8(localModelsText));
+                                     : text(tovrane::text::counted(static_cast<long long>(localModels_.size()),
+                                                                   "lokales Modell", "lokale Modelle")));
 }
 
 void AIRepairModel::pull(const QString& name) {

@@ -82,6 +82,10 @@ class AIRepairModel : public QObject {
   int done() const { return done_; }
   // Never lowered within a run.
   int total() const { return total_; }
+  // Placeholders the last run resolved, as its finish action receives them:
+  // those it reported solved, or, when more, the total less those its result
+  // left; done() while no result is held.
+  int resolved() const;
   int compileRound() const { return compileRound_; }
   const std::optional<int>& compileErrors() const { return compileErrors_; }
   const QDateTime& startedAt() const { return startedAt_; }
@@ -101,6 +105,9 @@ class AIRepairModel : public QObject {
   const std::optional<LocalModelPull>& pulling() const { return pulling_; }
   const std::optional<QString>& claudePath() const { return claudePath_; }
   const std::optional<QString>& codexPath() const { return codexPath_; }
+  // Whether the tool lookup has answered: until then both paths are absent
+  // without meaning that the tools are missing.
+  bool toolsKnown() const { return toolsKnown_; }
 
   // What the card edits.
   void setBackend(Backend backend);
@@ -161,6 +168,7 @@ class AIRepairModel : public QObject {
   void pullingChanged();
   void claudePathChanged();
   void codexPathChanged();
+  void toolsKnownChanged();
   // A start could not save an edited key (German, naming the key file).
   void keysNotSaved(const QString& message);
 
@@ -240,6 +248,7 @@ class AIRepairModel : public QObject {
   std::optional<LocalModelPull> pulling_;
   std::optional<QString> claudePath_;
   std::optional<QString> codexPath_;
+  bool toolsKnown_ = false;
   std::shared_ptr<Repairer> codexRunner_;
   std::shared_ptr<Repairer> apiRunner_;
   // Counts the starts; a post carries the number of its run.

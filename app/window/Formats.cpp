@@ -1,5 +1,7 @@
 #include "app/window/Formats.hpp"
 
+#include "core/support/Text.hpp"
+
 #include <QLocale>
 #include <QTimeZone>
 
@@ -72,9 +74,7 @@ QString relativeDate(const QDateTime& date, const QDateTime& now) {
     if (named) {
       return QString::fromUtf8(named);
     }
-    return (past ? QStringLiteral("vor %1 %2") : QStringLiteral("in %1 %2"))
-        .arg(count)
-        .arg(QString::fromUtf8(count == 1 ? words.one : words.many));
+    return (past ? QStringLiteral("vor ") : QStringLiteral("in ")) + counted(count, words.one, words.many);
   }
   return QStringLiteral("jetzt");
 }
@@ -86,6 +86,15 @@ QString abbreviatedDateTime(const QDateTime& date) {
 QString fixedDecimals(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 QString groupedCount(qint64 count) { return german().toString(count); }
+
+QString countedWord(qint64 count, const char* one, const char* many) {
+  const std::string_view word = text::countedWord(count, one, many);
+  return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+}
+
+QString counted(qint64 count, const char* one, const char* many) {
+  return QString::fromStdString(text::counted(count, one, many));
+}
 
 QString wholePercent(double fraction) {
   const double percent = fraction * 100;

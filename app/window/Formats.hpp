@@ -1,7 +1,8 @@
 #pragma once
 // The app's formats of dates and numbers, in one place and German whatever
 // the machine's locale: relative dates, the abbreviated date with time,
-// fixed decimals with a decimal point, and counts with German digit grouping.
+// fixed decimals with a decimal point, counts with German digit grouping, and
+// counted words.
 #include <QDateTime>
 #include <QString>
 
@@ -23,6 +24,11 @@ QString fixedDecimals(double value, int decimals);
 
 // count with German digit grouping ("12.345").
 QString groupedCount(qint64 count);
+
+// The word count takes, the singular for exactly one, and the count with
+// it ("1 Stelle", "0 Stellen"): the core's rule, shared with its reports.
+QString countedWord(qint64 count, const char* one, const char* many);
+QString counted(qint64 count, const char* one, const char* many);
 
 // fraction × 100 truncated toward zero, then " %" ("87 %"; 0.999 gives
 // "99 %"); "– %" when no whole number holds it (only a hand-edited history

@@ -3,6 +3,7 @@
 #include "app/platform/Platform.hpp"
 #include "app/state/Brand.hpp"
 #include "app/state/JobCenter.hpp"
+#include "app/window/Formats.hpp"
 #include "app/window/LineLimitedLabel.hpp"
 #include "app/window/Look.hpp"
 #include "app/window/Spinner.hpp"
@@ -135,7 +136,7 @@ class JobCard : public QWidget {
 };
 
 QString countText(std::size_t count) {
-  return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("Prozess") : QStringLiteral("Prozesse"));
+  return counted(static_cast<qint64>(count), "Prozess", "Prozesse");
 }
 
 }  // namespace

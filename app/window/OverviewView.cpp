@@ -36,21 +36,24 @@ QWidget* tiles(const ProjectStore& store) {
   auto* grid = new QWidget;
   grid->setObjectName(QStringLiteral("statTiles"));
   auto* layout = new AdaptiveGridLayout(tileMinimumWidth, tileSpacing, grid);
-  const auto tile = [layout](const QString& name, const QString& value, const char* label, const char* symbol,
+  const auto tile = [layout](const QString& name, const QString& value, const QString& label, const char* symbol,
                              const QColor& tint) {
-    auto* made = new StatTile(value, QString::fromUtf8(label), QString::fromUtf8(symbol), tint);
+    auto* made = new StatTile(value, label, QString::fromUtf8(symbol), tint);
     made->setObjectName(name);
     layout->addWidget(made);
   };
-  tile(QStringLiteral("projectsTile"), QString::number(store.projects().size()), "Projekte umgewandelt",
-       "square.stack.3d.up.fill", Brand::swift());
-  tile(QStringLiteral("linesTile"), groupedCount(store.totalLines()), "Zeilen Swift übersetzt", "text.alignleft",
+  const auto projects = static_cast<qint64>(store.projects().size());
+  tile(QStringLiteral("projectsTile"), QString::number(projects),
+       countedWord(projects, "Projekt umgewandelt", "Projekte umgewandelt"), "square.stack.3d.up.fill",
+       Brand::swift());
+  tile(QStringLiteral("linesTile"), groupedCount(store.totalLines()),
+       countedWord(store.totalLines(), "Zeile Swift übersetzt", "Zeilen Swift übersetzt"), "text.alignleft",
        Brand::ink());
-  tile(QStringLiteral("coverageTile"), wholePercent(store.averageCoverage()), "Ø automatisch erledigt",
+  tile(QStringLiteral("coverageTile"), wholePercent(store.averageCoverage()), QStringLiteral("Ø automatisch erledigt"),
        "gauge.with.dots.needle.67percent", Brand::droidDeep());
   tile(QStringLiteral("hoursTile"),
        QStringLiteral("≈ ") + QString::number(store.totalLines() / linesPerHour) + QStringLiteral(" h"),
-       "Handarbeit gespart (geschätzt)", "clock.arrow.circlepath", Brand::swift());
+       QStringLiteral("Handarbeit gespart (geschätzt)"), "clock.arrow.circlepath", Brand::swift());
   return grid;
 }
 

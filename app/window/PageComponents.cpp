@@ -106,7 +106,8 @@ ProjectRowContent projectRowContent(const ProjectRecord& record, const QDateTime
   content.initial = QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size())).toUpper();
   content.compiled = record.ai && record.ai->compiled == true;
   content.name = record.name;
-  content.detail = QString::number(record.swiftFiles) + QStringLiteral(" Dateien · ") + relativeDate(record.date, now);
+  content.detail =
+      counted(record.swiftFiles, "Datei", "Dateien") + QStringLiteral(" · ") + relativeDate(record.date, now);
   if (content.compiled) {
     content.status = ProjectRowContent::Status::compiled;
     content.statusText = QStringLiteral("kompiliert");

@@ -39,7 +39,7 @@ constexpr int headerSymbolSize = 30;
 
 const char* const reportFile = "TOVRANE_BERICHT.md";
 
-// Placeholders the last repair solved as the page shows and stores them: never below 0.
+// Placeholders solved since the conversion as the page shows and stores them: never below 0.
 long long solvedPlaces(const ProjectRecord& record) { return std::max(0LL, record.aiSolved()); }
 
 // The AI-repair card stays until a repair left no place open and the project compiled.
@@ -240,12 +240,19 @@ void ProjectDetailView::drawHeader(bool outputExists) {
 }
 
 void ProjectDetailView::drawTiles() {
+  const qint64 assets = static_cast<qint64>(record_.images) + record_.colors;
+  // "inkl. KI" only when the figure holds something a repair solved.
+  const bool raisedByAI = record_.effectiveCoverage() > record_.coverage;
   const QStringList texts{QString::number(record_.swiftFiles),
+                          countedWord(record_.swiftFiles, "Swift-Datei", "Swift-Dateien"),
                           groupedCount(record_.swiftLines),
+                          countedWord(record_.swiftLines, "Zeile", "Zeilen"),
                           wholePercent(record_.effectiveCoverage()),
-                          record_.ai ? QStringLiteral("inkl. KI") : QStringLiteral("automatisch übersetzt"),
+                          raisedByAI ? QStringLiteral("inkl. KI") : QStringLiteral("automatisch übersetzt"),
                           QString::number(record_.openPlaces()),
-                          QString::number(static_cast<qint64>(record_.images) + record_.colors)};
+                          countedWord(record_.openPlaces(), "Stelle offen", "Stellen offen"),
+                          QString::number(assets),
+                          countedWord(assets, "Asset übernommen", "Assets übernommen")};
   if (texts == tilesDrawn_) {
     return;
   }
@@ -254,22 +261,23 @@ void ProjectDetailView::drawTiles() {
     delete item->widget();
     delete item;
   }
+  // Each tile's value and label are the next two texts.
   struct Tile {
     const char* name;
-    QString value;
-    QString label;
     const char* symbol;
     QColor tint;
   };
   const Tile tiles[] = {
-      {"filesTile", texts[0], QStringLiteral("Swift-Dateien"), "swift", Brand::swift()},
-      {"linesTile", texts[1], QStringLiteral("Zeilen"), "text.alignleft", Brand::ink()},
-      {"coverageTile", texts[2], texts[3], "gauge.with.dots.needle.67percent", Brand::droidDeep()},
-      {"openTile", texts[4], QStringLiteral("Stellen offen"), "exclamationmark.bubble", Brand::swift()},
-      {"assetsTile", texts[5], QStringLiteral("Assets übernommen"), "photo.on.rectangle", Brand::ink()},
+      {"filesTile", "swift", Brand::swift()},
+      {"linesTile", "text.alignleft", Brand::ink()},
+      {"coverageTile", "gauge.with.dots.needle.67percent", Brand::droidDeep()},
+      {"openTile", "exclamationmark.bubble", Brand::swift()},
+      {"assetsTile", "photo.on.rectangle", Brand::ink()},
   };
+  qsizetype next = 0;
   for (const Tile& tile : tiles) {
-    auto* made = new StatTile(tile.value, tile.label, QString::fromUtf8(tile.symbol), tile.tint);
+    auto* made = new StatTile(texts[next], texts[next + 1], QString::fromUtf8(tile.symbol), tile.tint);
+    next += 2;
     made->setObjectName(QString::fromUtf8(tile.name));
     tiles_->addWidget(made);
   }
@@ -290,8 +298,10 @@ void ProjectDetailView::drawLastRepair() {
   auto* row = new FlowLayout(24, false, figures);
   row->addWidget(figure(QStringLiteral("lastRepairDate"), QStringLiteral("Wann"), abbreviatedDateTime(ai.date)));
   row->addWidget(figure(QStringLiteral("lastRepairBackend"), QStringLiteral("Womit"), ai.backend));
-  row->addWidget(figure(QStringLiteral("lastRepairSolved"), QStringLiteral("Gelöst"),
-                        QString::number(solvedPlaces(record_)) + QStringLiteral(" Stellen")));
+  // Counted from the conversion's placeholders to those the last repair
+  // left, so over all repairs since: the label says so.
+  row->addWidget(figure(QStringLiteral("lastRepairSolved"), QStringLiteral("Seit der Umwandlung gelöst"),
+                        counted(solvedPlaces(record_), "Stelle", "Stellen")));
   row->addWidget(figure(QStringLiteral("lastRepairCompiled"), QStringLiteral("Kompiliert"), compiledText(ai)));
   if (ai.costUSD > 0) {
     row->addWidget(figure(QStringLiteral("lastRepairCost"), QStringLiteral("Kosten"),

@@ -4,6 +4,7 @@
 #include "app/platform/PlatformTexts.hpp"
 #include "app/state/ProjectStore.hpp"
 #include "app/window/Controls.hpp"
+#include "app/window/Formats.hpp"
 #include "app/window/Look.hpp"
 #include "app/window/Page.hpp"
 #include "app/window/PageComponents.hpp"
@@ -23,8 +24,8 @@ constexpr int searchWidth = 220;
 constexpr int emptySpace = 30;
 
 PageHeader* header(std::size_t count) {
-  // One plural for every count, "1 Umwandlungen" included.
-  return new PageHeader(QStringLiteral("Projekte"), QString::number(count) + QStringLiteral(" Umwandlungen"));
+  return new PageHeader(QStringLiteral("Projekte"),
+                        counted(static_cast<qint64>(count), "Umwandlung", "Umwandlungen"));
 }
 
 // One centred line in the secondary colour, 30 above and below.

@@ -37,7 +37,8 @@ std::string AndroidProjectWriter::reportText(const ConversionResult& result, std
   line("");
   line("| | |");
   line("|---|---|");
-  line("| Swift-Dateien | " + n(result.swiftFiles) + " (" + n(result.swiftLines) + " Zeilen) |");
+  line("| Swift-Dateien | " + n(result.swiftFiles) + " (" + text::counted(result.swiftLines, "Zeile", "Zeilen") +
+       ") |");
   // Only when there are any: the table of a whole conversion stays as it was.
   if (result.lostFiles > 0) line("| Verlorene Swift-Dateien | " + n(result.lostFiles) + " |");
   line("| Kotlin-Dateien | " + n(result.kotlinFiles) + " |");

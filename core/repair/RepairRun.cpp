@@ -76,8 +76,8 @@ AIRepairResult AIRepairer::run() {
 
   // Files with fewer placeholders first: cheap wins, and the first file teaches the rest.
   std::stable_sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  emit(Status{ladder_.front().label() + " ergänzt " + number(static_cast<long long>(counted.size())) +
-              " Dateien mit offenen Stellen …"});
+  emit(Status{ladder_.front().label() + " ergänzt " +
+              text::counted(static_cast<long long>(counted.size()), "Datei", "Dateien") + " mit offenen Stellen …"});
 
   AIRepairResult result;
   if (!counted.empty()) {
@@ -177,7 +177,7 @@ void AIRepairer::compileRounds(AIRepairResult& result) {
     escalateLevels(names, noProgress ? 2 : 1);
     stalled = stalled || noProgress;
     emit(Status{"Behebt " + number(errors) + " Kompilierfehler in " +
-                number(static_cast<long long>(check.errors.size())) + " Dateien …"});
+                text::counted(static_cast<long long>(check.errors.size()), "Datei", "Dateien") + " …"});
 
     std::vector<WorkItem> work;
     for (const auto& [path, lines] : check.errors) {

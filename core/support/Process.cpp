@@ -102,13 +102,10 @@ class Listed {
 
 // "90 Sekunden", "2 Minuten", "1 Stunde": a time limit as the user reads it.
 std::string durationText(std::chrono::milliseconds duration) {
-  const auto count = [](long long n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-  };
   const long long seconds = std::chrono::ceil<std::chrono::seconds>(duration).count();
-  if (seconds % 3600 == 0) return count(seconds / 3600, "Stunde", "Stunden");
-  if (seconds % 60 == 0) return count(seconds / 60, "Minute", "Minuten");
-  return count(seconds, "Sekunde", "Sekunden");
+  if (seconds % 3600 == 0) return text::counted(seconds / 3600, "Stunde", "Stunden");
+  if (seconds % 60 == 0) return text::counted(seconds / 60, "Minute", "Minuten");
+  return text::counted(seconds, "Sekunde", "Sekunden");
 }
 
 // Splits a byte stream at line feeds, handing each complete line on.

@@ -369,6 +369,17 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
   return out;
 }
 
+std::string_view countedWord(long long count, std::string_view one, std::string_view many) {
+  return count == 1 ? one : many;
+}
+
+std::string counted(long long count, std::string_view one, std::string_view many) {
+  std::string out = std::to_string(count);
+  out += ' ';
+  out += countedWord(count, one, many);
+  return out;
+}
+
 std::size_t hashOfParts(std::initializer_list<std::string_view> parts) noexcept {
   std::size_t seed = 0;
   for (std::string_view part : parts)

@@ -84,6 +84,12 @@ bool endsWith(std::string_view text, std::string_view suffix);
 // Replaces every non-overlapping occurrence of from (non-empty) with to.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
+// The word a count takes, as German reads it: the singular for exactly one,
+// the plural for every other count, 0 and negative ones too. Every counted
+// text the user reads goes through here.
+std::string_view countedWord(long long count, std::string_view one, std::string_view many);
+// The count and its word: "1 Stelle", "0 Stellen", "3 Stellen".
+std::string counted(long long count, std::string_view one, std::string_view many);
 // One hash over several texts, each mixed into the running value in turn, so
 // moving text from one part to the next changes the result.
 std::size_t hashOfParts(std::initializer_list<std::string_view> parts) noexcept;

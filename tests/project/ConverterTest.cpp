@@ -91,6 +91,10 @@ TEST(ConversionReport, WithoutWarningsHasTwentyOneLines) {
     EXPECT_NE(AndroidProjectWriter::reportText(result, "d").find(coverage == 1 ? "| 100 % |" : "| 0 % |"),
               std::string::npos);
   }
+  // One line in the singular.
+  result.swiftLines = 1;
+  EXPECT_NE(AndroidProjectWriter::reportText(result, "d").find("| Swift-Dateien | 3 (1 Zeile) |\n"),
+            std::string::npos);
 }
 
 TEST(ConversionReport, GroupsWarningsByFileAndSkipsRepeatsWithinAGroup) {

@@ -189,6 +189,20 @@ TEST(RepairRun, EscalatesFilesWithErrorsAndStopsWhenTheCountFailsToFallTwice) {
   }
 }
 
+TEST(RepairRun, StatusTextsCountOneFileInTheSingular) {
+  RepairProject project({placeholderFile("Notes.kt", 1)});
+  World w;
+  w.answer(goodAnswer());
+  w.options.maxCompileRounds = 2;
+  w.install(project.project, {BuildMachine::failing({{project.file("Notes.kt"), 1}}), BuildMachine::Build{}});
+  w.make(project.project).run();
+  const auto statuses = w.log.statuses();
+  for (const std::string& status :
+       {flashLabel + " ergänzt 1 Datei mit offenen Stellen …", std::string("Behebt 1 Kompilierfehler in 1 Datei …")}) {
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), status), statuses.end()) << status;
+  }
+}
+
 TEST(RepairRun, LastRoundRepairsNothing) {
   for (const int maxRounds : {1, 0}) {
     SCOPED_TRACE(maxRounds);

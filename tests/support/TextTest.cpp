@@ -135,5 +135,16 @@ TEST(Text, ReplaceAndJoin) {
   EXPECT_EQ(out, "\xF0\x9F\x98\x80");
 }
 
+// Only exactly one takes the singular; zero and negative counts read as plural.
+TEST(Text, CountedTakesTheSingularForOne) {
+  EXPECT_EQ(counted(1, "Stelle", "Stellen"), "1 Stelle");
+  EXPECT_EQ(counted(0, "Stelle", "Stellen"), "0 Stellen");
+  EXPECT_EQ(counted(2, "Datei", "Dateien"), "2 Dateien");
+  EXPECT_EQ(counted(-1, "Stelle", "Stellen"), "-1 Stellen");
+  EXPECT_EQ(counted(12345, "Zeile", "Zeilen"), "12345 Zeilen");
+  EXPECT_EQ(countedWord(1, "Stelle offen", "Stellen offen"), "Stelle offen");
+  EXPECT_EQ(countedWord(0, "Stelle offen", "Stellen offen"), "Stellen offen");
+}
+
 }  // namespace
 }  // namespace tovrane::text

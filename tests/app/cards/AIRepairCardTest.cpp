@@ -191,47 +191,70 @@ class AIRepairCardTest : public QObject {
     QCOMPARE(card->view(), nullptr);
     fixture.model().setPhase(repair_phase::Failed{QStringLiteral("kaputt")});
     QCOMPARE(card->title(), "Restliche 7 Stellen mit KI lösen");
+    card->setPlaceholders(1);
+    QCOMPARE(card->title(), "Restliche 1 Stelle mit KI lösen");
   }
 
   // What the setup shows for each back-end with its tool found or missing.
+  // A start button that is off says beside it why, and where to mend it.
   void setupPerBackend_data() {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("toolFound");
+    QTest::addColumn<bool>("lookedUp");
+    QTest::addColumn<bool>("localRuntime");
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("canStart");
-    QTest::newRow("Codex found") << "codex" << true << "codexFound"
+    QTest::addColumn<QString>("reason");
+    const QString keyNeeded = QStringLiteral(
+        "Zum Starten fehlt ein API-Schlüssel: Trag oben einen Schlüssel für Gemini, Claude oder OpenAI ein.");
+    QTest::newRow("Codex found") << "codex" << true << true << false << "codexFound"
                                  << platformText(QStringLiteral("Nutzt deine Codex-Anmeldung auf diesem Mac. Codex "
                                                                 "arbeitet direkt im erzeugten Android-Projekt."))
-                                 << true;
+                                 << true << "";
     QTest::newRow("Codex missing")
-        << "codex" << false << "codexMissing"
+        << "codex" << false << true << false << "codexMissing"
         << platformText(QStringLiteral("Codex ist auf diesem Mac nicht installiert oder noch nicht angemeldet. Im "
                                        "Terminal `npm install -g @openai/codex` ausführen und danach `codex` "
                                        "starten, um dich anzumelden."))
-        << false;
+        << false << "Zum Starten fehlt Codex – oben steht, wie du es einrichtest.";
+    QTest::newRow("Codex while the lookup runs")
+        << "codex" << false << false << false << "" << "" << false << "Codex wird gesucht …";
     QTest::newRow("Claude Code found")
-        << "claudeCode" << true << "claudeFound"
-        << "Nutzt dein Claude-Abo über Claude Code – sparsam: ein gezielter Auftrag pro Datei mit Opus 5.5." << true;
+        << "claudeCode" << true << true << false << "claudeFound"
+        << "Nutzt dein Claude-Abo über Claude Code – sparsam: ein gezielter Auftrag pro Datei mit Opus 5.5." << true
+        << "";
     QTest::newRow("Claude Code missing")
-        << "claudeCode" << false << "claudeMissing"
+        << "claudeCode" << false << true << false << "claudeMissing"
         << "Im Terminal `curl -fsSL https://claude.ai/install.sh | bash` ausführen, danach einmal `claude` starten "
            "und mit deinem Claude-Konto anmelden."
-        << false;
-    QTest::newRow("API without keys") << "api" << false << "apiSettings" << "" << false;
+        << false << "Zum Starten fehlt Claude Code – oben steht, wie du es einrichtest.";
+    QTest::newRow("Claude Code while the lookup runs")
+        << "claudeCode" << false << false << false << "" << "" << false << "Claude Code wird gesucht …";
+    QTest::newRow("API without keys") << "api" << false << true << false << "apiSettings" << "" << false
+                                      << keyNeeded;
+    QTest::newRow("API without keys or local model")
+        << "api" << false << true << true << "apiSettings" << "" << false
+        << "Zum Starten fehlt ein API-Schlüssel oder ein lokales Modell: Trag oben einen Schlüssel für Gemini, "
+           "Claude oder OpenAI ein oder lade über „Modell laden …“ ein lokales Modell.";
   }
   void setupPerBackend() {
     QFETCH(QString, backend);
     QFETCH(bool, toolFound);
+    QFETCH(bool, lookedUp);
+    QFETCH(bool, localRuntime);
     QFETCH(QString, part);
     QFETCH(QString, hint);
     QFETCH(bool, canStart);
+    QFETCH(QString, reason);
     Fixture fixture;
     if (toolFound) {
       fixture.engine.claudeCodePath = "/usr/local/bin/claude";
       fixture.engine.codexPath = "/opt/tools/codex";
     }
-    fixture.lookUpTools();
+    fixture.engine.localInstalled = localRuntime;
+    fixture.engine.localRunning = localRuntime;
+    if (lookedUp) fixture.lookUpTools();
     fixture.model().setBackend(backendNamed(backend));
     const auto card = fixture.card();
     place(*card);
@@ -247,6 +270,8 @@ class AIRepairCardTest : public QObject {
     }
     QCOMPARE(shownIn(*card, "ladderLine"), false);
     QCOMPARE(find(*card, "startRepairButton")->isEnabled(), canStart);
+    QCOMPARE(shownIn(*card, "startBlockedReason"), !reason.isEmpty());
+    if (!reason.isEmpty()) QCOMPARE(labelText(*card, "startBlockedReason"), reason);
     QCOMPARE(find<QComboBox>(*card, "backendPicker")->currentText(),
              QString::fromUtf8(label(fixture.model().backend())));
     if (part == "claudeMissing") {
@@ -274,12 +299,14 @@ class AIRepairCardTest : public QObject {
     fixture.model().setAnthropicKey(QString());
     QVERIFY(!shownIn(*card, "ladderLine"));
     QVERIFY(!find(*card, "startRepairButton")->isEnabled());
+    QVERIFY(shownIn(*card, "startBlockedReason"));
 
     QTest::keyClicks(find<QLineEdit>(*card, "geminiKeyField"), QStringLiteral("AIzaTest"));
     QCOMPARE(fixture.model().geminiKey(), "AIzaTest");
     QVERIFY(shownIn(*card, "ladderLine"));
     QCOMPARE(labelText(*card, "ladderLine"), "Modell-Leiter: Gemini gemini-flash-latest → Gemini gemini-pro-latest");
     QVERIFY(find(*card, "startRepairButton")->isEnabled());
+    QVERIFY(!shownIn(*card, "startBlockedReason"));
 
     // Five segments; choosing one only changes the preferred provider.
     QStringList segments;
@@ -434,6 +461,17 @@ class AIRepairCardTest : public QObject {
     QVERIFY(fixture.engine.calls().contains("cancel"));
   }
 
+  // A count of one reads in the singular, the denominator's noun included.
+  void runningCountsOfOne() {
+    Fixture fixture;
+    const auto card = fixture.card(1);
+    place(*card);
+    fixture.startHeld({repair_event::Progress{0, 1}, repair_event::FileStarted{"Main.kt"}});
+    QTRY_COMPARE(labelText(*card, "repairFiles"), "· 0 von 1 Datei fertig");
+    QCOMPARE(labelText(*card, "repairOf"), "von 1 Stelle gelöst");
+    QCOMPARE(card->title(), "Restliche 1 Stelle mit KI lösen");
+  }
+
   void costOnlyForTheApiLadder_data() {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("cost");
@@ -521,6 +559,123 @@ class AIRepairCardTest : public QObject {
     QTRY_VERIFY(shownIn(*card, "chooseModelButton"));
     find(*card, "chooseModelButton")->click();
     QVERIFY(shownIn(*card, "repairSetup"));
+  }
+
+  // The done view says what the run solved: how many, or that it solved
+  // nothing and why, without a success mark. A check mark stands only for
+  // places solved, a project that compiles or a run with nothing to solve.
+  void doneSaysWhatWasSolved_data() {
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<std::optional<bool>>("compiled");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("solved");   // "(none)": no such line
+    QTest::addColumn<QString>("reasons");  // "(none)": no such line
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("marks");
+    const QString noCode = QStringLiteral("Main.kt: Die KI hat keinen Code zurückgegeben.");
+    const QString noStudio = QStringLiteral("Android Studio fehlt, daher keine Kompilierprüfung.");
+    QTest::newRow("no code") << 2 << 0 << 2 << std::optional<bool>() << QStringList{noCode}
+                             << "Keine Stelle gelöst." << noCode << noStudio
+                             << QStringList{"exclamationmark.circle.fill", "exclamationmark.triangle"};
+    QTest::newRow("one of three") << 3 << 1 << 2 << std::optional<bool>() << QStringList{}
+                                  << "1 von 3 Stellen gelöst." << "(none)" << noStudio
+                                  << QStringList{"checkmark.circle", "exclamationmark.triangle"};
+    QTest::newRow("the only one, compiled")
+        << 1 << 1 << 0 << std::optional<bool>(true) << QStringList{} << "1 von 1 Stelle gelöst." << "(none)"
+        << "Das Projekt kompiliert – bereit für Android Studio."
+        << QStringList{"checkmark.circle", "checkmark.seal.fill"};
+    QTest::newRow("none of five, many reasons")
+        << 5 << 0 << 5 << std::optional<bool>(false)
+        << QStringList{"A.kt: Die KI hat die Anfrage abgelehnt.", "B.kt: Die KI hat keinen Code zurückgegeben.",
+                       "C.kt: Die KI hat keinen Code zurückgegeben.", "D.kt: Die KI hat keinen Code zurückgegeben.",
+                       "E.kt: Die KI hat keinen Code zurückgegeben."}
+        << "Keine Stelle gelöst."
+        << "A.kt: Die KI hat die Anfrage abgelehnt.\nB.kt: Die KI hat keinen Code zurückgegeben.\n"
+           "C.kt: Die KI hat keinen Code zurückgegeben.\n… und 2 weitere Hinweise im Bericht."
+        << "3 Kompilierfehler übrig – nochmal starten oder in Android Studio ansehen."
+        << QStringList{"exclamationmark.circle.fill", "exclamationmark.circle.fill"};
+    QTest::newRow("nothing to solve") << 0 << 0 << 0 << std::optional<bool>() << QStringList{} << "(none)"
+                                      << "(none)" << "Fertig. (Android Studio fehlt, daher keine Kompilierprüfung.)"
+                                      << QStringList{"checkmark.circle"};
+  }
+  void doneSaysWhatWasSolved() {
+    QFETCH(int, total);
+    QFETCH(int, done);
+    QFETCH(int, left);
+    QFETCH(std::optional<bool>, compiled);
+    QFETCH(QStringList, log);
+    QFETCH(QString, solved);
+    QFETCH(QString, reasons);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, marks);
+    Fixture fixture;
+    AIRepairResult outcomeOfRun = result(left, compiled, compiled == false ? 3 : 0, 0);
+    for (const QString& line : log) outcomeOfRun.log.push_back(line.toStdString());
+    fixture.engine.repairs.push_back(
+        {{{milliseconds(0), repair_event::Progress{0, total}}, {milliseconds(0), repair_event::Progress{done, total}}},
+         outcomeOfRun});
+    const auto card = fixture.card(total);
+    place(*card);
+    fixture.model().setBackend(Backend::claudeCode);
+    fixture.model().start();
+    QTRY_VERIFY(shownIn(*card, "repairOutcome"));
+    QCOMPARE(shownIn(*card, "repairSolved") ? labelText(*card, "repairSolved") : "(none)", solved);
+    QCOMPARE(shownIn(*card, "repairReasons") ? labelText(*card, "repairReasons") : "(none)", reasons);
+    QCOMPARE(labelText(*card, "repairOutcome"), outcome);
+    QStringList shownMarks;
+    for (const QLabel* mark : card->view()->findChildren<QLabel*>()) {
+      if (mark->property("symbol").isValid()) shownMarks.append(mark->property("symbol").toString());
+    }
+    QCOMPARE(shownMarks, marks);
+    snap(*card, "ai-card-done-" + QString::fromUtf8(QTest::currentDataTag()).replace(' ', '-'));
+  }
+
+  // Every start from the card puts the focus on the running view's
+  // "Abbrechen", the second as the first: the start button goes with its
+  // view, so the next Space or Return cancels the run instead of reaching
+  // the next control of the page. When the run ends, "Nochmal durchlaufen
+  // lassen" takes the focus. Read from the window's focus widget, which is
+  // kept whether or not the window is active.
+  void everyStartFocusesCancel() {
+    Fixture fixture;
+    fixture.engine.codexPath = "/opt/tools/codex";
+    fixture.lookUpTools();
+    fixture.model().setBackend(Backend::codex);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    std::unique_ptr<AIRepairCard> made = fixture.card(2);
+    AIRepairCard* card = made.release();
+    column->addWidget(card);
+    auto* next = new QPushButton(QStringLiteral("Geräte neu laden"));
+    next->setObjectName(QStringLiteral("reloadDevicesButton"));
+    column->addWidget(next);
+    showAtWidth(page, 640);
+    const auto focused = [&page] {
+      const QWidget* focus = page.window()->focusWidget();
+      return focus != nullptr ? focus->objectName() : QStringLiteral("(none)");
+    };
+    const std::shared_ptr<Hold> first = fixture.holds.make();
+    const std::shared_ptr<Hold> second = fixture.holds.make();
+    for (const std::shared_ptr<Hold>& hold : {first, second}) {
+      fixture.engine.repairs.push_back({{{milliseconds(0), repair_event::Progress{0, 2}, hold}}, result(1, {}, 0, 0)});
+    }
+
+    find(*card, "startRepairButton")->click();
+    QCOMPARE(focused(), "cancelRepairButton");
+    QTRY_VERIFY(first->reached());
+    first->release();
+    QTRY_VERIFY(shownIn(*card, "runAgainButton"));
+    QCOMPARE(focused(), "runAgainButton");
+
+    find(*card, "runAgainButton")->click();
+    QCOMPARE(focused(), "cancelRepairButton");
+    QTRY_VERIFY(second->reached());
+    QCOMPARE(focused(), "cancelRepairButton");
+    second->release();
+    QTRY_VERIFY(shownIn(*card, "runAgainButton"));
+    QCOMPARE(focused(), "runAgainButton");
   }
 
   void failed() {

@@ -656,7 +656,7 @@ class AIRepairModelTest : public QObject {
         << true << QStringList{"general:8b", "qwen2.5-coder:7b"} << "gone:1b" << "qwen2.5-coder:7b"
         << "2 lokale Modelle";
     QTest::newRow("else the first model") << true << QStringList{"general:8b"} << "gone:1b" << "general:8b"
-                                          << "1 lokale Modelle";
+                                          << "1 lokales Modell";
     QTest::newRow("no model") << true << QStringList{} << "gone:1b" << "" << "Noch kein lokales Modell geladen.";
     QTest::newRow("an installed choice stays") << true << QStringList{"qwen2.5-coder:7b", "general:8b"}
                                                << "general:8b" << "general:8b" << "2 lokale Modelle";

@@ -52,6 +52,12 @@ QString tileValue(const QWidget& page, const QString& name) {
   return tile ? tile->value() : QStringLiteral("(none)");
 }
 
+// The words under a tile's figure.
+QString tileLabel(const QWidget& page, const QString& name) {
+  const auto* tile = shown<StatTile>(page, name);
+  return tile ? tile->findChildren<QLabel*>().last()->text() : QStringLiteral("(none)");
+}
+
 QString shownLabelText(const QWidget& page, const QString& name) {
   const auto* label = shown<QLabel>(page, name);
   return label ? label->text() : QStringLiteral("(none)");
@@ -158,7 +164,9 @@ class OverviewViewTest : public QObject {
     services.store->setProjects(history);
     OverviewView page(*services.store, services.navigation, services.clock);
     QCOMPARE(tileValue(page, "projectsTile"), QStringLiteral("3"));
+    QCOMPARE(tileLabel(page, "projectsTile"), QStringLiteral("Projekte umgewandelt"));
     QCOMPARE(tileValue(page, "linesTile"), QStringLiteral("12.345"));
+    QCOMPARE(tileLabel(page, "linesTile"), QStringLiteral("Zeilen Swift übersetzt"));
     QCOMPARE(tileValue(page, "hoursTile"), QStringLiteral("≈ 308 h"));
     QCOMPARE(tileValue(page, "coverageTile"), QStringLiteral("99 %"));
     QCOMPARE(aiTotals(page), (QStringList{"3", "1", "12"}));
@@ -167,8 +175,11 @@ class OverviewViewTest : public QObject {
     // The page follows the store: a record added elsewhere shows at once.
     services.store->setProjects({record(QStringLiteral("Solo"), 1.0, 39)});
     QCOMPARE(tileValue(page, "projectsTile"), QStringLiteral("1"));
+    QCOMPARE(tileLabel(page, "projectsTile"), QStringLiteral("Projekt umgewandelt"));
     QCOMPARE(tileValue(page, "hoursTile"), QStringLiteral("≈ 0 h"));
     QCOMPARE(tileValue(page, "coverageTile"), QStringLiteral("100 %"));
+    services.store->setProjects({record(QStringLiteral("Solo"), 1.0, 1)});
+    QCOMPARE(tileLabel(page, "linesTile"), QStringLiteral("Zeile Swift übersetzt"));
   }
 
   // "Stellen von KI gelöst" and the "KI" bar count placeholders in the files:

@@ -164,6 +164,13 @@ class PageComponentsTest : public QObject {
     QCOMPARE(content.coverage, QString::fromUtf8(expected.coverage));
   }
 
+  // One Swift file reads in the singular.
+  void projectRowWithOneFile() {
+    ProjectRecord record = rowCases().front().record;
+    record.swiftFiles = 1;
+    QCOMPARE(projectRowContent(record, test::fixedNow()).detail, "1 Datei · vor 2 Stunden");
+  }
+
   void projectRowInitials_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("initial");

@@ -70,6 +70,11 @@ struct DetailPage {
   bool shown(const char* name) const { return shownIn(content(), name); }
   // "(none)" also for a label of a hidden section.
   QString text(const char* name) const { return shown(name) ? labelText(content(), name) : QStringLiteral("(none)"); }
+  // The small label above a figure of the card "Letzte KI-Reparatur".
+  QString figureLabel(const char* name) const {
+    const auto* value = content().findChild<QLabel*>(QString::fromUtf8(name));
+    return value->parentWidget()->findChildren<QLabel*>().first()->text();
+  }
   QPushButton* button(const char* name) const { return content().findChild<QPushButton*>(QString::fromUtf8(name)); }
   // A tile's value and label.
   QString tile(const char* name) const {
@@ -124,7 +129,7 @@ std::vector<CaseRow> recordCases() {
       {"output missing", [] { return wetter(std::nullopt, false); }, "app.badge.checkmark",
        "99 % / automatisch übersetzt", "4", "(none)", "(none)", "(none)", false},
       {"5 places with 7 remaining", [] { return wetter(repair(7, false, 0, 0), true, 5); }, "app.badge.checkmark",
-       "99 % / inkl. KI", "7", "0 Stellen", "nein (0)", "(none)", true},
+       "99 % / automatisch übersetzt", "7", "0 Stellen", "nein (0)", "(none)", true},
   };
 }
 
@@ -185,6 +190,8 @@ class ProjectDetailViewTest : public QObject {
     if (record.ai) {
       QCOMPARE(page.text("lastRepairDate"), abbreviatedDateTime(record.ai->date));
       QCOMPARE(page.text("lastRepairBackend"), "Claude-Abo (Claude Code)");
+      // The figure counts from the conversion on, over every repair since, and says so.
+      QCOMPARE(page.figureLabel("lastRepairSolved"), "Seit der Umwandlung gelöst");
     }
     QCOMPARE(page.text("lastRepairSolved"), expected.solved);
     QCOMPARE(page.text("lastRepairCompiled"), expected.compiled);
@@ -225,7 +232,8 @@ class ProjectDetailViewTest : public QObject {
     QTRY_VERIFY(fixture.services().store.project(trips.id)->ai.has_value());
     QCOMPARE(fixture.services().store.project(trips.id)->ai->fixed, 0);
     QCOMPARE(page.text("lastRepairSolved"), "0 Stellen");
-    QCOMPARE(page.tile("coverageTile"), "96 % / inkl. KI");
+    // Nothing solved: nothing of the AI's in the figure.
+    QCOMPARE(page.tile("coverageTile"), "96 % / automatisch übersetzt");
     QCOMPARE(page.tile("openTile"), "2 / Stellen offen");
     page.snap(QStringLiteral("detail-repair-that-changed-no-file"));
 
@@ -235,6 +243,26 @@ class ProjectDetailViewTest : public QObject {
     const DetailPage before(fixture, older);
     QCOMPARE(before.text("lastRepairSolved"), "2 Stellen");
     QCOMPARE(before.tile("coverageTile"), "98 % / inkl. KI");
+  }
+
+  // Counts of one read in the singular: one Swift file of one line, one
+  // asset, and one place solved of two, one left, after the repairs.
+  void countsOfOneInTheSingular() {
+    AppFixture fixture;
+    ProjectRecord record = wetter(repair(1, std::nullopt, 0, 0), true, 2);
+    record.swiftFiles = 1;
+    record.swiftLines = 1;
+    record.images = 1;
+    record.colors = 0;
+    const DetailPage page(fixture, record);
+    QCOMPARE(page.tile("filesTile"), "1 / Swift-Datei");
+    QCOMPARE(page.tile("linesTile"), "1 / Zeile");
+    QCOMPARE(page.tile("coverageTile"), "99 % / inkl. KI");
+    QCOMPARE(page.tile("openTile"), "1 / Stelle offen");
+    QCOMPARE(page.tile("assetsTile"), "1 / Asset übernommen");
+    QCOMPARE(page.text("lastRepairSolved"), "1 Stelle");
+    QCOMPARE(page.view->repairCard()->title(), "Restliche 1 Stelle mit KI lösen");
+    page.snap(QStringLiteral("detail-counts-of-one"));
   }
 
   // The actions reach the platform, the launcher and the window's selection.

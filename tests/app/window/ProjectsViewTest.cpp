@@ -108,9 +108,9 @@ class ProjectsViewTest : public QObject {
     capturePage(&page, QStringLiteral("projects-empty"));
     QTest::keyClicks(page.findChild<QLineEdit*>(QStringLiteral("search")), QStringLiteral("app"));
     QCOMPARE(emptyText(page), QStringLiteral("Noch keine Projekte."));
-    // One plural for every count.
+    // One conversion in the singular.
     services.store->setProjects({record(QStringLiteral("Solo"))});
-    QVERIFY(showsLabel(page, QStringLiteral("1 Umwandlungen")));
+    QVERIFY(showsLabel(page, QStringLiteral("1 Umwandlung")));
   }
 
   void rowsOpenRevealAndLeaveTheHistory() {
