@@ -10,6 +10,7 @@
 // process 1 are never members.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace tovrane::process::tree {
@@ -29,5 +30,13 @@ void signal(const std::vector<Member>& members, int signal);
 // Whether a member still runs; one that has ended but was not yet collected
 // by its parent counts as ended.
 bool anyRunning(const std::vector<Member>& members);
+
+#if defined(__linux__)
+// Sends signal to every process whose line of parents leads to ancestor and
+// that has not ended; returns how many there were. Allocates nothing and
+// takes no lock, so that a child forked from a process with threads may call
+// it before exec (the run's keeper does).
+std::size_t signalDescendants(pid_t ancestor, int signal);
+#endif
 
 }  // namespace tovrane::process::tree
