@@ -5,6 +5,7 @@
 #include "core/support/Process.hpp"
 #include "tests/support/FakeMachine.hpp"
 #include "tests/support/ManualClock.hpp"
+#include "tests/support/SecondProcess.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,13 @@ const std::string missingText = "Android Studio bzw. das Android-SDK wurde nicht
 //   devices            the lines of the device listing
 //   avd-<serial>       the configuration name that emulator answers
 //   boot-after         getprop answers "1" from this call on (default 1)
-//   getprop-hangs      getprop hangs, with a child in a session of its own,
-//                      after creating "getprop-hung"
+//   getprop-hangs      getprop hangs, after leaving a child in its group,
+//                      one in a session of its own and an orphan of one,
+//                      and after creating "getprop-hung"
 //   install-status/-output, start-status/-output, monkey-status/-output
 // Every decision that tells the order of events appends to "events". It
 // ignores SIGTERM, as a hung adb may.
-const char* const adbBody = R"sh(
+const std::string adbBody = R"sh(
 value() { cat "$state/$1" 2>/dev/null || printf '%s' "$2"; }
 case "$1" in
   start-server) exit 0 ;;
@@ -58,7 +60,7 @@ case "$*" in
     else printf 'error: could not connect to TCP port\n'; exit 1; fi ;;
   "shell getprop sys.boot_completed")
     if [ -f "$state/getprop-hangs" ]; then
-      setsid sleep 600 & echo $! >> "$0.pids"
+)sh" + leave(Leftover::inGroup) + leave(Leftover::ownSession) + leave(Leftover::daemon) + R"sh(
       : > "$state/getprop-hung"; sleep 600
     fi
     calls=$(( $(value getprop-calls 0) + 1 )); echo $calls > "$state/getprop-calls"
@@ -376,6 +378,29 @@ TEST_F(AndroidRun, AStopRequestEndsTheBuild) {
   EXPECT_THROW(run(stop.get_token()), Cancelled);
   EXPECT_EQ(statuses, std::vector<std::string>{building});
   EXPECT_TRUE(testsupport::allEnd(gradlew.pids()));
+}
+
+// A device run whose app is killed while the build runs and the debug
+// bridge hangs in the boot wait leaves nothing of either running, however
+// they take SIGTERM and whatever they started.
+class AndroidRunOfAKilledApp : public testsupport::SecondProcessTest {};
+
+TEST_F(AndroidRunOfAKilledApp, LeavesNothingOfTheBuildOrTheDebugBridgeRunning) {
+  AndroidProject t;
+  t.alreadyRunning();
+  t.set("getprop-hangs", "");
+  FakeTool build;
+  build.ignoresTerminate = true;
+  build.body = leave(Leftover::inGroup) + leave(Leftover::ownSession) + leave(Leftover::daemon) + "sleep 600";
+  t.gradlew = build.install(t.project / "gradlew");
+  killAfter([&] {
+    std::thread([&] { t.run(); }).detach();
+    return testsupport::awaitFile(t.state / "getprop-hung") && t.gradlew.awaitPids(4);
+  });
+  const std::vector<pid_t> pids = toolPids();
+  // Four calls of adb, the last one hung with three leftovers, and the build with three.
+  EXPECT_EQ(pids.size(), 11u);
+  EXPECT_TRUE(testsupport::allEnd(pids));
 }
 
 TEST_F(AndroidRun, BuildAndBootFinishInEitherOrder) {
