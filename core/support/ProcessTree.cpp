@@ -114,14 +114,11 @@ std::optional<Entry> readEntry(pid_t pid) {
     if (*at == '\0') return std::nullopt;
     if (field == 3) state = *at;
     if ((field >= 4 && field <= 6) || field == 22) {
-      const bool negative = *at == '-';
-      if (negative) ++at;
       unsigned long long value = 0;
       for (; *at >= '0' && *at <= '9'; ++at) value = value * 10 + static_cast<unsigned>(*at - '0');
-      const auto number = negative ? -static_cast<pid_t>(value) : static_cast<pid_t>(value);
-      if (field == 4) entry.parent = number;
-      if (field == 5) entry.group = number;
-      if (field == 6) entry.session = number;
+      if (field == 4) entry.parent = static_cast<pid_t>(value);
+      if (field == 5) entry.group = static_cast<pid_t>(value);
+      if (field == 6) entry.session = static_cast<pid_t>(value);
       if (field == 22) entry.started = value;
     }
     while (*at != ' ' && *at != '\0') ++at;
@@ -224,10 +221,9 @@ pid_t pidNamed(const char* name) {
 
 }  // namespace
 
-std::size_t signalDescendants(pid_t ancestor, int signal) {
+void signalDescendants(pid_t ancestor, int signal) {
   const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return 0;
-  std::size_t count = 0;
+  if (folder < 0) return;
   alignas(dirent64) char buffer[8192];
   ssize_t length;
   while ((length = ::getdents64(folder, buffer, sizeof buffer)) > 0) {
@@ -239,11 +235,9 @@ std::size_t signalDescendants(pid_t ancestor, int signal) {
       const std::optional<Entry> entry = readEntry(pid);
       if (!entry || entry->ended || !descends(*entry, ancestor)) continue;
       ::kill(pid, signal);
-      ++count;
     }
   }
   ::close(folder);
-  return count;
 }
 
 #endif

@@ -10,7 +10,6 @@
 // process 1 are never members.
 #include <sys/types.h>
 
-#include <cstddef>
 #include <vector>
 
 namespace tovrane::process::tree {
@@ -33,10 +32,9 @@ bool anyRunning(const std::vector<Member>& members);
 
 #if defined(__linux__)
 // Sends signal to every process whose line of parents leads to ancestor and
-// that has not ended; returns how many there were. Allocates nothing and
-// takes no lock, so that a child forked from a process with threads may call
-// it before exec (the run's keeper does).
-std::size_t signalDescendants(pid_t ancestor, int signal);
+// that has not ended. Allocates nothing and takes no lock, so that a child
+// forked from a process with threads may call it (the run's keeper does).
+void signalDescendants(pid_t ancestor, int signal);
 #endif
 
 }  // namespace tovrane::process::tree

@@ -389,7 +389,7 @@ bool awaitChange(int line, long long milliseconds, const sigset_t& mask) {
   // our standard streams.
   ::close(report);
   for (const int fd : {streams.input, streams.output, streams.error})
-    if (fd > 2 && fd != line) ::close(fd);
+    if (fd > 2) ::close(fd);
   if (const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC); null >= 0) {
     for (int fd = 0; fd <= 2; ++fd)
       if (fd != null) ::dup2(null, fd);

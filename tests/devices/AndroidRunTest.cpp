@@ -406,6 +406,7 @@ TEST_F(AndroidRun, AStopRequestEndsTheBuild) {
   EXPECT_TRUE(testsupport::allEnd(gradlew.pids()));
 }
 
+#if defined(__linux__)
 // A device run whose app is killed while the build runs and the debug
 // bridge hangs in the boot wait leaves nothing of either running, however
 // they take SIGTERM and whatever they started.
@@ -428,6 +429,7 @@ TEST_F(AndroidRunOfAKilledApp, LeavesNothingOfTheBuildOrTheDebugBridgeRunning) {
   EXPECT_EQ(pids.size(), 11u);
   EXPECT_TRUE(testsupport::allEnd(pids));
 }
+#endif
 
 TEST_F(AndroidRun, BuildAndBootFinishInEitherOrder) {
   struct Case {

@@ -1,5 +1,6 @@
 // The repair's tools (Claude Code, Codex and the Gradle builds) when the
 // application that started them is killed: nothing they started runs on.
+// Linux only: there a keeper ends them (process::Child).
 #include "core/repair/APIClient.hpp"
 #include "core/repair/CodexRepair.hpp"
 #include "core/repair/GradleRunner.hpp"
@@ -15,6 +16,7 @@ namespace {
 
 using namespace testsupport;
 
+#if defined(__linux__)
 class RepairToolRuns : public SecondProcessTest {};
 
 TEST_F(RepairToolRuns, EndWithEverythingTheyStartedWhenTheAppIsKilled) {
@@ -47,6 +49,7 @@ TEST_F(RepairToolRuns, EndWithEverythingTheyStartedWhenTheAppIsKilled) {
   EXPECT_EQ(pids.size(), 12u);
   EXPECT_TRUE(allEnd(pids));
 }
+#endif
 
 }  // namespace
 }  // namespace tovrane

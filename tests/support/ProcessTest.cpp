@@ -641,6 +641,7 @@ TEST_F(ProcessEnd, EndAllEndsEveryRunUnderWayAndEverythingItStarted) {
   EXPECT_TRUE(testsupport::allEnd(pids));
 }
 
+#if defined(__linux__)
 // A process of ours that is killed cannot end its runs: they end on their
 // own, with everything they started, whatever that does with SIGTERM,
 // sessions and parents, also once the tool itself has ended while what it
@@ -664,6 +665,7 @@ TEST_F(ProcessEnd, RunsEndWithEverythingTheyStartedWhenTheProcessThatStartedThem
   EXPECT_EQ(pids.size(), 6u);
   EXPECT_TRUE(testsupport::allEnd(pids));
 }
+#endif
 
 }  // namespace
 }  // namespace tovrane::process
