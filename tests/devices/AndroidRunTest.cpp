@@ -416,10 +416,7 @@ TEST_F(AndroidRunOfAKilledApp, LeavesNothingOfTheBuildOrTheDebugBridgeRunning) {
   AndroidProject t;
   t.alreadyRunning();
   t.set("getprop-hangs", "");
-  FakeTool build;
-  build.ignoresTerminate = true;
-  build.body = leave(Leftover::inGroup) + leave(Leftover::ownSession) + leave(Leftover::daemon) + "sleep 600";
-  t.gradlew = build.install(t.project / "gradlew");
+  t.gradlew = testsupport::hangingTree().install(t.project / "gradlew");
   killAfter([&] {
     std::thread([&] { t.run(); }).detach();
     return testsupport::awaitFile(t.state / "getprop-hung") && t.gradlew.awaitPids(4);

@@ -22,11 +22,7 @@ class RepairToolRuns : public SecondProcessTest {};
 TEST_F(RepairToolRuns, EndWithEverythingTheyStartedWhenTheAppIsKilled) {
   const RepairProject project{{placeholderFile("A.kt", 1)}};
   const BuildMachine build;
-  // Each tool ignores SIGTERM, as all it starts does: a child in its group,
-  // one in a session of its own, and an orphan of one.
-  FakeTool tree;
-  tree.ignoresTerminate = true;
-  tree.body = leave(Leftover::inGroup) + leave(Leftover::ownSession) + leave(Leftover::daemon) + "sleep 600";
+  const FakeTool tree = hangingTree();
   const InstalledTool claude = build.machine.tool("/opt/claude/claude", tree);
   const InstalledTool codex = build.machine.tool("/opt/codex/bin/codex", tree);
   const InstalledTool gradlew = tree.install(project.project / "gradlew");

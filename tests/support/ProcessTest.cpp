@@ -621,11 +621,8 @@ class ProcessEnd : public testsupport::SecondProcessTest {
 
 TEST_F(ProcessEnd, EndAllEndsEveryRunUnderWayAndEverythingItStarted) {
   const TempDir tools;
-  FakeTool fake;
-  fake.ignoresTerminate = true;
-  fake.body = leave(Leftover::inGroup) + leave(Leftover::ownSession) + leave(Leftover::daemon) + "sleep 600";
-  const InstalledTool first = fake.install(tools / "first");
-  const InstalledTool second = fake.install(tools / "second");
+  const InstalledTool first = testsupport::hangingTree().install(tools / "first");
+  const InstalledTool second = testsupport::hangingTree().install(tools / "second");
   EXPECT_EXIT(
       {
         std::vector<std::jthread> runs;
@@ -648,10 +645,7 @@ TEST_F(ProcessEnd, EndAllEndsEveryRunUnderWayAndEverythingItStarted) {
 // left holds its output open.
 TEST_F(ProcessEnd, RunsEndWithEverythingTheyStartedWhenTheProcessThatStartedThemIsKilled) {
   const TempDir tools;
-  FakeTool running;
-  running.ignoresTerminate = true;
-  running.body = leave(Leftover::inGroup) + leave(Leftover::ownSession) + leave(Leftover::daemon) + "sleep 600";
-  const InstalledTool whole = running.install(tools / "whole");
+  const InstalledTool whole = testsupport::hangingTree().install(tools / "whole");
   FakeTool ended;
   ended.ignoresTerminate = true;
   ended.body = leave(Leftover::inGroup);
