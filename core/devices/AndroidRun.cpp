@@ -6,10 +6,11 @@
 // when the boot wait fails or is cancelled (a cancel ends the build): an
 // error reaches the caller only once Gradle has ended, so a user who tries
 // again never starts a second build over a running one. A build that fails
-// ends the boot wait at once. The boot's deadline is kept by a watchdog on
-// the host's clock that stops the debug bridge's commands under way, so a
-// hung adb cannot outlast it. The emulator is started detached and only
-// polled; it outlives the run either way.
+// ends the boot wait at once, with the debug bridge's command under way. The
+// boot's deadline is kept by a watchdog on the host's clock that stops the
+// debug bridge's commands under way, so a hung adb cannot outlast it. The
+// emulator is started detached and only polled; it outlives the run either
+// way.
 #include "core/devices/DeviceLauncher.hpp"
 #include "core/devices/LauncherText.hpp"
 #include "core/project/Converter.hpp"
@@ -19,6 +20,7 @@
 #include "core/support/Regex.hpp"
 #include "core/support/Text.hpp"
 
+#include <atomic>
 #include <future>
 #include <stop_token>
 #include <thread>
@@ -119,6 +121,13 @@ void runAndroid(const fs::path& project, const std::string& avd, const StatusCal
   const std::optional<fs::path> emulatorProgram = emulator(host);
   const std::optional<GradleRunner> gradle = GradleRunner::create(project, host);
   if (!adbProgram || !emulatorProgram || !gradle) throw LaunchError::missing(missingToolsText);
+  // Without it adb would be asked for "/.MainActivity" and a monkey of every
+  // package: no use starting an emulator or building for that.
+  const std::string app = packageName(project);
+  if (app.empty()) {
+    throw LaunchError::failed(
+        "Die App ließ sich nicht starten: In „.tovrane/manifest.json“ steht kein gültiger Paketname.");
+  }
   const fs::path& adbPath = *adbProgram;
   const auto runAdb = [&](const std::vector<std::string>& args, std::chrono::milliseconds timeout = commandTimeout) {
     return shell(adbPath, args, std::nullopt, std::nullopt, host, stop, timeout);
@@ -145,8 +154,24 @@ void runAndroid(const fs::path& project, const std::string& avd, const StatusCal
   }
 
   status("Baue die Android-App …");
-  std::future<GradleRun> build =
-      std::async(std::launch::async, [&gradle, stop] { return gradle->run({"assembleDebug"}, stop); });
+  // The boot's commands and pauses end at the deadline, a stop request, or
+  // as soon as the build has failed: then the boot is of no use.
+  std::stop_source bootStop;
+  std::atomic<bool> buildFailed = false;
+  std::future<GradleRun> build = std::async(std::launch::async, [&gradle, &bootStop, &buildFailed, stop] {
+    const auto failed = [&] {
+      buildFailed = true;
+      bootStop.request_stop();
+    };
+    try {
+      GradleRun run = gradle->run({"assembleDebug"}, stop);
+      if (!run.ok) failed();
+      return run;
+    } catch (...) {
+      failed();
+      throw;
+    }
+  });
   std::optional<GradleRun> built;
   // Why the emulator is not there for the app; none once it has booted, or
   // when the wait ended because the build failed.
@@ -154,8 +179,6 @@ void runAndroid(const fs::path& project, const std::string& avd, const StatusCal
   const Clock& clock = host.clock();
   const Clock::TimePoint deadline = clock.now() + bootDeadline;
   try {
-    // The boot's commands and pauses end at the deadline or a stop request.
-    std::stop_source bootStop;
     const std::stop_callback forwardStop(stop, [&bootStop] { bootStop.request_stop(); });
     const std::jthread watchdog([&clock, &bootStop, deadline](std::stop_token done) {
       if (clock.sleepFor(deadline - clock.now(), done)) bootStop.request_stop();
@@ -166,7 +189,7 @@ void runAndroid(const fs::path& project, const std::string& avd, const StatusCal
         if (serial && booted(adbPath, *serial, host, bootStop.get_token())) break;
       } catch (const Cancelled&) {
         if (stop.stop_requested()) throw;
-        // The deadline ended a command that hung; the test below says so.
+        // The deadline or the failed build ended the command; the tests below say which.
       }
       if (!serial && launched) {
         if (const std::optional<process::ExitStatus> exit = launched->exited()) {
@@ -180,7 +203,7 @@ void runAndroid(const fs::path& project, const std::string& avd, const StatusCal
         bootFailure = "Der Emulator ist nach 7 Minuten noch nicht hochgefahren.";
         break;
       }
-      if (!built && build.wait_for(0s) == std::future_status::ready) {
+      if (!built && (buildFailed || build.wait_for(0s) == std::future_status::ready)) {
         built = build.get();
         if (!built->ok) break;
       }
@@ -209,12 +232,6 @@ void runAndroid(const fs::path& project, const std::string& avd, const StatusCal
                               std::string(launcher::tail(install.out, toolTailCharacters)));
   }
 
-  const std::string app = packageName(project);
-  // Without it adb would be asked for "/.MainActivity" and a monkey of every package.
-  if (app.empty()) {
-    throw LaunchError::failed(
-        "Die App ließ sich nicht starten: In „.tovrane/manifest.json“ steht kein gültiger Paketname.");
-  }
   const ShellResult start = runAdb({"-s", *serial, "shell", "am", "start", "-W", "-n", app + "/.MainActivity"});
   if (startFailed(start)) {
     const ShellResult fallback =

@@ -10,6 +10,7 @@
 #include "core/support/Text.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace tovrane {
@@ -67,6 +68,8 @@ namespace {
 constexpr std::string_view apiLevelPrefix = "target=android-";
 // A listing that takes longer is not worth waiting for: the card shows no devices.
 constexpr auto listTimeout = std::chrono::minutes(1);
+// Thousands of configuration names; a listing that is longer is no listing.
+constexpr std::size_t avdListingLimit = std::size_t(256) << 10;
 
 std::optional<fs::path> executableIn(const Host& host, const char* relative) {
   const std::optional<fs::path> sdk = AndroidTools::sdk(host);
@@ -107,7 +110,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // What the emulator accepts as a configuration name; anything else in its
 // listing (log lines, errors, stray bytes) is no device.
 bool isAvdName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
+  // One that begins with "-" would reach the emulator as an option ("-wipe-data").
+  if (name.empty() || name == "." || name == ".." || name.front() == '-') return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '.' || c == '_' || c == '-';
   });
@@ -167,7 +171,7 @@ bool isDeviceTable(const json::OrderedJson& devices) {
 
 ShellResult shell(const fs::path& program, const std::vector<std::string>& args, const std::optional<fs::path>& cwd,
                   const std::optional<Environment>& env, const Host& host, std::stop_token stop,
-                  std::chrono::milliseconds timeout) {
+                  std::chrono::milliseconds timeout, std::size_t outputLimit) {
   process::Spec spec;
   spec.program = program;
   spec.arguments = args;
@@ -177,6 +181,7 @@ ShellResult shell(const fs::path& program, const std::vector<std::string>& args,
   // adb forwards its input to the device: it must never read the terminal.
   spec.input = process::Input::null;
   spec.timeout = timeout;
+  spec.outputLimit = outputLimit;
   spec.stop = std::move(stop);
   const process::Result result = process::run(spec);
   if (result.cancelled) throw Cancelled();
@@ -199,15 +204,17 @@ std::vector<TestDevice> androidDevices(const Host& host) {
   if (!program) return {};
   ShellResult listing;
   try {
-    listing = shell(*program, {"-list-avds"}, std::nullopt, std::nullopt, host, {}, listTimeout);
+    listing = shell(*program, {"-list-avds"}, std::nullopt, std::nullopt, host, {}, listTimeout, avdListingLimit);
   } catch (const std::exception&) {
     return {};
   }
   std::vector<TestDevice> devices;
+  std::unordered_set<std::string> listed;
   text::forEachLine(listing.out, text::LineEnds::lf, [&](std::string_view line) {
     line = text::trimWhitespaceAndNewlines(line);
     if (!isAvdName(line) || text::startsWith(line, "INFO")) return;
     const std::string avd(line);
+    if (!listed.insert(avd).second) return;
     devices.push_back(TestDevice{avd, launcher::displayName(avd), TestDevice::Kind::android, apiLevel(host, avd)});
   });
   std::stable_sort(devices.begin(), devices.end(),

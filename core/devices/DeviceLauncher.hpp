@@ -12,6 +12,7 @@
 // has a time limit and ends, with everything it started, when its run is
 // cancelled.
 #include "core/support/Host.hpp"
+#include "core/support/Process.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -79,11 +80,12 @@ inline constexpr std::chrono::milliseconds commandTimeout = std::chrono::minutes
 // absent: ours; env absent: host.environment(). The command and everything
 // it started are ended after timeout, or when stop is requested, which
 // throws Cancelled. Throws process::StartError when the program cannot
-// start and process::OutputLimitError for a flood of output.
+// start and process::OutputLimitError for output beyond outputLimit.
 ShellResult shell(const std::filesystem::path& program, const std::vector<std::string>& args,
                   const std::optional<std::filesystem::path>& cwd = std::nullopt,
                   const std::optional<Environment>& env = std::nullopt, const Host& host = Host::system(),
-                  std::stop_token stop = {}, std::chrono::milliseconds timeout = commandTimeout);
+                  std::stop_token stop = {}, std::chrono::milliseconds timeout = commandTimeout,
+                  std::size_t outputLimit = process::defaultOutputLimit);
 
 // The SDK's "platform-tools/adb" and "emulator/emulator" when they are
 // executable files; none without an SDK (AndroidTools::sdk).
@@ -93,9 +95,10 @@ std::optional<std::filesystem::path> emulator(const Host& host = Host::system())
 // The emulator configurations (AVDs) that "emulator -list-avds" names, with
 // the API level from each one's ".ini", best score first; equal scores keep
 // the listing order. Only lines that are a valid configuration name count
-// (letters, digits, ".", "_", "-"), line ends and blanks around them aside:
-// log lines, errors and stray bytes are no devices. Empty when the emulator
-// program is missing or fails.
+// (letters, digits, ".", "_", "-", not first "-"), line ends and blanks
+// around them aside: log lines, errors, options and stray bytes are no
+// devices; a name listed again is the same device. Empty when the emulator
+// program is missing or fails, or prints more than any real listing.
 std::vector<TestDevice> androidDevices(const Host& host = Host::system());
 // The available iOS simulators from "xcrun simctl list devices available -j",
 // newest iOS version first, then by score. Empty on any failure, and on a

@@ -249,9 +249,13 @@ void runIOS(const fs::path& xcodeProjectFolder, const std::string& udid, const S
 
   const ShellResult launch = run(xcrun, {"simctl", "launch", "--terminate-running-process", udid, *bundleId});
   if (launch.code != 0) {
+    const std::string_view said = text::trimWhitespaceAndNewlines(launch.out);
+    if (said.empty()) {
+      throw LaunchError::failed("Die App ließ sich im Simulator nicht starten (Code " + std::to_string(launch.code) +
+                                ").");
+    }
     throw LaunchError::failed("Die App ließ sich im Simulator nicht starten: " +
-                              std::string(launcher::tail(text::trimWhitespaceAndNewlines(launch.out),
-                                                         toolTailCharacters)));
+                              std::string(launcher::tail(said, toolTailCharacters)));
   }
   status("Läuft im Simulator");
 }

@@ -236,6 +236,7 @@ Result Child::execute(const LineHandler* onLine) {
   ::fcntl(wake.read.get(), F_SETFL, ::fcntl(wake.read.get(), F_GETFL) | O_NONBLOCK);
   ::fcntl(wake.write.get(), F_SETFL, ::fcntl(wake.write.get(), F_GETFL) | O_NONBLOCK);
 
+  Keeper keeper;
   // A stop requested already runs this at once, before the start.
   const std::stop_callback onStop(spec_.stop, [this] { terminate(); });
   {
@@ -248,7 +249,9 @@ Result Child::execute(const LineHandler* onLine) {
       return result;
     }
     try {
-      pid_ = spawn(spec_, streams, Start::tracked);
+      Spawned started = spawn(spec_, streams, Start::tracked);
+      pid_ = started.pid;
+      keeper = std::move(started.keeper);
     } catch (...) {
       state_ = State::finished;
       throw;
@@ -313,6 +316,7 @@ Result Child::execute(const LineHandler* onLine) {
     std::optional<SteadyClock::time_point> stopReadingAt;
     while (true) {
       const bool reading = input.write.open() || output.read.open() || error.read.open();
+      if (!reading) keeper.release();
       if (!reading && hasEnded(pid_)) break;
       const auto [why, killed, killAt] = standing();
       if (killed && !stopReadingAt) stopReadingAt = SteadyClock::now() + afterKill;
@@ -320,16 +324,20 @@ Result Child::execute(const LineHandler* onLine) {
       if (stopReadingAt && SteadyClock::now() >= *stopReadingAt) break;
 
       SteadyClock::time_point next = why == Ending::none ? deadline : killed ? *stopReadingAt : killAt;
-      // Without outputs nothing wakes the wait when the child ends.
-      if (!reading) next = std::min(next, SteadyClock::now() + recheckPause);
+      // Without outputs only a keeper's line wakes the wait when the child ends.
+      if (!reading && !keeper.open()) next = std::min(next, SteadyClock::now() + recheckPause);
 
-      std::array<pollfd, 4> fds{};
-      std::array<Fd*, 4> owners{};
+      std::array<pollfd, 5> fds{};
+      std::array<const void*, 5> owners{};
       nfds_t count = 0;
       for (Fd* fd : {&wake.read, &output.read, &error.read, &input.write}) {
         if (!fd->open()) continue;
         owners[count] = fd;
         fds[count++] = pollfd{fd->get(), static_cast<short>(fd == &input.write ? POLLOUT : POLLIN), 0};
+      }
+      if (keeper.open()) {
+        owners[count] = &keeper;
+        fds[count++] = pollfd{keeper.fd(), POLLIN, 0};
       }
       const int ready = ::poll(fds.data(), count, millisecondsUntil(next));
       if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
@@ -346,6 +354,8 @@ Result Child::execute(const LineHandler* onLine) {
           drain(output.read, result.output, onLine != nullptr);
         } else if (owners[i] == &error.read) {
           drain(error.read, result.errorOutput, false);
+        } else if (owners[i] == &keeper) {
+          keeper.read();
         } else {
           const ssize_t sent = ::write(input.write.get(), inputBytes.data() + written, inputBytes.size() - written);
           if (sent > 0) written += static_cast<std::size_t>(sent);
@@ -362,6 +372,7 @@ Result Child::execute(const LineHandler* onLine) {
   input.write.close();
   output.read.close();
   error.read.close();
+  keeper.release();
   result.inputTaken = written == inputBytes.size() || spec_.input != Input::bytes;
 
   // An ended run is over when every process of it is gone: those that
@@ -394,7 +405,10 @@ Result Child::execute(const LineHandler* onLine) {
   Ending why;
   {
     std::lock_guard lock(mutex_);
-    const ExitStatus exit = exitStatus(reap(pid_));
+    const int childStatus = reap(pid_);
+    // The keeper reports the program's own status unless it was killed first.
+    keeper.read();
+    const ExitStatus exit = exitStatus(keeper.programStatus().value_or(childStatus));
     state_ = State::finished;
     wake_ = -1;
     why = ending_;
@@ -434,7 +448,7 @@ Detached startDetached(const Spec& spec) {
   ignoreSigpipe();
   Streams streams;
   streams.inputNull = true;
-  return Detached(spawn(spec, streams, Start::detached));
+  return Detached(spawn(spec, streams, Start::detached).pid);
 }
 
 Detached::Detached(Detached&& other) noexcept

@@ -10,12 +10,17 @@
 // requested or the run's output grows past its limit, the whole run is ended:
 // SIGTERM to each of its processes (ProcessTree: its session, its group and
 // every descendant, also one that left for a session of its own), SIGKILL
-// after a grace period to what is left. On Linux the child is made a
-// subreaper, so that a descendant whose parent ends stays below it instead of
-// moving to init and is still found; and it gets SIGKILL when the thread that
-// started it ends, so a tool never outlives a process of ours that was killed.
-// macOS has neither: there a descendant is found while its line of parents up
-// to the child holds. endAll() ends every run of this process before it quits.
+// after a grace period to what is left. endAll() ends every run of this
+// process before it quits.
+//
+// On Linux the child is a keeper (Spawn.hpp) that starts the program in a
+// group of its own: a subreaper, so that a descendant whose parent ends stays
+// below it instead of moving to init and is still found, and the guard that
+// ends the whole tree the same way when our process dies without ending it
+// (killed, crashed, taken by the out-of-memory killer): no tool and nothing
+// it started outlives us. The status a run reports is the program's. macOS
+// has neither: there the child is the program, and a descendant is found
+// while its line of parents up to it holds.
 //
 // SIGPIPE is ignored in our process from the first use on: a child that closes
 // its standard input early ends our writing quietly, and the caller judges the

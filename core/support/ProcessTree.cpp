@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -75,11 +74,25 @@ std::vector<Entry> table() {
 
 #else
 
+// "/proc/<pid>/stat" without allocating.
+void statPath(pid_t pid, char (&path)[32]) {
+  char digits[16];
+  int count = 0;
+  for (auto value = static_cast<unsigned long>(pid); count == 0 || value > 0; value /= 10)
+    digits[count++] = static_cast<char>('0' + value % 10);
+  char* at = path;
+  for (const char* c = "/proc/"; *c;) *at++ = *c++;
+  while (count > 0) *at++ = digits[--count];
+  for (const char* c = "/stat"; *c;) *at++ = *c++;
+  *at = '\0';
+}
+
 // "/proc/<pid>/stat": "pid (name) state ppid pgrp session … starttime …".
 // The name may hold blanks and parentheses; the fields follow its last ")".
+// Allocates nothing and takes no lock (see signalDescendants).
 std::optional<Entry> readEntry(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  char path[32];
+  statPath(pid, path);
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   char buffer[1024];
@@ -87,20 +100,31 @@ std::optional<Entry> readEntry(pid_t pid) {
   ::close(fd);
   if (length <= 0) return std::nullopt;
   buffer[length] = '\0';
-  const char* close = nullptr;
-  for (const char* at = buffer; *at; ++at)
-    if (*at == ')') close = at;
-  if (!close) return std::nullopt;
+  const char* at = nullptr;
+  for (const char* c = buffer; *c; ++c)
+    if (*c == ')') at = c + 1;
+  if (!at) return std::nullopt;
+
+  Entry entry;
+  entry.pid = pid;
   char state = 0;
-  int parent = 0;
-  int group = 0;
-  int session = 0;
-  unsigned long long started = 0;
-  // Fields 3 to 6, then 7 to 21 skipped, then 22: the start time.
-  if (std::sscanf(close + 1, " %c %d %d %d %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu", &state,
-                  &parent, &group, &session, &started) != 5)
-    return std::nullopt;
-  return Entry{pid, parent, group, session, started, state == 'Z' || state == 'X'};
+  // Fields 3 (state) to 6 (session), then 22: the start time.
+  for (int field = 3; field <= 22; ++field) {
+    while (*at == ' ') ++at;
+    if (*at == '\0') return std::nullopt;
+    if (field == 3) state = *at;
+    if ((field >= 4 && field <= 6) || field == 22) {
+      unsigned long long value = 0;
+      for (; *at >= '0' && *at <= '9'; ++at) value = value * 10 + static_cast<unsigned>(*at - '0');
+      if (field == 4) entry.parent = static_cast<pid_t>(value);
+      if (field == 5) entry.group = static_cast<pid_t>(value);
+      if (field == 6) entry.session = static_cast<pid_t>(value);
+      if (field == 22) entry.started = value;
+    }
+    while (*at != ' ' && *at != '\0') ++at;
+  }
+  entry.ended = state == 'Z' || state == 'X';
+  return entry;
 }
 
 std::vector<Entry> table() {
@@ -167,5 +191,55 @@ void signal(const std::vector<Member>& members, int signal) {
 }
 
 bool anyRunning(const std::vector<Member>& members) { return std::any_of(members.begin(), members.end(), runs); }
+
+#if defined(__linux__)
+
+namespace {
+
+// The line of parents of entry reaches ancestor.
+bool descends(Entry entry, pid_t ancestor) {
+  // A bound against a loop that reused process numbers could form.
+  for (int depth = 0; depth < 4096; ++depth) {
+    if (entry.parent == ancestor) return true;
+    if (entry.parent <= 1) return false;
+    const std::optional<Entry> parent = readEntry(entry.parent);
+    if (!parent) return false;
+    entry = *parent;
+  }
+  return false;
+}
+
+// A process number from a folder name of /proc; 0 for any other name.
+pid_t pidNamed(const char* name) {
+  long long value = 0;
+  for (const char* c = name; *c; ++c) {
+    if (*c < '0' || *c > '9' || value > 1000000000) return 0;
+    value = value * 10 + (*c - '0');
+  }
+  return static_cast<pid_t>(value);
+}
+
+}  // namespace
+
+void signalDescendants(pid_t ancestor, int signal) {
+  const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  alignas(dirent64) char buffer[8192];
+  ssize_t length;
+  while ((length = ::getdents64(folder, buffer, sizeof buffer)) > 0) {
+    for (ssize_t at = 0; at < length;) {
+      const auto* item = reinterpret_cast<const dirent64*>(buffer + at);
+      at += item->d_reclen;
+      const pid_t pid = pidNamed(item->d_name);
+      if (pid <= 1 || pid == ancestor) continue;
+      const std::optional<Entry> entry = readEntry(pid);
+      if (!entry || entry->ended || !descends(*entry, ancestor)) continue;
+      ::kill(pid, signal);
+    }
+  }
+  ::close(folder);
+}
+
+#endif
 
 }  // namespace tovrane::process::tree

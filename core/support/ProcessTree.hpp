@@ -30,4 +30,11 @@ void signal(const std::vector<Member>& members, int signal);
 // by its parent counts as ended.
 bool anyRunning(const std::vector<Member>& members);
 
+#if defined(__linux__)
+// Sends signal to every process whose line of parents leads to ancestor and
+// that has not ended. Allocates nothing and takes no lock, so that a child
+// forked from a process with threads may call it (the run's keeper does).
+void signalDescendants(pid_t ancestor, int signal);
+#endif
+
 }  // namespace tovrane::process::tree

@@ -13,8 +13,14 @@
 #include <vector>
 
 #if defined(__linux__)
+#include "core/support/ProcessTree.hpp"
+
+#include <array>
+#include <ctime>
 #include <linux/close_range.h>
 #include <sys/prctl.h>
+#include <sys/select.h>
+#include <sys/socket.h>
 #endif
 
 namespace tovrane::process {
@@ -167,11 +173,27 @@ pid_t posixSpawn(const Spec& spec, const Streams& streams) {
 
 #if defined(__linux__)
 
-// posix_spawn cannot make the child a subreaper or tie it to the starting
-// thread, so a tracked child is forked. Between fork and exec the child may
-// only make async-signal-safe calls: everything is prepared before.
+// posix_spawn can make neither a keeper nor a subreaper, so a tracked run is
+// forked. Between fork and exec a child may only make async-signal-safe
+// calls (our process has threads): everything is prepared before, and the
+// keeper, which never execs, keeps to such calls for its whole life.
 
 enum class Step : int { exec, folder, setup };
+
+// After its grace, how long the keeper sends SIGKILL to what is left before
+// it goes (a process stuck in the kernel ends when it can).
+constexpr long long keeperKillMilliseconds = 2000;
+
+// What the keeper and the program need, made before the fork.
+struct Launch {
+  const CommandLine& command;
+  const Streams& streams;
+  const char* folder;  // none: ours
+  int report;          // write end: why the start failed, as two ints
+  int line;            // the keeper's end of its line to the run
+  int highestFd;
+  std::chrono::milliseconds grace;
+};
 
 [[noreturn]] void failInChild(int report, Step step) {
   const int message[2] = {static_cast<int>(step), errno};
@@ -195,14 +217,16 @@ bool redirectToNull(int to, int flags) {
   return done;
 }
 
-[[noreturn]] void startInChild(const CommandLine& command, const Streams& streams, const char* folder, pid_t parent,
-                               int report, int highestFd) {
-  if (::setsid() < 0) failInChild(report, Step::setup);
-  // A descendant whose parent ends stays below the child, where the run's
-  // ending finds it; and the child ends with the thread that waits for it.
-  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+// The program, forked by the keeper.
+[[noreturn]] void startProgram(const Launch& launch, pid_t keeper) {
+  const int report = launch.report;
+  const Streams& streams = launch.streams;
+  // A group of its own: a tool that signals its group ("kill 0") does not
+  // reach the keeper.
+  if (::setpgid(0, 0) != 0) failInChild(report, Step::setup);
+  // Should the keeper be killed, the program does not outlive it.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) ::_exit(127);  // that thread is gone already
+  if (::getppid() != keeper) ::_exit(127);
 
   bool ready = true;
   if (streams.input >= 0) ready = ready && redirect(streams.input, 0);
@@ -210,7 +234,7 @@ bool redirectToNull(int to, int flags) {
   ready = ready && (streams.output >= 0 ? redirect(streams.output, 1) : redirectToNull(1, O_WRONLY));
   ready = ready && (streams.error >= 0 ? redirect(streams.error, 2) : redirectToNull(2, O_WRONLY));
   if (!ready) failInChild(report, Step::setup);
-  if (folder && ::chdir(folder) != 0) failInChild(report, Step::folder);
+  if (launch.folder && ::chdir(launch.folder) != 0) failInChild(report, Step::folder);
 
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
@@ -220,38 +244,186 @@ bool redirectToNull(int to, int flags) {
 
   // Every other descriptor closes at exec, the report pipe too.
   if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
-    for (int fd = 3; fd <= highestFd; ++fd)
+    for (int fd = 3; fd <= launch.highestFd; ++fd)
       if (fd != report) ::close(fd);
   }
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const CommandLine& command = launch.command;
   ::execve(command.program(), command.argv(), command.envp());
   failInChild(report, Step::exec);
 }
 
-pid_t forkAndExec(const Spec& spec, const Streams& streams) {
+void closeRange(unsigned first, unsigned last, int highestFd) {
+  if (first > last || ::close_range(first, last, 0) == 0) return;
+  for (unsigned fd = first; fd <= last && fd <= static_cast<unsigned>(highestFd); ++fd) ::close(static_cast<int>(fd));
+}
+
+// Closes every descriptor but those in keep (-1 entries stand for none).
+template <std::size_t count>
+void closeAllBut(std::array<int, count> keep, int highestFd) {
+  std::sort(keep.begin(), keep.end());
+  unsigned from = 0;
+  for (const int fd : keep) {
+    if (fd < 0 || static_cast<unsigned>(fd) < from) continue;
+    if (fd > 0) closeRange(from, static_cast<unsigned>(fd) - 1, highestFd);
+    from = static_cast<unsigned>(fd) + 1;
+  }
+  closeRange(from, ~0U, highestFd);
+}
+
+long long nowMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void onChildEnded(int) {}
+
+// Collects every ended child of the keeper, and sends the program's status
+// on line when it is among them. False when the keeper has no child left:
+// then nothing is left below it, since whatever loses its parent there
+// becomes its child.
+bool collectChildren(pid_t program, int line, bool& programEnded) {
+  while (true) {
+    int status = 0;
+    const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+    if (pid > 0 && pid == program) {
+      programEnded = true;
+      [[maybe_unused]] const ssize_t sent = ::send(line, &status, sizeof status, MSG_NOSIGNAL);
+    }
+    if (pid > 0) continue;
+    if (pid == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Waits until a child of the keeper ends (SIGCHLD, the one signal that
+// mask lets through), line (when not -1) is readable, or milliseconds pass
+// (-1: no limit). True when line is readable.
+bool awaitChange(int line, long long milliseconds, const sigset_t& mask) {
+  fd_set readable;
+  FD_ZERO(&readable);
+  if (line >= 0) FD_SET(line, &readable);
+  timespec limit{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
+  const int ready = ::pselect(line + 1, line >= 0 ? &readable : nullptr, nullptr, nullptr,
+                              milliseconds < 0 ? nullptr : &limit, &mask);
+  return ready > 0 && line >= 0 && FD_ISSET(line, &readable);
+}
+
+// Our process is gone: ends everything below the keeper as a run's ending
+// does, SIGTERM first and SIGKILL to what is left after the grace, then goes.
+[[noreturn]] void endTree(std::chrono::milliseconds grace, const sigset_t& mask) {
+  const pid_t keeper = ::getpid();
+  bool ended = false;
+  tree::signalDescendants(keeper, SIGTERM);
+  const long long killAt = nowMilliseconds() + grace.count();
+  while (collectChildren(0, -1, ended)) {
+    const long long left = killAt - nowMilliseconds();
+    if (left <= 0) break;
+    awaitChange(-1, left, mask);
+  }
+  const long long giveUpAt = nowMilliseconds() + keeperKillMilliseconds;
+  while (true) {
+    tree::signalDescendants(keeper, SIGKILL);
+    if (!collectChildren(0, -1, ended) || nowMilliseconds() >= giveUpAt) ::_exit(0);
+    awaitChange(-1, 10, mask);
+  }
+}
+
+// The keeper's life once the program runs: it collects whatever ends below
+// it, sends the program's status, and goes once the program has ended and
+// the run has released it, or ends the whole tree when the run's end of the
+// line closes unreleased.
+[[noreturn]] void watch(pid_t program, int line, std::chrono::milliseconds grace) {
+  // Every other signal stays blocked, as it was when the run forked: a run
+  // that ends its processes sends SIGTERM to the keeper too, which must stay
+  // until the program has been collected. SIGKILL still ends it.
+  sigset_t mask;
+  sigfillset(&mask);
+  sigdelset(&mask, SIGCHLD);
+  bool programEnded = false;
+  bool released = false;
+  while (true) {
+    collectChildren(program, line, programEnded);
+    if (programEnded && released) ::_exit(0);
+    if (!awaitChange(line, -1, mask)) continue;
+    char bytes[16];
+    const ssize_t count = ::read(line, bytes, sizeof bytes);
+    if (count > 0) released = true;
+    else if (count == 0 || (errno != EINTR && errno != EAGAIN)) endTree(grace, mask);
+  }
+}
+
+// The child of a tracked run: leads the run's session, becomes the
+// subreaper of everything below it, starts the program and watches it.
+[[noreturn]] void keep(const Launch& launch) {
+  const int report = launch.report;
+  const Streams& streams = launch.streams;
+  if (::setsid() < 0) failInChild(report, Step::setup);
+  if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) failInChild(report, Step::setup);
+  // Only what the program gets and the two lines stay: the run's end of
+  // the keeper's line must close when our process dies, and no other run's
+  // pipe may stay open here.
+  closeAllBut(std::array{0, 1, 2, streams.input, streams.output, streams.error, report, launch.line},
+              launch.highestFd);
+  int line = launch.line;
+  // pselect takes descriptors below FD_SETSIZE, and 0–2 are given away below.
+  if (line <= 2 || line >= FD_SETSIZE) {
+    line = ::fcntl(launch.line, F_DUPFD_CLOEXEC, 3);
+    if (line < 0 || line >= FD_SETSIZE) failInChild(report, Step::setup);
+    ::close(launch.line);
+  }
+  struct sigaction childEnded {};
+  childEnded.sa_handler = onChildEnded;
+  sigfillset(&childEnded.sa_mask);
+  childEnded.sa_flags = SA_NOCLDSTOP;
+  if (::sigaction(SIGCHLD, &childEnded, nullptr) != 0) failInChild(report, Step::setup);
+
+  const pid_t keeper = ::getpid();
+  const pid_t program = ::fork();
+  if (program == 0) startProgram(launch, keeper);
+  if (program < 0) failInChild(report, Step::setup);
+  // The program holds its streams now; the keeper holds none of them, nor
+  // our standard streams.
+  ::close(report);
+  for (const int fd : {streams.input, streams.output, streams.error})
+    if (fd > 2) ::close(fd);
+  if (const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC); null >= 0) {
+    for (int fd = 0; fd <= 2; ++fd)
+      if (fd != null) ::dup2(null, fd);
+    if (null > 2) ::close(null);
+  }
+  watch(program, line, launch.grace);
+}
+
+Spawned startKept(const Spec& spec, const Streams& streams) {
   const CommandLine command(spec);
   const std::string folder = spec.workingFolder ? spec.workingFolder->string() : std::string();
   const long openMax = ::sysconf(_SC_OPEN_MAX);
   const int highestFd = static_cast<int>(std::clamp(openMax, 1024L, 65536L));
   Pipe report = makePipe(spec.program);
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) throw StartError(errno, spec.program);
+  Fd line(ends[0]);
+  Fd keepersLine(ends[1]);
+  const Launch launch{command,          streams,     spec.workingFolder ? folder.c_str() : nullptr,
+                      report.write.get(), keepersLine.get(), highestFd, spec.grace};
 
   // No handler of ours may run in the child before it resets them.
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, &previous);
-  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid == 0)
-    startInChild(command, streams, spec.workingFolder ? folder.c_str() : nullptr, parent, report.write.get(),
-                 highestFd);
+  if (pid == 0) keep(launch);
   const int forkError = errno;
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (pid < 0) throw StartError(forkError, spec.program);
 
   report.write.close();
+  keepersLine.close();
   int message[2];
   std::size_t received = 0;
   while (received < sizeof message) {
@@ -260,8 +432,12 @@ pid_t forkAndExec(const Spec& spec, const Streams& streams) {
     if (count > 0) received += static_cast<std::size_t>(count);
     else if (count == 0 || errno != EINTR) break;
   }
-  if (received < sizeof message) return pid;  // exec closed the pipe: the program runs
+  // Both copies of the report pipe closed: the keeper's after its fork, the
+  // program's at exec.
+  if (received < sizeof message) return Spawned{pid, Keeper(std::move(line))};
 
+  // Nothing ran; the keeper goes once its line closes unreleased.
+  line.close();
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -273,14 +449,46 @@ pid_t forkAndExec(const Spec& spec, const Streams& streams) {
 
 }  // namespace
 
-pid_t spawn(const Spec& spec, const Streams& streams, Start how) {
+Keeper::Keeper(Fd line) : line_(std::move(line)) {
+  ::fcntl(line_.get(), F_SETFL, ::fcntl(line_.get(), F_GETFL) | O_NONBLOCK);
+}
+
+void Keeper::release() {
+  if (released_ || !line_.open()) return;
+  released_ = true;
+  // A keeper that has gone takes nothing; SIGPIPE is ignored in our process.
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(line_.get(), &byte, 1);
+}
+
+void Keeper::read() {
+  while (line_.open()) {
+    char bytes[64];
+    const ssize_t count = ::read(line_.get(), bytes, sizeof bytes);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EAGAIN) return;
+    if (count <= 0) {
+      line_.close();  // the keeper has ended
+      return;
+    }
+    for (ssize_t i = 0; i < count && received_ < sizeof status_; ++i)
+      reinterpret_cast<char*>(&status_)[received_++] = bytes[i];
+  }
+}
+
+std::optional<int> Keeper::programStatus() const {
+  if (received_ < sizeof status_) return std::nullopt;
+  return status_;
+}
+
+Spawned spawn(const Spec& spec, const Streams& streams, Start how) {
   checkBeforeStart(spec);
 #if defined(__linux__)
-  if (how == Start::tracked) return forkAndExec(spec, streams);
+  if (how == Start::tracked) return startKept(spec, streams);
 #else
   (void)how;
 #endif
-  return posixSpawn(spec, streams);
+  return Spawned{posixSpawn(spec, streams), Keeper()};
 }
 
 }  // namespace tovrane::process

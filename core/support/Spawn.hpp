@@ -1,9 +1,12 @@
 #pragma once
 // Starting a child process for the runner (Process.hpp): the descriptors it
 // gets on 0–2 and no others, default signal dispositions and an empty mask,
-// its working folder, and the session it leads.
+// its working folder, its session and group, and on Linux the keeper that
+// ends it with everything it started when our process dies.
 #include "core/support/Process.hpp"
 
+#include <cstddef>
+#include <optional>
 #include <sys/types.h>
 #include <utility>
 
@@ -52,16 +55,53 @@ struct Streams {
 };
 
 enum class Start {
-  // A run of Child: leads a new session; on Linux also a subreaper that gets
-  // SIGKILL when the starting thread ends.
+  // A run of Child: on Linux a keeper (see Keeper) starts the program and
+  // stays between us and it; elsewhere the program leads a new session.
   tracked,
   // Leads a new session and lives on its own.
   detached,
 };
 
+// Our end of the line to a run's keeper (Linux). The keeper is the child we
+// start: it leads the run's session, is the subreaper of everything below
+// it, and starts the program in a process group of its own. It sends the
+// program's raw wait status once it has collected it, and ends once the
+// program has ended and the run has released it. When its end of the line
+// closes without a release (our process died: killed, crashed, ended by the
+// out-of-memory killer), it ends the whole tree itself: SIGTERM, the run's
+// grace, SIGKILL. Used by the running thread only.
+class Keeper {
+ public:
+  Keeper() = default;
+  explicit Keeper(Fd line);
+
+  bool open() const { return line_.open(); }
+  // Readable when the keeper sent something or ended.
+  int fd() const { return line_.get(); }
+  // The run reads none of the program's outputs any more: once the program
+  // has ended, the keeper may end too, and what it leaves running outlives
+  // it. Once is enough.
+  void release();
+  // Takes what the keeper sent, without blocking; closes the line at its end.
+  void read();
+  // The program's raw wait status, once the keeper has sent it.
+  std::optional<int> programStatus() const;
+
+ private:
+  Fd line_;
+  bool released_ = false;
+  int status_ = 0;
+  std::size_t received_ = 0;  // bytes of status_
+};
+
+struct Spawned {
+  pid_t pid = -1;  // the keeper on Linux for a tracked start, else the program
+  Keeper keeper;   // closed without a keeper
+};
+
 // Starts spec's program with its arguments, environment and working folder.
 // Throws StartError when it cannot start (a relative program, a missing
 // working folder, anything exec refuses).
-pid_t spawn(const Spec& spec, const Streams& streams, Start how);
+Spawned spawn(const Spec& spec, const Streams& streams, Start how);
 
 }  // namespace tovrane::process

@@ -5,6 +5,7 @@
 #include "core/support/Process.hpp"
 #include "tests/support/FakeMachine.hpp"
 #include "tests/support/ManualClock.hpp"
+#include "tests/support/SecondProcess.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,14 @@ const std::string missingText = "Android Studio bzw. das Android-SDK wurde nicht
 //   devices            the lines of the device listing
 //   avd-<serial>       the configuration name that emulator answers
 //   boot-after         getprop answers "1" from this call on (default 1)
-//   getprop-hangs      getprop hangs, with a child in a session of its own,
-//                      after creating "getprop-hung"
+//   getprop-hangs      getprop hangs (for the seconds in it, else 600),
+//                      after leaving a child in its group, one in a session
+//                      of its own and an orphan of one, and after creating
+//                      "getprop-hung"
 //   install-status/-output, start-status/-output, monkey-status/-output
 // Every decision that tells the order of events appends to "events". It
 // ignores SIGTERM, as a hung adb may.
-const char* const adbBody = R"sh(
+const std::string adbBody = R"sh(
 value() { cat "$state/$1" 2>/dev/null || printf '%s' "$2"; }
 case "$1" in
   start-server) exit 0 ;;
@@ -58,8 +61,10 @@ case "$*" in
     else printf 'error: could not connect to TCP port\n'; exit 1; fi ;;
   "shell getprop sys.boot_completed")
     if [ -f "$state/getprop-hangs" ]; then
-      setsid sleep 600 & echo $! >> "$0.pids"
-      : > "$state/getprop-hung"; sleep 600
+)sh" + leave(Leftover::inGroup) + leave(Leftover::ownSession) + leave(Leftover::daemon) + R"sh(
+      seconds=$(value getprop-hangs '')
+      : > "$state/getprop-hung"; sleep "${seconds:-600}"
+      echo 'getprop woke' >> "$state/events"
     fi
     calls=$(( $(value getprop-calls 0) + 1 )); echo $calls > "$state/getprop-calls"
     if [ $calls -lt "$(value boot-after 1)" ]; then printf '\n'; exit 0; fi
@@ -361,6 +366,29 @@ TEST_F(AndroidRun, AFailedBuildIsReportedFirstAndWithoutWaitingForTheBoot) {
   }
 }
 
+// A build that fails ends the debug bridge's command that hangs in the
+// boot wait: the run fails before that command wakes, far before its own
+// time limit would end it, and with a boot deadline that never comes.
+TEST_F(AndroidRun, AFailedBuildEndsTheBootWaitsHungCommandAtOnce) {
+  alreadyRunning();
+  set("boot-after", "1000000");
+  set("getprop-hangs", "100");
+  FakeTool build;
+  build.output = "BUILD FAILED\n";
+  build.status = 1;
+  build.body = "until [ -e " + shellQuote((state / "getprop-hung").string()) + " ]; do sleep 0.05; done";
+  useGradle(build);
+  const testsupport::ManualClock still;
+  try {
+    DeviceLauncher::runAndroid(project, avd, [](const std::string&) {}, {}, machine.host(&still));
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const LaunchError& error) {
+    EXPECT_EQ(std::string(error.what()), "Build fehlgeschlagen:\nBUILD FAILED\n");
+  }
+  EXPECT_EQ(events(), std::vector<std::string>{"build end"});
+  EXPECT_TRUE(testsupport::allEnd(sdk.adb.pids()));
+}
+
 // A stop request ends the build under way with everything it started, and
 // the run with it.
 TEST_F(AndroidRun, AStopRequestEndsTheBuild) {
@@ -377,6 +405,28 @@ TEST_F(AndroidRun, AStopRequestEndsTheBuild) {
   EXPECT_EQ(statuses, std::vector<std::string>{building});
   EXPECT_TRUE(testsupport::allEnd(gradlew.pids()));
 }
+
+#if defined(__linux__)
+// A device run whose app is killed while the build runs and the debug
+// bridge hangs in the boot wait leaves nothing of either running, however
+// they take SIGTERM and whatever they started.
+class AndroidRunOfAKilledApp : public testsupport::SecondProcessTest {};
+
+TEST_F(AndroidRunOfAKilledApp, LeavesNothingOfTheBuildOrTheDebugBridgeRunning) {
+  AndroidProject t;
+  t.alreadyRunning();
+  t.set("getprop-hangs", "");
+  t.gradlew = testsupport::hangingTree().install(t.project / "gradlew");
+  killAfter([&] {
+    std::thread([&] { t.run(); }).detach();
+    return testsupport::awaitFile(t.state / "getprop-hung") && t.gradlew.awaitPids(4);
+  });
+  const std::vector<pid_t> pids = toolPids();
+  // Four calls of adb, the last one hung with three leftovers, and the build with three.
+  EXPECT_EQ(pids.size(), 11u);
+  EXPECT_TRUE(testsupport::allEnd(pids));
+}
+#endif
 
 TEST_F(AndroidRun, BuildAndBootFinishInEitherOrder) {
   struct Case {
@@ -459,14 +509,11 @@ TEST_F(AndroidRun, AFailedInstallShowsTheTailOfItsOutput) {
   EXPECT_EQ(statuses, (std::vector<std::string>{building, installing}));
 }
 
-// The start, else the launcher intent; a start that fails both ways, or for
-// want of a package name adb can take, fails the run with adb's words.
+// The start, else the launcher intent; a start that fails both ways fails
+// the run with adb's words.
 TEST_F(AndroidRun, StartsTheAppOrFallsBackToTheLauncherIntent) {
-  const std::string noPackage =
-      "Die App ließ sich nicht starten: In „.tovrane/manifest.json“ steht kein gültiger Paketname.";
   struct Case {
     const char* name;
-    std::optional<std::string> manifest;
     std::string startOutput;
     int startStatus;
     bool fallback;
@@ -474,26 +521,19 @@ TEST_F(AndroidRun, StartsTheAppOrFallsBackToTheLauncherIntent) {
     int monkeyStatus = 0;
     std::optional<std::string> failure = std::nullopt;
   };
-  const std::string good = R"({"packageName": "com.example.demo", "sourceRoot": "/s", "files": {}})";
-  const std::string hostile = R"({"packageName": "com.example.demo; reboot", "sourceRoot": "/s", "files": {}})";
   const std::vector<Case> cases = {
-      {"started", good, "Status: ok\n", 0, false},
-      {"an error line with status 0", good, "Error type 3\nError: Activity class does not exist.\n", 0, true},
-      {"a failed start", good, "", 255, true},
-      {"both fail", good, "Error: Activity class {com.example.demo/.MainActivity} does not exist.\n", 0, true,
+      {"started", "Status: ok\n", 0, false},
+      {"an error line with status 0", "Error type 3\nError: Activity class does not exist.\n", 0, true},
+      {"a failed start", "", 255, true},
+      {"both fail", "Error: Activity class {com.example.demo/.MainActivity} does not exist.\n", 0, true,
        "** No activities found to run, monkey aborted.\n", 0,
        "Die App ließ sich nicht starten: Error: Activity class {com.example.demo/.MainActivity} does not exist.\n"
        "** No activities found to run, monkey aborted."},
-      {"both fail without a word", good, "", 1, true, "", 252, "Die App ließ sich nicht starten (Code 252)."},
-      {"no manifest", std::nullopt, "Status: ok\n", 0, false, "", 0, noPackage},
-      {"a manifest that is no JSON", "{", "Status: ok\n", 0, false, "", 0, noPackage},
-      {"a package name that is more than one word", hostile, "Status: ok\n", 0, false, "", 0, noPackage},
+      {"both fail without a word", "", 1, true, "", 252, "Die App ließ sich nicht starten (Code 252)."},
   };
   alreadyRunning();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(project / ".tovrane/manifest.json");
-    if (c.manifest) writeManifest(*c.manifest);
     set("start-output", c.startOutput);
     set("start-status", std::to_string(c.startStatus));
     set("monkey-output", c.monkeyOutput);
@@ -507,12 +547,36 @@ TEST_F(AndroidRun, StartsTheAppOrFallsBackToTheLauncherIntent) {
       run();
       EXPECT_EQ(statuses.back(), running);
     }
-    std::vector<Args> expected = {install()};
-    if (c.manifest && c.failure != noPackage) expected.push_back(start());
+    std::vector<Args> expected = {install(), start()};
     if (c.fallback) expected.push_back(monkey());
     const std::vector<Args> calls = adbCalls();
     ASSERT_GE(calls.size(), expected.size());
     EXPECT_EQ(std::vector<Args>(calls.end() - static_cast<std::ptrdiff_t>(expected.size()), calls.end()), expected);
+  }
+}
+
+// Without a package name that adb can take the app could never be started:
+// the run says so before it starts an emulator, builds or asks adb anything.
+TEST_F(AndroidRun, AnUnusablePackageNameFailsBeforeAnythingRuns) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> manifest;
+  };
+  const std::vector<Case> cases = {
+      {"no manifest", std::nullopt},
+      {"a manifest that is no JSON", "{"},
+      {"a package name that is more than one word",
+       R"({"packageName": "com.example.demo; reboot", "sourceRoot": "/s", "files": {}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(project / ".tovrane/manifest.json");
+    if (c.manifest) writeManifest(*c.manifest);
+    EXPECT_EQ(failure(), "Die App ließ sich nicht starten: In „.tovrane/manifest.json“ steht kein gültiger Paketname.");
+    EXPECT_EQ(statuses, std::vector<std::string>{});
+    EXPECT_EQ(adbCalls(), std::vector<Args>{});
+    EXPECT_EQ(emulator.calls().size(), 0u);
+    EXPECT_EQ(gradlew.calls().size(), 0u);
   }
 }
 

@@ -111,13 +111,14 @@ struct AndroidListMachine {
 };
 
 // Only lines that are configuration names count, line ends (CR LF too) and
-// blanks around them aside: log lines, errors, stray bytes and names that
-// would lead out of the configuration folder are no devices.
+// blanks around them aside: log lines, errors, stray bytes, names that would
+// lead out of the configuration folder and names that the emulator would
+// read as an option are no devices. A name listed twice is one device.
 TEST(AndroidDevices, ListedAvdsWithTheirApiLevelBestFirst) {
   AndroidListMachine android(
       "INFO    | Storing crashdata in: /tmp/android/emu-crash.db\n"
       "Medium_Phone_API_35\r\nTablet_B\nPixel_7_Pro\n\n  Pixel_8\r\nTablet_A\n../escape\n"
-      "emulator: ERROR: Unknown AVD name [Pixel_9]\n\x01\xff\xfe\x1b[2J\n.\n",
+      "emulator: ERROR: Unknown AVD name [Pixel_9]\n\x01\xff\xfe\x1b[2J\n.\n-wipe-data\n--help\n-\nPixel_8\n",
       1);
   android.configure("Pixel_8",
                     "avd.ini.encoding=UTF-8\r\npath=/x/Pixel_8.avd\r\ntarget=android-34\r\ntarget=android-35\r\n");
@@ -139,13 +140,29 @@ TEST(AndroidDevices, ListedAvdsWithTheirApiLevelBestFirst) {
   EXPECT_EQ(calls[0].arguments, std::vector<std::string>{"-list-avds"});
 }
 
-TEST(AndroidDevices, AnEndlessListingGivesNoDevicesAndEnds) {
-  AndroidListMachine android("");
-  FakeTool flooding;
-  flooding.body = "yes Pixel_8";
-  const auto emulator = flooding.install(android.sdk.emulator.program);
-  EXPECT_EQ(android.list(), std::vector<TestDevice>{});
-  EXPECT_TRUE(testsupport::allEnd(emulator.pids()));
+// A name printed over and over is one device; a listing longer than any
+// real one (far below what other tools may print), or an endless one, gives
+// none and is ended.
+TEST(AndroidDevices, AListingCountsEachNameOnceAndIsCappedFarBelowOtherOutput) {
+  struct Case {
+    const char* name;
+    const char* body;
+    std::vector<std::string> ids;
+  };
+  const std::vector<Case> cases = {
+      {"one name 20000 times", "yes Pixel_8 | head -n 20000", {"Pixel_8"}},
+      {"2 MB of one name", "yes Pixel_8 | head -c 2000000", {}},
+      {"endless", "yes Pixel_8", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AndroidListMachine android("");
+    FakeTool listing;
+    listing.body = c.body;
+    const auto emulator = listing.install(android.sdk.emulator.program);
+    EXPECT_EQ(ids(android.list()), c.ids);
+    EXPECT_TRUE(testsupport::allEnd(emulator.pids()));
+  }
 }
 
 TEST(AndroidDevices, EmptyWithoutSdkOrRunnableEmulator) {

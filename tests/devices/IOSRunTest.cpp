@@ -506,7 +506,7 @@ TEST_F(IOSRun, AFailedInstallShowsTheLastFourHundredCharacters) {
 }
 
 // A booted simulator and a missing Simulator application do not stop the
-// run; a launch that fails does, with the tool's words.
+// run; a launch that fails does, with the tool's words or else its code.
 TEST_F(IOSRun, BootAndShowMayFailButALaunchMustNot) {
   set("boot-output", "An error was encountered processing the command (domain=com.apple.CoreSimulator.SimError, "
                      "code=405):\nUnable to boot device in current state: Booted\n");
@@ -516,14 +516,30 @@ TEST_F(IOSRun, BootAndShowMayFailButALaunchMustNot) {
   run();
   EXPECT_EQ(statuses, (std::vector<std::string>{starting, findingScheme, building("App"), installing, running}));
 
-  statuses.clear();
-  set("launch-output", "An error was encountered processing the command (domain=FBSOpenApplicationServiceErrorDomain, "
-                       "code=4):\nThe request to open \"com.example.App\" failed.\n");
-  set("launch-status", "1");
-  EXPECT_EQ(failure(), "Die App ließ sich im Simulator nicht starten: An error was encountered processing the "
-                       "command (domain=FBSOpenApplicationServiceErrorDomain, code=4):\nThe request to open "
-                       "\"com.example.App\" failed.");
-  EXPECT_EQ(statuses, (std::vector<std::string>{starting, findingScheme, building("App"), installing}));
+  struct Case {
+    const char* name;
+    std::string output;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"with words",
+       "An error was encountered processing the command (domain=FBSOpenApplicationServiceErrorDomain, code=4):\n"
+       "The request to open \"com.example.App\" failed.\n",
+       1,
+       "Die App ließ sich im Simulator nicht starten: An error was encountered processing the command "
+       "(domain=FBSOpenApplicationServiceErrorDomain, code=4):\nThe request to open \"com.example.App\" failed."},
+      {"without output", "", 1, "Die App ließ sich im Simulator nicht starten (Code 1)."},
+      {"with blank lines only", "\n \t\n", 9, "Die App ließ sich im Simulator nicht starten (Code 9)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    statuses.clear();
+    set("launch-output", c.output);
+    set("launch-status", std::to_string(c.status));
+    EXPECT_EQ(failure(), c.message);
+    EXPECT_EQ(statuses, (std::vector<std::string>{starting, findingScheme, building("App"), installing}));
+  }
 }
 
 // A stop request ends the command under way, a hung build that ignores

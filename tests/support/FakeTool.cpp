@@ -113,6 +113,13 @@ std::string leave(Leftover kind) {
   return {};
 }
 
+FakeTool hangingTree() {
+  FakeTool tool;
+  tool.ignoresTerminate = true;
+  tool.body = leave(Leftover::inGroup) + leave(Leftover::ownSession) + leave(Leftover::daemon) + "sleep 600";
+  return tool;
+}
+
 bool processRuns(pid_t pid) {
   // Without a process file system a zombie counts as running.
   if (!fs::exists("/proc/self/stat")) return ::kill(pid, 0) == 0;

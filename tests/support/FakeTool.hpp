@@ -88,6 +88,10 @@ struct FakeTool {
   InstalledTool install(const std::filesystem::path& path) const;
 };
 
+// A tool that ignores SIGTERM, as all it starts does, leaves each kind of
+// Leftover and sleeps long: the hardest tree to end. Its pid file gets four ids.
+FakeTool hangingTree();
+
 // Quotes text for a POSIX shell (single quotes).
 std::string shellQuote(const std::string& text);
 

@@ -2,6 +2,7 @@
 
 #include "core/support/Files.hpp"
 #include "tests/support/FakeTool.hpp"
+#include "tests/support/SecondProcess.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gmock/gmock.h>
@@ -606,24 +607,9 @@ TEST_F(Process, DetachedChildReportsItsExitAndLeavesNoZombie) {
 }
 
 // endAll() runs in a second process, as the application's quit does: the
-// test process itself must stay able to start children. The death test's
-// child runs this test again from its start, so the tools' folder is handed
-// to it in the environment.
-class ProcessEnd : public ::testing::Test {
+// test process itself must stay able to start children.
+class ProcessEnd : public testsupport::SecondProcessTest {
  protected:
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (const char* inherited = std::getenv(folderVariable)) {
-      folder = inherited;
-      return;
-    }
-    own.emplace("tovrane-end-all");
-    folder = own->path();
-    ::setenv(folderVariable, folder.c_str(), 1);
-  }
-  void TearDown() override {
-    if (own) ::unsetenv(folderVariable);
-  }
   static Spec specFor(const InstalledTool& tool) {
     Spec spec;
     spec.program = tool.program;
@@ -631,18 +617,12 @@ class ProcessEnd : public ::testing::Test {
     spec.grace = 300ms;
     return spec;
   }
-
-  static constexpr const char* folderVariable = "TOVRANE_TEST_PROCESS_END_FOLDER";
-  std::optional<TempDir> own;
-  std::filesystem::path folder;
 };
 
 TEST_F(ProcessEnd, EndAllEndsEveryRunUnderWayAndEverythingItStarted) {
-  FakeTool fake;
-  fake.ignoresTerminate = true;
-  fake.body = leave(Leftover::inGroup) + leave(Leftover::ownSession) + leave(Leftover::daemon) + "sleep 600";
-  const InstalledTool first = own ? fake.install(folder / "first") : InstalledTool{folder / "first", {}};
-  const InstalledTool second = own ? fake.install(folder / "second") : InstalledTool{folder / "second", {}};
+  const TempDir tools;
+  const InstalledTool first = testsupport::hangingTree().install(tools / "first");
+  const InstalledTool second = testsupport::hangingTree().install(tools / "second");
   EXPECT_EXIT(
       {
         std::vector<std::jthread> runs;
@@ -653,28 +633,31 @@ TEST_F(ProcessEnd, EndAllEndsEveryRunUnderWayAndEverythingItStarted) {
         std::_Exit(ended ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
-  std::vector<pid_t> pids = first.pids();
-  const std::vector<pid_t> more = second.pids();
-  pids.insert(pids.end(), more.begin(), more.end());
+  const std::vector<pid_t> pids = toolPids();
   EXPECT_EQ(pids.size(), 8u);
   EXPECT_TRUE(testsupport::allEnd(pids));
 }
 
 #if defined(__linux__)
-TEST_F(ProcessEnd, ARunEndsWhenTheProcessThatStartedItIsKilled) {
-  FakeTool fake;
-  fake.ignoresTerminate = true;
-  fake.body = "exec sleep 600";
-  const InstalledTool tool = own ? fake.install(folder / "tool") : InstalledTool{folder / "tool", {}};
-  EXPECT_EXIT(
-      {
-        std::jthread runner([&tool] { run(specFor(tool)); });
-        if (!tool.awaitPids(1)) std::_Exit(2);
-        ::raise(SIGKILL);
-      },
-      ::testing::KilledBySignal(SIGKILL), "");
-  EXPECT_EQ(tool.pids().size(), 1u);
-  EXPECT_TRUE(testsupport::allEnd(tool.pids()));
+// A process of ours that is killed cannot end its runs: they end on their
+// own, with everything they started, whatever that does with SIGTERM,
+// sessions and parents, also once the tool itself has ended while what it
+// left holds its output open.
+TEST_F(ProcessEnd, RunsEndWithEverythingTheyStartedWhenTheProcessThatStartedThemIsKilled) {
+  const TempDir tools;
+  const InstalledTool whole = testsupport::hangingTree().install(tools / "whole");
+  FakeTool ended;
+  ended.ignoresTerminate = true;
+  ended.body = leave(Leftover::inGroup);
+  const InstalledTool gone = ended.install(tools / "gone");
+  killAfter([&] {
+    for (const InstalledTool* tool : {&whole, &gone}) std::thread([tool] { run(specFor(*tool)); }).detach();
+    return whole.awaitPids(4) && gone.awaitPids(2) &&
+           testsupport::eventually([&] { return !testsupport::processRuns(gone.pids()[0]); });
+  });
+  const std::vector<pid_t> pids = toolPids();
+  EXPECT_EQ(pids.size(), 6u);
+  EXPECT_TRUE(testsupport::allEnd(pids));
 }
 #endif
 
