@@ -113,7 +113,10 @@ template <class IsTaken>
 std::string uniqueKotlinFileName(std::string_view swiftPath, IsTaken isTaken) {
   std::string base(swiftPath.substr(swiftPath.rfind('/') + 1));  // npos + 1 == 0
   if (const auto dot = base.rfind('.'); dot != std::string::npos) base.erase(dot);
-  const std::string cleaned = text::replaceAll(text::replaceAll(base, "+", "_"), " ", "_");
+  // Bytes that are not UTF-8 make a name that neither Kotlin's compiler nor
+  // the manifest can give: each stretch of them (like a U+FFFD) becomes "_".
+  const std::string cleaned = text::replaceAll(
+      text::replaceAll(text::replaceAll(text::decodeLossy(base), "\xEF\xBF\xBD", "_"), "+", "_"), " ", "_");
   const auto taken = [&](const std::string& candidate) {
     const std::string lowered = project::lowercased(candidate);
     return lowered == "mainactivity.kt" || isTaken(lowered);

@@ -43,6 +43,7 @@ TEST(Converter, NamesKotlinFilesUniquelyIgnoringCase) {
       {{}, "MainActivity.swift", "MainActivity_2.kt"},
       {{}, "mainactivity.swift", "mainactivity_2.kt"},
       {{}, "Makefile", "Makefile.kt"},
+      {{}, "bad\xFF\xFEname.swift", "bad__name.kt"},  // names are UTF-8 whatever the Swift file's is
   };
   for (const auto& c : cases) EXPECT_EQ(TovraneConverter::kotlinFileName(c.swift, c.taken), c.kotlin) << c.swift;
   // Shortened where a name would pass the file system's limit, still unique.

@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,6 +168,24 @@ TEST(HostileInput, NamesInCommentsHeadingsAndTheActivityStayInPlace) {
   EXPECT_NE(run.kotlin("MainActivity.kt").find("class TovraneMainActivity : ComponentActivity()"), std::string::npos);
   EXPECT_NE(files::readFile(run.output / "app/src/main/AndroidManifest.xml").find("android:name=\".TovraneMainActivity\""),
             std::string::npos);
+}
+
+// File names that are not UTF-8 give Kotlin files whose names are, which
+// the compiler can open and the manifest names as they stand.
+TEST(HostileInput, FileNamesThatAreNotUtf8GiveKotlinNamesThatAre) {
+  TempDir temp;
+  const Converted run =
+      convert(temp, {{"bad\xFF\xFEname.swift", "struct A {}\n"}, {"bad\xFE\xFFname.swift", "struct B {}\n"}});
+  const fs::path package = run.output / "app/src/main/java/com/example/app";
+  std::set<std::string> written;
+  for (const auto& entry : fs::directory_iterator(package)) written.insert(entry.path().filename().string());
+  EXPECT_EQ(written, (std::set<std::string>{"MainActivity.kt", "bad__name.kt", "bad__name_2.kt"}));
+  const auto manifest = readManifest(run.output);
+  ASSERT_TRUE(manifest);
+  std::set<std::string> listed;
+  for (const auto& [kotlin, swift] : manifest->files) listed.insert(kotlin);
+  written.erase("MainActivity.kt");
+  EXPECT_EQ(listed, written);
 }
 
 // --- Files
