@@ -170,7 +170,8 @@ bool TovraneConverter::writeIRJson(const IRModule& module, const std::function<v
   const std::size_t before = warnings.size();
   // Only to find the files at fault: their text goes nowhere.
   for (const IRFile& file : module.files)
-    if (!tovrane::writeIRJson(file, [](std::string_view) {})) warnings.push_back(warning(file.path, std::string(message), ""));
+    if (!tovrane::writeIRJson(file, [](std::string_view) {}))
+      warnings.push_back(warning(file.path, std::string(message), ""));
   if (warnings.size() == before) warnings.push_back(warning(".tovrane/ir.json", std::string(message), ""));
   return false;
 }

@@ -38,6 +38,9 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
   }
 }
 
+// Large enough that a long file costs few system calls.
+constexpr std::size_t atomicWriterBuffer = std::size_t{1} << 16;
+
 constexpr std::size_t randomLength = 12;
 constexpr std::string_view randomDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 
@@ -125,9 +128,6 @@ bool isTemporarySibling(const fs::path& candidate, const fs::path& path, std::st
   return name.size() == prefix.size() + randomLength && name.starts_with(prefix) &&
          name.find_first_not_of(randomDigits, prefix.size()) == std::string::npos;
 }
-
-// Large enough that a long file costs few system calls.
-constexpr std::size_t atomicWriterBuffer = std::size_t{1} << 16;
 
 AtomicWriter::AtomicWriter(fs::path path, mode_t mode, Flush flush) : path_(std::move(path)), flush_(flush) {
   createDirectories(path_.parent_path());

@@ -69,7 +69,6 @@ class AtomicWriter {
 
   void append(std::string_view bytes);
   void commit();
-  const fs::path& path() const { return path_; }
 
  private:
   void writeBuffer();

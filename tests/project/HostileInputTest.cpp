@@ -464,7 +464,8 @@ std::string lastFilesState(const fs::path& temp) {
   for (const auto& entry : fs::directory_iterator(temp, ec)) {
     if (!files::isTemporarySibling(entry.path(), temp / "Out", "tovrane")) continue;
     std::string state;
-    for (const char* name : {"TOVRANE_BERICHT.md", ".tovrane/warnings.json", ".tovrane/manifest.json", ".tovrane/ir.json"}) {
+    for (const char* name :
+         {"TOVRANE_BERICHT.md", ".tovrane/warnings.json", ".tovrane/manifest.json", ".tovrane/ir.json"}) {
       const fs::path file = entry.path() / name;
       bool writing = false;
       for (const auto& sibling : fs::directory_iterator(file.parent_path(), ec))
