@@ -14,8 +14,6 @@
 namespace tovrane {
 namespace {
 
-namespace fs = std::filesystem;
-
 using Output = std::function<void(std::string_view)>;
 
 // One line of source for a Markdown code span; other control characters
@@ -153,8 +151,8 @@ void AndroidProjectWriter::writeReport(const ConversionResult& result, const Sto
   stop.check();
   report.commit();
   files::createDirectories(target(".tovrane", true));
-  // Not synced to the disk on its own, like the project's files: nothing
-  // depends on the list, which can be many times the size of the source.
+  // Not flushed to the disk by itself: nothing reads the list back, and it
+  // can be many times the size of the source.
   files::AtomicWriter list(target(".tovrane/warnings.json"), 0644, files::Flush::deferred);
   writeWarningsJson(result.warnings, [&](std::string_view piece) {
     stop.check();
