@@ -70,24 +70,27 @@ class DepthGuard {
 // strlen runs for every bracket and key of a large module.
 using std::string_view_literals::operator""sv;
 
-// Writes the compact text straight into a buffer that is handed on whenever
-// it fills. Building a JSON document first costs allocations per object and
-// key; on a module of 675k nodes it took ten times as long.
+// Writes the compact text straight into a buffer, which is handed to the
+// output whenever it fills; without an output it gathers the whole text.
+// Building a JSON document first costs allocations per object and key; on a
+// module of 675k nodes it took ten times as long.
 class Encoder {
  public:
-  explicit Encoder(const std::function<void(std::string_view)>& output) : output_(output) {}
+  explicit Encoder(const std::function<void(std::string_view)>* output) : output_(output) {}
 
   // Hands on what is left in the buffer.
   void finish() {
-    output_(out_);
+    if (!output_) return;
+    (*output_)(out_);
     out_.clear();
   }
+  std::string take() { return std::move(out_); }
 
   template <typename T>
   void encode(const T& value) {
     // Checked between values, so a piece exceeds the buffer by at most one
     // string of the tree.
-    if (out_.size() >= bufferSize) finish();
+    if (output_ && out_.size() >= bufferSize) finish();
     if constexpr (std::is_same_v<T, std::string>) {
       string(value);
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -208,7 +211,7 @@ class Encoder {
 
   static constexpr std::size_t bufferSize = std::size_t{1} << 16;
 
-  const std::function<void(std::string_view)>& output_;
+  const std::function<void(std::string_view)>* output_;
   std::string out_;
   std::size_t depth_ = 0;
 };
@@ -376,25 +379,30 @@ class Decoder {
 // stack lets the depth limit, not the caller's thread, decide how deep a tree
 // may go.
 template <typename T>
-bool writeIRJson(const T& value, const std::function<void(std::string_view)>& output) {
-  bool written = false;
+bool encodeOnLargeStack(const T& value, Encoder& encoder) {
+  bool whole = false;
   runWithLargeStack([&] {
     try {
-      Encoder encoder(output);
       encoder.encode(value);
       encoder.finish();
-      written = true;
+      whole = true;
     } catch (const TooDeep&) {
     }
   });
-  return written;
+  return whole;
+}
+
+template <typename T>
+bool writeIRJson(const T& value, const std::function<void(std::string_view)>& output) {
+  Encoder encoder(&output);
+  return encodeOnLargeStack(value, encoder);
 }
 
 template <typename T>
 std::optional<std::string> encodeIRJson(const T& value) {
-  std::string text;
-  if (!writeIRJson(value, [&](std::string_view piece) { text.append(piece); })) return std::nullopt;
-  return text;
+  Encoder encoder(nullptr);
+  if (!encodeOnLargeStack(value, encoder)) return std::nullopt;
+  return encoder.take();
 }
 
 template <typename T>
