@@ -4,9 +4,12 @@
 
 #include <csignal>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <pthread.h>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -74,7 +77,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc >= 2 && std::string_view(argv[1]) == "convert") {
-    handleInterrupts();
+    try {
+      handleInterrupts();
+    } catch (const std::system_error&) {
+      // The thread has no room for its stack: memory is short from the start.
+      std::cerr << tovrane::cli::failureText(std::make_exception_ptr(std::bad_alloc())) << "\n";
+      return 1;
+    }
     const std::vector<std::string> args(argv + 2, argv + argc);
     const int code = tovrane::cli::runConvert(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0, &interruption);
     if (code > 128 && interruption.signal.load() != 0) endBy(interruption.signal.load());

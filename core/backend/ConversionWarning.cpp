@@ -6,16 +6,14 @@ namespace tovrane {
 
 json::OrderedJson toJson(const ConversionWarning& warning) {
   json::OrderedJson object = json::OrderedJson::object();
-  object["file"] = warning.file;
-  object["message"] = warning.message;
-  object["source"] = warning.source;
+  for (const auto& [key, field] : conversionWarningKeys) object[std::string(key)] = warning.*field;
   return object;
 }
 
 ConversionWarning readConversionWarning(const json::Reader& reader) {
-  return ConversionWarning{.file = reader.at("file").string(),
-                           .message = reader.at("message").string(),
-                           .source = reader.at("source").string()};
+  ConversionWarning warning;
+  for (const auto& [key, field] : conversionWarningKeys) warning.*field = reader.at(key).string();
+  return warning;
 }
 
 }  // namespace tovrane

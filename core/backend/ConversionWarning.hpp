@@ -1,9 +1,11 @@
 #pragma once
 // One problem met while translating, as the conversion result, the warnings
 // file, the report and the project history carry it.
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/support/Json.hpp"
 
@@ -17,6 +19,17 @@ struct ConversionWarning {
   std::string source;
   bool operator==(const ConversionWarning&) const = default;
 };
+
+// The JSON keys of a warning and the fields they hold, in sorted order.
+struct ConversionWarningKey {
+  std::string_view key;
+  std::string ConversionWarning::*field;
+};
+inline constexpr std::array<ConversionWarningKey, 3> conversionWarningKeys{{
+    {"file", &ConversionWarning::file},
+    {"message", &ConversionWarning::message},
+    {"source", &ConversionWarning::source},
+}};
 
 // {"file", "message", "source"}, in that (sorted) order.
 json::OrderedJson toJson(const ConversionWarning& warning);

@@ -70,15 +70,27 @@ class DepthGuard {
 // strlen runs for every bracket and key of a large module.
 using std::string_view_literals::operator""sv;
 
-// Writes the compact text straight into one string. Building a JSON document
-// first costs allocations per object and key; on a module of 675k nodes it
-// took ten times as long.
+// Writes the compact text straight into a buffer, which is handed to the
+// output whenever it fills; without an output it gathers the whole text.
+// Building a JSON document first costs allocations per object and key; on a
+// module of 675k nodes it took ten times as long.
 class Encoder {
  public:
+  explicit Encoder(const std::function<void(std::string_view)>* output) : output_(output) {}
+
+  // Hands on what is left in the buffer.
+  void finish() {
+    if (!output_) return;
+    (*output_)(out_);
+    out_.clear();
+  }
   std::string take() { return std::move(out_); }
 
   template <typename T>
   void encode(const T& value) {
+    // Checked between values, so a piece exceeds the buffer by at most one
+    // string of the tree.
+    if (output_ && out_.size() >= bufferSize) finish();
     if constexpr (std::is_same_v<T, std::string>) {
       string(value);
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -197,6 +209,9 @@ class Encoder {
     out_ += '"';
   }
 
+  static constexpr std::size_t bufferSize = std::size_t{1} << 16;
+
+  const std::function<void(std::string_view)>* output_;
   std::string out_;
   std::size_t depth_ = 0;
 };
@@ -364,17 +379,30 @@ class Decoder {
 // stack lets the depth limit, not the caller's thread, decide how deep a tree
 // may go.
 template <typename T>
-std::optional<std::string> encodeIRJson(const T& value) {
-  std::optional<std::string> text;
+bool encodeOnLargeStack(const T& value, Encoder& encoder) {
+  bool whole = false;
   runWithLargeStack([&] {
     try {
-      Encoder encoder;
       encoder.encode(value);
-      text = encoder.take();
+      encoder.finish();
+      whole = true;
     } catch (const TooDeep&) {
     }
   });
-  return text;
+  return whole;
+}
+
+template <typename T>
+bool writeIRJson(const T& value, const std::function<void(std::string_view)>& output) {
+  Encoder encoder(&output);
+  return encodeOnLargeStack(value, encoder);
+}
+
+template <typename T>
+std::optional<std::string> encodeIRJson(const T& value) {
+  Encoder encoder(nullptr);
+  if (!encodeOnLargeStack(value, encoder)) return std::nullopt;
+  return encoder.take();
 }
 
 template <typename T>
@@ -395,8 +423,9 @@ std::variant<T, IRJsonError> decodeIRJson(std::string_view text) {
   return std::move(*result);
 }
 
-#define TOVRANE_IR_JSON_INSTANTIATE(T)                                  \
-  template std::optional<std::string> encodeIRJson<T>(const T& value); \
+#define TOVRANE_IR_JSON_INSTANTIATE(T)                                                                  \
+  template bool writeIRJson<T>(const T& value, const std::function<void(std::string_view)>& output); \
+  template std::optional<std::string> encodeIRJson<T>(const T& value);                                \
   template std::variant<T, IRJsonError> decodeIRJson<T>(std::string_view text);
 TOVRANE_IR_JSON_INSTANTIATE(IRModule)
 TOVRANE_IR_JSON_INSTANTIATE(IRFile)

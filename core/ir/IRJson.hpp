@@ -9,6 +9,7 @@
 #include "core/ir/IR.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,15 @@ struct IRJsonError {
   std::string message;
 };
 
-// Compact JSON text of any IR value (IRModule for the ir.json file). Fails,
-// giving nullopt, only for a tree nested deeper than irJsonMaxDepth.
+// Writes the compact JSON text of any IR value (IRModule for the ir.json
+// file) to output, in order, in pieces of bounded size: the whole text is
+// never held in memory. Returns false, when part of the text may have been
+// written, only for a tree nested deeper than irJsonMaxDepth. An exception
+// thrown by output ends the writing and reaches the caller.
+template <typename T>
+bool writeIRJson(const T& value, const std::function<void(std::string_view)>& output);
+
+// The same text as one string; nullopt for a tree nested too deeply.
 template <typename T>
 std::optional<std::string> encodeIRJson(const T& value);
 

@@ -352,16 +352,16 @@ fs::path AndroidProjectWriter::packageFolder() const {
   return fs::path("app/src/main/java/" + text::replaceAll(packageName_, ".", "/"));
 }
 
-fs::path AndroidProjectWriter::target(const fs::path& relativePath, bool isFolder) const {
+fs::path AndroidProjectWriter::inside(const fs::path& output, const fs::path& relativePath, bool isFolder) {
   const fs::path relative = relativePath.lexically_normal();
-  const fs::path full = output_ / relative;
+  const fs::path full = output / relative;
   if (relative.empty() || relative.is_absolute() || relative.has_root_name() || *relative.begin() == ".." ||
       relative == ".")
     throw files::FileError(full, "liegt außerhalb des Ausgabeordners");
   // A link among the existing folders on the way would lead the write out of
   // the output folder; a link as the file itself is harmless, the atomic
   // rename replaces it.
-  fs::path current = output_;
+  fs::path current = output;
   const fs::path folders = isFolder ? relative : relative.parent_path();
   for (const fs::path& part : folders) {
     current /= part;

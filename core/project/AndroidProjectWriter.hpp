@@ -12,6 +12,7 @@
 // its inputs and no handle between calls.
 #include "core/project/ConversionContract.hpp"
 #include "core/project/ProjectScanner.hpp"
+#include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
 
 #include <filesystem>
@@ -52,11 +53,20 @@ class AndroidProjectWriter {
   // creating missing parent folders.
   void write(std::string_view text, std::string_view relativePath) const;
 
-  // Writes "TOVRANE_BERICHT.md" (atomically) and ".tovrane/warnings.json"
-  // (plainly) from the finished result. Throws files::FileError.
-  void writeReport(const ConversionResult& result) const;
+  // Writes "TOVRANE_BERICHT.md" and then ".tovrane/warnings.json" from the
+  // finished result, each atomically and piece by piece, so that neither is
+  // ever whole in memory. Throws files::FileError, and Cancelled when stop is
+  // requested, which is looked at before each piece.
+  void writeReport(const ConversionResult& result, const StopCheck& stop = {}) const;
   // The report's text for a given date text ("2025-03-01T14:05:09Z").
   static std::string reportText(const ConversionResult& result, std::string_view date);
+
+  // The absolute path of a file or folder relative to output, after making
+  // sure that writing there stays inside it: lexically, and no existing
+  // folder on the way may be a symbolic link (for a folder, the folder
+  // itself neither). Throws files::FileError.
+  static std::filesystem::path inside(const std::filesystem::path& output, const std::filesystem::path& relativePath,
+                                      bool isFolder = false);
 
   // The bytes of a resource of the core library's store, or nullopt.
   static std::optional<std::string_view> resource(std::string_view name);
@@ -68,10 +78,9 @@ class AndroidProjectWriter {
   const std::filesystem::path& output() const { return output_; }
 
  private:
-  // The absolute target of a path relative to the output folder, after
-  // making sure that writing there stays inside it. For a folder, the folder
-  // itself must not be a link either.
-  std::filesystem::path target(const std::filesystem::path& relativePath, bool isFolder = false) const;
+  std::filesystem::path target(const std::filesystem::path& relativePath, bool isFolder = false) const {
+    return inside(output_, relativePath, isFolder);
+  }
   void writeBytes(std::string_view bytes, const std::filesystem::path& relativePath, mode_t mode,
                   files::Flush flush = files::Flush::deferred) const;
   std::filesystem::path packageFolder() const;

@@ -5,13 +5,16 @@
 #include "core/support/Text.hpp"
 #include "core/support/Time.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <map>
-#include <set>
+#include <unordered_set>
 
 namespace tovrane {
 namespace {
 
-namespace fs = std::filesystem;
+using Output = std::function<void(std::string_view)>;
 
 // One line of source for a Markdown code span; other control characters
 // (a carriage return among them) could still break the line.
@@ -20,14 +23,46 @@ std::string shortSource(std::string_view source) {
   return text::printable(text::prefixGraphemes(flat, 140));
 }
 
-}  // namespace
+// A warning's line in its group is known by its message followed by its
+// source, as one text. The set of lines already given holds pointers to the
+// warnings rather than copies of that text: a group may have millions.
+std::string_view keyFrom(const ConversionWarning& warning, std::size_t at) {
+  const std::size_t inMessage = warning.message.size();
+  return at < inMessage ? std::string_view(warning.message).substr(at)
+                        : std::string_view(warning.source).substr(at - inMessage);
+}
 
-std::string AndroidProjectWriter::reportText(const ConversionResult& result, std::string_view date) {
+struct LineKeyHash {
+  std::size_t operator()(const ConversionWarning* warning) const noexcept {
+    // FNV-1a over the bytes of both texts in turn: the same for every split
+    // of the same key.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const std::string* part : {&warning->message, &warning->source})
+      for (const char c : *part) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return static_cast<std::size_t>(hash);
+  }
+};
+
+struct SameLineKey {
+  bool operator()(const ConversionWarning* a, const ConversionWarning* b) const noexcept {
+    const std::size_t length = a->message.size() + a->source.size();
+    if (length != b->message.size() + b->source.size()) return false;
+    for (std::size_t at = 0; at < length;) {
+      const std::string_view left = keyFrom(*a, at), right = keyFrom(*b, at);
+      const std::size_t common = std::min(left.size(), right.size());
+      if (left.substr(0, common) != right.substr(0, common)) return false;
+      at += common;
+    }
+    return true;
+  }
+};
+
+// The report, handed to output line by line.
+void writeReportText(const ConversionResult& result, std::string_view date, const Output& output) {
   const auto n = [](int value) { return std::to_string(value); };
-  std::string out;
-  const auto line = [&](std::string_view text) {
-    out.append(text);
-    out += '\n';
+  const auto line = [&](std::string text) {
+    text += '\n';
+    output(text);
   };
   // Names from the project stay on their line: a line break in a heading
   // would start Markdown of its own.
@@ -55,35 +90,77 @@ std::string AndroidProjectWriter::reportText(const ConversionResult& result, std
   line("");
   line("Stellen, die tovrane nicht automatisch \xC3\xBC" "bersetzen konnte, sind im Code mit `TODO(\"tovrane: \xE2\x80\xA6\")`");
   line("bzw. als orangefarbener Platzhalter \xE2\x80\x9ENicht \xC3\xBC" "bersetzt\" in der App markiert.");
-  if (result.warnings.empty()) return out;
+  if (result.warnings.empty()) return;
 
   line("");
   line("## Hinweise");
   line("");
   // std::map orders the file texts bytewise, which for UTF-8 is the order of
   // Unicode scalar values.
-  std::map<std::string, std::vector<const ConversionWarning*>> groups;
+  std::map<std::string_view, std::vector<const ConversionWarning*>> groups;
   for (const auto& warning : result.warnings) groups[warning.file].push_back(&warning);
   for (const auto& [file, warnings] : groups) {
     line("### " + text::printable(file));
     line("");
-    std::set<std::string> seen;
+    std::unordered_set<const ConversionWarning*, LineKeyHash, SameLineKey> given;
     for (const ConversionWarning* warning : warnings) {
-      if (!seen.insert(warning->message + warning->source).second) continue;
+      if (!given.insert(warning).second) continue;
       line("- " + text::printable(warning->message) + ": `" + shortSource(warning->source) + "`");
     }
     line("");
   }
-  return out;
 }
 
-void AndroidProjectWriter::writeReport(const ConversionResult& result) const {
-  write(reportText(result, utcNow()), "TOVRANE_BERICHT.md");
-  json::OrderedJson list = json::OrderedJson::array();
-  for (const auto& warning : result.warnings) list.push_back(toJson(warning));
-  const fs::path folder = target(".tovrane", true);
-  files::createDirectories(folder);
-  files::writeFile(target(".tovrane/warnings.json"), json::dumpPretty(list));
+// ".tovrane/warnings.json", handed to output one warning at a time: the
+// pretty form of the whole list that json::dumpPretty gives, keys sorted.
+void writeWarningsJson(const std::vector<ConversionWarning>& warnings, const Output& output) {
+  if (warnings.empty()) {
+    output("[]");
+    return;
+  }
+  std::string entry;
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    entry = i == 0 ? "[\n  {" : ",\n  {";
+    for (std::size_t k = 0; k < conversionWarningKeys.size(); ++k) {
+      const auto& [key, field] = conversionWarningKeys[k];
+      entry.append(k == 0 ? "\n    " : ",\n    ").append(json::quoted(key)).append(": ");
+      entry.append(json::quoted(warnings[i].*field));
+    }
+    entry += "\n  }";
+    output(entry);
+  }
+  output("\n]");
+}
+
+}  // namespace
+
+std::string AndroidProjectWriter::reportText(const ConversionResult& result, std::string_view date) {
+  std::string text;
+  writeReportText(result, date, [&](std::string_view line) { text.append(line); });
+  return text;
+}
+
+void AndroidProjectWriter::writeReport(const ConversionResult& result, const StopCheck& stop) const {
+  // Written piece by piece, never whole in memory: with many warnings both
+  // files are far larger than the source. The stop is looked at before each
+  // piece.
+  files::AtomicWriter report(target("TOVRANE_BERICHT.md"));
+  writeReportText(result, utcNow(), [&](std::string_view piece) {
+    stop.check();
+    report.append(piece);
+  });
+  stop.check();
+  report.commit();
+  files::createDirectories(target(".tovrane", true));
+  // Not flushed to the disk by itself: nothing reads the list back, and it
+  // can be many times the size of the source.
+  files::AtomicWriter list(target(".tovrane/warnings.json"), 0644, files::Flush::deferred);
+  writeWarningsJson(result.warnings, [&](std::string_view piece) {
+    stop.check();
+    list.append(piece);
+  });
+  stop.check();
+  list.commit();
 }
 
 }  // namespace tovrane

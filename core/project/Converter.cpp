@@ -113,7 +113,10 @@ template <class IsTaken>
 std::string uniqueKotlinFileName(std::string_view swiftPath, IsTaken isTaken) {
   std::string base(swiftPath.substr(swiftPath.rfind('/') + 1));  // npos + 1 == 0
   if (const auto dot = base.rfind('.'); dot != std::string::npos) base.erase(dot);
-  const std::string cleaned = text::replaceAll(text::replaceAll(base, "+", "_"), " ", "_");
+  // Bytes that are not UTF-8 make a name that neither Kotlin's compiler nor
+  // the manifest can give: each stretch of them (like a U+FFFD) becomes "_".
+  const std::string cleaned = text::replaceAll(
+      text::replaceAll(text::replaceAll(text::decodeLossy(base), "\xEF\xBF\xBD", "_"), "+", "_"), " ", "_");
   const auto taken = [&](const std::string& candidate) {
     const std::string lowered = project::lowercased(candidate);
     return lowered == "mainactivity.kt" || isTaken(lowered);
@@ -126,34 +129,51 @@ std::string uniqueKotlinFileName(std::string_view swiftPath, IsTaken isTaken) {
 // Failures of the metadata files are not the conversion's: they are skipped.
 // Each is written atomically, so a full disk leaves the file missing, never
 // truncated: readers depend on the manifest and can tell "missing".
-void writeMetadata(const fs::path& output, const ProjectManifest& manifest, const std::optional<std::string>& ir) {
-  const fs::path folder = output / ".tovrane";
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return;
-  try {
-    files::writeAtomic(folder / "manifest.json", encodeManifest(manifest));
-  } catch (const files::FileError&) {
-  }
-  if (ir) {
+class MetadataFile {
+ public:
+  MetadataFile(const fs::path& output, std::string_view name) {
     try {
-      files::writeAtomic(folder / "ir.json", *ir);
+      file_.emplace(AndroidProjectWriter::inside(output, fs::path(".tovrane") / name));
     } catch (const files::FileError&) {
     }
   }
-}
+  void append(std::string_view piece) {
+    skipFailure([&] { file_->append(piece); });
+  }
+  // Puts the file in place, once it is whole.
+  void commit() {
+    skipFailure([&] { file_->commit(); });
+  }
+  // Gives up the file: what was written goes, unseen.
+  void drop() { file_.reset(); }
+
+ private:
+  template <typename Step>
+  void skipFailure(Step step) {
+    if (!file_) return;
+    try {
+      step();
+    } catch (const files::FileError&) {
+      file_.reset();
+    }
+  }
+  std::optional<files::AtomicWriter> file_;
+};
 
 }  // namespace
 
-std::optional<std::string> TovraneConverter::irJson(const IRModule& module, std::vector<ConversionWarning>& warnings) {
-  std::optional<std::string> json = encodeIRJson(module);
-  if (json) return json;
+bool TovraneConverter::writeIRJson(const IRModule& module, const std::function<void(std::string_view)>& output,
+                                   std::vector<ConversionWarning>& warnings) {
+  if (tovrane::writeIRJson(module, output)) return true;
   constexpr std::string_view message = "Zu tief verschachtelt f\xC3\xBCr .tovrane/ir.json \xE2\x80\x93 "
                                        "die Datei wird nicht geschrieben";
   const std::size_t before = warnings.size();
+  // Only to find the files at fault: their text goes nowhere.
   for (const IRFile& file : module.files)
-    if (!encodeIRJson(file)) warnings.push_back(warning(file.path, std::string(message), ""));
+    if (!tovrane::writeIRJson(file, [](std::string_view) {}))
+      warnings.push_back(warning(file.path, std::string(message), ""));
   if (warnings.size() == before) warnings.push_back(warning(".tovrane/ir.json", std::string(message), ""));
-  return std::nullopt;
+  return false;
 }
 
 int TovraneConverter::countLines(std::string_view text) {
@@ -170,15 +190,13 @@ std::string TovraneConverter::kotlinFileName(std::string_view swiftPath, const s
 
 ConversionResult TovraneConverter::convert(const fs::path& project, const fs::path& output,
                                            const ConversionOptions& options, const Progress& progress,
-                                           std::stop_token stop) const {
+                                           StopCheck stop) const {
   const auto report = [&](ConversionStage stage) {
     if (progress) progress(stage);
   };
-  const auto checkStop = [&] {
-    if (stop.stop_requested()) throw Cancelled();
-  };
+  const auto checkStop = [&] { stop.check(); };
   report({ConversionStage::scanning{}});
-  const ProjectScan scan = ProjectScanner().scan(project, stop);
+  const ProjectScan scan = ProjectScanner().scan(project, stop.token());
   checkStop();
   if (scan.swiftFiles.empty()) throw ConversionError::noSwiftFiles(project);
   // Checked before the first file is read, and again as files are read, in
@@ -222,15 +240,24 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   checkStop();
   report({ConversionStage::generating{}});
   // ".tovrane/ir.json" shows the module as parsed, before extensions are
-  // merged: encoding it now lets the merge take the module over instead of
-  // working on a deep copy.
-  const std::optional<std::string> parsedJson = irJson(parsed, warnings);
+  // merged: written now, the merge can take the module over instead of
+  // working on a deep copy. It waits under a hidden name and is put in
+  // place as the run's last file.
+  MetadataFile irJsonFile(output, "ir.json");
+  const bool irJsonWhole = writeIRJson(
+      parsed,
+      [&](std::string_view piece) {
+        checkStop();
+        irJsonFile.append(piece);
+      },
+      warnings);
+  if (!irJsonWhole) irJsonFile.drop();
   checkStop();
-  const IRModule merged = SymbolCollector::mergeExtensions(std::move(parsed), scan.moduleName, stop);
+  const IRModule merged = SymbolCollector::mergeExtensions(std::move(parsed), scan.moduleName, stop.token());
   checkStop();
   const ModuleSymbols symbols = SymbolCollector::collect(merged, scan.moduleName);
   KotlinEmitter emitter(symbols, packageName);
-  emitter.stop = stop;
+  emitter.stop = stop.token();
 
   std::vector<KotlinSourceFile> kotlinFiles;
   // Lowercased, so that each new name is checked in constant time: many
@@ -253,7 +280,7 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   const bool entryIsApp = !symbols.apps.empty();
 
   const AndroidProjectWriter writer(appName, packageName, output, activityName(symbols));
-  const std::vector<ConversionWarning> writerWarnings = writer.write(kotlinFiles, entry, entryIsApp, scan, stop);
+  std::vector<ConversionWarning> writerWarnings = writer.write(kotlinFiles, entry, entryIsApp, scan, stop.token());
 
   ConversionResult result;
   result.outputDirectory = output;
@@ -264,29 +291,47 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   result.kotlinFiles = static_cast<int>(kotlinFiles.size());
   result.lostFiles = lostFiles;
   result.warnings = std::move(warnings);
-  result.warnings.insert(result.warnings.end(), emitter.warnings.begin(), emitter.warnings.end());
-  result.warnings.insert(result.warnings.end(), writerWarnings.begin(), writerWarnings.end());
+  result.warnings.insert(result.warnings.end(), std::make_move_iterator(emitter.warnings.begin()),
+                         std::make_move_iterator(emitter.warnings.end()));
+  result.warnings.insert(result.warnings.end(), std::make_move_iterator(writerWarnings.begin()),
+                         std::make_move_iterator(writerWarnings.end()));
   // Skipped source is untranslated too, though no placeholder stands for it.
   result.unsupportedCount = emitter.unsupportedCount + skippedCount;
   result.images = static_cast<int>(scan.images.size());
   result.colors = static_cast<int>(scan.colors.size());
   result.coverage = coverageEstimate(swiftLines, result.unsupportedCount, total + scan.lostSwiftFiles, lostFiles);
   checkStop();
-  writer.writeReport(result);
+  writer.writeReport(result, stop);
 
-  writeMetadata(output, manifest, parsedJson);
+  MetadataFile manifestFile(output, "manifest.json");
+  writeManifest(manifest, [&](std::string_view piece) {
+    checkStop();
+    manifestFile.append(piece);
+  });
+  checkStop();
+  manifestFile.commit();
+  checkStop();
+  irJsonFile.commit();
+  checkStop();
   report({ConversionStage::done{}});
   return result;
 }
 
+void writeManifest(const ProjectManifest& manifest, const std::function<void(std::string_view)>& output) {
+  output("{\"packageName\":" + json::quoted(manifest.packageName) + ",\"sourceRoot\":" +
+         json::quoted(manifest.sourceRoot) + ",\"files\":{");
+  bool first = true;
+  for (const auto& [kotlin, swift] : manifest.files) {
+    output((first ? "" : ",") + json::quoted(kotlin) + ":" + json::quoted(swift));
+    first = false;
+  }
+  output("}}");
+}
+
 std::string encodeManifest(const ProjectManifest& manifest) {
-  json::OrderedJson files = json::OrderedJson::object();
-  for (const auto& [kotlin, swift] : manifest.files) files[kotlin] = swift;
-  json::OrderedJson object;
-  object["packageName"] = manifest.packageName;
-  object["sourceRoot"] = manifest.sourceRoot;
-  object["files"] = std::move(files);
-  return json::dumpCompact(object);
+  std::string text;
+  writeManifest(manifest, [&](std::string_view piece) { text.append(piece); });
+  return text;
 }
 
 std::optional<ProjectManifest> decodeManifest(std::string_view text) {

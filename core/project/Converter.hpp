@@ -5,13 +5,15 @@
 // they write to different output folders.
 #include "core/ir/IR.hpp"
 #include "core/project/ConversionContract.hpp"
+#include "core/support/Cancelled.hpp"
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
-#include <stop_token>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tovrane {
 
@@ -28,18 +30,19 @@ class TovraneConverter {
   // Throws ConversionError when the project holds no Swift file or more
   // source than maxProjectSourceBytes (nothing is written then), the writer's
   // files::FileError unchanged, and Cancelled when `stop` is requested: it is
-  // checked before each file is read, emitted and written and between the
-  // stages, and the code generator looks at it before each declaration.
+  // checked before each file is read, emitted and written, between the
+  // stages and before each piece of the report and the metadata files; the
+  // code generator looks at it before each declaration.
   ConversionResult convert(const std::filesystem::path& project, const std::filesystem::path& output,
-                           const ConversionOptions& options, const Progress& progress,
-                           std::stop_token stop = {}) const;
+                           const ConversionOptions& options, const Progress& progress, StopCheck stop = {}) const;
 
   // The non-empty lines of a text; a CR LF pair ends a line like a lone LF.
   static int countLines(std::string_view text);
-  // The text of ".tovrane/ir.json" for the module as parsed; nullopt, with a
-  // warning for each file whose tree is nested too deeply for the IR's JSON
-  // form, when it cannot be written.
-  static std::optional<std::string> irJson(const IRModule& module, std::vector<ConversionWarning>& warnings);
+  // Writes the text of ".tovrane/ir.json" for the module as parsed to output,
+  // piece by piece. False, with a warning for each file whose tree is nested
+  // too deeply for the IR's JSON form, when the text is not whole.
+  static bool writeIRJson(const IRModule& module, const std::function<void(std::string_view)>& output,
+                          std::vector<ConversionWarning>& warnings);
   // The Kotlin file name for a Swift file's relative path, unique among
   // `taken` without regard to letter case ("MainActivity.kt" is always taken:
   // the writer generates it).
@@ -54,6 +57,9 @@ struct ProjectManifest {
   bool operator==(const ProjectManifest&) const = default;
 };
 
+// The compact JSON text, handed to output piece by piece, in time linear in
+// the number of files.
+void writeManifest(const ProjectManifest& manifest, const std::function<void(std::string_view)>& output);
 std::string encodeManifest(const ProjectManifest& manifest);
 // The manifest of an Android project folder, or nullopt when the file is
 // missing, unreadable, not JSON or lacks a member of the right type.

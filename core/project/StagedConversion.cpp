@@ -105,7 +105,7 @@ fs::path inPlaceOf(const fs::path& path, const fs::path& staging, const fs::path
 
 ConversionResult convertIntoNewFolder(const fs::path& project, const fs::path& output,
                                       const ConversionOptions& options, const TovraneConverter::Progress& progress,
-                                      std::stop_token stop) {
+                                      StopCheck stop) {
   const fs::path target = files::normalPath(output);
   if (standsThere(target)) throw ConversionError::outputExists(target);
 
@@ -130,6 +130,8 @@ ConversionResult convertIntoNewFolder(const fs::path& project, const fs::path& o
     std::tie(staging, lock) = makeStagingFolder(target);
     ConversionResult result;
     runWithLargeStack([&] { result = TovraneConverter().convert(project, staging, options, progress, stop); });
+    // The last moment at which a stop leaves nothing behind.
+    stop.check();
     if (!files::renameIfAbsent(staging, target)) throw ConversionError::outputExists(target);
     result.outputDirectory = target;
     return result;

@@ -17,18 +17,17 @@
 #include "core/project/Converter.hpp"
 
 #include <filesystem>
-#include <stop_token>
 
 namespace tovrane {
 
 // Converts project into output. Throws ConversionError::outputExists when
 // something stands at output (checked first and again at the final rename),
-// Cancelled when `stop` is requested, and whatever the driver or the progress
-// callback throws. The conversion runs on a thread of its own with a large
+// Cancelled when `stop` is requested, up to the final rename, and whatever
+// the driver or the progress callback throws. The conversion runs on a thread of its own with a large
 // stack, which also calls progress; the caller waits for it.
 // result.outputDirectory is output, normalised.
 ConversionResult convertIntoNewFolder(const std::filesystem::path& project, const std::filesystem::path& output,
                                       const ConversionOptions& options, const TovraneConverter::Progress& progress,
-                                      std::stop_token stop = {});
+                                      StopCheck stop = {});
 
 }  // namespace tovrane

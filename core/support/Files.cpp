@@ -9,6 +9,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tovrane::files {
 namespace {
@@ -36,6 +37,9 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
     left -= static_cast<std::size_t>(n);
   }
 }
+
+// Large enough that a long file costs few system calls.
+constexpr std::size_t atomicWriterBuffer = std::size_t{1} << 16;
 
 constexpr std::size_t randomLength = 12;
 constexpr std::string_view randomDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -125,31 +129,56 @@ bool isTemporarySibling(const fs::path& candidate, const fs::path& path, std::st
          name.find_first_not_of(randomDigits, prefix.size()) == std::string::npos;
 }
 
-void writeAtomic(const fs::path& path, std::string_view bytes, mode_t mode, Flush flush) {
-  createDirectories(path.parent_path());
-  Fd out;
-  fs::path temporary;
-  for (int attempt = 0; attempt < 100 && out.fd < 0; ++attempt) {
-    temporary = temporarySibling(path, "tmp");
+AtomicWriter::AtomicWriter(fs::path path, mode_t mode, Flush flush) : path_(std::move(path)), flush_(flush) {
+  createDirectories(path_.parent_path());
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temporary_ = temporarySibling(path_, "tmp");
     // O_EXCL: never reuse or follow something already there. The mode is
     // given at creation, so the content is never visible with wider rights.
-    out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (out.fd < 0 && errno != EEXIST) failErrno(path, errno);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd_ < 0 && errno != EEXIST) failErrno(path_, errno);
   }
-  if (out.fd < 0) failErrno(path, EEXIST);
-  try {
-    // The umask may have narrowed the mode; set exactly what was asked for.
-    if (::fchmod(out.fd, mode) != 0) failErrno(path, errno);
-    writeAll(out.fd, bytes, path);
-    if (flush == Flush::now && ::fsync(out.fd) != 0) failErrno(path, errno);
-    const int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0) failErrno(path, errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) failErrno(path, errno);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
+  if (fd_ < 0) failErrno(path_, EEXIST);
+  // The umask may have narrowed the mode; set exactly what was asked for.
+  if (::fchmod(fd_, mode) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+    failErrno(path_, error);
   }
+}
+
+AtomicWriter::~AtomicWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_) ::unlink(temporary_.c_str());
+}
+
+void AtomicWriter::append(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > atomicWriterBuffer) writeBuffer();
+  if (bytes.size() >= atomicWriterBuffer)
+    writeAll(fd_, bytes, path_);
+  else
+    buffer_.append(bytes);
+}
+
+void AtomicWriter::writeBuffer() {
+  writeAll(fd_, buffer_, path_);
+  buffer_.clear();
+}
+
+void AtomicWriter::commit() {
+  writeBuffer();
+  if (flush_ == Flush::now && ::fsync(fd_) != 0) failErrno(path_, errno);
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) failErrno(path_, errno);
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) failErrno(path_, errno);
+  committed_ = true;
+}
+
+void writeAtomic(const fs::path& path, std::string_view bytes, mode_t mode, Flush flush) {
+  AtomicWriter writer(path, mode, flush);
+  writer.append(bytes);
+  writer.commit();
 }
 
 bool renameIfAbsent(const fs::path& from, const fs::path& to) {

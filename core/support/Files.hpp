@@ -51,11 +51,37 @@ fs::path temporarySibling(const fs::path& path, std::string_view tag);
 // Whether candidate is a name that temporarySibling(path, tag) could give.
 bool isTemporarySibling(const fs::path& candidate, const fs::path& path, std::string_view tag);
 
-// Writes bytes so that a reader sees either the old file or the new one whole:
-// a temporary sibling (temporarySibling), created with `mode` before any byte
-// is written, flushed (see Flush), then renamed over path. Parent folders are
-// created. On failure the temporary file is removed and an existing file stays
-// as it was.
+// A file written piece by piece so that a reader sees either the old file or
+// the new one whole: the pieces go to a temporary sibling (temporarySibling),
+// created with `mode` before any byte is written, which commit() flushes (see
+// Flush) and renames over path. Parent folders are created. Destroyed without
+// a successful commit, the writer removes the temporary file, and an existing
+// file at path stays as it was.
+//
+// Pieces are gathered in a buffer of fixed size, so a file of any length costs
+// the same memory; a failed write throws FileError naming path.
+class AtomicWriter {
+ public:
+  explicit AtomicWriter(fs::path path, mode_t mode = 0644, Flush flush = Flush::now);
+  AtomicWriter(const AtomicWriter&) = delete;
+  AtomicWriter& operator=(const AtomicWriter&) = delete;
+  ~AtomicWriter();
+
+  void append(std::string_view bytes);
+  void commit();
+
+ private:
+  void writeBuffer();
+
+  fs::path path_;
+  fs::path temporary_;
+  Flush flush_;
+  int fd_ = -1;
+  bool committed_ = false;
+  std::string buffer_;
+};
+
+// An AtomicWriter given all bytes at once.
 void writeAtomic(const fs::path& path, std::string_view bytes, mode_t mode = 0644, Flush flush = Flush::now);
 // Flushes every pending write of the file system that holds path.
 void syncFileSystem(const fs::path& path);

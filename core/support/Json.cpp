@@ -35,6 +35,7 @@ std::string dumpCompact(const OrderedJson& value) { return dump(value, -1); }
 std::string dumpPretty(const OrderedJson& value) { return dump(value, 2); }
 std::string dumpCompact(const Json& value) { return dump(value, -1); }
 std::string dumpPretty(const Json& value) { return dump(value, 2); }
+std::string quoted(std::string_view text) { return dump(Json(std::string(text)), -1); }
 
 std::optional<Json> tryParse(std::string_view text) { return parse<Json>(text); }
 std::optional<OrderedJson> tryParseOrdered(std::string_view text) { return parse<OrderedJson>(text); }

@@ -19,6 +19,9 @@ std::string dumpCompact(const OrderedJson& value);
 std::string dumpPretty(const OrderedJson& value);
 std::string dumpCompact(const Json& value);
 std::string dumpPretty(const Json& value);
+// text as a JSON string, exactly as the dumps write it; for documents
+// written piece by piece, which are never whole in memory.
+std::string quoted(std::string_view text);
 
 // Parses text; nullopt when it is not one JSON document.
 std::optional<Json> tryParse(std::string_view text);

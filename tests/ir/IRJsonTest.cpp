@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -335,6 +336,26 @@ TEST(IRJson, TextsStayValidJson) {
   const auto repaired = encodeIRJson(IRExpr(IRExpr::ident{"x\xFFy"}));
   EXPECT_EQ(repaired, "{\"ident\":{\"_0\":\"x\xEF\xBF\xBDy\"}}");
   EXPECT_EQ(reencode<IRExpr>(*repaired), repaired);
+}
+
+// A large module reaches its writer in pieces of bounded size, never as one
+// text; together they are the text that encodeIRJson gives.
+TEST(IRJson, LargeModulesAreWrittenInBoundedPieces) {
+  IRModule module;
+  const std::string longest(1000, 'x');
+  for (int i = 0; i < 3000; ++i)
+    module.files.push_back(IRFile{std::to_string(i).append(".swift"), {IRDecl::unsupported{longest, "#"}}});
+  std::string whole;
+  std::size_t pieces = 0, largest = 0;
+  ASSERT_TRUE(writeIRJson(module, [&](std::string_view piece) {
+    whole.append(piece);
+    ++pieces;
+    largest = std::max(largest, piece.size());
+  }));
+  EXPECT_EQ(whole, encodeIRJson(module));
+  EXPECT_GT(whole.size(), std::size_t{2} << 20);
+  EXPECT_LE(largest, (std::size_t{64} << 10) + 2 * longest.size());
+  EXPECT_GE(pieces, whole.size() / ((std::size_t{64} << 10) + 2 * longest.size()));
 }
 
 // Inputs the writer never produces but the reader accepts, with the text

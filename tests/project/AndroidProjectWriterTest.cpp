@@ -1,6 +1,8 @@
 #include "core/project/AndroidProjectWriter.hpp"
 
+#include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
+#include "core/support/Json.hpp"
 #include "core/support/Resources.hpp"
 #include "core/support/Text.hpp"
 #include "tests/support/TempDir.hpp"
@@ -12,6 +14,9 @@
 #include <cstdio>
 #include <regex>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <malloc.h>
+#endif
 
 namespace tovrane {
 namespace {
@@ -574,6 +579,65 @@ TEST_F(AndroidProjectWriterTest, NeverWritesOutsideTheOutputFolder) {
   writer("App", "..etc....passwd").write({}, std::nullopt, false, {});
   EXPECT_TRUE(fs::exists(out() / "app/src/main/java/etc/passwd/MainActivity.kt"));
   EXPECT_EQ(outside(), (std::vector<std::string>{"elsewhere", "victim.txt"}));
+}
+
+// The warnings file is written piece by piece yet keeps the form of the
+// whole list as the JSON library prints it: pretty, keys sorted, texts
+// escaped alike (quotes, control characters, bytes that are not UTF-8).
+TEST_F(AndroidProjectWriterTest, WarningsFileIsTheLibrarysPrettyList) {
+  const std::vector<std::vector<ConversionWarning>> lists = {
+      {},
+      {{"A.swift", "M", "#"}},
+      {{"Views/\x1B[31mList.swift", "Zeile \"1\"\n", "a\\b\tc\x01\x7f \xC3\xBC \xF0\x9F\x98\x80 /"},
+       {"bad\xFF.swift", "m", "cut \xC3"},
+       {"", "", ""}},
+  };
+  for (const auto& warnings : lists) {
+    SCOPED_TRACE(warnings.size());
+    json::OrderedJson list = json::OrderedJson::array();
+    for (const ConversionWarning& warning : warnings) list.push_back(toJson(warning));
+    ConversionResult result;
+    result.warnings = warnings;
+    writer().writeReport(result);
+    EXPECT_EQ(read(out() / ".tovrane/warnings.json"), json::dumpPretty(list));
+  }
+}
+
+// Heap in use, from the allocator's own count.
+std::size_t heapInUse() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+#else
+  return 0;
+#endif
+}
+
+// Neither the report nor the warnings file is ever whole in memory: with
+// warnings that fill both with many megabytes, the heap grows by a small
+// part of that while they are written. Sampled as the writer looks at the
+// stop, which it does before each piece.
+TEST_F(AndroidProjectWriterTest, ReportAndWarningsAreNeverWholeInMemory) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "needs glibc's own count of the heap, which a sanitizer's allocator replaces";
+#endif
+  ConversionResult result;
+  for (int i = 0; i < 100000; ++i)
+    result.warnings.push_back({"File" + std::to_string(i % 7) + ".swift", "Nicht \xC3\xBC" "bersetzt",
+                               "source " + std::to_string(i) + " " + std::string(120, 'x')});
+  const std::size_t before = heapInUse();
+  std::size_t peak = before;
+  int checks = 0;
+  writer().writeReport(result, StopCheck([&] {
+                         // Counting the heap takes a while: every hundredth look.
+                         if (++checks % 100 == 0) peak = std::max(peak, heapInUse());
+                         return false;
+                       }));
+  const std::uintmax_t report = fs::file_size(out() / "TOVRANE_BERICHT.md");
+  const std::uintmax_t list = fs::file_size(out() / ".tovrane/warnings.json");
+  EXPECT_GT(report, std::uintmax_t{12} << 20);
+  EXPECT_GT(list, std::uintmax_t{20} << 20);
+  EXPECT_LT(peak - before, report / 4);
 }
 
 TEST_F(AndroidProjectWriterTest, FileSystemErrorsStopTheWrite) {

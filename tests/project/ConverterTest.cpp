@@ -43,6 +43,7 @@ TEST(Converter, NamesKotlinFilesUniquelyIgnoringCase) {
       {{}, "MainActivity.swift", "MainActivity_2.kt"},
       {{}, "mainactivity.swift", "mainactivity_2.kt"},
       {{}, "Makefile", "Makefile.kt"},
+      {{}, "bad\xFF\xFEname.swift", "bad__name.kt"},  // names are UTF-8 whatever the Swift file's is
   };
   for (const auto& c : cases) EXPECT_EQ(TovraneConverter::kotlinFileName(c.swift, c.taken), c.kotlin) << c.swift;
   // Shortened where a name would pass the file system's limit, still unique.
@@ -129,6 +130,22 @@ TEST(ProjectManifest, DecodesOnlyCompleteManifests) {
       {R"({"packageName":"a",)", false},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeManifest(c.text).has_value(), c.decodes) << c.text;
+}
+
+// Written piece by piece, the manifest is the compact text the JSON library
+// gives for the whole object, texts escaped alike.
+TEST(ProjectManifest, EncodesAsTheWholeDocumentDid) {
+  const ProjectManifest manifest{
+      "com.a\"b", "/p/\x1B\\q\xFF",
+      {{"A.kt", "/p/A.swift"}, {"\xC3\xA4\n.kt", "/p/\xC3\xA4\n.swift"}, {"Item_2.kt", "/p/B/Item.swift"}}};
+  json::OrderedJson files = json::OrderedJson::object();
+  for (const auto& [kotlin, swift] : manifest.files) files[kotlin] = swift;
+  json::OrderedJson whole;
+  whole["packageName"] = manifest.packageName;
+  whole["sourceRoot"] = manifest.sourceRoot;
+  whole["files"] = std::move(files);
+  EXPECT_EQ(encodeManifest(manifest), json::dumpCompact(whole));
+  EXPECT_EQ(encodeManifest(ProjectManifest{}), R"({"packageName":"","sourceRoot":"","files":{}})");
 }
 
 // Every file below a folder with its bytes, to see that a conversion leaves

@@ -6,6 +6,7 @@
 #include "core/ir/IRJson.hpp"
 #include "core/project/AndroidProjectWriter.hpp"
 #include "core/project/StagedConversion.hpp"
+#include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/LargeStack.hpp"
 #include "core/support/Text.hpp"
@@ -17,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +168,24 @@ TEST(HostileInput, NamesInCommentsHeadingsAndTheActivityStayInPlace) {
   EXPECT_NE(run.kotlin("MainActivity.kt").find("class TovraneMainActivity : ComponentActivity()"), std::string::npos);
   EXPECT_NE(files::readFile(run.output / "app/src/main/AndroidManifest.xml").find("android:name=\".TovraneMainActivity\""),
             std::string::npos);
+}
+
+// File names that are not UTF-8 give Kotlin files whose names are, which
+// the compiler can open and the manifest names as they stand.
+TEST(HostileInput, FileNamesThatAreNotUtf8GiveKotlinNamesThatAre) {
+  TempDir temp;
+  const Converted run =
+      convert(temp, {{"bad\xFF\xFEname.swift", "struct A {}\n"}, {"bad\xFE\xFFname.swift", "struct B {}\n"}});
+  const fs::path package = run.output / "app/src/main/java/com/example/app";
+  std::set<std::string> written;
+  for (const auto& entry : fs::directory_iterator(package)) written.insert(entry.path().filename().string());
+  EXPECT_EQ(written, (std::set<std::string>{"MainActivity.kt", "bad__name.kt", "bad__name_2.kt"}));
+  const auto manifest = readManifest(run.output);
+  ASSERT_TRUE(manifest);
+  std::set<std::string> listed;
+  for (const auto& [kotlin, swift] : manifest->files) listed.insert(kotlin);
+  written.erase("MainActivity.kt");
+  EXPECT_EQ(listed, written);
 }
 
 // --- Files
@@ -436,6 +456,101 @@ TEST(HostileInput, RunsThatFailOrStopLeaveNothing) {
   }
 }
 
+// What stands in the hidden work folder of a run into temp/Out, of the files
+// written after the project: each missing ("-"), being written under its
+// temporary name ("writing") or in place ("whole").
+std::string lastFilesState(const fs::path& temp) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(temp, ec)) {
+    if (!files::isTemporarySibling(entry.path(), temp / "Out", "tovrane")) continue;
+    std::string state;
+    for (const char* name :
+         {"TOVRANE_BERICHT.md", ".tovrane/warnings.json", ".tovrane/manifest.json", ".tovrane/ir.json"}) {
+      const fs::path file = entry.path() / name;
+      bool writing = false;
+      for (const auto& sibling : fs::directory_iterator(file.parent_path(), ec))
+        writing = writing || files::isTemporarySibling(sibling.path(), file, "tmp");
+      state += fs::path(name).filename().string() + (fs::exists(file) ? " whole" : writing ? " writing" : " -") + "; ";
+    }
+    return state;
+  }
+  return "no work folder";
+}
+
+// A stop is looked at while the report, the warnings, the manifest and
+// ir.json are written and before the final rename; at any of these checks it
+// leaves nothing behind. Each check asks a counting function, so the test
+// stops at every place in turn without timing.
+TEST(HostileInput, AStopWhileTheLastFilesAreWrittenLeavesNothing) {
+  TempDir temp;
+  files::writeFile(temp / "App/A.swift", "struct A {}\nlet x = y\n");
+  files::writeFile(temp / "App/B.swift", "func f() { # }\n");
+  const std::vector<std::string> before = temp.entries();
+  // A run that stops at check number stopAt (never when 0), noting the
+  // state of the last files at every check after the project was written.
+  struct Run {
+    int checks = 0;
+    std::vector<std::pair<int, std::string>> states;  // first check of each state
+  };
+  const auto convertStoppingAt = [&](int stopAt, Run& run) {
+    bool projectWritten = false;
+    convertIntoNewFolder(
+        temp / "App", temp / "Out", {},
+        [&](const ConversionStage& stage) {
+          projectWritten = projectWritten || std::holds_alternative<ConversionStage::writingProject>(stage.node);
+        },
+        StopCheck([&] {
+          ++run.checks;
+          if (projectWritten) {
+            std::string state = lastFilesState(temp.path());
+            if (run.states.empty() || run.states.back().second != state) run.states.emplace_back(run.checks, state);
+          }
+          return run.checks == stopAt;
+        }));
+  };
+  Run whole;
+  convertStoppingAt(0, whole);
+  fs::remove_all(temp / "Out");
+  const std::vector<std::string> expected = {
+      "TOVRANE_BERICHT.md -; warnings.json -; manifest.json -; ir.json writing; ",
+      "TOVRANE_BERICHT.md writing; warnings.json -; manifest.json -; ir.json writing; ",
+      "TOVRANE_BERICHT.md whole; warnings.json writing; manifest.json -; ir.json writing; ",
+      "TOVRANE_BERICHT.md whole; warnings.json whole; manifest.json writing; ir.json writing; ",
+      "TOVRANE_BERICHT.md whole; warnings.json whole; manifest.json whole; ir.json writing; ",
+      "TOVRANE_BERICHT.md whole; warnings.json whole; manifest.json whole; ir.json whole; ",
+  };
+  std::vector<std::string> states;
+  for (const auto& [check, state] : whole.states) states.push_back(state);
+  EXPECT_EQ(states, expected);
+
+  // The first check of each state, and the very last one, before the rename.
+  std::vector<int> stops;
+  for (const auto& [check, state] : whole.states) stops.push_back(check);
+  stops.push_back(whole.checks);
+  for (const int stopAt : stops) {
+    SCOPED_TRACE(stopAt);
+    Run stopped;
+    EXPECT_THROW(convertStoppingAt(stopAt, stopped), Cancelled);
+    EXPECT_EQ(temp.entries(), before);
+  }
+}
+
+// A stop requested as the run reports it is done still comes before the
+// final rename: the run ends stopped and leaves nothing.
+TEST(HostileInput, AStopAsTheRunIsDoneLeavesNothing) {
+  TempDir temp;
+  files::writeFile(temp / "App/A.swift", "struct A {}\n");
+  std::stop_source stop;
+  EXPECT_THROW(convertIntoNewFolder(
+                   temp / "App", temp / "Out", {},
+                   [&](const ConversionStage& stage) {
+                     if (std::holds_alternative<ConversionStage::done>(stage.node)) stop.request_stop();
+                   },
+                   stop.get_token()),
+               Cancelled);
+  EXPECT_EQ(temp.entries(), (std::vector<std::string>{"App", "App/A.swift"}));
+}
+
 TEST(HostileInput, ConvertedFolderAppearsWholeUnderItsNormalPath) {
   TempDir temp;
   files::writeFile(temp / "App/A.swift", "struct A {}\n");
@@ -494,7 +609,7 @@ TEST(HostileInput, TooDeepForIrJsonIsAWarning) {
     module.files.push_back(IRFile{.path = "Deep.swift", .decls = {}});
     module.files.back().decls.emplace_back(IRDecl::variable{std::move(property)});
     std::vector<ConversionWarning> warnings;
-    EXPECT_EQ(TovraneConverter::irJson(module, warnings), std::nullopt);
+    EXPECT_FALSE(TovraneConverter::writeIRJson(module, [](std::string_view) {}, warnings));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].file, "Deep.swift");
     EXPECT_NE(warnings[0].message.find(".tovrane/ir.json"), std::string::npos);

@@ -40,6 +40,30 @@ TEST_F(Files, AtomicWriteCreatesParentsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"a", "a/b", "a/b/c.txt"}));
 }
 
+// Pieces of any size arrive in order; until the commit the old file stands,
+// and a writer given up leaves it and no temporary file.
+TEST_F(Files, AtomicWriterTakesPiecesAndShowsOnlyTheWhole) {
+  writeAtomic(dir / "f.txt", "old");
+  std::string expected;
+  {
+    AtomicWriter writer(dir / "f.txt");
+    for (const std::size_t size : {1, 65535, 65536, 3, 200000}) {
+      const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+      writer.append(piece);
+      expected += piece;
+    }
+    EXPECT_EQ(readFile(dir / "f.txt"), "old");
+    writer.commit();
+  }
+  EXPECT_EQ(readFile(dir / "f.txt"), expected);
+  {
+    AtomicWriter dropped(dir / "f.txt");
+    dropped.append(std::string(100000, 'x'));
+  }
+  EXPECT_EQ(readFile(dir / "f.txt"), expected);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"f.txt"}));
+}
+
 TEST_F(Files, AtomicWriteHasItsModeFromTheFirstByte) {
   const mode_t old = ::umask(0);
   writeAtomic(dir / "secret.json", std::string(1 << 20, 'k'), 0600);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 namespace tovrane {
@@ -19,6 +20,14 @@ TEST(LargeStack, RunsDeepRecursionAndRethrows) {
   runWithLargeStack([&] { result = recurse(100000); });
   EXPECT_EQ(result, 100000);
   EXPECT_THROW(runWithLargeStack([] { throw std::runtime_error("x"); }), std::runtime_error);
+}
+
+// A stack no address space can hold: the want of memory, as for any other
+// allocation, so the user reads that the memory did not suffice.
+TEST(LargeStack, NoRoomForTheStackIsWantOfMemory) {
+  bool ran = false;
+  EXPECT_THROW(runWithLargeStack([&] { ran = true; }, std::size_t{1} << 60), std::bad_alloc);
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace
