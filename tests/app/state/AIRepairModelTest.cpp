@@ -724,9 +724,7 @@ class AIRepairModelTest : public QObject {
   // Last: the offscreen platform keeps the application active from here on.
   void noAttentionWhileTheApplicationIsActive() {
     JobFixture fixture;
-    fixture.window.show();
-    fixture.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&fixture.window, test::patienceMs));
+    QVERIFY(activate(fixture.window));
     AIRepairModel& model = fixture.jobs.repair(demo, "Demo");
     model.setBackend(Backend::api);
     model.start();
