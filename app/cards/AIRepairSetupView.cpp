@@ -344,6 +344,7 @@ QWidget* AIRepairSetupView::localModelSection() {
 void AIRepairSetupView::showEvent(QShowEvent* event) {
   AIRepairView::showEvent(event);
   model_.reloadKeys();
+  model_.followDefaultBackend();
 }
 
 void AIRepairSetupView::sync() {

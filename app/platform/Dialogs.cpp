@@ -2,18 +2,101 @@
 
 #include "app/window/Controls.hpp"
 
+#include <QAbstractFileIconProvider>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace tovrane::app {
 
+namespace {
+
+// The columns of Qt's file list.
+constexpr int nameColumn = 0;
+constexpr int sizeColumn = 1;
+constexpr int typeColumn = 2;
+constexpr int dateColumn = 3;
+
+// Qt's file list writes sizes and dates in the machine's formats
+// (QLocale::system()), whatever language the application speaks: on an
+// English machine "12/11/25 8:23 PM" amid German texts. Here they follow
+// the application's locale, German.
+class InterfaceFormats final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role == Qt::DisplayRole && files != nullptr && index.isValid()) {
+      const QModelIndex source = mapToSource(index);
+      if (index.column() == dateColumn) {
+        return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+      }
+      if (index.column() == sizeColumn && !files->isDir(source)) {
+        return QLocale().formattedDataSize(files->size(source));
+      }
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// Qt sizes the type and date columns for English samples ("mp3Folder",
+// "10/29/81 02:02PM"), which cut the German "Verzeichnis" and the column
+// titles: here each is as wide as its title and the widest German entry a
+// folder list shows (a folder's or a drive's type, a date).
+void fitGermanColumns(QFileDialog& dialog, QTreeView& list) {
+  QHeaderView& header = *list.header();
+  const QFontMetrics metrics(list.font());
+  // An item's text keeps this margin on either side (Qt's item views).
+  const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+  const auto widest = [&metrics](const QStringList& texts) {
+    int width = 0;
+    for (const QString& text : texts) width = std::max(width, metrics.horizontalAdvance(text));
+    return width;
+  };
+  const QAbstractFileIconProvider& types = *dialog.iconProvider();
+  const int entries[][2] = {
+      {typeColumn, widest({types.type(QFileInfo(QDir::tempPath())), types.type(QFileInfo(QDir::rootPath()))})},
+      {dateColumn,
+       widest({QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat)})}};
+  for (const auto& [column, entry] : entries) {
+    const int fitting = std::max(header.sectionSizeHint(column), entry + margins);
+    header.resizeSection(column, std::max(header.sectionSize(column), fitting));
+  }
+  // The name column takes the room the others leave, which keeps them in view at any width of the dialog.
+  header.setStretchLastSection(false);
+  header.setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+}
+
+}  // namespace
+
 std::optional<QString> WidgetDialogs::pickFolder(QWidget* parent, const QString& title) {
-  const QString folder = QFileDialog::getExistingDirectory(parent, title);
-  if (folder.isEmpty()) {
+  QFileDialog dialog(parent, title);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  // Qt's own dialog only: a native one formats with the desktop's settings.
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    // A new model resets the columns that the dialog sized and restored.
+    const QByteArray columns = list->header()->saveState();
+    dialog.setProxyModel(new InterfaceFormats(&dialog));
+    list->header()->restoreState(columns);
+    fitGermanColumns(dialog, *list);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return folder;
+  return dialog.selectedFiles().constFirst();
 }
 
 bool WidgetDialogs::confirm(QWidget* parent, const QString& title, const QString& text,

@@ -58,16 +58,14 @@ AIRepairModel::AIRepairModel(const JobServices& services, JobCenter& jobs, std::
   claudePath_ = services.tools.claudeCode();
   codexPath_ = services.tools.codex();
   toolsKnown_ = services.tools.known();
-  const std::optional<Backend> stored = services.settings.defaultBackend();
-  backendSettled_ = stored.has_value() || services.tools.known();
-  backend_ = stored.value_or(backendFromTools());
+  backend_ = defaultBackend();
   connect(&services.tools, &ToolLookup::changed, this, &AIRepairModel::takeToolPaths);
 }
 
 // ---- Fields
 
 void AIRepairModel::setBackend(Backend backend) {
-  backendSettled_ = true;
+  backendChosen_ = true;
   assign(this, backend_, backend, &AIRepairModel::backendChanged);
 }
 void AIRepairModel::setPhase(Phase phase) { assign(this, phase_, std::move(phase), &AIRepairModel::phaseChanged); }
@@ -143,22 +141,27 @@ void AIRepairModel::setCodexPath(std::optional<QString> path) {
 
 // ---- Settings
 
-Backend AIRepairModel::backendFromTools() const {
+Backend AIRepairModel::defaultBackend() const {
+  if (const std::optional<Backend> stored = services_.settings.defaultBackend()) {
+    return *stored;
+  }
   if (claudePath_) {
     return Backend::claudeCode;
   }
   return codexPath_ ? Backend::codex : Backend::api;
 }
 
-void AIRepairModel::takeToolPaths() {
-  const ToolLookup& tools = services_.tools;
-  setClaudePath(tools.claudeCode());
-  setCodexPath(tools.codex());
-  assign(this, toolsKnown_, tools.known(), &AIRepairModel::toolsKnownChanged);
-  if (!backendSettled_ && tools.known()) {
-    backendSettled_ = true;
-    assign(this, backend_, backendFromTools(), &AIRepairModel::backendChanged);
+void AIRepairModel::followDefaultBackend() {
+  if (!backendChosen_) {
+    assign(this, backend_, defaultBackend(), &AIRepairModel::backendChanged);
   }
+}
+
+void AIRepairModel::takeToolPaths() {
+  setClaudePath(services_.tools.claudeCode());
+  setCodexPath(services_.tools.codex());
+  assign(this, toolsKnown_, services_.tools.known(), &AIRepairModel::toolsKnownChanged);
+  followDefaultBackend();
 }
 
 void AIRepairModel::reloadKeys() {
@@ -222,7 +225,7 @@ void AIRepairModel::resetRunFields() {
 
 void AIRepairModel::saveRunSettings() {
   Settings& settings = services_.settings;
-  backendSettled_ = true;
+  backendChosen_ = true;
   settings.setDefaultBackend(backend_);
   if (backend_ != Backend::api) {
     return;

@@ -13,7 +13,9 @@
 // that the user edited is neither refreshed by reloadKeys() nor lost: an
 // `api` start saves exactly the edited fields, so no stale key overwrites or
 // removes one stored elsewhere (the settings page) meanwhile. The tool
-// paths follow the process-wide ToolLookup.
+// paths follow the process-wide ToolLookup, and the back-end follows the
+// default (the stored one, else the tools found) until the user picks one
+// on the card or a run starts.
 #include "app/state/Engine.hpp"
 #include "app/state/JobServices.hpp"
 #include "app/state/Settings.hpp"
@@ -67,8 +69,9 @@ class AIRepairModel : public QObject {
   // with, and the number of placeholders it resolved.
   using FinishAction = std::function<void(const AIRepairResult&, Backend, int resolved)>;
 
-  // Reads the stored keys and settings once; the tool paths come from
-  // services.tools, now or when its first answer arrives.
+  // Reads the stored keys and settings once, the default back-end again
+  // until one is chosen; the tool paths come from services.tools, now and
+  // with each of its answers.
   AIRepairModel(const JobServices& services, JobCenter& jobs, std::filesystem::path project, QString name,
                 QObject* parent = nullptr);
 
@@ -131,6 +134,12 @@ class AIRepairModel : public QObject {
   // Shows the stored keys in every key field not edited since it was last
   // loaded or saved; the card calls it each time its setup appears.
   void reloadKeys();
+  // Shows the default back-end unless the user picked one or a run started:
+  // the stored one, which the settings page may have changed, else the one
+  // of the tools found. Each answer of the tool lookup calls it too, since
+  // the first may have missed a tool (a login shell past its time, a tool
+  // installed meanwhile); the card calls it each time its setup appears.
+  void followDefaultBackend();
 
   // Starts a run with the current settings and returns at once.
   void start();
@@ -192,7 +201,7 @@ class AIRepairModel : public QObject {
   // The back-end always; for the API ladder also its settings and the edited keys.
   void saveRunSettings();
   void takeToolPaths();
-  Backend backendFromTools() const;
+  Backend defaultBackend() const;
   void handle(const AIRepairEvent& event);
   void finished(Backend backend, std::optional<AIRepairResult> result, std::optional<QString> failure);
   void listedLocalModels(std::vector<LocalModel> models);
@@ -218,9 +227,8 @@ class AIRepairModel : public QObject {
   const JobServices& services_;
   JobCenter& jobs_;
   Backend backend_ = Backend::api;
-  // The back-end no longer follows the tool lookup: it was stored, chosen,
-  // or set from the lookup's first answer.
-  bool backendSettled_ = false;
+  // The back-end no longer follows the default: the user picked one on the card, or a run started.
+  bool backendChosen_ = false;
   Phase phase_ = repair_phase::Idle{};
   QString status_;
   QStringList touchedFiles_;

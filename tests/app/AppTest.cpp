@@ -45,6 +45,12 @@ QString labelText(const QWidget& root, const char* name) {
   return label->text();
 }
 
+bool activate(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window, patienceMs);
+}
+
 void dropFolder(QWidget* zone, const QString& folder) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(folder)});
@@ -55,6 +61,11 @@ void dropFolder(QWidget* zone, const QString& folder) {
 }
 
 void showAtWidth(QWidget& widget, int width) {
+  // A window manager would size a window it manages in its own time, after
+  // (and so against) the resizes below: this one is left to the test alone.
+  if (widget.isWindow() && !widget.windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) {
+    widget.setWindowFlag(Qt::X11BypassWindowManagerHint);
+  }
   widget.show();
   // Wrapped and cut texts settle their height after a resize or two.
   for (int round = 0; round < 3; ++round) {

@@ -38,8 +38,15 @@ int visibleCount(const QWidget& root, const QString& name);
 // The text of root's label of that objectName, whole even where the label
 // cuts it; "(none)" when there is no such label.
 QString labelText(const QWidget& root, const char* name);
-// Shows widget width wide and as tall as its content asks at that width.
+// Shows widget width wide and as tall as its content asks at that width,
+// unmanaged by any window manager.
 void showAtWidth(QWidget& widget, int width);
+// Shows window, makes it the active window as the user's click would, and
+// waits until it is, with or without a window manager. Only for keys whose
+// handling asks for the application's focus widget (the arrow keys of a
+// radio group); other keys go straight to the widget that holds the window's
+// focus (QWidget::focusWidget()), active or not.
+bool activate(QWidget& window);
 // Drops the folder onto zone as the file manager would.
 void dropFolder(QWidget* zone, const QString& folder);
 

@@ -282,6 +282,52 @@ class AIRepairCardTest : public QObject {
   }
 
   // The keys shown are those stored when the setup appears; one key makes a ladder and allows the start.
+  // The picker shows the default back-end until the user picks one: made
+  // before the tool lookup answers, the card follows its answer; a later
+  // lookup that finds Claude Code where the first missed it (a login shell
+  // past its time, the tool installed meanwhile) and a default picked on the
+  // settings page meanwhile reach it as well, but not a card the user picked on.
+  void backendPickerShowsTheDefaultUntilPicked_data() {
+    QTest::addColumn<bool>("foundAtOnce");
+    QTest::addColumn<bool>("picked");
+    QTest::addColumn<QStringList>("shown");  // before the lookup, after it, after a later one, back from the settings
+    const QString api = QString::fromUtf8(label(Backend::api));
+    const QString claudeCode = QString::fromUtf8(label(Backend::claudeCode));
+    const QString codex = QString::fromUtf8(label(Backend::codex));
+    QTest::newRow("found at once") << true << false << QStringList{api, claudeCode, claudeCode, codex};
+    QTest::newRow("found later") << false << false << QStringList{api, api, claudeCode, codex};
+    QTest::newRow("Claude Code picked") << false << true << QStringList{api, claudeCode, claudeCode, claudeCode};
+  }
+  void backendPickerShowsTheDefaultUntilPicked() {
+    QFETCH(bool, foundAtOnce);
+    QFETCH(bool, picked);
+    QFETCH(QStringList, shown);
+    Fixture fixture;
+    if (foundAtOnce) fixture.engine.claudeCodePath = "/usr/local/bin/claude";
+    const auto card = fixture.card();
+    place(*card);
+    auto* picker = find<QComboBox>(*card, "backendPicker");
+    QStringList seen{picker->currentText()};
+    if (picked) {
+      // One up from the API ladder, as the user's arrow key would.
+      QTest::keyClick(picker, Qt::Key_Up);
+    }
+    fixture.lookUpTools();
+    seen.append(picker->currentText());
+
+    fixture.engine.claudeCodePath = "/usr/local/bin/claude";
+    fixture.tools.refresh();
+    QTRY_VERIFY(fixture.model().claudePath());
+    seen.append(picker->currentText());
+
+    fixture.settings.setDefaultBackend(Backend::codex);
+    // The detail page is left for the settings page and shown again.
+    card->hide();
+    card->show();
+    seen.append(find<QComboBox>(*card, "backendPicker")->currentText());
+    QCOMPARE(seen, shown);
+  }
+
   void oneKeyMakesALadder() {
     Fixture fixture;
     fixture.lookUpTools();

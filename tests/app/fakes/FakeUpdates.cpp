@@ -100,6 +100,14 @@ std::string UpdaterRig::serveArchive(const std::string& bytes, bool announceLeng
   return server.url("/archive");
 }
 
+fakes::FakeReply redirectTo(const std::string& url) {
+  fakes::FakeReply reply;
+  reply.status = 302;
+  reply.headers = {{"Location", url}, {"Content-Type", "text/html"}};
+  reply.body = "<html><body>You are being <a href=\"" + url + "\">redirected</a>.</body></html>";
+  return reply;
+}
+
 void UpdaterRig::offer(long long build, const std::string& url, const std::string& sha256,
                        std::optional<std::string> notes) {
   settings.setAutoUpdate(false);

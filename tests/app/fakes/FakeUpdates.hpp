@@ -94,6 +94,10 @@ class UpdaterRig {
   std::unique_ptr<Updater> updater;
 };
 
+// A redirect (302) to url with a short page of its own, as a release host
+// answers for an archive that lies elsewhere.
+fakes::FakeReply redirectTo(const std::string& url);
+
 // A feed document; notes left out when absent.
 std::string feed(long long build, const std::string& url, const std::string& sha256,
                  std::optional<std::string> notes = std::nullopt, const std::string& version = "0.2.0");

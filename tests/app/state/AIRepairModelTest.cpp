@@ -610,19 +610,22 @@ class AIRepairModelTest : public QObject {
   }
 
   // The lookups run on a worker; a model made before they answer takes the
-  // paths then, and its back-end too unless one was stored or chosen.
+  // paths then, and its back-end too unless one was stored or chosen; so
+  // does it from every later answer.
   void toolPathsArriveAfterTheModelWasMade_data() {
     QTest::addColumn<QVariant>("storedBackend");
     QTest::addColumn<bool>("chooseCodex");
     QTest::addColumn<QString>("backend");
-    QTest::newRow("nothing stored") << QVariant() << false << "claudeCode";
-    QTest::newRow("stored") << QVariant("api") << false << "api";
-    QTest::newRow("chosen meanwhile") << QVariant() << true << "codex";
+    QTest::addColumn<QString>("withoutClaudeCode");  // after a later lookup that no longer finds it
+    QTest::newRow("nothing stored") << QVariant() << false << "claudeCode" << "codex";
+    QTest::newRow("stored") << QVariant("api") << false << "api" << "api";
+    QTest::newRow("chosen meanwhile") << QVariant() << true << "codex" << "codex";
   }
   void toolPathsArriveAfterTheModelWasMade() {
     QFETCH(QVariant, storedBackend);
     QFETCH(bool, chooseCodex);
     QFETCH(QString, backend);
+    QFETCH(QString, withoutClaudeCode);
     JobFixture fixture;
     store("defaultBackend", storedBackend);
     fixture.engine.claudeCodePath = claudeCode.toStdString();
@@ -639,11 +642,11 @@ class AIRepairModelTest : public QObject {
     QCOMPARE(fixture.engine.calls(), (QStringList{"localModelsInstalled", "locateClaudeCode", "locateCodex", "canRunIOSSimulator"}));
     QCOMPARE(fixture.engine.uiThreadCalls(), QStringList{"localModelsInstalled"});
 
-    // A later lookup that finds something else reaches the model; the back-end stays.
+    // A later lookup that finds something else reaches the model.
     fixture.engine.claudeCodePath.reset();
     fixture.tools.refresh();
     QTRY_VERIFY(!model.claudePath());
-    QCOMPARE(QString::fromUtf8(rawValue(model.backend())), backend);
+    QCOMPARE(QString::fromUtf8(rawValue(model.backend())), withoutClaudeCode);
   }
 
   void loadLocalModels_data() {
@@ -716,9 +719,7 @@ class AIRepairModelTest : public QObject {
   // Last: the offscreen platform keeps the application active from here on.
   void noAttentionWhileTheApplicationIsActive() {
     JobFixture fixture;
-    fixture.window.show();
-    fixture.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&fixture.window, test::patienceMs));
+    QVERIFY(activate(fixture.window));
     AIRepairModel& model = fixture.jobs.repair(demo, "Demo");
     model.setBackend(Backend::api);
     model.start();

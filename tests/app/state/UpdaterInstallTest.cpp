@@ -171,8 +171,15 @@ class UpdaterInstallTest : public QObject {
     }
   }
 
-  // The whole road on a real layout: download, unpack, check, rename, link.
+  // The whole road on a real layout: download, unpack, check, rename, link;
+  // also for an archive that the release's address redirects to, twice.
+  void installsANewVersionBesideTheRunningOne_data() {
+    QTest::addColumn<bool>("redirected");
+    QTest::newRow("archive at the release's address") << false;
+    QTest::newRow("archive behind redirects") << true;
+  }
   void installsANewVersionBesideTheRunningOne() {
+    QFETCH(bool, redirected);
     Layout layout;
     layout.addVersion(ownName);
     layout.pointCurrentAt(ownName);
@@ -180,13 +187,21 @@ class UpdaterInstallTest : public QObject {
     files::writeFile(layout.versions / newName / "half-written", "x");
     UpdaterRig rig(std::make_shared<LinuxLayoutInstaller>(layout.app, layout.program(ownName)));
     const std::string archive = makeArchive(layout.root / "scratch", {.build = newName});
-    rig.offer(own + 1, rig.serveArchive(archive), sha256Hex(archive));
+    std::string url = rig.serveArchive(archive, !redirected);
+    if (redirected) {
+      rig.server.on("/release", redirectTo(rig.server.url("/mirror")));
+      rig.server.on("/mirror", redirectTo("/archive"));
+      url = rig.server.url("/release");
+    }
+    rig.offer(own + 1, url, sha256Hex(archive));
 
     rig.updater->install();
     rig.finish();
 
     QCOMPARE(rig.states, (QStringList{"downloading 0", "installing"}));
     QCOMPARE(rig.quits, 1);
+    QCOMPARE(rig.requestsTo("/archive"), 1);
+    QCOMPARE(rig.requestsTo("/release") + rig.requestsTo("/mirror"), redirected ? 2 : 0);
     QCOMPARE(fs::read_symlink(layout.versions / "current"), fs::path(newName));
     QCOMPARE(files::readFile(layout.versions / "current" / "BUILD"), newName + "\n");
     QVERIFY(::access(layout.program(newName).c_str(), X_OK) == 0);

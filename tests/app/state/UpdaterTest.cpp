@@ -171,36 +171,44 @@ class UpdaterTest : public QObject {
                                                      situation != QLatin1String("not a release"));
   }
 
-  // The download's progress rule, the digest comparison and a broken stream.
+  // The download's progress rule, the digest comparison, a broken stream and
+  // an archive behind a redirect (its progress counts the archive's length,
+  // not the length of the redirect's own short page).
   void downloadsVerifiesAndReports_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("announceLength");
+    QTest::addColumn<bool>("redirected");
     QTest::addColumn<QString>("digest");  // "exact", "capitals" or "trailing blank"
     QTest::addColumn<bool>("breakOff");
     QTest::addColumn<QStringList>("expected");  // the last may end in "…": a beginning
     const int mebibyte = 1048576;
     const QString checksum = QStringLiteral("failed: Prüfsumme stimmt nicht – Download beschädigt.");
-    QTest::newRow("2.5 MiB with length") << mebibyte * 5 / 2 << true << "exact" << false
+    QTest::newRow("2.5 MiB with length") << mebibyte * 5 / 2 << true << false << "exact" << false
                                          << QStringList{"downloading 0", "downloading 0.4", "downloading 0.8",
                                                         "installing"};
-    QTest::newRow("2.5 MiB without length") << mebibyte * 5 / 2 << false << "exact" << false
+    QTest::newRow("2.5 MiB with length behind a redirect")
+        << mebibyte * 5 / 2 << true << true << "exact" << false
+        << QStringList{"downloading 0", "downloading 0.4", "downloading 0.8", "installing"};
+    QTest::newRow("2.5 MiB without length") << mebibyte * 5 / 2 << false << false << "exact" << false
                                             << QStringList{"downloading 0", "installing"};
-    QTest::newRow("exactly 1 MiB with length") << mebibyte << true << "exact" << false
+    QTest::newRow("exactly 1 MiB with length") << mebibyte << true << false << "exact" << false
                                                << QStringList{"downloading 0", "downloading 1", "installing"};
-    QTest::newRow("empty archive") << 0 << true << "exact" << false << QStringList{"downloading 0", "installing"};
-    QTest::newRow("digest in capitals") << 1000 << true << "capitals" << false
+    QTest::newRow("empty archive") << 0 << true << false << "exact" << false
+                                   << QStringList{"downloading 0", "installing"};
+    QTest::newRow("digest in capitals") << 1000 << true << false << "capitals" << false
                                         << QStringList{"downloading 0", "installing"};
-    QTest::newRow("digest with a trailing blank") << 1000 << true << "trailing blank" << false
+    QTest::newRow("digest with a trailing blank") << 1000 << true << false << "trailing blank" << false
                                                   << QStringList{"downloading 0", checksum};
-    QTest::newRow("broken stream") << mebibyte * 2 << false << "exact" << true
+    QTest::newRow("broken stream") << mebibyte * 2 << false << false << "exact" << true
                                    << QStringList{"downloading 0", "failed: Keine Verbindung zum Server (127.0.0.1)"};
     QTest::newRow("broken stream with length")
-        << mebibyte * 2 << true << "exact" << true
+        << mebibyte * 2 << true << false << "exact" << true
         << QStringList{"downloading 0", "downloading 0.5", "failed: Keine Verbindung zum Server (127.0.0.1)"};
   }
   void downloadsVerifiesAndReports() {
     QFETCH(int, size);
     QFETCH(bool, announceLength);
+    QFETCH(bool, redirected);
     QFETCH(QString, digest);
     QFETCH(bool, breakOff);
     QFETCH(QStringList, expected);
@@ -215,6 +223,10 @@ class UpdaterTest : public QObject {
       broken.breakOff = true;
       if (announceLength) broken.announcedLength = archive.size();
       rig.server.on("/archive", broken);
+    }
+    if (redirected) {
+      rig.server.on("/release", redirectTo(url));
+      url = rig.server.url("/release");
     }
     std::string sha = sha256Hex(archive);
     if (digest == QLatin1String("capitals")) sha = QString::fromStdString(sha).toUpper().toStdString();
@@ -337,18 +349,30 @@ class UpdaterTest : public QObject {
     QTest::newRow("file") << "file:///etc/passwd" << invalid;
     QTest::newRow("no address") << "Download" << invalid;
     QTest::newRow("loopback http") << "" << "installing";
+    // The same rule for where the release's address redirects to.
+    QTest::newRow("redirect to plain http elsewhere")
+        << "redirect to http://example.org/a.tar.gz"
+        << "failed: Der Server 127.0.0.1 leitet auf eine unverschlüsselte Adresse weiter; das wird abgelehnt.";
   }
   void archiveAddressMustBeSecure() {
     QFETCH(QString, url);
     QFETCH(QString, expected);
     UpdaterRig rig(installer);
-    const std::string loopback = rig.serveArchive("x");
-    rig.offer(own + 1, url.isEmpty() ? loopback : url.toStdString(), sha256Hex("x"));
+    std::string address = url.isEmpty() ? rig.serveArchive("x") : url.toStdString();
+    const QString redirect = QStringLiteral("redirect to ");
+    const bool redirected = url.startsWith(redirect);
+    if (redirected) {
+      rig.server.on("/release", redirectTo(url.mid(redirect.size()).toStdString()));
+      address = rig.server.url("/release");
+    }
+    rig.offer(own + 1, address, sha256Hex("x"));
     rig.updater->install();
     rig.finish();
     QCOMPARE(rig.state(), expected);
     const bool installs = expected == QLatin1String("installing");
-    QCOMPARE(installer->privateFolders().size(), installs ? 1u : 0u);
+    // An address refused at once makes nothing; a refused redirect leaves nothing behind.
+    QCOMPARE(installer->privateFolders().size(), installs || redirected ? 1u : 0u);
+    if (redirected) QVERIFY(!std::filesystem::exists(installer->privateFolders()[0]));
     QCOMPARE(rig.requestsTo("/archive"), installs ? 1 : 0);
   }
 

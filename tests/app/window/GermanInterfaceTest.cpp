@@ -1,16 +1,26 @@
 #include "app/window/GermanInterface.hpp"
+
+#include "app/platform/Dialogs.hpp"
 #include "tests/app/AppTest.hpp"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <QtTest>
+
+#include <sys/time.h>
 
 #include <memory>
 
@@ -34,21 +44,70 @@ class GermanInterfaceTest : public QObject {
                     QMessageBox::Yes | QMessageBox::Cancel);
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));
     QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+  }
 
-    // The folder dialog of "Ordner auswählen …" and "Wählen …".
-    QFileDialog dialog(nullptr, QStringLiteral("Ordner für Android-Projekte"), test::temporaryHome());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.resize(640, 420);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog, test::patienceMs));
-    const auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    QVERIFY(buttons);
-    QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Auswählen"));
-    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
-    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Suchen in:"));
-    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Verzeichnis:"));
-    test::capture(&dialog, QStringLiteral("folder-dialog"));
+  // The folder dialog of "Ordner auswählen …" and "Wählen …": German words,
+  // German dates whatever the machine's own formats (CTest runs this once
+  // more as on an American English machine), and columns wide enough for them.
+  void folderDialogSpeaksGerman() {
+    std::unique_ptr<QTranslator> translations(useGermanInterface(*qApp));
+    QVERIFY2(translations, "Qt's German translations are missing: scripts/setup installs them");
+    const QString home = test::temporaryHome();
+    const QString folder = home + QStringLiteral("/Geändert am Abend");
+    QVERIFY(QDir().mkpath(folder));
+    const auto changed = static_cast<time_t>(QDateTime(QDate(2025, 12, 11), QTime(20, 23)).toSecsSinceEpoch());
+    const timeval times[2] = {{changed, 0}, {changed, 0}};
+    QCOMPARE(::utimes(QFile::encodeName(folder).constData(), times), 0);
+
+    bool looked = false;
+    QTimer::singleShot(0, qApp, [&looked, &home] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      // Closed whatever a check finds, so the test goes on.
+      const auto close = qScopeGuard([dialog] { dialog->reject(); });
+      dialog->setDirectory(home);
+      QVERIFY(QTest::qWaitForWindowExposed(dialog, test::patienceMs));
+      const auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      QVERIFY(buttons);
+      QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Auswählen"));
+      QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+      QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Suchen in:"));
+      QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Verzeichnis:"));
+
+      auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      QVERIFY(list);
+      // Qt's file system model lists the folder on a thread of its own.
+      const auto row = [list] {
+        const QModelIndex root = list->rootIndex();
+        for (int each = 0; each < list->model()->rowCount(root); ++each) {
+          if (list->model()->index(each, 0, root).data().toString() == QStringLiteral("Geändert am Abend")) {
+            return list->model()->index(each, 0, root);
+          }
+        }
+        return QModelIndex();
+      };
+      QTRY_VERIFY(row().isValid());
+      const QModelIndex entry = row();
+      QCOMPARE(entry.siblingAtColumn(2).data().toString(), QStringLiteral("Verzeichnis"));
+      QCOMPARE(entry.siblingAtColumn(3).data().toString(), QStringLiteral("11.12.25 20:23"));
+      // Neither an entry nor a column title is cut ("Ver…nis", "Änderungsdatu"), and the
+      // dialog opens showing every column.
+      const QHeaderView* header = list->header();
+      QVERIFY(header->length() <= list->viewport()->width());
+      const QFontMetrics metrics(list->font());
+      const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+      for (const int column : {2, 3}) {
+        const QString text = entry.siblingAtColumn(column).data().toString();
+        QVERIFY2(metrics.horizontalAdvance(text) + margins <= header->sectionSize(column), qPrintable(text));
+        QVERIFY2(header->sectionSizeHint(column) <= header->sectionSize(column),
+                 qPrintable(header->model()->headerData(column, Qt::Horizontal).toString()));
+      }
+      test::capture(dialog, QStringLiteral("folder-dialog"));
+      looked = true;
+    });
+    WidgetDialogs dialogs;
+    QCOMPARE(dialogs.pickFolder(nullptr, QStringLiteral("Ordner für Android-Projekte")), std::nullopt);
+    QVERIFY(looked);
   }
 };
 

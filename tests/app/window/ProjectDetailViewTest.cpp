@@ -368,9 +368,7 @@ class ProjectDetailViewTest : public QObject {
     fixture.services().jobs.repair(record.outputPath.toStdString(), record.name).setBackend(Backend::api);
     // As low as the page of the smallest window.
     page.view->resize(760, 560);
-    page.view->show();
-    page.view->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(page.view.get(), test::patienceMs));
+    QVERIFY(activate(*page.view));
     QPushButton* start = page.button("startRepairButton");
     start->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), start);

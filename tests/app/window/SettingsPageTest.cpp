@@ -229,6 +229,7 @@ class SettingsPageTest : public QObject {
     capturePage(page.get(), QStringLiteral("settings-custom-folder"));
     QCOMPARE(focusChain(page.get()).mid(0, 3), (QStringList{"outputCustom", "chooseOutputFolder", "openStudioAfter"}));
     // Back beside the project (by the arrow keys, as with Tab): the row goes, the folder stays stored.
+    QVERIFY(activate(*page));
     child<QRadioButton>(*page, "outputCustom")->setFocus();
     QTest::keyClick(child<QRadioButton>(*page, "outputCustom"), Qt::Key_Up);
     QVERIFY(child<QRadioButton>(*page, "outputNextTo")->isChecked());

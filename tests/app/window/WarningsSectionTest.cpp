@@ -146,13 +146,14 @@ class WarningsSectionTest : public QObject {
     QVERIFY(test::unnamedInteractiveWidgets(&section).isEmpty());
 
     QAbstractButton* all = section.findChild<QAbstractButton*>(QStringLiteral("chip Alle"));
+    // The keys go to the chip that holds the window's focus, whether or not the window is active.
     all->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), "chip Unbekannte APIs");
+    QTest::keyClick(section.focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(section.focusWidget(), Qt::Key_Tab);
+    QCOMPARE(section.focusWidget()->objectName(), "chip Unbekannte APIs");
     for (int press = 0; press < 2; ++press) {
       // Choosing the chosen chip again changes nothing.
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+      QTest::keyClick(section.focusWidget(), Qt::Key_Space);
       QCOMPARE(section.filter(), std::optional<QString>("Unbekannte APIs"));
       QCOMPARE(chipTexts(section, true), QStringList{"Unbekannte APIs 20"});
       QCOMPARE(model.rowCount(), 20);
