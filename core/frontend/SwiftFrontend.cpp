@@ -163,12 +163,64 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
   IRFile file{.path = std::string(path), .decls = {}};
   NodeId items = tree.node(tree.root(), swift::SourceFile::statements);
   if (!items) return file;
-  for (NodeId element : tree.elements(items))
-    if (std::optional<IRDecl> decl = lowerItem(lowering, tree.node(element, swift::CodeBlockItem::item)))
-      file.decls.push_back(std::move(*decl));
-  for (SkippedSource& stretch : skippedSource(tree)) skipped.push_back(std::move(stretch));
+  // A run of stray items (see isStray; statements and expressions have no
+  // place at the top level and are unsupported) is one unsupported
+  // declaration with the reason of its first. Dropped items (imports,
+  // macros) end no run.
+  StrayRun<IRDecl> run;
+  std::string firstReason;
+  const auto flush = [&] {
+    run.flush([&](IRDecl decl) { file.decls.push_back(std::move(decl)); },
+              [&](std::string_view text, std::uint32_t pieces) {
+                file.decls.emplace_back(IRDecl::unsupported{std::move(firstReason), lowering.shownRun(text), pieces});
+              });
+  };
+  for (NodeId element : tree.elements(items)) {
+    const NodeId item = tree.node(element, swift::CodeBlockItem::item);
+    if (!run.empty() && lowering.isStray(element, false)) {
+      run.extend(tree.src(item));
+      continue;
+    }
+    std::optional<IRDecl> decl = lowerItem(lowering, item);
+    if (!decl) continue;
+    if (const auto* unsupported = decl->as<IRDecl::unsupported>()) {
+      if (run.empty()) firstReason = unsupported->reason;
+      run.add(tree.src(item), std::move(*decl));
+      continue;
+    }
+    flush();
+    file.decls.push_back(std::move(*decl));
+  }
+  flush();
+  for (SkippedSource& stretch : skippedSource(tree, std::move(lowering.strayRuns))) skipped.push_back(std::move(stretch));
   return file;
 }
+
+bool SwiftLowering::readInPart(NodeId node) const {
+  if (!node) return false;
+  // Iterative: the input decides how deep the node's own part nests.
+  std::vector<NodeId> pending{node};
+  while (!pending.empty()) {
+    const NodeId current = pending.back();
+    pending.pop_back();
+    if (tree.hasUnexpected(current) || tree.is(current, SyntaxKind::unexpectedNodes)) return true;
+    for (const swift::Slot slot : tree.slots(current)) {
+      if (slot.isToken() && tree.isMissing(slot.token())) return true;
+      const NodeId child = slot.node();
+      if (child && !tree.is(child, SyntaxKind::codeBlockItemList) && !tree.is(child, SyntaxKind::memberBlockItemList))
+        pending.push_back(child);
+    }
+  }
+  return false;
+}
+
+bool SwiftLowering::isStray(NodeId element, bool noIRForm) const {
+  const NodeId item = tree.is(element, SyntaxKind::codeBlockItem) ? tree.node(element, swift::CodeBlockItem::item) : element;
+  if (!item) return false;
+  if (noIRForm || tree.is(item, SyntaxKind::missingDecl)) return true;
+  return tree.category(item) != SyntaxCategory::decl && readInPart(element);
+}
+
 
 std::string SwiftLowering::unsupportedSource(NodeId node) const {
   if (!node) return {};
