@@ -163,29 +163,32 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
   IRFile file{.path = std::string(path), .decls = {}};
   NodeId items = tree.node(tree.root(), swift::SourceFile::statements);
   if (!items) return file;
-  // A run of stray items (see isStray; statements and expressions have no
-  // place at the top level and are unsupported) is one unsupported
-  // declaration with the reason of its first. Dropped items (imports,
-  // macros) end no run.
+  // A run of stray items (see StrayRun and isStray; statements and
+  // expressions have no place at the top level and are unsupported) is one
+  // unsupported declaration with the reason of its first. Dropped items
+  // (imports, macros) end no run.
   StrayRun<IRDecl> run;
   std::string firstReason;
   const auto flush = [&] {
     run.flush([&](IRDecl decl) { file.decls.push_back(std::move(decl)); },
               [&](std::string_view text, std::uint32_t pieces) {
-                file.decls.emplace_back(IRDecl::unsupported{std::move(firstReason), lowering.shownRun(text), pieces});
+                file.decls.emplace_back(
+                    IRDecl::unsupported{std::move(firstReason), lowering.shownRun(text), countOf(pieces)});
               });
   };
   for (NodeId element : tree.elements(items)) {
     const NodeId item = tree.node(element, swift::CodeBlockItem::item);
-    if (!run.empty() && lowering.isStray(element, false)) {
-      run.extend(tree.src(item));
+    const std::uint32_t setAside = lowering.setAsideTokens(item);
+    if (!run.empty() && (setAside || lowering.isStray(element, false))) {
+      run.add(tree.src(item), std::nullopt, std::max(setAside, 1u));
       continue;
     }
     std::optional<IRDecl> decl = lowerItem(lowering, item);
     if (!decl) continue;
     if (const auto* unsupported = decl->as<IRDecl::unsupported>()) {
       if (run.empty()) firstReason = unsupported->reason;
-      run.add(tree.src(item), std::move(*decl));
+      std::optional<IRDecl> alone = setAside ? std::nullopt : std::move(decl);
+      run.add(tree.src(item), std::move(alone), std::max(setAside, 1u));
       continue;
     }
     flush();
@@ -194,6 +197,12 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
   flush();
   for (SkippedSource& stretch : skippedSource(tree, std::move(lowering.strayRuns))) skipped.push_back(std::move(stretch));
   return file;
+}
+
+std::uint32_t SwiftLowering::setAsideTokens(NodeId item) const {
+  if (!(tree.is(item, SyntaxKind::missingStmt) || tree.is(item, SyntaxKind::missingDecl)) || !tree.hasUnexpected(item))
+    return 0;
+  return tree.lastToken(item).index - tree.firstToken(item).index + 1;
 }
 
 bool SwiftLowering::readInPart(NodeId node) const {

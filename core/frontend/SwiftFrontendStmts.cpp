@@ -153,19 +153,20 @@ IRPattern lowerExpressionPattern(const SwiftLowering& lowering, NodeId expr) {
 
 std::vector<IRStmt> SwiftLowering::lowerBlock(NodeId itemList) const {
   std::vector<IRStmt> result;
-  // A run of stray items (see isStray) is one unsupported statement.
+  // A run of stray items (see StrayRun and isStray) is one unsupported statement.
   StrayRun<std::vector<IRStmt>> run;
   const auto flush = [&] {
     run.flush([&](std::vector<IRStmt> stmts) { std::move(stmts.begin(), stmts.end(), std::back_inserter(result)); },
               [&](std::string_view text, std::uint32_t pieces) {
-                result.emplace_back(IRStmt::unsupported{shownRun(text), pieces});
+                result.emplace_back(IRStmt::unsupported{shownRun(text), countOf(pieces)});
               });
   };
   for (NodeId element : tree.elements(itemList)) {
     NodeId item = tree.is(element, SyntaxKind::codeBlockItem) ? tree.node(element, sx::CodeBlockItem::item) : element;
     if (!item) continue;
-    if (!run.empty() && isStray(element, false)) {
-      run.extend(tree.src(item));
+    const std::uint32_t setAside = setAsideTokens(item);
+    if (setAside || (!run.empty() && isStray(element, false))) {
+      run.add(tree.src(item), std::nullopt, std::max(setAside, 1u));
       continue;
     }
     std::vector<IRStmt> stmts;

@@ -27,6 +27,12 @@ struct SkippedSource;
 // A stretch of the source as byte offsets [begin, end).
 using SourceRange = std::pair<std::uint32_t, std::uint32_t>;
 
+// The count of stray pieces an unsupported node stands for, as the IR holds
+// it: absent for one.
+inline std::optional<std::uint32_t> countOf(std::uint32_t pieces) {
+  return pieces > 1 ? std::optional(pieces) : std::nullopt;
+}
+
 // What the parser set aside in a tree (SkippedSource.cpp): every unexpected
 // node, and the stray members of type bodies that lowering passes over
 // (recovery's missingDecl, a "#" without a macro name). Items at other places
@@ -45,39 +51,38 @@ std::vector<SkippedSource> skippedSource(const swift::SyntaxTree& tree, std::vec
 // stack and overflows it between 20000 and 40000.
 inline constexpr std::size_t maxChainLinks = 5000;
 
-// The adjacent stray pieces of one list (items of a block, elements of an
-// argument list …), collected while the list is lowered: a single piece
-// keeps its own lowering, while two or more become one node made of the text
-// from the first piece to the last and their count, so that a run of stray
-// tokens costs one placeholder and one warning, not one per token.
+// The adjacent stray items of one list (items of a block or of the file),
+// collected while the list is lowered: a single item keeps its own lowering,
+// while two or more become one node made of the text from the first to the
+// last and the count of their stray pieces, so that a run of stray tokens
+// costs one placeholder and one warning, not one per token. Text the parser
+// set aside as one item of its own (its pieces are its tokens) always takes
+// the second form: its node shows all of it.
 template <typename Lowered>
 class StrayRun {
  public:
-  bool empty() const { return pieces_ == 0; }
-  // Adds the next piece; its lowering is kept only while it is the only one.
-  void add(std::string_view text, Lowered lowered) {
-    if (pieces_ == 0) single_ = std::move(lowered);
-    extend(text);
-  }
-  // Adds a piece that is not lowered, since the run is already under way.
-  void extend(std::string_view text) {
-    if (pieces_ == 1) single_.reset();
+  bool empty() const { return items_ == 0; }
+  // Adds the next item, with its lowering when it may stand alone.
+  void add(std::string_view text, std::optional<Lowered> lowered, std::uint32_t pieces = 1) {
+    single_ = items_ == 0 ? std::move(lowered) : std::nullopt;
     if (!text.empty()) {
       if (!begin_) begin_ = text.data();
       end_ = text.data() + text.size();
     }
-    ++pieces_;
+    ++items_;
+    pieces_ += pieces;
   }
-  // Hands the run to `keep` (a single piece's lowering) or to `merge` (the
-  // text and count of two or more) and starts a new run.
+  // Hands the run to `keep` (the lowering of a single item) or to `merge`
+  // (the text and count of pieces) and starts a new run.
   template <typename Keep, typename Merge>
   void flush(Keep&& keep, Merge&& merge) {
-    if (pieces_ == 1) keep(std::move(*single_));
-    else if (pieces_ > 1) merge(begin_ ? std::string_view(begin_, end_ - begin_) : std::string_view(), pieces_);
+    if (single_) keep(std::move(*single_));
+    else if (items_ > 0) merge(begin_ ? std::string_view(begin_, end_ - begin_) : std::string_view(), pieces_);
     *this = StrayRun();
   }
 
  private:
+  std::uint32_t items_ = 0;
   std::uint32_t pieces_ = 0;
   std::optional<Lowered> single_;
   const char* begin_ = nullptr;
@@ -102,6 +107,10 @@ class SwiftLowering {
   // Whether nothing is written for an optional or required child: it is
   // absent, or recovery's stand-in that holds no token as written («f(, ,)»).
   bool unwritten(swift::NodeId node) const { return !node || !tree.firstToken(node); }
+  // The tokens of an item that is text the parser set aside as an item of
+  // its own (recovery's missingStmt or missingDecl holding it), each a stray
+  // piece; 0 for any other item.
+  std::uint32_t setAsideTokens(swift::NodeId item) const;
   // Whether the parser could not read the node in full outside the blocks
   // nested in it: it inserted a token there or set content aside. The
   // blocks' own items are looked at when they are lowered.

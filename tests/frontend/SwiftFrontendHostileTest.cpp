@@ -466,9 +466,10 @@ TEST(SwiftFrontendHostile, ARunOfStrayPiecesIsOnePlaceholder) {
       {"case lines at the top level", top, "", "case\n", "", n / 2},
       {"case lines in a function", inFunction, "", "case\n", "", n / 2},
       {"throw in a function", inFunction, "", "throw ", "", n},
-      // Three pieces a line: "#!", "@$" and ".. ~".
-      {"lines of garbage in a function", inFunction, "", "#! @$ .. ~\n", "", 3 * n},
-      {"lines of garbage at the top level", top, "", "#! @$ .. ~\n", "", 3 * n},
+      // Five pieces a line: the tokens of "#!" and ".. ~", which the parser
+      // sets aside, and an attribute "@$" without a declaration.
+      {"lines of garbage in a function", inFunction, "", "#! @$ .. ~\n", "", 5 * n},
+      {"lines of garbage at the top level", top, "", "#! @$ .. ~\n", "", 5 * n},
       {"commas in a call", inFunction, "print(", ", ", ")", n},
       {"commas in an array", inFunction, "let a = [", ",", "]", n},
       {"commas in a condition", inFunction, "if ", ", ", " {}", n},
@@ -524,8 +525,9 @@ TEST(SwiftFrontendHostile, SkippedSourceIsReportedWithItsLine) {
       {"two stretches apart stay two",
        "struct S {\n    var x = 1\n    ### one\n    var y = 2\n    ### two\n}\n",
        {{3, 1, "### one"}, {5, 1, "### two"}}},
-      {"a statement set aside in part", "func f() {\n    .. ~\n}\n", {{2, 1, ".. ~"}}},
-      // The placeholder of a run shows all of its text already.
+      {"stray text inside a statement", "func f() {\n    g(1 ; 2)\n}\n", {{2, 1, "; 2"}}},
+      // A placeholder that shows all of the text already.
+      {"a statement set aside whole", "func f() {\n    .. ~\n}\n", {}},
       {"a run of stray statements", "func f() {\n    #! @$ .. ~\n    #! @$ .. ~\n}\n", {}},
       {"a run of stray arguments", "func f() {\n    print(a, ,,, ,)\n}\n", {}},
   };
