@@ -230,7 +230,6 @@ bool SwiftLowering::isStray(NodeId element, bool noIRForm) const {
   return tree.category(item) != SyntaxCategory::decl && readInPart(element);
 }
 
-
 std::string SwiftLowering::unsupportedSource(NodeId node) const {
   if (!node) return {};
   std::string text = src(node);

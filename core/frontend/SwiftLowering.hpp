@@ -3,7 +3,8 @@
 // the IR. Internal to core/frontend. One SwiftLowering exists per parsed
 // file and only reads its tree; every operation is a pure function of the
 // node it is given and of the chain links open around it (openChainLinks,
-// the one budget that nested chains share). The operations call each other
+// the one budget that nested chains share), and notes where it lowered a run
+// of stray pieces as one node (strayRuns). The operations call each other
 // recursively: declarations
 // (SwiftFrontend.cpp) lower bodies and expressions, statements
 // (SwiftFrontendStmts.cpp) lower local declarations and expressions,
