@@ -438,10 +438,10 @@ Converted convertedWithIR(const std::string& swift) {
   return out;
 }
 
-// Runs of stray tokens, each where it can stand: a run is one placeholder
-// with one warning, which counts its pieces and shows the start of its text,
-// and one IR node; so the output keeps in proportion to the input, as far
-// below the sixteen bytes per Swift byte that plain view code costs as that.
+// Runs of stray tokens, each where it can stand: a run is one IR node and one
+// placeholder with one warning, which counts its pieces and shows the start
+// of its text; so the output stays in proportion to the input, below the
+// sixteen bytes per Swift byte that plain view code costs.
 TEST(SwiftFrontendHostile, ARunOfStrayPiecesIsOnePlaceholder) {
   constexpr std::size_t n = 3000;
   // An import: the run starts on the second line, where "#!" starts no script line.
@@ -485,8 +485,13 @@ TEST(SwiftFrontendHostile, ARunOfStrayPiecesIsOnePlaceholder) {
     std::vector<const ConversionWarning*> runs;
     for (const ConversionWarning& warning : out.warnings)
       if (warning.message.find(count) != std::string::npos) runs.push_back(&warning);
-    ASSERT_EQ(runs.size(), 1u) << out.kotlin.substr(0, 2000);
-    EXPECT_EQ(runs[0]->source.substr(0, 20), text::trimWhitespaceAndNewlines(run).substr(0, 20));
+    EXPECT_EQ(runs.size(), 1u) << out.kotlin.substr(0, 2000);
+    const std::string node = "\"pieces\":" + std::to_string(family.pieces);
+    EXPECT_NE(out.ir.find(node), std::string::npos);
+    EXPECT_EQ(out.ir.find(node), out.ir.rfind(node));
+    if (!runs.empty()) {
+      EXPECT_EQ(runs[0]->source.substr(0, 20), text::trimWhitespaceAndNewlines(run).substr(0, 20));
+    }
     // Besides the run's: the context's own (an unknown callee, subject or
     // text set aside), not one per piece.
     EXPECT_LE(out.warnings.size() + out.skipped.size(), 3u);
