@@ -2,6 +2,13 @@
 // lines, made of copies of the corpus and example sources, converted with
 // everything written to disk. Reports Swift lines per second; peak memory is
 // printed from the process's high-water mark.
+//
+// Cost per Swift byte: one file of one family (plain view code, and runs of
+// stray tokens that once cost a placeholder, a warning and an IR node each)
+// at 1 MB and 4 MB, converted whole. Reports Swift bytes per second and the
+// bytes written per Swift byte (beyond what an empty file writes). The
+// high-water mark is the process's: run one family per process for its own,
+//   bench_ConversionBench --benchmark_filter='costPerByte/garbage lines/4194304'
 #include "core/project/Converter.hpp"
 #include "core/support/Files.hpp"
 
@@ -11,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +51,12 @@ struct GeneratedProject {
   ~GeneratedProject() { fs::remove_all(root); }
 };
 
+double peakMiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 void wholeConversion(benchmark::State& state) {
   static const GeneratedProject generated;
   static int run = 0;
@@ -59,10 +73,103 @@ void wholeConversion(benchmark::State& state) {
   // creation of later runs slower and slower.
   for (const fs::path& output : outputs) fs::remove_all(output);
   state.counters["swiftLines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  state.counters["peakMiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["peakMiB"] = peakMiB();
 }
 BENCHMARK(wholeConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Plain view code: the counter example's view, again and again under new names.
+std::string viewCode(std::size_t bytes) {
+  std::string view = files::readFile(fs::path(TOVRANE_SOURCE_DIR) / "examples/Counter/Counter/ContentView.swift");
+  view = view.substr(0, view.find("#Preview"));
+  std::string text;
+  for (int copy = 0; text.size() < bytes; ++copy) {
+    std::string renamed = view;
+    for (std::size_t at = renamed.find("ContentView"); at != std::string::npos; at = renamed.find("ContentView", at))
+      renamed.replace(at, 11, "CounterView" + std::to_string(copy));
+    text += renamed;
+  }
+  return text;
+}
+
+// head, then piece again and again until the file holds `bytes`, then tail.
+std::function<std::string(std::size_t)> run(std::string head, std::string piece, std::string tail) {
+  return [=](std::size_t bytes) {
+    std::string text = head;
+    while (text.size() + tail.size() < bytes) text += piece;
+    return text + tail;
+  };
+}
+
+const struct Family {
+  const char* name;
+  std::function<std::string(std::size_t)> source;
+} families[] = {
+    {"view code", viewCode},
+    {"# in a function", run("func f() {\n", "#", "\n}\n")},
+    {"$ in a function", run("func f() {\n", "$", "\n}\n")},
+    {"$ lines in a view", run("import SwiftUI\nstruct V: View {\n  var body: some View {\n", "$\n", "  }\n}\n")},
+    {"case lines", run("", "case\n", "")},
+    {"garbage lines", run("func f() {\n", "@@ ## $$ .. ~~ !!\n", "}\n")},
+    {"backslashes in a view",
+     run("import SwiftUI\nstruct V: View {\n  var body: some View {\n", "\\", "\n  }\n}\n")},
+    {"throw in a function", run("func f() {\n", "throw ", "\n}\n")},
+    {"commas in a call", run("func f() {\n  print(", ",", ")\n}\n")},
+    {"commas in a condition", run("func f() {\n  if ", ",", " {}\n}\n")},
+    {"commas after let", run("func f() {\n  let y = ", ",", "\n}\n")},
+    {"cases in a switch", run("func f(x: Int) {\n  switch x {\n", "case\n", "  }\n}\n")},
+};
+
+struct ScratchFolder {
+  fs::path root;
+  ScratchFolder() {
+    char pattern[] = "/tmp/tovrane-bench-XXXXXX";
+    root = ::mkdtemp(pattern);
+  }
+  ~ScratchFolder() { fs::remove_all(root); }
+};
+
+std::uintmax_t folderBytes(const fs::path& folder) {
+  std::uintmax_t total = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) total += entry.file_size();
+  return total;
+}
+
+// What converting a project of one file with this text writes, in bytes.
+std::uintmax_t converted(const fs::path& root, const std::string& name, const std::string& swift) {
+  const fs::path project = root / name;
+  files::writeFile(project / "App.xcodeproj/project.pbxproj",
+                   "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;\nPRODUCT_NAME = App;\n");
+  files::writeFile(project / "App.swift", swift);
+  const fs::path output = root / (name + "-Android");
+  TovraneConverter().convert(project, output, {}, nullptr);
+  const std::uintmax_t bytes = folderBytes(output);
+  fs::remove_all(project);
+  fs::remove_all(output);
+  return bytes;
+}
+
+void costPerByte(benchmark::State& state, const Family& family) {
+  static const ScratchFolder scratch;
+  static const std::uintmax_t emptyFile = converted(scratch.root, "Empty", "");
+  const std::string swift = family.source(static_cast<std::size_t>(state.range(0)));
+  std::uintmax_t written = 0;
+  for (auto _ : state) written = converted(scratch.root, "Family", swift);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * swift.size()));
+  state.counters["outBytes/swiftByte"] =
+      static_cast<double>(written - std::min(written, emptyFile)) / static_cast<double>(swift.size());
+  state.counters["peakMiB"] = peakMiB();
+}
+
+const bool registered = [] {
+  for (const Family& family : families)
+    benchmark::RegisterBenchmark((std::string("costPerByte/") + family.name).c_str(), costPerByte, family)
+        ->Arg(1 << 20)
+        ->Arg(4 << 20)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+  return true;
+}();
 
 }  // namespace

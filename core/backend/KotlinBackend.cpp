@@ -167,6 +167,16 @@ std::string KotlinEmitter::freshName(std::string_view prefix) {
   return std::string(prefix) + std::to_string(labelCounter);
 }
 
+std::string runLength(std::optional<std::uint32_t> pieces) {
+  if (pieces.value_or(1) <= 1) return {};
+  return std::to_string(*pieces) + " Stellen in Folge";
+}
+
+std::string withRunLength(std::string message, std::optional<std::uint32_t> pieces) {
+  const std::string run = runLength(pieces);
+  return run.empty() ? message : message + " (" + run + ")";
+}
+
 std::string KotlinEmitter::todo(std::string_view source, std::string_view message) {
   unsupportedCount += 1;
   warn(source, std::string(message));

@@ -123,6 +123,12 @@ bool isBindingReference(std::string_view name);
 // An integer or floating-point literal, possibly negated.
 bool isNumberLiteral(const IRExpr& value);
 
+// How many stray pieces in a row an unsupported node stands for, as its
+// warning says it ("5 Stellen in Folge"); empty for a single one.
+std::string runLength(std::optional<std::uint32_t> pieces);
+// message, followed by the run length in parentheses when there is one.
+std::string withRunLength(std::string message, std::optional<std::uint32_t> pieces);
+
 // Translates the merged IR files of one conversion run into Kotlin source
 // files. Warnings, the count of untranslated places and the counter of
 // generated names accumulate over the whole run; currentFile and hoisted

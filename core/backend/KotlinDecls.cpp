@@ -237,8 +237,10 @@ void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
 
 void KotlinEmitter::emitUnsupportedDecl(const IRDecl::unsupported& decl, Writer& writer) {
   unsupportedCount += 1;
-  warn(decl.source, "Nicht unterstützte Deklaration (" + decl.reason + ")");
-  writer.line("// tovrane: nicht übersetzt (" + decl.reason + "):");
+  const std::string run = runLength(decl.pieces);
+  const std::string reason = run.empty() ? decl.reason : decl.reason + ", " + run;
+  warn(decl.source, "Nicht unterstützte Deklaration (" + reason + ")");
+  writer.line("// tovrane: nicht übersetzt (" + reason + "):");
   const std::vector<std::string_view> lines = commentLines(decl.source);
   for (std::size_t i = 0; i < lines.size() && i < maxQuotedLines; ++i) writer.line("// " + std::string(lines[i]));
 }

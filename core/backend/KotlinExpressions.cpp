@@ -209,7 +209,8 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
     return text::join(writer.lines, "\n");
   }
   const auto* unsupported = value.as<IRExpr::unsupported>();
-  return todo(unsupported ? std::string_view(unsupported->source) : std::string_view(), unsupportedExpression);
+  if (!unsupported) return todo("", unsupportedExpression);
+  return todo(unsupported->source, withRunLength(std::string(unsupportedExpression), unsupported->pieces));
 }
 
 std::string KotlinEmitter::stringExpr(const std::vector<IRStringPart>& parts) {

@@ -5,6 +5,8 @@
 #include "core/frontend/SwiftLowering.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace tovrane {
@@ -37,11 +39,25 @@ class SkippedTokenFinder : public sx::SyntaxVisitor {
 
 }  // namespace
 
-std::vector<SkippedSource> skippedSource(const SyntaxTree& tree) {
+std::vector<SkippedSource> skippedSource(const SyntaxTree& tree, std::vector<SourceRange> shown) {
   SkippedTokenFinder finder;
   finder.walk(tree, tree.root());
   std::vector<std::pair<std::uint32_t, std::uint32_t>>& ranges = finder.ranges;
   std::sort(ranges.begin(), ranges.end());
+  // The shown ranges as a sorted list of disjoint ones (a run lowered as one
+  // may hold an inner block's run).
+  std::sort(shown.begin(), shown.end());
+  std::vector<SourceRange> covered;
+  for (const SourceRange& range : shown) {
+    if (!covered.empty() && range.first <= covered.back().second)
+      covered.back().second = std::max(covered.back().second, range.second);
+    else
+      covered.push_back(range);
+  }
+  const auto isShown = [&](std::uint32_t start, std::uint32_t end) {
+    const auto after = std::upper_bound(covered.begin(), covered.end(), SourceRange{start, UINT32_MAX});
+    return after != covered.begin() && end <= std::prev(after)->second;
+  };
 
   std::vector<SkippedSource> result;
   const std::string_view source = tree.source();
@@ -51,6 +67,7 @@ std::vector<SkippedSource> skippedSource(const SyntaxTree& tree) {
     for (++i; i < ranges.size() && ranges[i].first <= last + 1; ++i) last = std::max(last, ranges[i].second);
     const std::uint32_t start = tree.token(sx::TokenId{first}).textStart;
     const std::uint32_t end = tree.token(sx::TokenId{last}).textEnd;
+    if (isShown(start, end)) continue;
     const std::string_view text = source.substr(start, end - start);
     const std::uint32_t line = tree.lineColumn(start).first;
     result.push_back(SkippedSource{.line = line,

@@ -163,11 +163,71 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
   IRFile file{.path = std::string(path), .decls = {}};
   NodeId items = tree.node(tree.root(), swift::SourceFile::statements);
   if (!items) return file;
-  for (NodeId element : tree.elements(items))
-    if (std::optional<IRDecl> decl = lowerItem(lowering, tree.node(element, swift::CodeBlockItem::item)))
-      file.decls.push_back(std::move(*decl));
-  for (SkippedSource& stretch : skippedSource(tree)) skipped.push_back(std::move(stretch));
+  // A run of stray items (see StrayRun and isStray; statements and
+  // expressions have no place at the top level and are unsupported) is one
+  // unsupported declaration with the reason of its first. Dropped items
+  // (imports, macros) end no run.
+  StrayRun<IRDecl> run;
+  std::string firstReason;
+  const auto flush = [&] {
+    run.flush([&](IRDecl decl) { file.decls.push_back(std::move(decl)); },
+              [&](std::string_view text, std::uint32_t pieces) {
+                file.decls.emplace_back(
+                    IRDecl::unsupported{std::move(firstReason), lowering.shownRun(text), countOf(pieces)});
+              });
+  };
+  for (NodeId element : tree.elements(items)) {
+    const NodeId item = tree.node(element, swift::CodeBlockItem::item);
+    const std::uint32_t setAside = lowering.setAsideTokens(item);
+    if (!run.empty() && (setAside || lowering.isStray(element, false))) {
+      run.add(tree.src(item), std::nullopt, std::max(setAside, 1u));
+      continue;
+    }
+    std::optional<IRDecl> decl = lowerItem(lowering, item);
+    if (!decl) continue;
+    if (const auto* unsupported = decl->as<IRDecl::unsupported>()) {
+      if (run.empty()) firstReason = unsupported->reason;
+      std::optional<IRDecl> alone = setAside ? std::nullopt : std::move(decl);
+      run.add(tree.src(item), std::move(alone), std::max(setAside, 1u));
+      continue;
+    }
+    flush();
+    file.decls.push_back(std::move(*decl));
+  }
+  flush();
+  for (SkippedSource& stretch : skippedSource(tree, std::move(lowering.strayRuns))) skipped.push_back(std::move(stretch));
   return file;
+}
+
+std::uint32_t SwiftLowering::setAsideTokens(NodeId item) const {
+  if (!(tree.is(item, SyntaxKind::missingStmt) || tree.is(item, SyntaxKind::missingDecl)) || !tree.hasUnexpected(item))
+    return 0;
+  return tree.lastToken(item).index - tree.firstToken(item).index + 1;
+}
+
+bool SwiftLowering::readInPart(NodeId node) const {
+  if (!node) return false;
+  // Iterative: the input decides how deep the node's own part nests.
+  std::vector<NodeId> pending{node};
+  while (!pending.empty()) {
+    const NodeId current = pending.back();
+    pending.pop_back();
+    if (tree.hasUnexpected(current) || tree.is(current, SyntaxKind::unexpectedNodes)) return true;
+    for (const swift::Slot slot : tree.slots(current)) {
+      if (slot.isToken() && tree.isMissing(slot.token())) return true;
+      const NodeId child = slot.node();
+      if (child && !tree.is(child, SyntaxKind::codeBlockItemList) && !tree.is(child, SyntaxKind::memberBlockItemList))
+        pending.push_back(child);
+    }
+  }
+  return false;
+}
+
+bool SwiftLowering::isStray(NodeId element, bool noIRForm) const {
+  const NodeId item = tree.is(element, SyntaxKind::codeBlockItem) ? tree.node(element, swift::CodeBlockItem::item) : element;
+  if (!item) return false;
+  if (noIRForm || tree.is(item, SyntaxKind::missingDecl)) return true;
+  return tree.category(item) != SyntaxCategory::decl && readInPart(element);
 }
 
 std::string SwiftLowering::unsupportedSource(NodeId node) const {

@@ -70,8 +70,9 @@ std::string withoutUnderscores(std::string_view literal) { return text::replaceA
 IRExpr lowerKeyPath(const SwiftLowering& lowering, NodeId keyPath) {
   const SyntaxTree& tree = lowering.tree;
   NodeId components = tree.node(keyPath, sx::KeyPathExpr::components);
-  if (lowering.openChainLinks + tree.elements(components).size() >= maxChainLinks)
-    return unsupported(lowering, keyPath);
+  // A key path names at least one component; a lone backslash names nothing.
+  const std::size_t count = tree.elements(components).size();
+  if (count == 0 || lowering.openChainLinks + count >= maxChainLinks) return unsupported(lowering, keyPath);
   IRExpr current = IRExpr::ident{"$0"};
   for (NodeId element : tree.elements(components)) {
     NodeId component = tree.node(element, sx::KeyPathComponent::component);
@@ -307,12 +308,29 @@ IRExpr lowerChain(const SwiftLowering& lowering, NodeId expr) {
 
 }  // namespace
 
+std::string_view SwiftLowering::runText(const ElementRun& run) const {
+  const sx::TokenId first = tree.firstToken(run.first);
+  const sx::TokenId last = tree.lastToken(run.last);
+  if (!first || !last) return {};
+  const std::uint32_t begin = tree.token(first).textStart;
+  return tree.source().substr(begin, tree.token(last).textEnd - begin);
+}
+
+std::string SwiftLowering::shownRun(std::string_view text) const {
+  if (!text.empty()) {
+    const auto begin = static_cast<std::uint32_t>(text.data() - tree.source().data());
+    strayRuns.emplace_back(begin, begin + static_cast<std::uint32_t>(text.size()));
+  }
+  return std::string(text);
+}
+
 std::vector<IRArg> SwiftLowering::lowerArgs(NodeId labeledExprList) const {
   std::vector<IRArg> result;
-  for (NodeId element : tree.elements(labeledExprList)) {
-    std::optional<std::string> label = argumentLabel(tree, element);
-    result.push_back(IRArg{.label = std::move(label), .value = lowerExpr(tree.node(element, sx::LabeledExpr::expression))});
-  }
+  lowerExprRuns(
+      labeledExprList, [&](NodeId element) { return tree.node(element, sx::LabeledExpr::expression); },
+      [&](NodeId element, IRExpr value) {
+        result.push_back(IRArg{.label = argumentLabel(tree, element), .value = std::move(value)});
+      });
   return result;
 }
 
@@ -322,6 +340,8 @@ IRExpr SwiftLowering::lowerExpr(NodeId expr) const {
     case SyntaxKind::declReferenceExpr: {
       std::string name(tree.tokenText(expr, sx::DeclReferenceExpr::baseName));
       if (name == "self" || name == "Self") return IRExpr::selfRef{};
+      // A "$" without a name or number after it names nothing.
+      if (name == "$") return unsupported(*this, expr);
       return IRExpr::ident{std::move(name)};
     }
     case SyntaxKind::superExpr:
@@ -358,8 +378,10 @@ IRExpr SwiftLowering::lowerExpr(NodeId expr) const {
       return IRExpr::closure{lowerClosure(expr)};
     case SyntaxKind::arrayExpr: {
       IRExpr::arrayLit result;
-      for (NodeId element : tree.elements(tree.node(expr, sx::ArrayExpr::elements)))
-        result.elements.push_back(lowerExpr(tree.node(element, sx::ArrayElement::expression)));
+      lowerExprRuns(
+          tree.node(expr, sx::ArrayExpr::elements),
+          [&](NodeId element) { return tree.node(element, sx::ArrayElement::expression); },
+          [&](NodeId, IRExpr value) { result.elements.push_back(std::move(value)); });
       return result;
     }
     case SyntaxKind::dictionaryExpr: {

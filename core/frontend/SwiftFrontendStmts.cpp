@@ -5,7 +5,9 @@
 #include "core/frontend/SwiftLowering.hpp"
 #include "core/support/Text.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,14 @@ IRStmt unsupportedStmt(const SwiftLowering& lowering, NodeId node) {
   return IRStmt::unsupported{lowering.unsupportedSource(node)};
 }
 
+// Whether an item's statements are nothing but untranslated text.
+bool hasNoIRForm(const std::vector<IRStmt>& stmts) {
+  return !stmts.empty() && std::all_of(stmts.begin(), stmts.end(), [](const IRStmt& stmt) {
+    const auto* e = stmt.as<IRStmt::expr>();
+    return stmt.is<IRStmt::unsupported>() || (e && e->value->is<IRExpr::unsupported>());
+  });
+}
+
 std::vector<IRStmt> blockBody(const SwiftLowering& lowering, NodeId codeBlock) {
   return lowering.lowerBlock(lowering.tree.node(codeBlock, sx::CodeBlock::statements));
 }
@@ -36,11 +46,14 @@ std::string identifierOf(const SyntaxTree& tree, NodeId pattern) {
 }
 
 // One statement per binding of a local `var`/`let`; attributes, modifiers
-// and accessor blocks are not kept.
+// and accessor blocks are not kept. The bindings without an IR form share one
+// unsupported statement of the declaration's text, where the first stands:
+// each carrying the whole text would cost the square of a long declaration.
 std::vector<IRStmt> lowerLocalVariable(const SwiftLowering& lowering, NodeId decl) {
   const SyntaxTree& tree = lowering.tree;
   bool isLet = tree.tokenText(decl, sx::VariableDecl::bindingSpecifier) == "let";
   std::vector<IRStmt> result;
+  std::optional<std::size_t> untranslated;
   for (NodeId binding : tree.elements(tree.node(decl, sx::VariableDecl::bindings))) {
     NodeId pattern = tree.node(binding, sx::PatternBinding::pattern);
     NodeId annotation = tree.node(binding, sx::PatternBinding::typeAnnotation);
@@ -59,8 +72,12 @@ std::vector<IRStmt> lowerLocalVariable(const SwiftLowering& lowering, NodeId dec
         names.push_back(tree.is(inner, SyntaxKind::identifierPattern) ? identifierOf(tree, inner) : "_");
       }
       result.emplace_back(IRStmt::destructure{std::move(names), lowering.lowerExpr(value)});
-    } else {
+    } else if (!untranslated) {
+      untranslated = result.size();
       result.push_back(unsupportedStmt(lowering, decl));
+    } else {
+      auto* shared = result[*untranslated].as<IRStmt::unsupported>();
+      shared->pieces = shared->pieces.value_or(1) + 1;
     }
   }
   return result;
@@ -136,24 +153,37 @@ IRPattern lowerExpressionPattern(const SwiftLowering& lowering, NodeId expr) {
 
 std::vector<IRStmt> SwiftLowering::lowerBlock(NodeId itemList) const {
   std::vector<IRStmt> result;
+  // A run of stray items (see StrayRun and isStray) is one unsupported statement.
+  StrayRun<std::vector<IRStmt>> run;
+  const auto flush = [&] {
+    run.flush([&](std::vector<IRStmt> stmts) { std::move(stmts.begin(), stmts.end(), std::back_inserter(result)); },
+              [&](std::string_view text, std::uint32_t pieces) {
+                result.emplace_back(IRStmt::unsupported{shownRun(text), countOf(pieces)});
+              });
+  };
   for (NodeId element : tree.elements(itemList)) {
     NodeId item = tree.is(element, SyntaxKind::codeBlockItem) ? tree.node(element, sx::CodeBlockItem::item) : element;
     if (!item) continue;
-    switch (tree.category(item)) {
-      case SyntaxCategory::decl:
-        for (IRStmt& stmt : lowerLocalDecl(item)) result.push_back(std::move(stmt));
-        break;
-      case SyntaxCategory::stmt:
-        result.push_back(lowerStmt(item));
-        break;
-      case SyntaxCategory::expr:
-        result.push_back(lowerExprStmt(item));
-        break;
-      default:
-        result.push_back(unsupportedStmt(*this, item));
-        break;
+    const std::uint32_t setAside = setAsideTokens(item);
+    if (setAside || (!run.empty() && isStray(element, false))) {
+      run.add(tree.src(item), std::nullopt, std::max(setAside, 1u));
+      continue;
     }
+    std::vector<IRStmt> stmts;
+    switch (tree.category(item)) {
+      case SyntaxCategory::decl: stmts = lowerLocalDecl(item); break;
+      case SyntaxCategory::stmt: stmts.push_back(lowerStmt(item)); break;
+      case SyntaxCategory::expr: stmts.push_back(lowerExprStmt(item)); break;
+      default: stmts.push_back(unsupportedStmt(*this, item)); break;
+    }
+    if (isStray(element, hasNoIRForm(stmts))) {
+      run.add(tree.src(item), std::move(stmts));
+      continue;
+    }
+    flush();
+    std::move(stmts.begin(), stmts.end(), std::back_inserter(result));
   }
+  flush();
   return result;
 }
 
@@ -247,9 +277,22 @@ IRStmt SwiftLowering::lowerIf(NodeId ifNode) const {
 IRStmt SwiftLowering::lowerSwitch(NodeId switchNode) const {
   IRExpr subject = lowerExpr(tree.node(switchNode, sx::SwitchExpr::subject));
   std::vector<IRSwitchCase> cases;
-  for (NodeId element : tree.elements(tree.node(switchNode, sx::SwitchExpr::cases))) {
+  // Stray cases: a label the parser could not read in full, without a body.
+  // A run of them is one case, its one pattern their text.
+  const auto stray = [&](NodeId element) {
+    return tree.is(element, SyntaxKind::switchCase) && tree.elements(tree.node(element, sx::SwitchCase::statements)).empty() &&
+           readInPart(tree.node(element, sx::SwitchCase::label));
+  };
+  forEachRun(tree.node(switchNode, sx::SwitchExpr::cases), stray, [&](const ElementRun& run) {
+    const NodeId element = run.first;
+    if (run.length > 1) {
+      std::vector<IRPattern> patterns;
+      patterns.emplace_back(IRPattern::expr{IRExpr::unsupported{shownRun(runText(run)), run.length}});
+      cases.push_back(IRSwitchCase{.patterns = std::move(patterns), .body = {}});
+      return;
+    }
     // Cases inside an `#if` among the cases are lost.
-    if (!tree.is(element, SyntaxKind::switchCase)) continue;
+    if (!tree.is(element, SyntaxKind::switchCase)) return;
     IRSwitchCase switchCase{.patterns = {}, .body = lowerBlock(tree.node(element, sx::SwitchCase::statements))};
     NodeId label = tree.node(element, sx::SwitchCase::label);
     if (tree.is(label, SyntaxKind::switchCaseLabel)) {
@@ -262,17 +305,20 @@ IRStmt SwiftLowering::lowerSwitch(NodeId switchNode) const {
       }
     }
     cases.push_back(std::move(switchCase));
-  }
+  });
   return IRStmt::switchStmt{std::move(subject), std::move(cases)};
 }
 
 std::vector<IRCondition> SwiftLowering::lowerConditions(NodeId conditionList) const {
   std::vector<IRCondition> result;
-  for (NodeId element : tree.elements(conditionList)) {
-    NodeId condition = tree.node(element, sx::ConditionElement::condition);
-    if (tree.is(condition, SyntaxKind::availabilityCondition)) {
+  const auto conditionOf = [&](NodeId element) { return tree.node(element, sx::ConditionElement::condition); };
+  forEachRun(conditionList, [&](NodeId element) { return unwritten(conditionOf(element)); }, [&](const ElementRun& run) {
+    NodeId condition = conditionOf(run.first);
+    if (run.length > 1) {
+      result.emplace_back(IRCondition::bool_{lowerExprRun(run, conditionOf)});
+    } else if (tree.is(condition, SyntaxKind::availabilityCondition)) {
       // The element's text, so a following comma stays part of it.
-      result.emplace_back(IRCondition::bool_{IRExpr::unsupported{src(element)}});
+      result.emplace_back(IRCondition::bool_{IRExpr::unsupported{src(run.first)}});
     } else if (tree.is(condition, SyntaxKind::matchingPatternCondition)) {
       IRPattern pattern = lowerPattern(tree.node(condition, sx::MatchingPatternCondition::pattern));
       NodeId initializer = tree.node(condition, sx::MatchingPatternCondition::initializer);
@@ -286,7 +332,7 @@ std::vector<IRCondition> SwiftLowering::lowerConditions(NodeId conditionList) co
     } else {
       result.emplace_back(IRCondition::bool_{lowerExpr(condition)});
     }
-  }
+  });
   return result;
 }
 

@@ -25,8 +25,8 @@
 //       if (const auto* b = sum.as<IRExpr::binary>()) use(*b->lhs, b->op);
 //   A default-constructed union holds its first case with an empty payload.
 // - A payload element that is itself an IR union or record is held in a
-//   Box<T> (optional ones in std::optional<Box<T>>); texts, Booleans and
-//   lists are plain (std::string, bool, std::vector<T>). Records hold their
+//   Box<T> (optional ones in std::optional<Box<T>>); texts, Booleans, counts
+//   and lists are plain (std::string, bool, std::uint32_t, std::vector<T>). Records hold their
 //   IR fields by value (std::optional<T> where the field is optional).
 // - Box<T> owns one T. Copying a Box copies the whole subtree, so every copy
 //   of a tree is independent (the backend's merged module never changes the
@@ -273,8 +273,10 @@ struct IRExpr {
   struct ifExpr {
     Box<IRStmt> stmt;
   };
+  // pieces: how many stray pieces in a row it stands for (absent: one).
   struct unsupported {
     std::string source;
+    std::optional<std::uint32_t> pieces{};
   };
 
   TOVRANE_IR_UNION_BODY(IRExpr, ident, intLit, floatLit, stringLit, boolLit, nilLit, selfRef, member, call,
@@ -379,8 +381,10 @@ struct IRStmt {
   struct localType {
     Box<IRTypeDecl> decl;
   };
+  // pieces: how many stray pieces in a row it stands for (absent: one).
   struct unsupported {
     std::string source;
+    std::optional<std::uint32_t> pieces{};
   };
 
   TOVRANE_IR_UNION_BODY(IRStmt, expr, local, destructure, assign, ret, ifStmt, guardStmt, forIn, whileLoop,
@@ -514,10 +518,12 @@ struct IRDecl {
     std::string name;
     Box<IRType> aliased;
   };
-  // reason: why it is not translated; source: the item's source text.
+  // reason: why it is not translated; source: the item's source text;
+  // pieces: how many stray pieces in a row it stands for (absent: one).
   struct unsupported {
     std::string reason;
     std::string source;
+    std::optional<std::uint32_t> pieces{};
   };
 
   TOVRANE_IR_UNION_BODY(IRDecl, type, function, variable, typeAlias, unsupported)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 #include <utility>
 
@@ -95,6 +96,8 @@ class Encoder {
       string(value);
     } else if constexpr (std::is_same_v<T, bool>) {
       out_ += value ? "true" : "false";
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+      out_ += std::to_string(value);
     } else if constexpr (std::is_same_v<T, IRTypeKind>) {
       string(rawValue(value));
     } else if constexpr (isOptional<T>) {
@@ -265,6 +268,13 @@ class Decoder {
     } else if constexpr (std::is_same_v<T, bool>) {
       if (!value.isBoolean()) mismatch(value, path, "Wahrheitswert");
       return value.boolean();
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+      std::uint32_t count = 0;
+      const std::string_view digits = value.text();
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+      if (!value.isNumber() || error != std::errc() || end != digits.data() + digits.size())
+        mismatch(value, path, "Anzahl");
+      return count;
     } else if constexpr (std::is_same_v<T, IRTypeKind>) {
       const auto& text = decode<std::string>(value, path);
       const auto kind = irTypeKindFromRawValue(text);

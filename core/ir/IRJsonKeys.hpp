@@ -89,7 +89,8 @@ TOVRANE_IR_KEYS(IRDecl::variable, unionCase("variable", Field{"_0", &IRDecl::var
 TOVRANE_IR_KEYS(IRDecl::typeAlias,
                 unionCase("typeAlias", Field{"_0", &IRDecl::typeAlias::name}, Field{"_1", &IRDecl::typeAlias::aliased}));
 TOVRANE_IR_KEYS(IRDecl::unsupported, unionCase("unsupported", Field{"_0", &IRDecl::unsupported::reason},
-                                               Field{"source", &IRDecl::unsupported::source}));
+                                               Field{"source", &IRDecl::unsupported::source},
+                                               Field{"pieces", &IRDecl::unsupported::pieces}));
 
 // IRType
 TOVRANE_IR_KEYS(IRType::named,
@@ -136,7 +137,8 @@ TOVRANE_IR_KEYS(IRStmt::throwStmt, unionCase("throwStmt", Field{"_0", &IRStmt::t
 TOVRANE_IR_KEYS(IRStmt::defer_, unionCase("defer_", Field{"_0", &IRStmt::defer_::body}));
 TOVRANE_IR_KEYS(IRStmt::localFunc, unionCase("localFunc", Field{"_0", &IRStmt::localFunc::function}));
 TOVRANE_IR_KEYS(IRStmt::localType, unionCase("localType", Field{"_0", &IRStmt::localType::decl}));
-TOVRANE_IR_KEYS(IRStmt::unsupported, unionCase("unsupported", Field{"_0", &IRStmt::unsupported::source}));
+TOVRANE_IR_KEYS(IRStmt::unsupported, unionCase("unsupported", Field{"_0", &IRStmt::unsupported::source},
+                                                Field{"pieces", &IRStmt::unsupported::pieces}));
 
 // IRCondition
 TOVRANE_IR_KEYS(IRCondition::bool_, unionCase("bool", Field{"_0", &IRCondition::bool_::value}));
@@ -190,7 +192,8 @@ TOVRANE_IR_KEYS(IRExpr::awaitExpr, unionCase("awaitExpr", Field{"_0", &IRExpr::a
 TOVRANE_IR_KEYS(IRExpr::range, unionCase("range", Field{"_0", &IRExpr::range::lower},
                                          Field{"_1", &IRExpr::range::op}, Field{"_2", &IRExpr::range::upper}));
 TOVRANE_IR_KEYS(IRExpr::ifExpr, unionCase("ifExpr", Field{"_0", &IRExpr::ifExpr::stmt}));
-TOVRANE_IR_KEYS(IRExpr::unsupported, unionCase("unsupported", Field{"_0", &IRExpr::unsupported::source}));
+TOVRANE_IR_KEYS(IRExpr::unsupported, unionCase("unsupported", Field{"_0", &IRExpr::unsupported::source},
+                                                Field{"pieces", &IRExpr::unsupported::pieces}));
 
 // IRStringPart
 TOVRANE_IR_KEYS(IRStringPart::text, unionCase("text", Field{"_0", &IRStringPart::text::value}));

@@ -52,14 +52,15 @@ struct JsonTree::Builder {
     add(Kind::boolean).boolean = value;
     return true;
   }
-  bool number_integer(Json::number_integer_t) { return scalar(Kind::number); }
-  bool number_unsigned(Json::number_unsigned_t) { return scalar(Kind::number); }
-  bool number_float(Json::number_float_t, const Json::string_t&) { return scalar(Kind::number); }
-  bool string(Json::string_t& value) {
-    const auto offset = addText(value);
-    Node& node = add(Kind::string);
+  bool number_integer(Json::number_integer_t value) { return textual(Kind::number, std::to_string(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return textual(Kind::number, std::to_string(value)); }
+  bool number_float(Json::number_float_t, const Json::string_t& written) { return textual(Kind::number, written); }
+  bool string(Json::string_t& value) { return textual(Kind::string, value); }
+  bool textual(Kind kind, std::string_view text) {
+    const auto offset = addText(text);
+    Node& node = add(kind);
     node.textOffset = offset;
-    node.textLength = static_cast<std::uint32_t>(value.size());
+    node.textLength = static_cast<std::uint32_t>(text.size());
     return true;
   }
   bool binary(Json::binary_t&) { return false; }

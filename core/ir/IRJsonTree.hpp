@@ -43,7 +43,9 @@ class JsonTree {
     bool isArray() const { return kind() == Kind::array; }
     bool isString() const { return kind() == Kind::string; }
     bool isBoolean() const { return kind() == Kind::boolean; }
+    bool isNumber() const { return kind() == Kind::number; }
     bool boolean() const { return node().boolean; }
+    // A string's value, or a number as written.
     std::string_view text() const { return tree_->slice(node().textOffset, node().textLength); }
     // The key under which this value stands in its object; empty otherwise.
     std::string_view key() const { return tree_->slice(node().keyOffset, node().keyLength); }

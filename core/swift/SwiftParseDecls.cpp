@@ -140,7 +140,7 @@ bool Parser::atModifier() const { return modifierAt(pos_); }
 bool Parser::atDeclStart(bool inMembers) const {
   if (at(TokenKind::atSign)) return true;
   if (at(TokenKind::poundSourceLocation)) return true;
-  if (inMembers && (at(TokenKind::pound) || at(TokenKind::editorPlaceholder))) return true;
+  if (inMembers && (atMacroExpansion() || at(TokenKind::editorPlaceholder))) return true;
   std::uint32_t index = skipModifiersFrom(pos_);
   const Token& t = tokAt(index);
   Keyword k = keywordAt(t);

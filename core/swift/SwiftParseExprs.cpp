@@ -11,9 +11,10 @@ bool Parser::atExprStart() const {
     case TokenKind::floatLiteral: case TokenKind::stringQuote: case TokenKind::multilineStringQuote:
     case TokenKind::rawStringPoundDelimiter: case TokenKind::regexLiteral: case TokenKind::leftParen:
     case TokenKind::leftSquare: case TokenKind::leftBrace: case TokenKind::period: case TokenKind::backslash:
-    case TokenKind::pound: case TokenKind::prefixOperator: case TokenKind::prefixAmpersand:
-    case TokenKind::editorPlaceholder:
+    case TokenKind::prefixOperator: case TokenKind::prefixAmpersand: case TokenKind::editorPlaceholder:
       return true;
+    case TokenKind::pound:
+      return atMacroExpansion();
     case TokenKind::keyword:
       switch (tok().keyword) {
         case Keyword::kwSelf: case Keyword::kwSelfType: case Keyword::kwSuper: case Keyword::kwTrue:
@@ -30,6 +31,12 @@ bool Parser::atExprStart() const {
     default:
       return false;
   }
+}
+
+bool Parser::atMacroExpansion() const {
+  const Token& name = peek();
+  return at(TokenKind::pound) && name.textStart == tok().textEnd &&
+         (name.kind == TokenKind::identifier || name.kind == TokenKind::keyword);
 }
 
 bool Parser::atElementStart() const {

@@ -191,6 +191,8 @@ private:
 
   // Expressions (SwiftParseExprs.cpp).
   bool atExprStart() const;
+  // A "#" with a macro name right after it; a "#" alone is stray text.
+  bool atMacroExpansion() const;
   bool atElementStart() const;
   bool atOperatorReference() const;
   NodeId parseExpr();

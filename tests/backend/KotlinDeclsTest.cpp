@@ -84,6 +84,34 @@ TEST(KotlinDecls, UnsupportedDeclarationsBecomeACountedCommentBlock) {
   EXPECT_EQ(emitter.unsupportedCount, 1);
 }
 
+// A node that stands for a run of stray pieces is one placeholder, counted
+// once, whose warning says how many pieces in a row it holds.
+TEST(KotlinDecls, ARunOfStrayPiecesIsOnePlaceholderThatCountsThem) {
+  std::vector<IRStmt> body;
+  body.emplace_back(IRStmt::unsupported{"#####", 5});
+  body.emplace_back(IRStmt::local{"y", inferred(), true, IRExpr(IRExpr::unsupported{", , ,", 3})});
+  body.emplace_back(IRStmt::unsupported{"fallthrough", 1});
+  IRFile file{.path = "Runs.swift",
+              .decls = {IRDecl{IRDecl::unsupported{"Top-Level-Ausdruck", "x\nx\nx", 3}},
+                        IRDecl{IRDecl::function{function("f", std::move(body))}}}};
+  KotlinEmitter emitter(ModuleSymbols{}, "com.example.app");
+  const std::string kotlin = emitter.emitFile(file);
+  EXPECT_NE(kotlin.find("// tovrane: nicht übersetzt (Top-Level-Ausdruck, 3 Stellen in Folge):\n// x\n// x\n// x\n"),
+            std::string::npos)
+      << kotlin;
+  EXPECT_NE(kotlin.find("    TODO(\"tovrane: #####\")\n    val y = TODO(\"tovrane: , , ,\")\n"
+                        "    TODO(\"tovrane: fallthrough\")\n"),
+            std::string::npos)
+      << kotlin;
+  EXPECT_EQ(emitter.warnings,
+            (std::vector<ConversionWarning>{
+                {"Runs.swift", "Nicht unterstützte Deklaration (Top-Level-Ausdruck, 3 Stellen in Folge)", "x\nx\nx"},
+                {"Runs.swift", "Nicht unterstützte Anweisung (5 Stellen in Folge)", "#####"},
+                {"Runs.swift", "Nicht unterstützter Ausdruck (3 Stellen in Folge)", ", , ,"},
+                {"Runs.swift", "Nicht unterstützte Anweisung", "fallthrough"}}));
+  EXPECT_EQ(emitter.unsupportedCount, 4);
+}
+
 TEST(KotlinDecls, RunStateAccumulatesOverFilesWhileFileStateIsReset) {
   KotlinEmitter emitter(ModuleSymbols{}, "com.example.app");
   emitter.labelCounter = 5;

@@ -138,6 +138,13 @@ TEST(SwiftFrontendExpr, ConstructsWithoutIRFormKeepTheirText) {
       {"copy x", R"~(unsupported("copy x"))~"},
       {"<#value#>", R"~(unsupported("<#value#>"))~"},
       {"a -> b", R"~(unsupported("a -> b"))~"},
+      // A "$" with neither name nor number names nothing; "$0" and "$name" do.
+      {"$", R"~(unsupported("$"))~"},
+      {"[$, $0, $name]", R"~(arrayLit([unsupported("$"), ident("$0"), ident("$name")]))~"},
+      // A backslash names no key path without a component.
+      {"\\", R"~(unsupported("\\"))~"},
+      // Elements with nothing written side by side are one, counting them.
+      {"f(a, , , b)", R"~(call(ident("f"), [{value: ident("a")}, {value: unsupported(", ,", pieces: 2)}, {value: ident("b")}], trailing: []))~"},
       // An #if in a member chain that the pre-pass left in place; the chain goes on after it.
       {"x\n#if DEBUG\n.a()\n#endif\n.b", R"~(member(unsupported("x\n#if DEBUG\n.a()\n#endif"), "b"))~"},
   });

@@ -3,9 +3,11 @@
 // text the parser cannot place. The conversion must neither overflow the
 // stack nor take time or write Kotlin out of proportion to the input, nor
 // lose the source without saying so.
+#include "core/backend/ConversionWarning.hpp"
 #include "core/backend/KotlinBackend.hpp"
 #include "core/backend/SymbolCollector.hpp"
 #include "core/frontend/SwiftFrontend.hpp"
+#include "core/ir/IRJson.hpp"
 #include "core/support/LargeStack.hpp"
 #include "core/support/Text.hpp"
 #include "core/swift/SwiftParser.hpp"
@@ -446,6 +448,107 @@ TEST(SwiftFrontendHostile, WhatAnExpressionLeavesAtTheCapIsOnePiece) {
   }
 }
 
+// What one Swift file turns into: the IR as JSON, the Kotlin and the warnings.
+struct Converted {
+  std::string ir;
+  std::string kotlin;
+  std::vector<ConversionWarning> warnings;
+  std::vector<SkippedSource> skipped;
+  std::size_t bytes() const {
+    std::size_t total = ir.size() + kotlin.size();
+    for (const ConversionWarning& warning : warnings) total += json::dumpCompact(toJson(warning)).size();
+    for (const SkippedSource& stretch : skipped) total += stretch.text.size();
+    return total;
+  }
+};
+
+Converted convertedWithIR(const std::string& swift) {
+  Converted out;
+  const IRFile parsed = SwiftFrontend().parse(swift, "ContentView.swift", out.skipped);
+  out.ir = encodeIRJson(parsed).value_or("");
+  const IRModule merged = SymbolCollector::mergeExtensions(IRModule{.files = {parsed}});
+  KotlinEmitter emitter(SymbolCollector::collect(merged), "com.example.app");
+  out.kotlin = emitter.emitFile(merged.files[0]);
+  out.warnings = std::move(emitter.warnings);
+  return out;
+}
+
+// Runs of stray tokens, each where it can stand: a run is one IR node and one
+// placeholder with one warning, which counts its pieces and shows the start
+// of its text; so the output stays in proportion to the input, below the
+// sixteen bytes per Swift byte that plain view code costs.
+TEST(SwiftFrontendHostile, ARunOfStrayPiecesIsOnePlaceholder) {
+  constexpr std::size_t n = 3000;
+  // An import: the run starts on the second line, where "#!" starts no script line.
+  constexpr std::string_view top = "import Foundation\n";
+  constexpr std::string_view inFunction = "func f() {\n";
+  constexpr std::string_view inView = "import SwiftUI\nstruct V: View {\n  var body: some View {\n";
+  const struct {
+    const char* name;
+    std::string_view head;
+    std::string_view open;  // before the run, on the same line
+    std::string piece;
+    std::string_view close;
+    std::size_t pieces;  // the count the warning gives
+  } families[] = {
+      {"# in a function", inFunction, "", "#", "", n},
+      {"# in a view", inView, "", "# ", "", n},
+      {"# lines in a closure", inFunction, "withAnimation {\n", "#\n", "}", n},
+      {"$ at the top level", top, "", "$", "", n},
+      {"$ in a function", inFunction, "", "$ ", "", n},
+      {"$ lines in a view", inView, "", "$\n", "", n},
+      {"\\ in a function", inFunction, "", "\\", "", n},
+      {"case lines at the top level", top, "", "case\n", "", n / 2},
+      {"case lines in a function", inFunction, "", "case\n", "", n / 2},
+      {"throw in a function", inFunction, "", "throw ", "", n},
+      // Five pieces a line: the tokens of "#!" and ".. ~", which the parser
+      // sets aside, and an attribute "@$" without a declaration.
+      {"lines of garbage in a function", inFunction, "", "#! @$ .. ~\n", "", 5 * n},
+      {"lines of garbage at the top level", top, "", "#! @$ .. ~\n", "", 5 * n},
+      {"commas in a call", inFunction, "print(", ", ", ")", n},
+      {"commas in an array", inFunction, "let a = [", ",", "]", n},
+      {"commas in a condition", inFunction, "if ", ", ", " {}", n},
+      {"cases in a switch", inFunction, "switch x {\n", "case\n", "}", n},
+  };
+  for (const auto& family : families) {
+    SCOPED_TRACE(family.name);
+    const std::string run = chainOf("", family.piece, n);
+    std::string swift = std::string(family.head).append(family.open).append(run).append(family.close);
+    swift += family.head == top ? "\n" : family.head == inView ? "\n  }\n}\n" : "\n}\n";
+    const Converted out = convertedWithIR(swift);
+    const std::string count = std::to_string(family.pieces) + " Stellen in Folge";
+    std::vector<const ConversionWarning*> runs;
+    for (const ConversionWarning& warning : out.warnings)
+      if (warning.message.find(count) != std::string::npos) runs.push_back(&warning);
+    EXPECT_EQ(runs.size(), 1u) << out.kotlin.substr(0, 2000);
+    const std::string node = "\"pieces\":" + std::to_string(family.pieces);
+    EXPECT_NE(out.ir.find(node), std::string::npos);
+    EXPECT_EQ(out.ir.find(node), out.ir.rfind(node));
+    if (!runs.empty()) {
+      EXPECT_EQ(runs[0]->source.substr(0, 20), text::trimWhitespaceAndNewlines(run).substr(0, 20));
+    }
+    // Besides the run's: the context's own (an unknown callee, subject or
+    // text set aside), not one per piece.
+    EXPECT_LE(out.warnings.size() + out.skipped.size(), 3u);
+    EXPECT_LE(out.bytes(), 16 * swift.size());
+  }
+}
+
+// A "$" that names nothing is a placeholder with a warning, in a function as
+// at the top level, and a run of them is one more.
+TEST(SwiftFrontendHostile, ADollarThatNamesNothingIsAPlaceholder) {
+  for (const std::string swift : {"func f() { let y = $$$$$ }\n", "let y = $$$$$\n"}) {
+    SCOPED_TRACE(swift);
+    const Converted out = convertedWithIR(swift);
+    EXPECT_NE(out.kotlin.find(R"(val y = TODO("tovrane: \$"))"), std::string::npos) << out.kotlin;
+    ASSERT_EQ(out.warnings.size(), 2u);
+    EXPECT_EQ(out.warnings[0].message, "Nicht unterstützter Ausdruck");
+    EXPECT_EQ(out.warnings[0].source, "$");
+    EXPECT_NE(out.warnings[1].message.find("4 Stellen in Folge"), std::string::npos);
+    EXPECT_EQ(out.warnings[1].source, "$$$$");
+  }
+}
+
 TEST(SwiftFrontendHostile, SkippedSourceIsReportedWithItsLine) {
   const struct {
     const char* name;
@@ -462,6 +565,11 @@ TEST(SwiftFrontendHostile, SkippedSourceIsReportedWithItsLine) {
       {"two stretches apart stay two",
        "struct S {\n    var x = 1\n    ### one\n    var y = 2\n    ### two\n}\n",
        {{3, 1, "### one"}, {5, 1, "### two"}}},
+      {"stray text inside a statement", "func f() {\n    g(1 ; 2)\n}\n", {{2, 1, "; 2"}}},
+      // A placeholder that shows all of the text already.
+      {"a statement set aside whole", "func f() {\n    .. ~\n}\n", {}},
+      {"a run of stray statements", "func f() {\n    #! @$ .. ~\n    #! @$ .. ~\n}\n", {}},
+      {"a run of stray arguments", "func f() {\n    print(a, ,,, ,)\n}\n", {}},
   };
   for (const auto& c : cases) {
     std::vector<SkippedSource> skipped;
@@ -471,13 +579,14 @@ TEST(SwiftFrontendHostile, SkippedSourceIsReportedWithItsLine) {
 }
 
 // What the parser did not understand at all still tells the reader where it
-// was: the line, not an empty placeholder; of a long line, its start, so that
-// many such places on one line do not each copy all of it.
+// was: the line, not an empty placeholder. Many such places side by side are
+// one, which carries their own text and counts them.
 TEST(SwiftFrontendHostile, AnExpressionNotWrittenAtAllCarriesItsLine) {
   EXPECT_NE(lowerBodyNotation("let v = do { try compute() } catch { 0 }")
                 .find(R"~(value: unsupported("let v = do { try compute() } catch { 0 }"))~"),
             std::string::npos);
-  const std::string line = "let v = f(" + chainOf("", "a: , ", 2000) + ")";
+  const std::string arguments = chainOf("", "a: , ", 2000);
+  const std::string line = "let v = f(" + arguments + ")";
   const IRFile file = SwiftFrontend().parse("func g() {\n" + line + "\n}\n", "A.swift");
   ASSERT_EQ(file.decls.size(), 1u);
   const auto* function = file.decls[0].as<IRDecl::function>();
@@ -486,12 +595,12 @@ TEST(SwiftFrontendHostile, AnExpressionNotWrittenAtAllCarriesItsLine) {
   ASSERT_TRUE(binding && binding->value);
   const auto* call = (*binding->value)->as<IRExpr::call>();
   ASSERT_TRUE(call);
-  ASSERT_EQ(call->args.size(), 2000u);
-  for (const IRArg& arg : call->args) {
-    const auto* unsupported = arg.value.as<IRExpr::unsupported>();
-    ASSERT_TRUE(unsupported);
-    EXPECT_EQ(unsupported->source, text::trimWhitespaceAndNewlines(line.substr(0, 300)));
-  }
+  ASSERT_EQ(call->args.size(), 1u);
+  EXPECT_EQ(call->args[0].label, "a");
+  const auto* unsupported = call->args[0].value.as<IRExpr::unsupported>();
+  ASSERT_TRUE(unsupported);
+  EXPECT_EQ(unsupported->source, text::trimWhitespaceAndNewlines(arguments));
+  EXPECT_EQ(unsupported->pieces, 2000u);
 }
 
 }  // namespace

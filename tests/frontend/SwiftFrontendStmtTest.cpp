@@ -30,12 +30,13 @@ TEST(SwiftFrontendStmt, LocalVariables) {
       {"let (x, (y, z)): (Int, (Int, Int)) = t", R"~(destructure(names: ["x", "_"], value: ident("t")))~"},
       {"let (x, y): (Int, Int)", R"~(unsupported("let (x, y): (Int, Int)"))~"},
       {"let _ = load()", R"~(unsupported("let _ = load()"))~"},
-      {"let _ = a, _ = b", "unsupported(\"let _ = a, _ = b\")\nunsupported(\"let _ = a, _ = b\")"},
+      // One statement for the bindings without IR form, not one each.
+      {"let _ = a, _ = b", R"~(unsupported("let _ = a, _ = b", pieces: 2))~"},
   });
 }
 
 TEST(SwiftFrontendStmt, LocalDeclarations) {
-  std::string ir = lowerBodyNotation("func helper() { }\nstruct Local { }\ntypealias N = Int\n#warning(\"x\")");
+  std::string ir = lowerBodyNotation("func helper() { }\ntypealias N = Int\nstruct Local { }\n#warning(\"x\")");
   std::vector<std::string> lines;
   for (std::string_view rest = ir; !rest.empty();) {
     std::size_t end = rest.find('\n');
@@ -45,11 +46,36 @@ TEST(SwiftFrontendStmt, LocalDeclarations) {
   ASSERT_EQ(lines.size(), 4u) << ir;
   EXPECT_EQ(lines[0].rfind("localFunc(", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("\"helper\""), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[1].rfind("localType(", 0), 0u) << lines[1];
-  EXPECT_NE(lines[1].find("\"Local\""), std::string::npos) << lines[1];
-  EXPECT_EQ(lines[2], R"~(unsupported("typealias N = Int"))~");
+  EXPECT_EQ(lines[1], R"~(unsupported("typealias N = Int"))~");
+  EXPECT_EQ(lines[2].rfind("localType(", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2].find("\"Local\""), std::string::npos) << lines[2];
   // A freestanding macro in a body is an expression item of the parser.
   EXPECT_EQ(lines[3], R"~(expr(unsupported("#warning(\"x\")")))~");
+}
+
+// Adjacent items without IR form, or that the parser could not read in full,
+// are one unsupported statement of their text, counting them; a single one
+// stays as it is lowered.
+TEST(SwiftFrontendStmt, RunsOfStrayItemsAreOneStatement) {
+  expectRows({
+      {"let y = $$$$$",
+       "local(name: \"y\", type: inferred, isLet: true, value: unsupported(\"$\"))\n"
+       "unsupported(\"$$$$\", pieces: 4)"},
+      {"f()\n$\n$\ng()",
+       "expr(call(ident(\"f\"), [], trailing: []))\nunsupported(\"$\\n$\", pieces: 2)\n"
+       "expr(call(ident(\"g\"), [], trailing: []))"},
+      {"$\nf()", "expr(unsupported(\"$\"))\nexpr(call(ident(\"f\"), [], trailing: []))"},
+      {"throw throw", R"~(unsupported("throw throw", pieces: 2))~"},
+      {"throw; f()", "throwStmt(unsupported(\"throw; f()\"))\nexpr(call(ident(\"f\"), [], trailing: []))"},
+      {"# # #", R"~(unsupported("# # #", pieces: 3))~"},
+      // Two statements on one line without ";" are read in part.
+      {"x x x", "unsupported(\"x x\", pieces: 2)\nexpr(ident(\"x\"))"},
+      {"switch v {\ncase\ncase\ncase 1: f()\n}",
+       "switchStmt(ident(\"v\"), [{patterns: [expr(unsupported(\"case\\ncase\", pieces: 2))], body: []}, "
+       "{patterns: [expr(intLit(\"1\"))], body: [expr(call(ident(\"f\"), [], trailing: []))]}])"},
+      {"if a, , , b {}",
+       "ifStmt(conds: [bool(ident(\"a\")), bool(unsupported(\", ,\", pieces: 2)), bool(ident(\"b\"))], then: [])"},
+  });
 }
 
 TEST(SwiftFrontendStmt, Assignments) {

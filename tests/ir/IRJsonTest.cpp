@@ -22,7 +22,8 @@ class CaseCoverage {
  public:
   template <typename T>
   void walk(const T& value) {
-    if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, IRTypeKind>) {
+    if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, std::uint32_t> ||
+                  std::is_same_v<T, IRTypeKind>) {
     } else if constexpr (requires { value.has_value(); }) {
       if (value) walk(*value);
     } else if constexpr (requires { value.get(); }) {
@@ -200,6 +201,8 @@ std::vector<Golden> goldenCases() {
       golden("ifExpr", IRExpr(IRExpr::ifExpr{ifWithoutElse()}), R"({"ifExpr":{"_0":)" + ifNoElse + "}}"),
       golden("unsupported expr", IRExpr(IRExpr::unsupported{"#selector(tap)"}),
              R"j({"unsupported":{"_0":"#selector(tap)"}})j"),
+      golden("run of unsupported exprs", IRExpr(IRExpr::unsupported{", , ,", 3}),
+             R"({"unsupported":{"_0":", , ,","pieces":3}})"),
 
       // IRStmt
       golden("expr", exprStmt(ident("x")), R"({"expr":{"_0":)" + X + "}}"),
@@ -253,6 +256,8 @@ std::vector<Golden> goldenCases() {
       golden("localType", IRStmt(IRStmt::localType{typeDecl(IRTypeKind::actor, "A")}),
              R"({"localType":{"_0":{"kind":"actor","name":"A","inherits":[],"attributes":[],"properties":[],"functions":[],"cases":[],"nested":[],"typealiases":{}}}})"),
       golden("unsupported stmt", IRStmt(IRStmt::unsupported{"fallthrough"}), R"({"unsupported":{"_0":"fallthrough"}})"),
+      golden("run of unsupported stmts", IRStmt(IRStmt::unsupported{"#####", 5}),
+             R"({"unsupported":{"_0":"#####","pieces":5}})"),
 
       // IRDecl and the records
       golden("type decl", IRDecl(IRDecl::type{enumDecl}),
@@ -282,6 +287,8 @@ std::vector<Golden> goldenCases() {
              R"({"typeAlias":{"_0":"Id","_1":)" + INT + "}}"),
       golden("unsupported decl", IRDecl(IRDecl::unsupported{"operatorDecl", "infix operator <>"}),
              R"({"unsupported":{"_0":"operatorDecl","source":"infix operator <>"}})"),
+      golden("run of unsupported decls", IRDecl(IRDecl::unsupported{"Top-Level-Ausdruck", "x\nx", 4294967295u}),
+             R"({"unsupported":{"_0":"Top-Level-Ausdruck","source":"x\nx","pieces":4294967295}})"),
       golden("file", IRFile{"Sources/A b.swift", {}}, R"({"path":"Sources/A b.swift","decls":[]})"),
   };
 }
@@ -450,6 +457,14 @@ TEST(IRJson, ReaderFailsWithKindAndPath) {
       {readError<IRPattern>, R"({"enumCase":{"_0":"some"}})", Kind::keyNotFound, "$.enumCase.bindings"},
       {readError<IRExpr>, R"({"call":{"_0":{"selfRef":{}},"_1":[{"label":3,"value":{"nilLit":{}}}],"trailing":[]}})",
        Kind::typeMismatch, "$.call._1[0].label"},
+      // A count is a whole number that fits 32 bits.
+      {readError<IRStmt>, R"({"unsupported":{"_0":"x","pieces":"2"}})", Kind::typeMismatch, "$.unsupported.pieces",
+       "Erwartet: Anzahl, gefunden: Text."},
+      {readError<IRStmt>, R"({"unsupported":{"_0":"x","pieces":-2}})", Kind::typeMismatch, "$.unsupported.pieces",
+       "Erwartet: Anzahl, gefunden: Zahl."},
+      {readError<IRExpr>, R"({"unsupported":{"_0":"x","pieces":2.5}})", Kind::typeMismatch, "$.unsupported.pieces"},
+      {readError<IRDecl>, R"({"unsupported":{"_0":"r","source":"x","pieces":4294967296}})", Kind::typeMismatch,
+       "$.unsupported.pieces"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

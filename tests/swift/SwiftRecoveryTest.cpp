@@ -47,6 +47,24 @@ TEST(SwiftRecovery, StrayTokensBecomeAVisibleItem) {
   EXPECT_EQ(tree.src(all[3]), "let y = 2");
 }
 
+// A "#" starts a macro only with its name right after it; a run of lone
+// ones is one item of stray text, not an expansion with a missing name each.
+TEST(SwiftRecovery, APoundWithoutANameIsStrayText) {
+  SyntaxTree tree = verified("#####\n#warning(\"w\")\nfunc f() {\n  # # #Preview\n}\nstruct S {\n  ##\n}\n");
+  std::vector<NodeId> all = items(tree);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(tree.kindName(all[0]), "missingStmt");
+  EXPECT_EQ(tree.src(all[0]), "#####");
+  EXPECT_EQ(tree.kindName(all[1]), "macroExpansionExpr");
+  NodeId body = tree.node(tree.node(all[2], FunctionDecl::body), CodeBlock::statements);
+  ASSERT_EQ(tree.elements(body).size(), 2u);
+  EXPECT_EQ(tree.src(tree.node(tree.elements(body)[0], CodeBlockItem::item)), "# #");
+  EXPECT_EQ(tree.kindName(tree.node(tree.elements(body)[1], CodeBlockItem::item)), "macroExpansionExpr");
+  NodeId member = tree.node(findFirst(tree, SyntaxKind::memberBlockItem), MemberBlockItem::decl);
+  EXPECT_EQ(tree.kindName(member), "missingDecl");
+  EXPECT_EQ(tree.src(member), "##");
+}
+
 TEST(SwiftRecovery, UnterminatedStringEndsAtTheLine) {
   SyntaxTree tree = verified("let s = \"abc\nlet t = 1");
   NodeId literal = findFirst(tree, SyntaxKind::stringLiteralExpr);
