@@ -1,24 +1,51 @@
 #include "core/backend/ConversionWarning.hpp"
 
+#include <ostream>
+
 #include "core/support/Text.hpp"
 
 namespace tovrane {
 
+const std::string& SharedText::str() const {
+  static const std::string empty;
+  return text_ ? *text_ : empty;
+}
+
+std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.str(); }
+
 json::OrderedJson toJson(const ConversionWarning& warning) {
   json::OrderedJson object = json::OrderedJson::object();
-  for (const auto& [key, field] : conversionWarningKeys) object[std::string(key)] = warning.*field;
+  for (const auto& [key, text] : conversionWarningKeys) object[std::string(key)] = text(warning);
   return object;
 }
 
 ConversionWarning readConversionWarning(const json::Reader& reader) {
-  ConversionWarning warning;
-  for (const auto& [key, field] : conversionWarningKeys) warning.*field = reader.at(key).string();
-  return warning;
+  const auto read = [&](std::size_t k) { return reader.at(conversionWarningKeys[k].key).string(); };
+  std::string file = read(0);
+  std::string message = read(1);
+  return ConversionWarning{.file = std::move(file), .message = std::move(message), .source = read(2)};
+}
+
+std::string prettyListEntry(const ConversionWarning& warning) {
+  std::string entry = "{";
+  for (std::size_t k = 0; k < conversionWarningKeys.size(); ++k) {
+    const auto& [key, text] = conversionWarningKeys[k];
+    entry.append(k == 0 ? "\n    " : ",\n    ").append(json::quoted(key)).append(": ");
+    entry.append(json::quoted(text(warning)));
+  }
+  entry += "\n  }";
+  return entry;
+}
+
+std::size_t listedSize(const ConversionWarning& warning) {
+  // "[\n  " before the first entry, ",\n  " before every other.
+  constexpr std::size_t leadIn = 4;
+  return leadIn + prettyListEntry(warning).size();
 }
 
 }  // namespace tovrane
 
 std::size_t std::hash<tovrane::ConversionWarning>::operator()(
     const tovrane::ConversionWarning& warning) const noexcept {
-  return tovrane::text::hashOfParts({warning.file, warning.message, warning.source});
+  return tovrane::text::hashOfParts({warning.file.str(), warning.message, warning.source});
 }

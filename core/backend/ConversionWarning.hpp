@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,24 +13,46 @@
 
 namespace tovrane {
 
+// A text that many values hold, such as the path of a file with many
+// warnings: copies share one string, so a copy costs the same whatever the
+// text's length. The text never changes; the empty one takes no storage.
+class SharedText {
+ public:
+  SharedText() = default;
+  SharedText(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}  // NOLINT
+  SharedText(const char* text) : SharedText(std::string(text)) {}                                  // NOLINT
+
+  const std::string& str() const;
+  operator const std::string&() const { return str(); }  // NOLINT
+  // Whether both are copies of one shared string.
+  bool sharesWith(const SharedText& other) const { return text_ == other.text_; }
+
+  friend bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
+  friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
+
+ private:
+  std::shared_ptr<const std::string> text_;
+};
+
 // The IR file (path relative to the project), a German message naming the
-// problem and the Swift text concerned.
+// problem and the Swift text concerned. The warnings of one file share its
+// path.
 struct ConversionWarning {
-  std::string file;
+  SharedText file;
   std::string message;
   std::string source;
   bool operator==(const ConversionWarning&) const = default;
 };
 
-// The JSON keys of a warning and the fields they hold, in sorted order.
+// The JSON keys of a warning and the texts they hold, in sorted order.
 struct ConversionWarningKey {
   std::string_view key;
-  std::string ConversionWarning::*field;
+  const std::string& (*text)(const ConversionWarning&);
 };
 inline constexpr std::array<ConversionWarningKey, 3> conversionWarningKeys{{
-    {"file", &ConversionWarning::file},
-    {"message", &ConversionWarning::message},
-    {"source", &ConversionWarning::source},
+    {"file", [](const ConversionWarning& warning) -> const std::string& { return warning.file.str(); }},
+    {"message", [](const ConversionWarning& warning) -> const std::string& { return warning.message; }},
+    {"source", [](const ConversionWarning& warning) -> const std::string& { return warning.source; }},
 }};
 
 // {"file", "message", "source"}, in that (sorted) order.
@@ -36,6 +60,14 @@ json::OrderedJson toJson(const ConversionWarning& warning);
 // Reads the object written by toJson; all three keys must be strings.
 // Throws json::ReadError naming the offending path.
 ConversionWarning readConversionWarning(const json::Reader& reader);
+
+// The warning as an element of ".tovrane/warnings.json": the pretty form of
+// its object that json::dumpPretty gives inside the list, from its opening
+// brace to its closing one.
+std::string prettyListEntry(const ConversionWarning& warning);
+// What the warning adds to ".tovrane/warnings.json": its entry and the line
+// break and indentation that lead to it.
+std::size_t listedSize(const ConversionWarning& warning);
 
 }  // namespace tovrane
 

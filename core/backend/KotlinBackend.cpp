@@ -7,8 +7,7 @@
 namespace tovrane {
 namespace {
 
-// How many characters of the Swift text a warning keeps and a placeholder shows.
-constexpr std::size_t warningSourceLength = 300;
+// How many characters of the Swift text a placeholder shows.
 constexpr std::size_t placeholderSourceLength = 120;
 
 using std::string_view_literals::operator""sv;
@@ -157,24 +156,12 @@ KotlinEmitter::KotlinEmitter(ModuleSymbols symbols, std::string packageName)
       inherited_(module_->symbols, module_->members) {}
 
 void KotlinEmitter::warn(std::string_view source, std::string message) {
-  warnings.push_back(ConversionWarning{.file = currentFile,
-                                       .message = std::move(message),
-                                       .source = std::string(text::prefixGraphemes(source, warningSourceLength))});
+  warnings.add(currentFile, std::move(message), source);
 }
 
 std::string KotlinEmitter::freshName(std::string_view prefix) {
   labelCounter += 1;
   return std::string(prefix) + std::to_string(labelCounter);
-}
-
-std::string runLength(std::optional<std::uint32_t> pieces) {
-  if (pieces.value_or(1) <= 1) return {};
-  return std::to_string(*pieces) + " Stellen in Folge";
-}
-
-std::string withRunLength(std::string message, std::optional<std::uint32_t> pieces) {
-  const std::string run = runLength(pieces);
-  return run.empty() ? message : message + " (" + run + ")";
 }
 
 std::string KotlinEmitter::todo(std::string_view source, std::string_view message) {

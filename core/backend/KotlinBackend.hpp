@@ -34,6 +34,7 @@
 #include "core/backend/MemberIndex.hpp"
 #include "core/backend/RuntimeGlobals.hpp"
 #include "core/backend/SymbolCollector.hpp"
+#include "core/backend/WarningList.hpp"
 #include "core/ir/IR.hpp"
 
 namespace tovrane {
@@ -123,12 +124,6 @@ bool isBindingReference(std::string_view name);
 // An integer or floating-point literal, possibly negated.
 bool isNumberLiteral(const IRExpr& value);
 
-// How many stray pieces in a row an unsupported node stands for, as its
-// warning says it ("5 Stellen in Folge"); empty for a single one.
-std::string runLength(std::optional<std::uint32_t> pieces);
-// message, followed by the run length in parentheses when there is one.
-std::string withRunLength(std::string message, std::optional<std::uint32_t> pieces);
-
 // Translates the merged IR files of one conversion run into Kotlin source
 // files. Warnings, the count of untranslated places and the counter of
 // generated names accumulate over the whole run; currentFile and hoisted
@@ -216,8 +211,10 @@ class KotlinEmitter {
   const ModuleSymbols& symbols;
   const MemberIndex& members;
   const std::string packageName;
-  std::vector<ConversionWarning> warnings;
-  std::string currentFile;
+  // The run's warnings. The driver may hand over a list that already holds
+  // warnings, so that each file's budget covers its warnings of every stage.
+  WarningList warnings;
+  SharedText currentFile;
   EmitScope scope;
   int labelCounter = 0;
   // A generated Kotlin name: prefix + the next value of labelCounter.
@@ -239,7 +236,8 @@ class KotlinEmitter {
   // returns TODO("tovrane: " + the first 120 characters).
   std::string todo(std::string_view source, std::string_view message);
   // Records a warning about source (cut to its first 300 characters) in the
-  // current file, without counting an untranslated place.
+  // current file, without counting an untranslated place. Made one after
+  // another, equal warnings form a run (WarningList).
   void warn(std::string_view source, std::string message);
 
   // --- Type mapping (KotlinBackend.cpp)

@@ -171,6 +171,7 @@ std::string KotlinEmitter::emitFile(const IRFile& file) {
 }
 
 void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {
+  const WarningList::Stretch stretch(warnings);
   if (const auto* type = decl.as<IRDecl::type>()) {
     emitType(*type->decl, writer);
   } else if (const auto* function = decl.as<IRDecl::function>()) {
@@ -189,6 +190,7 @@ void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {
 }
 
 void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string_view path) {
+  warnings.endRun();
   if (std::find(decl.inherits.begin(), decl.inherits.end(), "PreviewProvider") != decl.inherits.end()) return;
   const std::string own(path.empty() ? std::string_view(decl.name) : path);
   // Types the module symbols do not know under the parent's path (declared

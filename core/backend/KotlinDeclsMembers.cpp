@@ -62,6 +62,7 @@ std::vector<std::string> KotlinEmitter::renameLines(const IRFunction& function) 
 
 void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
                                  const std::optional<std::string>& receiver, bool override, std::string_view open) {
+  warnings.endRun();
   scope.push();
   const PlainReturns plainReturns(scope);
   scope.returnTypes.push_back(function.returnType);
@@ -169,6 +170,7 @@ void KotlinEmitter::emitSetter(const IRProperty& property, Writer& writer) {
 }
 
 void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers) {
+  warnings.endRun();
   std::string modifiers = property.isPrivate ? "private " : "";
   if (protocolMembers.contains(property.name) || property.isOverride) modifiers += "override ";
   const std::string type = kt(property.type);

@@ -336,6 +336,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
 }
 
 void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer) {
+  warnings.endRun();
   scope.push();
   const std::string params = paramList(initializer);
   auto savedLabels = std::exchange(scope.returnLabels, {std::nullopt});

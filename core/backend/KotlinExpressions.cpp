@@ -86,6 +86,7 @@ std::string trimmedLine(std::string_view line) {
 }  // namespace
 
 std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
+  const WarningList::Stretch stretch(warnings);
   const Hint none;
   if (const auto* e = value.as<IRExpr::ident>()) return identExpr(e->name);
   if (const auto* e = value.as<IRExpr::intLit>()) return e->text;

@@ -130,6 +130,7 @@ std::optional<std::string> bindingName(std::string_view binding) {
 }  // namespace
 
 void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
+  const WarningList::Stretch stretch(warnings);
   const auto writeTouch = [&](const IRExpr* container) {
     if (!container) return;
     if (std::optional<std::string> touch = touchLine(*container)) writer.line(*touch);

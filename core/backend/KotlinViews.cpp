@@ -93,6 +93,7 @@ void KotlinEmitter::emitViewBlock(const std::vector<IRStmt>& stmts, Writer& writ
 }
 
 void KotlinEmitter::emitViewStmt(const IRStmt& stmt, Writer& writer) {
+  const WarningList::Stretch stretch(warnings);
   if (const auto* s = stmt.as<IRStmt::expr>()) {
     emitView(*s->value, writer);
   } else if (const auto* s = stmt.as<IRStmt::ret>(); s && s->value) {

@@ -98,7 +98,7 @@ void writeReportText(const ConversionResult& result, std::string_view date, cons
   // std::map orders the file texts bytewise, which for UTF-8 is the order of
   // Unicode scalar values.
   std::map<std::string_view, std::vector<const ConversionWarning*>> groups;
-  for (const auto& warning : result.warnings) groups[warning.file].push_back(&warning);
+  for (const auto& warning : result.warnings) groups[warning.file.str()].push_back(&warning);
   for (const auto& [file, warnings] : groups) {
     line("### " + text::printable(file));
     line("");
@@ -118,17 +118,8 @@ void writeWarningsJson(const std::vector<ConversionWarning>& warnings, const Out
     output("[]");
     return;
   }
-  std::string entry;
-  for (std::size_t i = 0; i < warnings.size(); ++i) {
-    entry = i == 0 ? "[\n  {" : ",\n  {";
-    for (std::size_t k = 0; k < conversionWarningKeys.size(); ++k) {
-      const auto& [key, field] = conversionWarningKeys[k];
-      entry.append(k == 0 ? "\n    " : ",\n    ").append(json::quoted(key)).append(": ");
-      entry.append(json::quoted(warnings[i].*field));
-    }
-    entry += "\n  }";
-    output(entry);
-  }
+  for (std::size_t i = 0; i < warnings.size(); ++i)
+    output((i == 0 ? "[\n  " : ",\n  ") + prettyListEntry(warnings[i]));
   output("\n]");
 }
 

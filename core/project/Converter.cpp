@@ -24,30 +24,22 @@ namespace fs = std::filesystem;
 // lines, as the coverage estimate reckons three lines per place.
 int skippedPlaces(const SkippedSource& skipped) { return static_cast<int>((skipped.lines + 2) / 3); }
 
-ConversionWarning warning(std::string file, std::string message, std::string_view source) {
-  return ConversionWarning{.file = std::move(file),
-                           .message = std::move(message),
-                           .source = std::string(text::prefixGraphemes(source, 300))};
-}
-
 // The file's text; nullopt, with a warning, when its content is lost: one
 // that cannot be read (a special file, too large, no permission) or is not
 // text is converted as an empty file. UTF-16 with a byte order mark, as
 // editors can save it, is decoded rather than lost.
-std::optional<std::string> readSwiftFile(const fs::path& path, const std::string& relative,
-                                         std::vector<ConversionWarning>& warnings) {
+std::optional<std::string> readSwiftFile(const fs::path& path, const SharedText& relative, WarningList& warnings) {
   constexpr std::string_view lost = " \xE2\x80\x93 ihr Inhalt fehlt in der Konvertierung";
   std::string bytes;
   try {
     bytes = files::readRegularFile(path, ProjectScanner::maxSwiftFileBytes);
   } catch (const files::FileError& e) {
-    warnings.push_back(warning(relative, std::string("Swift-Datei nicht lesbar").append(lost), e.reason()));
+    warnings.add(relative, std::string("Swift-Datei nicht lesbar").append(lost), e.reason());
     return std::nullopt;
   }
   if (text::isValidUtf8(bytes)) return bytes;
   if (std::optional<std::string> decoded = text::utf8FromUtf16(bytes)) return decoded;
-  warnings.push_back(
-      warning(relative, std::string("Swift-Datei ist weder UTF-8 noch UTF-16 mit Byte-Order-Mark").append(lost), ""));
+  warnings.add(relative, std::string("Swift-Datei ist weder UTF-8 noch UTF-16 mit Byte-Order-Mark").append(lost), "");
   return std::nullopt;
 }
 
@@ -163,7 +155,7 @@ class MetadataFile {
 }  // namespace
 
 bool TovraneConverter::writeIRJson(const IRModule& module, const std::function<void(std::string_view)>& output,
-                                   std::vector<ConversionWarning>& warnings) {
+                                   WarningList& warnings) {
   if (tovrane::writeIRJson(module, output)) return true;
   constexpr std::string_view message = "Zu tief verschachtelt f\xC3\xBCr .tovrane/ir.json \xE2\x80\x93 "
                                        "die Datei wird nicht geschrieben";
@@ -171,8 +163,8 @@ bool TovraneConverter::writeIRJson(const IRModule& module, const std::function<v
   // Only to find the files at fault: their text goes nowhere.
   for (const IRFile& file : module.files)
     if (!tovrane::writeIRJson(file, [](std::string_view) {}))
-      warnings.push_back(warning(file.path, std::string(message), ""));
-  if (warnings.size() == before) warnings.push_back(warning(".tovrane/ir.json", std::string(message), ""));
+      warnings.add(file.path, std::string(message), "");
+  if (warnings.size() == before) warnings.add(".tovrane/ir.json", std::string(message), "");
   return false;
 }
 
@@ -209,8 +201,9 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
 
   // The pipeline's own warnings come first: what the scan passed over, then
   // per file what could not be read or parsed; the code generator's and the
-  // writer's follow.
-  std::vector<ConversionWarning> warnings = scan.warnings;
+  // writer's follow. One list takes them all, bounded per file.
+  WarningList warnings;
+  for (const ConversionWarning& warning : scan.warnings) warnings.add(warning);
   int skippedCount = 0;
   int lostFiles = scan.lostSwiftFiles;
   IRModule parsed;
@@ -219,20 +212,22 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   const int total = static_cast<int>(scan.swiftFiles.size());
   for (int index = 0; index < total; ++index) {
     checkStop();
-    const std::string relative = relativePath(scan.swiftFiles[index], project);
-    report({ConversionStage::parsing{relative, index, total}});
+    const SharedText relative = relativePath(scan.swiftFiles[index], project);
+    report({ConversionStage::parsing{relative.str(), index, total}});
     const std::optional<std::string> read = readSwiftFile(scan.swiftFiles[index], relative, warnings);
     lostFiles += !read;
     const std::string_view source = read ? std::string_view(*read) : std::string_view();
     bytesRead += source.size();
     if (bytesRead > maxProjectSourceBytes) throw ConversionError::projectTooLarge(project, maxProjectSourceBytes);
+    warnings.setSourceBytes(relative, source.size());
     swiftLines += countLines(source);
     std::vector<SkippedSource> skipped;
-    parsed.files.push_back(SwiftFrontend().parse(source, relative, skipped));
+    parsed.files.push_back(SwiftFrontend().parse(source, relative.str(), skipped));
     for (const SkippedSource& stretch : skipped) {
-      warnings.push_back(warning(relative, "Vom Parser \xC3\xBC" "bersprungen (Zeile " + std::to_string(stretch.line) +
-                                               ") \xE2\x80\x93 nicht \xC3\xBC" "bersetzt",
-                                 stretch.text));
+      warnings.add(relative,
+                   "Vom Parser \xC3\xBC" "bersprungen (Zeile " + std::to_string(stretch.line) +
+                       ") \xE2\x80\x93 nicht \xC3\xBC" "bersetzt",
+                   stretch.text);
       skippedCount += skippedPlaces(stretch);
     }
   }
@@ -258,6 +253,7 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   const ModuleSymbols symbols = SymbolCollector::collect(merged, scan.moduleName);
   KotlinEmitter emitter(symbols, packageName);
   emitter.stop = stop.token();
+  emitter.warnings = std::move(warnings);
 
   std::vector<KotlinSourceFile> kotlinFiles;
   // Lowercased, so that each new name is checked in constant time: many
@@ -280,7 +276,9 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   const bool entryIsApp = !symbols.apps.empty();
 
   const AndroidProjectWriter writer(appName, packageName, output, activityName(symbols));
-  std::vector<ConversionWarning> writerWarnings = writer.write(kotlinFiles, entry, entryIsApp, scan, stop.token());
+  warnings = std::move(emitter.warnings);
+  for (ConversionWarning& warning : writer.write(kotlinFiles, entry, entryIsApp, scan, stop.token()))
+    warnings.add(std::move(warning));
 
   ConversionResult result;
   result.outputDirectory = output;
@@ -290,11 +288,7 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   result.swiftLines = swiftLines;
   result.kotlinFiles = static_cast<int>(kotlinFiles.size());
   result.lostFiles = lostFiles;
-  result.warnings = std::move(warnings);
-  result.warnings.insert(result.warnings.end(), std::make_move_iterator(emitter.warnings.begin()),
-                         std::make_move_iterator(emitter.warnings.end()));
-  result.warnings.insert(result.warnings.end(), std::make_move_iterator(writerWarnings.begin()),
-                         std::make_move_iterator(writerWarnings.end()));
+  result.warnings = warnings.take();
   // Skipped source is untranslated too, though no placeholder stands for it.
   result.unsupportedCount = emitter.unsupportedCount + skippedCount;
   result.images = static_cast<int>(scan.images.size());

@@ -3,6 +3,7 @@
 // project folder out, in a single synchronous call that reports its stages.
 // Keeps nothing between calls; two conversions may run at once as long as
 // they write to different output folders.
+#include "core/backend/WarningList.hpp"
 #include "core/ir/IR.hpp"
 #include "core/project/ConversionContract.hpp"
 #include "core/support/Cancelled.hpp"
@@ -42,7 +43,7 @@ class TovraneConverter {
   // piece by piece. False, with a warning for each file whose tree is nested
   // too deeply for the IR's JSON form, when the text is not whole.
   static bool writeIRJson(const IRModule& module, const std::function<void(std::string_view)>& output,
-                          std::vector<ConversionWarning>& warnings);
+                          WarningList& warnings);
   // The Kotlin file name for a Swift file's relative path, unique among
   // `taken` without regard to letter case ("MainActivity.kt" is always taken:
   // the writer generates it).

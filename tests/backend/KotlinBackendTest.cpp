@@ -379,7 +379,7 @@ TEST(KotlinTypeMapping, CoercedLeavesOtherValuesToTheExpressionTranslation) {
     KotlinEmitter coercing(ModuleSymbols{}, "app");
     KotlinEmitter translating(ModuleSymbols{}, "app");
     EXPECT_EQ(coercing.coerced(c.value, c.type), translating.expr(c.value, Hint{.type = c.type})) << c.name;
-    EXPECT_EQ(coercing.warnings, translating.warnings) << c.name;
+    EXPECT_EQ(coercing.warnings.list(), translating.warnings.list()) << c.name;
   }
 }
 

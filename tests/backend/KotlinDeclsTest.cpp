@@ -103,7 +103,7 @@ TEST(KotlinDecls, ARunOfStrayPiecesIsOnePlaceholderThatCountsThem) {
                         "    TODO(\"tovrane: fallthrough\")\n"),
             std::string::npos)
       << kotlin;
-  EXPECT_EQ(emitter.warnings,
+  EXPECT_EQ(emitter.warnings.list(),
             (std::vector<ConversionWarning>{
                 {"Runs.swift", "Nicht unterstützte Deklaration (Top-Level-Ausdruck, 3 Stellen in Folge)", "x\nx\nx"},
                 {"Runs.swift", "Nicht unterstützte Anweisung (5 Stellen in Folge)", "#####"},

@@ -469,7 +469,7 @@ Converted convertedWithIR(const std::string& swift) {
   const IRModule merged = SymbolCollector::mergeExtensions(IRModule{.files = {parsed}});
   KotlinEmitter emitter(SymbolCollector::collect(merged), "com.example.app");
   out.kotlin = emitter.emitFile(merged.files[0]);
-  out.warnings = std::move(emitter.warnings);
+  out.warnings = emitter.warnings.take();
   return out;
 }
 

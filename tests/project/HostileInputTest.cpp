@@ -3,6 +3,7 @@
 // much source, and runs that fail, are stopped or were killed. One table per
 // family.
 #include "core/backend/KotlinNames.hpp"
+#include "core/backend/WarningList.hpp"
 #include "core/ir/IRJson.hpp"
 #include "core/project/AndroidProjectWriter.hpp"
 #include "core/project/StagedConversion.hpp"
@@ -389,6 +390,148 @@ TEST(HostileInput, LongChainsConvert) {
   }
 }
 
+// --- Warnings
+
+// Heap that a string holds beyond itself: none while its text fits inside.
+std::size_t heapOf(const std::string& text) {
+  const char* self = reinterpret_cast<const char*>(&text);
+  const bool inside = text.data() >= self && text.data() < self + sizeof text;
+  return inside ? 0 : text.capacity() + 1;
+}
+
+// What a list of warnings holds in memory; a path that warnings share counts once.
+std::size_t memoryOf(const std::vector<ConversionWarning>& warnings) {
+  std::set<const std::string*> paths;
+  std::size_t total = 0;
+  for (const ConversionWarning& warning : warnings) {
+    total += sizeof warning + heapOf(warning.message) + heapOf(warning.source);
+    if (paths.insert(&warning.file.str()).second) total += sizeof(std::string) + heapOf(warning.file.str());
+  }
+  return total;
+}
+
+// Untranslated code of every kind, however much of it and wherever it lies,
+// leaves warnings in proportion to its size: in ".tovrane/warnings.json", in
+// the report's list and in memory, whatever the messages and the path. Equal
+// problems in a row are one warning; what passes a file's budget is counted
+// by one closing warning. The count of untranslated places stays exact.
+TEST(HostileInput, WarningsStayInProportionToTheSource) {
+  constexpr std::size_t size = std::size_t{200} << 10;
+  std::string deep = "App";
+  for (char letter = 'a'; letter < 'a' + 14; ++letter) deep += "/" + std::string(200, letter);
+  const std::string inFunction = "func f() {\n";
+  const std::string inView = "import SwiftUI\nstruct V: View {\n  var body: some View {\n";
+  const std::string inType = "struct S {\n";
+  const auto same = [](std::string piece) { return [piece](std::size_t) { return piece; }; };
+  const auto names = [](std::size_t i) { return "x" + std::to_string(i) + "\n"; };
+  enum class Listed { oneRun, closing, nothing };
+  const struct Family {
+    const char* name;
+    std::string folder;
+    std::string head;
+    std::function<std::string(std::size_t)> piece;
+    std::string tail;
+    Listed listed;
+    bool placePerPiece;  // each piece is one untranslated place
+  } families[] = {
+      {"x lines in a function", "App", inFunction, same("x\n"), "}\n", Listed::oneRun, true},
+      {"0 lines in a view", "App", inView, same("0\n"), "  }\n}\n", Listed::oneRun, true},
+      {"get lines in a function", "App", inFunction, same("get\n"), "}\n", Listed::oneRun, true},
+      {"distinct names in a function", "App", inFunction, names, "}\n", Listed::closing, true},
+      {"x lines at a long path", deep, inFunction, same("x\n"), "}\n", Listed::oneRun, true},
+      {"distinct names at a long path", deep, inFunction, names, "}\n", Listed::closing, true},
+      {"func lines in a type", "App", inType, same("func\n"), "}\n", Listed::closing, false},
+      {"init lines in a type", "App", inType, same("init\n"), "}\n", Listed::nothing, false},
+      {"parameters the parser sets aside", "App", "", same("func f(a b c: Int) {}\n"), "", Listed::closing, false},
+  };
+  for (const Family& family : families) {
+    SCOPED_TRACE(family.name);
+    std::string swift = family.head;
+    std::size_t pieces = 0;
+    while (swift.size() < size) swift += family.piece(pieces++);
+    swift += family.tail;
+    TempDir temp;
+    const std::string path = family.folder + "/A.swift";
+    const Converted run = convert(temp, {{path, swift}});
+    const std::vector<ConversionWarning>& warnings = run.result.warnings;
+
+    const std::uintmax_t listBytes = fs::file_size(run.output / ".tovrane/warnings.json");
+    EXPECT_LE(listBytes, WarningList::budgetFloor + WarningList::budgetPerSourceByte * swift.size());
+    const std::string report = files::readFile(run.output / "TOVRANE_BERICHT.md");
+    const std::size_t hints = report.find("## Hinweise");
+    EXPECT_LE(hints == std::string::npos ? 0 : report.size() - hints, listBytes);
+    // As much memory per warning, whatever the path.
+    EXPECT_LE(memoryOf(warnings), 6 * swift.size());
+    EXPECT_LE(memoryOf(warnings), 256 * std::max<std::size_t>(warnings.size(), 1) + path.size());
+
+    if (family.placePerPiece) {
+      EXPECT_EQ(run.result.unsupportedCount, static_cast<int>(pieces));
+    }
+    const double lines = static_cast<double>(run.result.swiftLines);
+    EXPECT_DOUBLE_EQ(run.result.coverage, std::max(0.0, 1 - 3 * run.result.unsupportedCount / lines));
+    const std::string closing = " zu dieser Datei nicht aufgef\xC3\xBChrt";
+    switch (family.listed) {
+      case Listed::oneRun:
+        EXPECT_EQ(warnings.size(), 1u);
+        if (!warnings.empty()) {
+          const std::string& message = warnings[0].message;
+          EXPECT_TRUE(message.ends_with(" Stellen in Folge)")) << message;
+          if (family.placePerPiece) {
+            EXPECT_NE(message.find("(" + std::to_string(pieces) + " "), std::string::npos);
+          }
+          EXPECT_EQ(warnings[0].file, path);
+        }
+        break;
+      case Listed::closing: {
+        const std::string last = warnings.empty() ? "" : warnings.back().message;
+        const bool closed = last.find(closing) != std::string::npos;
+        EXPECT_TRUE(closed) << last;
+        // Each piece is one warning, listed or counted.
+        if (closed && family.placePerPiece) {
+          EXPECT_EQ(warnings.size() - 1 + std::stoul(last), pieces);
+        }
+        break;
+      }
+      case Listed::nothing:
+        EXPECT_TRUE(warnings.empty());
+        break;
+    }
+  }
+}
+
+// Equal warnings are one run only where the places follow each other with
+// nothing translated between, and only from sixteen places on: the warnings
+// of ordinary code stay listed one by one.
+TEST(HostileInput, EqualWarningsAreOneRunOnlyWhereThePlacesFollowEachOther) {
+  const std::string unknown = "Unbekannter Bezeichner 'x'";
+  const std::string labeled = "LabeledContent wird noch nicht unterst\xC3\xBCtzt (Platzhalter eingef\xC3\xBCgt)";
+  const struct {
+    const char* name;
+    std::string swift;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"x lines", "func f() {\n" + repeated("x\n", 20) + "}\n", {unknown + " (20 Stellen in Folge)"}},
+      {"fifteen x lines", "func f() {\n" + repeated("x\n", 15) + "}\n", std::vector<std::string>(15, unknown)},
+      {"x lines with code between", "func f() {\n" + repeated("x\nlet a = 1\n", 20) + "}\n",
+       std::vector<std::string>(20, unknown)},
+      {"x lines in two functions", repeated("func f() {\n" + repeated("x\n", 16) + "}\n", 2),
+       {unknown + " (16 Stellen in Folge)", unknown + " (16 Stellen in Folge)"}},
+  };
+  for (const auto& c : cases) {
+    TempDir temp;
+    EXPECT_EQ(convert(temp, {{"A.swift", c.swift}}).messages(), c.messages) << c.name;
+  }
+  // An example app: its runs of five and four in a row stay as they are.
+  TempDir temp;
+  std::vector<std::pair<std::string, std::string>> habits;
+  for (const fs::path& file : files::listFiles(fs::path(TOVRANE_SOURCE_DIR) / "examples/Habits/Habits"))
+    if (file.extension() == ".swift") habits.emplace_back(file.filename().string(), files::readFile(file));
+  std::vector<std::string> expected(9, labeled);
+  expected.insert(expected.begin() + 5,
+                  "Modifier .swipeActions wird auf Android (noch) nicht unterst\xC3\xBCtzt und entf\xC3\xA4llt");
+  EXPECT_EQ(convert(temp, habits).messages(), expected);
+}
+
 // --- Runs that fail or stop
 
 TEST(HostileInput, RunsThatFailOrStopLeaveNothing) {
@@ -608,7 +751,7 @@ TEST(HostileInput, TooDeepForIrJsonIsAWarning) {
     IRProperty property{.name = "x", .type = IRType::inferred{}, .initializer = std::move(deep)};
     module.files.push_back(IRFile{.path = "Deep.swift", .decls = {}});
     module.files.back().decls.emplace_back(IRDecl::variable{std::move(property)});
-    std::vector<ConversionWarning> warnings;
+    WarningList warnings;
     EXPECT_FALSE(TovraneConverter::writeIRJson(module, [](std::string_view) {}, warnings));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].file, "Deep.swift");

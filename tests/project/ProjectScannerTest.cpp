@@ -149,7 +149,7 @@ TEST(ProjectScanner, LinksAreFollowedOnlyInsideTheProject) {
   std::vector<std::string> reported;
   for (const ConversionWarning& warning : scan.warnings) {
     EXPECT_EQ(warning.message, "Link f\xC3\xBChrt aus dem Projekt hinaus \xE2\x80\x93 nicht \xC3\xBC" "bernommen");
-    reported.push_back(warning.file + " -> " + warning.source);
+    reported.push_back(warning.file.str() + " -> " + warning.source);
   }
   EXPECT_EQ(reported, (std::vector<std::string>{
                           "App/Leak.swift -> " + (outside / "Secret.swift").string(),
