@@ -254,8 +254,8 @@ std::optional<IRType> KotlinEmitter::memberType(std::string_view name) const {
   for (; !context.empty(); context = owner ? std::string_view() : parentPath(context)) {
     const auto type = symbols.types.find(context);
     if (type == symbols.types.end()) continue;
-    if (const auto alias = type->second.typealiases.find(std::string(member));
-        alias != type->second.typealiases.end()) {
+    if (const auto alias = type->second->typealiases.find(std::string(member));
+        alias != type->second->typealiases.end()) {
       return qualified(alias->second, context);
     }
     // Identifiable's ID is the type of `id`.

@@ -161,8 +161,8 @@ ModuleSymbols::EnumInfo enumInfo(const IRTypeDecl& decl, const std::string& path
   return info;
 }
 
-// The type visited last under each path; copied into ModuleSymbols::types
-// once at the end, so a path declared many times costs one deep copy.
+// The type visited last under each path; entered into ModuleSymbols::types
+// once at the end.
 using LatestTypes = std::map<std::string, const IRTypeDecl*, std::less<>>;
 
 void visit(const IRTypeDecl& decl, const std::string& path, ModuleSymbols& symbols, LatestTypes& latest) {
@@ -298,15 +298,15 @@ IRModule mergeExtensions(IRModule module, std::string_view moduleName, std::stop
   return module;
 }
 
-ModuleSymbols collect(const IRModule& module, std::string_view moduleName) {
+ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName) {
   ModuleSymbols symbols;
   symbols.moduleName = moduleName;
   LatestTypes latest;
-  for (const IRFile& file : module.files) {
+  for (const IRFile& file : module->files) {
     for (const IRDecl& decl : file.decls) {
       if (const auto* function = decl.as<IRDecl::function>()) {
         symbols.topLevelFunctions.insert(function->decl->name);
-        symbols.functionParams[function->decl->name].push_back(function->decl->params);
+        symbols.functionParams[function->decl->name].emplace_back(module, &function->decl->params);
       } else if (const auto* variable = decl.as<IRDecl::variable>()) {
         symbols.topLevelVars.insert(variable->property->name);
       } else if (const IRTypeDecl* type = typeDecl(decl)) {
@@ -314,16 +314,22 @@ ModuleSymbols collect(const IRModule& module, std::string_view moduleName) {
       }
     }
   }
-  for (const auto& [path, decl] : latest) symbols.types.emplace_hint(symbols.types.end(), path, *decl);
+  for (const auto& [path, decl] : latest) {
+    symbols.types.emplace_hint(symbols.types.end(), path, std::shared_ptr<const IRTypeDecl>(module, decl));
+  }
 
   NameSet viewNames = symbols.views;
   viewNames.insert(symbols.apps.begin(), symbols.apps.end());
   for (const std::string& path : viewNames) {
     if (auto found = symbols.types.find(path); found != symbols.types.end()) {
-      symbols.viewFunctions.insert_or_assign(path, viewMembers(found->second, path, symbols));
+      symbols.viewFunctions.insert_or_assign(path, viewMembers(*found->second, path, symbols));
     }
   }
   return symbols;
+}
+
+ModuleSymbols collect(IRModule module, std::string_view moduleName) {
+  return collect(std::make_shared<const IRModule>(std::move(module)), moduleName);
 }
 
 }  // namespace SymbolCollector

@@ -174,7 +174,9 @@ TEST(KotlinBackend, WarnRecordsWithoutCounting) {
 ModuleSymbols symbolsWithNested() {
   ModuleSymbols symbols;
   symbols.moduleName = "Shapes";
-  for (const char* path : {"Outer", "Outer.Inner", "A", "A.B"}) symbols.types.emplace(path, typeDecl(IRTypeKind::struct_, path));
+  for (const char* path : {"Outer", "Outer.Inner", "A", "A.B"}) {
+    symbols.types.emplace(path, std::make_shared<const IRTypeDecl>(typeDecl(IRTypeKind::struct_, path)));
+  }
   symbols.enums.emplace("Outer.Mode", ModuleSymbols::EnumInfo{.name = "Outer.Mode", .cases = {}, .sealed = false,
                                                               .rawType = std::nullopt});
   symbols.protocols.emplace("Shape", NameSet{});
@@ -243,17 +245,17 @@ TEST(KotlinTypeMapping, MemberTypesOfModuleTypesAreWrittenAsWhatTheyName) {
   IRTypeDecl trip = typeDecl(IRTypeKind::struct_, "Trip");
   trip.properties.push_back(storedVar("id", named("UUID")));
   trip.typealiases.emplace("Tag", named("String"));
-  symbols.types.emplace("Trip", trip);
+  symbols.types.emplace("Trip", std::make_shared<const IRTypeDecl>(trip));
   // An identifier typed by its own member type must not loop.
   IRTypeDecl node = typeDecl(IRTypeKind::class_, "Node");
   node.properties.push_back(storedVar("id", named("Node.ID")));
-  symbols.types.emplace("Node", node);
+  symbols.types.emplace("Node", std::make_shared<const IRTypeDecl>(node));
   // An alias of a function type, and one naming a type nested beside it.
   IRTypeDecl sorter = typeDecl(IRTypeKind::struct_, "Sorter");
   sorter.typealiases.emplace("Order", functionOf({named("Int"), named("Int")}, named("Bool")));
   sorter.typealiases.emplace("Current", named("Mode"));
-  symbols.types.emplace("Sorter", sorter);
-  symbols.types.emplace("Sorter.Mode", typeDecl(IRTypeKind::enum_, "Mode"));
+  symbols.types.emplace("Sorter", std::make_shared<const IRTypeDecl>(sorter));
+  symbols.types.emplace("Sorter.Mode", std::make_shared<const IRTypeDecl>(typeDecl(IRTypeKind::enum_, "Mode")));
   KotlinEmitter emitter(std::move(symbols), "app");
   const struct {
     std::string_view swift;
