@@ -81,12 +81,12 @@ const IRType* setElement(const IRType& type) {
 
 void Writer::line(std::string_view text) {
   if (text.empty()) {
-    lines.emplace_back();
+    text_ += '\n';
+    ++lineCount_;
     return;
   }
-  // Each line is built in place at its final size: nested writers pass
-  // whole blocks through here at every level, so this runs per output line
-  // many times over.
+  // Nested writers pass whole blocks through here at every level, so this
+  // runs per output line many times over.
   const std::size_t indent = static_cast<std::size_t>(level > 0 ? level : 0) * 4;
   text::forEachLine(text, text::LineEnds::lf, [&](std::string_view piece) {
     // A piece from a nested writer brings its own blanks; together they stay
@@ -94,10 +94,29 @@ void Writer::line(std::string_view text) {
     std::size_t own = 0;
     while (own < piece.size() && own < maxIndent && piece[own] == ' ') ++own;
     const std::size_t added = std::min(indent, maxIndent - own);
-    std::string& line = lines.emplace_back();
-    line.reserve(added + piece.size());
-    line.append(added, ' ').append(piece);
+    text_.append(added, ' ').append(piece) += '\n';
+    ++lineCount_;
   });
+}
+
+std::string_view Writer::joined() const {
+  return empty() ? std::string_view() : std::string_view(text_).substr(0, text_.size() - 1);
+}
+
+std::string_view Writer::firstLine() const {
+  return empty() ? std::string_view() : std::string_view(text_).substr(0, text_.find('\n'));
+}
+
+std::vector<std::string> Writer::lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(lineCount_);
+  forEachLine([&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+std::string Writer::take() {
+  lineCount_ = 0;
+  return std::exchange(text_, {});
 }
 
 void EmitScope::declare(std::string name) {

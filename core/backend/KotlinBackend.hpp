@@ -47,22 +47,49 @@ struct Hint {
   std::optional<IRType> type{};
 };
 
-// Collects output lines; callers raise and lower `level` around blocks.
+// Collects output lines; callers raise and lower `level` around blocks. The
+// lines are kept in one text, each ended by a line feed (none holds another
+// line feed): a file of many short lines costs about its bytes, not a string
+// of its own for every line.
 class Writer {
  public:
-  std::vector<std::string> lines;
   int level = 0;
 
   // An empty text appends one empty line. Otherwise each piece between line
   // feeds (empty pieces included) becomes a line indented by four blanks per
-  // level, up to maxIndent blanks in all.
+  // level, up to maxIndent blanks in all. text must not lie in this writer.
   void line(std::string_view text);
+
+  std::size_t lineCount() const { return lineCount_; }
+  bool empty() const { return lineCount_ == 0; }
+  // The lines joined by line feeds, without one after the last.
+  std::string_view joined() const;
+  // The first line; empty when there is none.
+  std::string_view firstLine() const;
+  // Calls visit with each line in order.
+  template <typename Visit>
+  void forEachLine(Visit visit) const {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < lineCount_; ++i) {
+      const std::size_t end = text_.find('\n', start);
+      visit(std::string_view(text_).substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  // A copy of each line, in order.
+  std::vector<std::string> lines() const;
+  // The lines, each ended by a line feed; the writer is left empty.
+  std::string take();
 
   // Where indentation stops growing. Nested writers re-indent their lines at
   // every level, so without a ceiling the blanks of deeply nested code would
   // grow with the square of its depth; Kotlin does not read them, and real
   // code stays far above it.
   static constexpr std::size_t maxIndent = 4 * 32;
+
+ private:
+  std::string text_;
+  std::size_t lineCount_ = 0;
 };
 
 // The emission context of one type declaration: which Swift names are in

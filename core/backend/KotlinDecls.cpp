@@ -167,7 +167,11 @@ std::string KotlinEmitter::emitFile(const IRFile& file) {
       writer.line("");
     }
   }
-  return fileHeader(file.path, packageName) + text::join(writer.lines, "\n") + "\n";
+  // The lines' own text becomes the file's, the header put in front of it:
+  // a long file is not copied again.
+  std::string text = writer.take();
+  if (text.empty()) text = "\n";
+  return text.insert(0, fileHeader(file.path, packageName));
 }
 
 void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {

@@ -631,8 +631,14 @@ void KotlinEmitter::emitElse(const std::optional<std::vector<IRStmt>>& els, Writ
   if (elseIf && isBooleanOnly(elseIf->conds)) {
     Writer chained;
     emitIf(elseIf->conds, elseIf->then, elseIf->els, chained, view, true);
-    chained.lines.front() = "} else " + std::string(text::trimWhitespaceAndNewlines(chained.lines.front()));
-    writeAll(writer, chained.lines);
+    bool first = true;
+    chained.forEachLine([&](std::string_view line) {
+      if (std::exchange(first, false)) {
+        writer.line("} else " + std::string(text::trimWhitespaceAndNewlines(line)));
+      } else {
+        writer.line(line);
+      }
+    });
     return;
   }
   open(writer, "} else {");

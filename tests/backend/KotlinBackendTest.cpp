@@ -114,7 +114,7 @@ TEST(KotlinBackend, WriterLineIndentsEveryPieceButNotAnEmptyText) {
     Writer writer;
     writer.level = c.level;
     writer.line(c.text);
-    EXPECT_EQ(writer.lines, c.expected) << c.text;
+    EXPECT_EQ(writer.lines(), c.expected) << c.text;
   }
 }
 
