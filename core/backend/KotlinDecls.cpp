@@ -171,7 +171,8 @@ std::string KotlinEmitter::emitFile(const IRFile& file) {
   // a long file is not copied again.
   std::string text = writer.take();
   if (text.empty()) text = "\n";
-  return text.insert(0, fileHeader(file.path, packageName));
+  text.insert(0, fileHeader(file.path, packageName));
+  return text;
 }
 
 void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {
