@@ -308,6 +308,9 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   std::vector<ConversionWarning> writerWarnings =
       writer.write(generated.files, generated.entry, generated.entryIsApp, scan, stop.token());
   ProjectManifest manifest{packageName, project.string(), std::move(generated.manifestFiles)};
+  const auto kotlinFiles = static_cast<int>(generated.files.size());
+  // Written: the texts are not needed for the report and metadata.
+  std::vector<KotlinSourceFile>().swap(generated.files);
 
   ConversionResult result;
   result.outputDirectory = output;
@@ -315,7 +318,7 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   result.packageName = packageName;
   result.swiftFiles = total;
   result.swiftLines = swiftLines;
-  result.kotlinFiles = static_cast<int>(generated.files.size());
+  result.kotlinFiles = kotlinFiles;
   result.lostFiles = lostFiles;
   result.warnings = std::move(warnings);
   result.warnings.insert(result.warnings.end(), std::make_move_iterator(generated.warnings.begin()),
