@@ -80,9 +80,14 @@ const IRType* setElement(const IRType& type) {
 }  // namespace
 
 void Writer::line(std::string_view text) {
-  if (text.empty()) {
-    text_ += '\n';
+  // A line of `blanks` leading blanks followed by rest.
+  const auto add = [&](std::size_t blanks, std::string_view rest) {
+    (text_ += static_cast<char>(blanks)).append(rest) += '\n';
     ++lineCount_;
+    size_ += blanks + rest.size() + 1;
+  };
+  if (text.empty()) {
+    add(0, {});
     return;
   }
   // Nested writers pass whole blocks through here at every level, so this
@@ -93,18 +98,22 @@ void Writer::line(std::string_view text) {
     // within maxIndent, so lines deeper than that all stand at maxIndent.
     std::size_t own = 0;
     while (own < piece.size() && own < maxIndent && piece[own] == ' ') ++own;
-    const std::size_t added = std::min(indent, maxIndent - own);
-    text_.append(added, ' ').append(piece) += '\n';
-    ++lineCount_;
+    add(own + std::min(indent, maxIndent - own), piece.substr(own));
   });
 }
 
-std::string_view Writer::joined() const {
-  return empty() ? std::string_view() : std::string_view(text_).substr(0, text_.size() - 1);
+std::string Writer::joined() const {
+  std::string text;
+  text.reserve(size_);
+  forEachLine([&](std::string_view line) { text.append(line) += '\n'; });
+  if (!text.empty()) text.pop_back();
+  return text;
 }
 
-std::string_view Writer::firstLine() const {
-  return empty() ? std::string_view() : std::string_view(text_).substr(0, text_.find('\n'));
+std::string Writer::firstLine() const {
+  std::string first;
+  if (!empty()) first.assign(static_cast<unsigned char>(text_[0]), ' ').append(text_, 1, text_.find('\n', 1) - 1);
+  return first;
 }
 
 std::vector<std::string> Writer::lines() const {
@@ -114,9 +123,13 @@ std::vector<std::string> Writer::lines() const {
   return lines;
 }
 
-std::string Writer::take() {
-  lineCount_ = 0;
-  return std::exchange(text_, {});
+std::string Writer::take(std::string_view head) {
+  std::string text;
+  text.reserve(head.size() + size_);
+  text += head;
+  forEachLine([&](std::string_view line) { text.append(line) += '\n'; });
+  *this = Writer();
+  return text;
 }
 
 void EmitScope::declare(std::string name) {

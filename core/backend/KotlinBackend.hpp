@@ -48,9 +48,11 @@ struct Hint {
 };
 
 // Collects output lines; callers raise and lower `level` around blocks. The
-// lines are kept in one text, each ended by a line feed (none holds another
-// line feed): a file of many short lines costs about its bytes, not a string
-// of its own for every line.
+// lines are kept in one text, so a file of many short lines costs about its
+// bytes, not a string of its own for every line; and each line's leading
+// blanks are kept as their count in one byte (there are at most maxIndent),
+// so deeply nested code does not hold its indentation twice while the file
+// is written.
 class Writer {
  public:
   int level = 0;
@@ -63,33 +65,40 @@ class Writer {
   std::size_t lineCount() const { return lineCount_; }
   bool empty() const { return lineCount_ == 0; }
   // The lines joined by line feeds, without one after the last.
-  std::string_view joined() const;
+  std::string joined() const;
   // The first line; empty when there is none.
-  std::string_view firstLine() const;
-  // Calls visit with each line in order.
+  std::string firstLine() const;
+  // Calls visit with each line in order; a line lives until the next call.
   template <typename Visit>
   void forEachLine(Visit visit) const {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < lineCount_; ++i) {
-      const std::size_t end = text_.find('\n', start);
-      visit(std::string_view(text_).substr(start, end - start));
+    std::string line;
+    for (std::size_t start = 0; start < text_.size();) {
+      const std::size_t end = text_.find('\n', start + 1);
+      line.assign(static_cast<unsigned char>(text_[start]), ' ').append(text_, start + 1, end - start - 1);
+      visit(std::string_view(line));
       start = end + 1;
     }
   }
   // A copy of each line, in order.
   std::vector<std::string> lines() const;
-  // The lines, each ended by a line feed; the writer is left empty.
-  std::string take();
+  // head followed by the lines, each ended by a line feed, in one text of
+  // just that size; the writer is left empty.
+  std::string take(std::string_view head = {});
 
   // Where indentation stops growing. Nested writers re-indent their lines at
   // every level, so without a ceiling the blanks of deeply nested code would
   // grow with the square of its depth; Kotlin does not read them, and real
   // code stays far above it.
   static constexpr std::size_t maxIndent = 4 * 32;
+  static_assert(maxIndent <= 255, "a line's indentation is kept in one byte");
 
  private:
+  // Per line: the count of its leading blanks in one byte, the rest of the
+  // line and a line feed (the rest holds none).
   std::string text_;
   std::size_t lineCount_ = 0;
+  // The lines' size written out, line feeds included.
+  std::size_t size_ = 0;
 };
 
 // The emission context of one type declaration: which Swift names are in

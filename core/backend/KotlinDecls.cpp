@@ -167,12 +167,8 @@ std::string KotlinEmitter::emitFile(const IRFile& file) {
       writer.line("");
     }
   }
-  // The lines' own text becomes the file's, the header put in front of it:
-  // a long file is not copied again.
-  std::string text = writer.take();
-  if (text.empty()) text = "\n";
-  text.insert(0, fileHeader(file.path, packageName));
-  return text;
+  if (writer.empty()) writer.line("");
+  return writer.take(fileHeader(file.path, packageName));
 }
 
 void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {

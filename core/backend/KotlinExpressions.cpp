@@ -206,7 +206,7 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   if (const auto* e = value.as<IRExpr::ifExpr>()) {
     Writer writer;
     emitStmtAsExpression(*e->stmt, writer);
-    return std::string(writer.joined());
+    return writer.joined();
   }
   const auto* unsupported = value.as<IRExpr::unsupported>();
   if (!unsupported) return todo("", unsupportedExpression);
@@ -324,7 +324,7 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
     header = destructure && written.size() == 2 ? " (" + written[0] + ", " + written[1] + ") ->"
                                                  : " " + text::join(written, ", ") + " ->";
   }
-  const std::string_view body = writer.joined();
+  const std::string body = writer.joined();
   const std::string prefix = body.find("@" + label) != std::string::npos ? label + "@" : "";
   std::string lambda;
   if (writer.empty()) {
@@ -335,8 +335,7 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
   } else {
     // A lone comment line goes on its own line too: on the brace's line it
     // would swallow the closing brace.
-    lambda = prefix + "{" + header + "\n";
-    lambda.append(body).append("\n}");
+    lambda = prefix + "{" + header + "\n" + body + "\n}";
   }
 
   scope.returnLabels.pop_back();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/support/Text.hpp"
 #include "tests/support/IRBuilders.hpp"
 
 namespace tovrane {
@@ -109,12 +110,21 @@ TEST(KotlinBackend, WriterLineIndentsEveryPieceButNotAnEmptyText) {
       {40, "x", {std::string(Writer::maxIndent, ' ') + "x"}},
       {2, std::string(Writer::maxIndent - 4, ' ') + "a\n" + std::string(Writer::maxIndent + 8, ' ') + "b\nc",
        {std::string(Writer::maxIndent, ' ') + "a", std::string(Writer::maxIndent + 8, ' ') + "b", "        c"}},
+      // Ten blanks: as many as a line feed's code.
+      {0, "          x\n          ", {"          x", "          "}},
+      {2, "  \n\n  y", {"          ", "        ", "          y"}},
   };
   for (const auto& c : cases) {
     Writer writer;
     writer.level = c.level;
     writer.line(c.text);
     EXPECT_EQ(writer.lines(), c.expected) << c.text;
+    // Each way of reading the lines gives the same text.
+    EXPECT_EQ(writer.lineCount(), c.expected.size());
+    EXPECT_EQ(writer.firstLine(), c.expected.front());
+    EXPECT_EQ(writer.joined(), text::join(c.expected, "\n"));
+    EXPECT_EQ(writer.take("head\n"), "head\n" + text::join(c.expected, "\n") + "\n");
+    EXPECT_TRUE(writer.empty());
   }
 }
 
