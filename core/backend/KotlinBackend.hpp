@@ -12,6 +12,7 @@
 // Helpers private to one area are free functions in that area's file taking
 // the emitter; everything here is what the areas call of each other.
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -263,9 +264,12 @@ class KotlinEmitter {
   // returns what it has; the caller, which asked for the stop, drops it.
   std::stop_token stop;
   // A nested or local type waiting to be written at file level, with the
-  // path the module symbols know it by (a local type's is its name).
+  // path the module symbols know it by (a local type's is its name). decl
+  // points into the IR of the file being written, or for a local type into
+  // a copy the emitter keeps until the next file: nested types are not
+  // copied, bodies and all, once more.
   struct HoistedType {
-    IRTypeDecl decl;
+    const IRTypeDecl* decl;
     std::string path;
   };
   std::vector<HoistedType> hoisted;
@@ -460,6 +464,11 @@ class KotlinEmitter {
   };
 
  private:
+  // The local types hoisted from the file being written. Copied, since a
+  // body may be written from a rewritten copy (an enumeration's
+  // initializer) that is gone before the hoisted types are written; a deque,
+  // so that they stay where they are as more are added.
+  std::deque<IRTypeDecl> localTypes_;
   // Links of member and subscript chains whose root is no binding
   // reference, in the order learnt and as a set (bindingTo, ChainMemoScope).
   std::vector<const IRExpr*> plainLinks_;
