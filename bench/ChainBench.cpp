@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -48,9 +49,9 @@ void chain(benchmark::State& state, Kind kind) {
     runWithLargeStack([&] {
       IRModule module;
       module.files.push_back(SwiftFrontend().parse(text, "Chain.swift"));
-      const IRModule merged = SymbolCollector::mergeExtensions(std::move(module));
+      const auto merged = std::make_shared<const IRModule>(SymbolCollector::mergeExtensions(std::move(module)));
       KotlinEmitter emitter(SymbolCollector::collect(merged), "com.example.chain");
-      benchmark::DoNotOptimize(emitter.emitFile(merged.files.front()));
+      benchmark::DoNotOptimize(emitter.emitFile(merged->files.front()));
     });
   }
   state.counters["links/s"] =

@@ -3,9 +3,10 @@
 // everything written to disk. Reports Swift lines per second; peak memory is
 // printed from the process's high-water mark.
 //
-// Cost per Swift byte: one file of one family (plain view code, and runs of
-// stray tokens that once cost a placeholder, a warning and an IR node each)
-// at 1 MB and 4 MB, converted whole. Reports Swift bytes per second and the
+// Cost per Swift byte: one file of one family (plain view code, dense valid
+// code of short statements, and runs of stray tokens that once cost a
+// placeholder, a warning and an IR node each) at 1 MB and 4 MB, converted
+// whole. Reports Swift bytes per second and the
 // bytes written per Swift byte (beyond what an empty file writes). The
 // high-water mark is the process's: run one family per process for its own,
 //   bench_ConversionBench --benchmark_filter='costPerByte/garbage lines/4194304'
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -91,6 +93,22 @@ std::string viewCode(std::size_t bytes) {
   return text;
 }
 
+// Lines "let x0 = 0", "let x1 = 1", … in a function: a name of its own on
+// every line.
+std::string distinctNames(std::size_t bytes) {
+  std::string text = "func f() {\n";
+  for (std::size_t i = 0; text.size() + 2 < bytes; ++i) {
+    text += "let x" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  }
+  return text + "}\n";
+}
+
+std::string repeated(std::string_view text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 // head, then piece again and again until the file holds `bytes`, then tail.
 std::function<std::string(std::size_t)> run(std::string head, std::string piece, std::string tail) {
   return [=](std::size_t bytes) {
@@ -105,6 +123,11 @@ const struct Family {
   std::function<std::string(std::size_t)> source;
 } families[] = {
     {"view code", viewCode},
+    {"g() lines in a function", run("func g() {}\nfunc f() {\n", "g()\n", "}\n")},
+    {"g() lines 40 levels deep",
+     run("func g() {}\nfunc f() {\n" + repeated("do {\n", 40), "g()\n", repeated("}\n", 41))},
+    {"0 lines in a function", run("func f() {\n", "0\n", "}\n")},
+    {"distinct names", distinctNames},
     {"# in a function", run("func f() {\n", "#", "\n}\n")},
     {"$ in a function", run("func f() {\n", "$", "\n}\n")},
     {"$ lines in a view", run("import SwiftUI\nstruct V: View {\n  var body: some View {\n", "$\n", "  }\n}\n")},
@@ -112,6 +135,9 @@ const struct Family {
     {"garbage lines", run("func f() {\n", "@@ ## $$ .. ~~ !!\n", "}\n")},
     {"backslashes in a view",
      run("import SwiftUI\nstruct V: View {\n  var body: some View {\n", "\\", "\n  }\n}\n")},
+    {"backslashes in a type", run("struct S {\n", "\\", "\n}\n")},
+    {"$ in a type", run("struct S {\n", "$", "\n}\n")},
+    {"@ in a function", run("func f() {\n", "@", "\n}\n")},
     {"throw in a function", run("func f() {\n", "throw ", "\n}\n")},
     {"commas in a call", run("func f() {\n  print(", ",", ")\n}\n")},
     {"commas in a condition", run("func f() {\n  if ", ",", " {}\n}\n")},

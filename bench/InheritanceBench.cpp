@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -39,9 +40,9 @@ void wideInheritance(benchmark::State& state) {
     runWithLargeStack([&] {
       IRModule module;
       module.files.push_back(SwiftFrontend().parse(text, "Wide.swift"));
-      const IRModule merged = SymbolCollector::mergeExtensions(std::move(module));
+      const auto merged = std::make_shared<const IRModule>(SymbolCollector::mergeExtensions(std::move(module)));
       KotlinEmitter emitter(SymbolCollector::collect(merged), "com.example.wide");
-      benchmark::DoNotOptimize(emitter.emitFile(merged.files.front()));
+      benchmark::DoNotOptimize(emitter.emitFile(merged->files.front()));
     });
   }
   state.counters["structs/s"] =

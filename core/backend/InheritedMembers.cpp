@@ -23,7 +23,7 @@ InheritedMembers::Names InheritedMembers::above(const Reach& reach, Walk& walk) 
   const auto& [path, levels] = reach;
   names->add(members_.type(path));
   if (levels > 0) {
-    for (const std::string& entry : symbols_.types.find(path)->second.inherits) {
+    for (const std::string& entry : symbols_.types.find(path)->second->inherits) {
       if (const std::optional<std::string_view> parent = supertype(entry, path)) {
         names->add(above({*parent, levels - 1}, walk));
       }

@@ -79,24 +79,56 @@ const IRType* setElement(const IRType& type) {
 }  // namespace
 
 void Writer::line(std::string_view text) {
+  // A line of `blanks` leading blanks followed by rest.
+  const auto add = [&](std::size_t blanks, std::string_view rest) {
+    (text_ += static_cast<char>(blanks)).append(rest) += '\n';
+    ++lineCount_;
+    size_ += blanks + rest.size() + 1;
+  };
   if (text.empty()) {
-    lines.emplace_back();
+    add(0, {});
     return;
   }
-  // Each line is built in place at its final size: nested writers pass
-  // whole blocks through here at every level, so this runs per output line
-  // many times over.
+  // Nested writers pass whole blocks through here at every level, so this
+  // runs per output line many times over.
   const std::size_t indent = static_cast<std::size_t>(level > 0 ? level : 0) * 4;
   text::forEachLine(text, text::LineEnds::lf, [&](std::string_view piece) {
     // A piece from a nested writer brings its own blanks; together they stay
     // within maxIndent, so lines deeper than that all stand at maxIndent.
     std::size_t own = 0;
     while (own < piece.size() && own < maxIndent && piece[own] == ' ') ++own;
-    const std::size_t added = std::min(indent, maxIndent - own);
-    std::string& line = lines.emplace_back();
-    line.reserve(added + piece.size());
-    line.append(added, ' ').append(piece);
+    add(own + std::min(indent, maxIndent - own), piece.substr(own));
   });
+}
+
+std::string Writer::joined() const {
+  std::string text;
+  text.reserve(size_);
+  forEachLine([&](std::string_view line) { text.append(line) += '\n'; });
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+std::string Writer::firstLine() const {
+  std::string first;
+  if (!empty()) first.assign(static_cast<unsigned char>(text_[0]), ' ').append(text_, 1, text_.find('\n', 1) - 1);
+  return first;
+}
+
+std::vector<std::string> Writer::lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(lineCount_);
+  forEachLine([&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+std::string Writer::take(std::string_view head) {
+  std::string text;
+  text.reserve(head.size() + size_);
+  text += head;
+  forEachLine([&](std::string_view line) { text.append(line) += '\n'; });
+  *this = Writer();
+  return text;
 }
 
 void EmitScope::declare(std::string name) {
@@ -241,8 +273,8 @@ std::optional<IRType> KotlinEmitter::memberType(std::string_view name) const {
   for (; !context.empty(); context = owner ? std::string_view() : parentPath(context)) {
     const auto type = symbols.types.find(context);
     if (type == symbols.types.end()) continue;
-    if (const auto alias = type->second.typealiases.find(std::string(member));
-        alias != type->second.typealiases.end()) {
+    if (const auto alias = type->second->typealiases.find(std::string(member));
+        alias != type->second->typealiases.end()) {
       return qualified(alias->second, context);
     }
     // Identifiable's ID is the type of `id`.

@@ -12,6 +12,7 @@
 // Helpers private to one area are free functions in that area's file taking
 // the emitter; everything here is what the areas call of each other.
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,22 +49,58 @@ struct Hint {
   std::optional<IRType> type{};
 };
 
-// Collects output lines; callers raise and lower `level` around blocks.
+// Collects output lines; callers raise and lower `level` around blocks. The
+// lines are kept in one text, so a file of many short lines costs about its
+// bytes, not a string of its own for every line; and each line's leading
+// blanks are kept as their count in one byte (there are at most maxIndent),
+// so deeply nested code does not hold its indentation twice while the file
+// is written.
 class Writer {
  public:
-  std::vector<std::string> lines;
   int level = 0;
 
   // An empty text appends one empty line. Otherwise each piece between line
   // feeds (empty pieces included) becomes a line indented by four blanks per
-  // level, up to maxIndent blanks in all.
+  // level, up to maxIndent blanks in all. text must not lie in this writer.
   void line(std::string_view text);
+
+  std::size_t lineCount() const { return lineCount_; }
+  bool empty() const { return lineCount_ == 0; }
+  // The lines joined by line feeds, without one after the last.
+  std::string joined() const;
+  // The first line; empty when there is none.
+  std::string firstLine() const;
+  // Calls visit with each line in order; a line lives until the next call.
+  template <typename Visit>
+  void forEachLine(Visit visit) const {
+    std::string line;
+    for (std::size_t start = 0; start < text_.size();) {
+      const std::size_t end = text_.find('\n', start + 1);
+      line.assign(static_cast<unsigned char>(text_[start]), ' ').append(text_, start + 1, end - start - 1);
+      visit(std::string_view(line));
+      start = end + 1;
+    }
+  }
+  // A copy of each line, in order.
+  std::vector<std::string> lines() const;
+  // head followed by the lines, each ended by a line feed, in one text of
+  // just that size; the writer is left empty.
+  std::string take(std::string_view head = {});
 
   // Where indentation stops growing. Nested writers re-indent their lines at
   // every level, so without a ceiling the blanks of deeply nested code would
   // grow with the square of its depth; Kotlin does not read them, and real
   // code stays far above it.
   static constexpr std::size_t maxIndent = 4 * 32;
+  static_assert(maxIndent <= 255, "a line's indentation is kept in one byte");
+
+ private:
+  // Per line: the count of its leading blanks in one byte, the rest of the
+  // line and a line feed (the rest holds none).
+  std::string text_;
+  std::size_t lineCount_ = 0;
+  // The lines' size written out, line feeds included.
+  std::size_t size_ = 0;
 };
 
 // The emission context of one type declaration: which Swift names are in
@@ -224,9 +261,12 @@ class KotlinEmitter {
   // returns what it has; the caller, which asked for the stop, drops it.
   std::stop_token stop;
   // A nested or local type waiting to be written at file level, with the
-  // path the module symbols know it by (a local type's is its name).
+  // path the module symbols know it by (a local type's is its name). decl
+  // points into the IR of the file being written, or for a local type into
+  // a copy the emitter keeps until the next file: nested types are not
+  // copied, bodies and all, once more.
   struct HoistedType {
-    IRTypeDecl decl;
+    const IRTypeDecl* decl;
     std::string path;
   };
   std::vector<HoistedType> hoisted;
@@ -422,6 +462,11 @@ class KotlinEmitter {
   };
 
  private:
+  // The local types hoisted from the file being written. Copied, since a
+  // body may be written from a rewritten copy (an enumeration's
+  // initializer) that is gone before the hoisted types are written; a deque,
+  // so that they stay where they are as more are added.
+  std::deque<IRTypeDecl> localTypes_;
   // Links of member and subscript chains whose root is no binding
   // reference, in the order learnt and as a set (bindingTo, ChainMemoScope).
   std::vector<const IRExpr*> plainLinks_;

@@ -152,6 +152,7 @@ void KotlinEmitter::warnReplacedNames(const IRFile& file) {
 std::string KotlinEmitter::emitFile(const IRFile& file) {
   currentFile = file.path;
   hoisted.clear();
+  localTypes_.clear();
   warnReplacedNames(file);
   Writer writer;
   for (const IRDecl& decl : file.decls) {
@@ -163,11 +164,12 @@ std::string KotlinEmitter::emitFile(const IRFile& file) {
     const std::vector<HoistedType> types = std::exchange(hoisted, {});
     for (const HoistedType& type : types) {
       if (stop.stop_requested()) break;
-      emitType(type.decl, writer, type.path);
+      emitType(*type.decl, writer, type.path);
       writer.line("");
     }
   }
-  return fileHeader(file.path, packageName) + text::join(writer.lines, "\n") + "\n";
+  if (writer.empty()) writer.line("");
+  return writer.take(fileHeader(file.path, packageName));
 }
 
 void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {
@@ -199,7 +201,7 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
   for (const IRTypeDecl& nested : decl.nested) {
     std::string path = own + "." + nested.name;
     const bool known = decl.kind != IRTypeKind::extension && symbols.isTypePath(path);
-    hoisted.push_back(HoistedType{nested, known ? std::move(path) : nested.name});
+    hoisted.push_back(HoistedType{&nested, known ? std::move(path) : nested.name});
   }
   if (symbols.views.contains(own) || symbols.apps.contains(own)) {
     emitViewType(decl, writer, own);

@@ -103,7 +103,7 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
     unsupportedCount += 1;
     warn("func " + function.name, "Nicht unterstützte Operatorfunktion " + function.name);
     writer.line("// tovrane: nicht übersetzt (Operatorfunktion " + function.name + "):");
-    for (const std::string& line : quoted.lines) writer.line("// " + line);
+    quoted.forEachLine([&](std::string_view line) { writer.line(std::string("// ").append(line)); });
   }
 
   scope.pop();
@@ -118,8 +118,14 @@ void KotlinEmitter::emitFunctionBody(const std::vector<IRStmt>& body, Writer& wr
       Writer expression;
       scope.valueType = returnType;
       emitStmtAsExpression(only, expression);
-      if (!expression.lines.empty()) expression.lines.front().insert(0, "return ");
-      for (const std::string& line : expression.lines) writer.line(line);
+      bool first = true;
+      expression.forEachLine([&](std::string_view line) {
+        if (std::exchange(first, false)) {
+          writer.line(std::string("return ").append(line));
+        } else {
+          writer.line(line);
+        }
+      });
       return;
     }
     if (const auto* statement = only.as<IRStmt::expr>()) {

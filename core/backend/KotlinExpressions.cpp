@@ -207,7 +207,7 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   if (const auto* e = value.as<IRExpr::ifExpr>()) {
     Writer writer;
     emitStmtAsExpression(*e->stmt, writer);
-    return text::join(writer.lines, "\n");
+    return writer.joined();
   }
   const auto* unsupported = value.as<IRExpr::unsupported>();
   if (!unsupported) return todo("", unsupportedExpression);
@@ -325,13 +325,13 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
     header = destructure && written.size() == 2 ? " (" + written[0] + ", " + written[1] + ") ->"
                                                  : " " + text::join(written, ", ") + " ->";
   }
-  const std::string body = text::join(writer.lines, "\n");
+  const std::string body = writer.joined();
   const std::string prefix = body.find("@" + label) != std::string::npos ? label + "@" : "";
   std::string lambda;
-  if (writer.lines.empty()) {
+  if (writer.empty()) {
     lambda = prefix + "{" + header + " }";
-  } else if (const std::string single = trimmedLine(writer.lines.front());
-             writer.lines.size() == 1 && !text::startsWith(single, "//")) {
+  } else if (const std::string single = trimmedLine(writer.firstLine());
+             writer.lineCount() == 1 && !text::startsWith(single, "//")) {
     lambda = prefix + "{" + header + " " + single + " }";
   } else {
     // A lone comment line goes on its own line too: on the brace's line it

@@ -356,8 +356,8 @@ std::vector<std::optional<IRType>> KotlinEmitter::paramTypes(const IRExpr& calle
       methods(*scope.typeName, ident->name, false);
       methods(*scope.typeName, ident->name, true);
     } else if (const auto found = symbols.functionParams.find(ident->name); found != symbols.functionParams.end()) {
-      for (const std::vector<IRParam>& params : found->second) {
-        if (!add(params, "")) break;
+      for (const std::shared_ptr<const std::vector<IRParam>>& params : found->second) {
+        if (!add(*params, "")) break;
       }
     }
   }

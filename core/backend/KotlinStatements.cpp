@@ -291,7 +291,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     scope.declare(s->function->name);
     emitFunction(*s->function, writer, std::nullopt, false, "");
   } else if (const auto* s = stmt.as<IRStmt::localType>()) {
-    hoisted.push_back(HoistedType{*s->decl, s->decl->name});
+    hoisted.push_back(HoistedType{&localTypes_.emplace_back(*s->decl), s->decl->name});
   } else if (const auto* s = stmt.as<IRStmt::unsupported>()) {
     writer.line(todo(s->source, withRunLength("Nicht unterstützte Anweisung", s->pieces)));
   }
@@ -632,8 +632,14 @@ void KotlinEmitter::emitElse(const std::optional<std::vector<IRStmt>>& els, Writ
   if (elseIf && isBooleanOnly(elseIf->conds)) {
     Writer chained;
     emitIf(elseIf->conds, elseIf->then, elseIf->els, chained, view, true);
-    chained.lines.front() = "} else " + std::string(text::trimWhitespaceAndNewlines(chained.lines.front()));
-    writeAll(writer, chained.lines);
+    bool first = true;
+    chained.forEachLine([&](std::string_view line) {
+      if (std::exchange(first, false)) {
+        writer.line("} else " + std::string(text::trimWhitespaceAndNewlines(line)));
+      } else {
+        writer.line(line);
+      }
+    });
     return;
   }
   open(writer, "} else {");

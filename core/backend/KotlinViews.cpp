@@ -66,7 +66,7 @@ std::string unsupportedView(KotlinEmitter& emitter, std::string_view shown, std:
 std::string viewLambda(KotlinEmitter& emitter, const IRExpr& value) {
   Writer lines;
   emitter.emitView(value, lines);
-  return "{ " + std::string(text::trimWhitespaceAndNewlines(text::join(lines.lines, "\n"))) + " }";
+  return "{ " + std::string(text::trimWhitespaceAndNewlines(lines.joined())) + " }";
 }
 
 // The label a modifier gives its only trailing closure.

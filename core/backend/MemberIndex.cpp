@@ -87,8 +87,8 @@ bool MemberIndex::TypeMembers::declares(std::string_view name) const {
 MemberIndex::MemberIndex(const ModuleSymbols& symbols) {
   std::vector<std::pair<std::string_view, OwnedProperty>> owned;
   for (const auto& [path, decl] : symbols.types) {
-    types_.emplace_hint(types_.end(), path, typeMembers(decl));
-    for (const IRProperty& property : decl.properties) {
+    types_.emplace_hint(types_.end(), path, typeMembers(*decl));
+    for (const IRProperty& property : decl->properties) {
       owned.emplace_back(property.name, OwnedProperty{.owner = &path, .property = &property});
     }
   }

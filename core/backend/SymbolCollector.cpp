@@ -161,13 +161,12 @@ ModuleSymbols::EnumInfo enumInfo(const IRTypeDecl& decl, const std::string& path
   return info;
 }
 
-// The type visited last under each path; copied into ModuleSymbols::types
-// once at the end, so a path declared many times costs one deep copy.
-using LatestTypes = std::map<std::string, const IRTypeDecl*, std::less<>>;
-
-void visit(const IRTypeDecl& decl, const std::string& path, ModuleSymbols& symbols, LatestTypes& latest) {
+// Records decl, a declaration of module, and the types nested in it; under
+// a path declared more than once the one visited last stays.
+void visit(const IRTypeDecl& decl, const std::string& path, const std::shared_ptr<const IRModule>& module,
+           ModuleSymbols& symbols) {
   if (decl.kind != IRTypeKind::extension) {
-    latest.insert_or_assign(path, &decl);
+    symbols.types.insert_or_assign(path, std::shared_ptr<const IRTypeDecl>(module, &decl));
     switch (decl.kind) {
       case IRTypeKind::struct_:
         if (contains(decl.inherits, "View")) {
@@ -206,7 +205,7 @@ void visit(const IRTypeDecl& decl, const std::string& path, ModuleSymbols& symbo
   // Types declared in an extension of a foreign type are written at file
   // level beside its members, under their own name, which the members use.
   for (const IRTypeDecl& nested : decl.nested) {
-    visit(nested, decl.kind == IRTypeKind::extension ? nested.name : path + "." + nested.name, symbols, latest);
+    visit(nested, decl.kind == IRTypeKind::extension ? nested.name : path + "." + nested.name, module, symbols);
   }
 }
 
@@ -298,32 +297,34 @@ IRModule mergeExtensions(IRModule module, std::string_view moduleName, std::stop
   return module;
 }
 
-ModuleSymbols collect(const IRModule& module, std::string_view moduleName) {
+ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName) {
   ModuleSymbols symbols;
   symbols.moduleName = moduleName;
-  LatestTypes latest;
-  for (const IRFile& file : module.files) {
+  for (const IRFile& file : module->files) {
     for (const IRDecl& decl : file.decls) {
       if (const auto* function = decl.as<IRDecl::function>()) {
         symbols.topLevelFunctions.insert(function->decl->name);
-        symbols.functionParams[function->decl->name].push_back(function->decl->params);
+        symbols.functionParams[function->decl->name].emplace_back(module, &function->decl->params);
       } else if (const auto* variable = decl.as<IRDecl::variable>()) {
         symbols.topLevelVars.insert(variable->property->name);
       } else if (const IRTypeDecl* type = typeDecl(decl)) {
-        visit(*type, type->name, symbols, latest);
+        visit(*type, type->name, module, symbols);
       }
     }
   }
-  for (const auto& [path, decl] : latest) symbols.types.emplace_hint(symbols.types.end(), path, *decl);
 
   NameSet viewNames = symbols.views;
   viewNames.insert(symbols.apps.begin(), symbols.apps.end());
   for (const std::string& path : viewNames) {
     if (auto found = symbols.types.find(path); found != symbols.types.end()) {
-      symbols.viewFunctions.insert_or_assign(path, viewMembers(found->second, path, symbols));
+      symbols.viewFunctions.insert_or_assign(path, viewMembers(*found->second, path, symbols));
     }
   }
   return symbols;
+}
+
+ModuleSymbols collect(IRModule module, std::string_view moduleName) {
+  return collect(std::make_shared<const IRModule>(std::move(module)), moduleName);
 }
 
 }  // namespace SymbolCollector

@@ -6,6 +6,7 @@
 // IR; the emitter treats the result as read-only for the whole run.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stop_token>
@@ -26,6 +27,11 @@ using NameSet = std::set<std::string, std::less<>>;
 // its own joined by "." («Outer.Kind»), so types of one simple name nested in
 // different types keep apart. Member names are simple names as the IR holds
 // them.
+//
+// The declarations in `types` and the parameter lists in `functionParams`
+// are those of the module the symbols were collected from, not copies: each
+// entry shares ownership of that module, so it lives as long as any copy of
+// the symbols does, while its IR, bodies and all, is held only once.
 struct ModuleSymbols {
   struct EnumInfo {
     // The enumeration's path.
@@ -61,7 +67,7 @@ struct ModuleSymbols {
   std::map<std::string, NameSet, std::less<>> protocols;
   // Every declared struct, class, enumeration, protocol and actor, nested
   // ones included; never an extension.
-  std::map<std::string, IRTypeDecl, std::less<>> types;
+  std::map<std::string, std::shared_ptr<const IRTypeDecl>, std::less<>> types;
   // Methods declared `mutating` by any type or extension of the module, of
   // foreign types too. Calling one changes the value in place, just as
   // `append` does, so a state value that receives the call must be touched.
@@ -69,7 +75,7 @@ struct ModuleSymbols {
   NameSet topLevelFunctions;
   // The parameter lists of the top-level functions by name, one per
   // overload in declaration order: calls type their arguments by them.
-  std::map<std::string, std::vector<std::vector<IRParam>>, std::less<>> functionParams;
+  std::map<std::string, std::vector<std::shared_ptr<const std::vector<IRParam>>>, std::less<>> functionParams;
   NameSet topLevelVars;
   // View or app to its members that produce view content.
   std::map<std::string, NameSet, std::less<>> viewFunctions;
@@ -103,8 +109,11 @@ namespace SymbolCollector {
 // `stop` is requested.
 IRModule mergeExtensions(IRModule module, std::string_view moduleName = {}, std::stop_token stop = {});
 
-// The symbols of a merged module of the given name.
-ModuleSymbols collect(const IRModule& module, std::string_view moduleName = {});
+// The symbols of a merged module of the given name; they point into the
+// module and keep it alive.
+ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName = {});
+// The same for a module the symbols take over whole.
+ModuleSymbols collect(IRModule module, std::string_view moduleName = {});
 
 }  // namespace SymbolCollector
 

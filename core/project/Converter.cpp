@@ -13,6 +13,7 @@
 #include "core/support/Text.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace tovrane {
@@ -78,7 +79,7 @@ std::optional<std::string> entryComposable(const ModuleSymbols& symbols) {
   for (const std::string& app : symbols.apps) {
     const auto type = symbols.types.find(app);
     const bool main = type != symbols.types.end() &&
-                      std::ranges::find(type->second.attributes, "main") != type->second.attributes.end();
+                      std::ranges::find(type->second->attributes, "main") != type->second->attributes.end();
     if (main || !entry) entry = app;
     if (main) break;
   }
@@ -116,6 +117,54 @@ std::string uniqueKotlinFileName(std::string_view swiftPath, IsTaken isTaken) {
   std::string candidate = files::fittedName(cleaned, ".kt");
   for (int k = 2; taken(candidate); ++k) candidate = files::fittedName(cleaned, "_" + std::to_string(k) + ".kt");
   return candidate;
+}
+
+// What generating hands on to writing: the Kotlin files and the little the
+// module's symbols tell about the app. The IR and the code generator are
+// gone by then, since writing needs neither.
+struct GeneratedKotlin {
+  std::vector<KotlinSourceFile> files;
+  // Kotlin file name to the Swift file's absolute path.
+  std::map<std::string, std::string> manifestFiles;
+  std::optional<std::string> entry;
+  bool entryIsApp = false;
+  std::string activityName;
+  int unsupportedCount = 0;
+};
+
+// Merges the extensions of the parsed module, collects its symbols and
+// writes each file as Kotlin, adding its warnings to the run's list. The
+// merged module is held once, shared by the symbols that point into it, and
+// freed on return.
+GeneratedKotlin generateKotlin(IRModule parsed, std::string_view moduleName, const std::string& packageName,
+                               const fs::path& project, const StopCheck& stop, WarningList& warnings) {
+  const auto merged = std::make_shared<const IRModule>(
+      SymbolCollector::mergeExtensions(std::move(parsed), moduleName, stop.token()));
+  stop.check();
+  KotlinEmitter emitter(SymbolCollector::collect(merged, moduleName), packageName);
+  emitter.stop = stop.token();
+  emitter.warnings = std::move(warnings);
+
+  GeneratedKotlin generated;
+  // Lowercased, so that each new name is checked in constant time: many
+  // files of the same name must not make naming quadratic.
+  std::unordered_set<std::string> kotlinNames;
+  for (const IRFile& file : merged->files) {
+    stop.check();
+    std::string text = emitter.emitFile(file);
+    stop.check();
+    std::string name =
+        uniqueKotlinFileName(file.path, [&](const std::string& lowered) { return kotlinNames.contains(lowered); });
+    kotlinNames.insert(project::lowercased(name));
+    generated.manifestFiles[name] = (project / file.path).string();
+    generated.files.push_back({std::move(name), std::move(text)});
+  }
+  generated.entry = entryComposable(emitter.symbols);
+  generated.entryIsApp = !emitter.symbols.apps.empty();
+  generated.activityName = activityName(emitter.symbols);
+  warnings = std::move(emitter.warnings);
+  generated.unsupportedCount = emitter.unsupportedCount;
+  return generated;
 }
 
 // Failures of the metadata files are not the conversion's: they are skipped.
@@ -248,37 +297,17 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
       warnings);
   if (!irJsonWhole) irJsonFile.drop();
   checkStop();
-  const IRModule merged = SymbolCollector::mergeExtensions(std::move(parsed), scan.moduleName, stop.token());
-  checkStop();
-  const ModuleSymbols symbols = SymbolCollector::collect(merged, scan.moduleName);
-  KotlinEmitter emitter(symbols, packageName);
-  emitter.stop = stop.token();
-  emitter.warnings = std::move(warnings);
-
-  std::vector<KotlinSourceFile> kotlinFiles;
-  // Lowercased, so that each new name is checked in constant time: many
-  // files of the same name must not make naming quadratic.
-  std::unordered_set<std::string> kotlinNames;
-  ProjectManifest manifest{packageName, project.string(), {}};
-  for (std::size_t i = 0; i < merged.files.size(); ++i) {
-    checkStop();
-    std::string text = emitter.emitFile(merged.files[i]);
-    checkStop();
-    std::string name = uniqueKotlinFileName(merged.files[i].path,
-                                            [&](const std::string& lowered) { return kotlinNames.contains(lowered); });
-    kotlinNames.insert(project::lowercased(name));
-    manifest.files[name] = (project / merged.files[i].path).string();
-    kotlinFiles.push_back({std::move(name), std::move(text)});
-  }
+  GeneratedKotlin generated = generateKotlin(std::move(parsed), scan.moduleName, packageName, project, stop, warnings);
 
   report({ConversionStage::writingProject{}});
-  const std::optional<std::string> entry = entryComposable(symbols);
-  const bool entryIsApp = !symbols.apps.empty();
-
-  const AndroidProjectWriter writer(appName, packageName, output, activityName(symbols));
-  warnings = std::move(emitter.warnings);
-  for (ConversionWarning& warning : writer.write(kotlinFiles, entry, entryIsApp, scan, stop.token()))
+  const AndroidProjectWriter writer(appName, packageName, output, generated.activityName);
+  for (ConversionWarning& warning :
+       writer.write(generated.files, generated.entry, generated.entryIsApp, scan, stop.token()))
     warnings.add(std::move(warning));
+  ProjectManifest manifest{packageName, project.string(), std::move(generated.manifestFiles)};
+  const auto kotlinFiles = static_cast<int>(generated.files.size());
+  // Written: the texts are not needed for the report and metadata.
+  std::vector<KotlinSourceFile>().swap(generated.files);
 
   ConversionResult result;
   result.outputDirectory = output;
@@ -286,11 +315,11 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   result.packageName = packageName;
   result.swiftFiles = total;
   result.swiftLines = swiftLines;
-  result.kotlinFiles = static_cast<int>(kotlinFiles.size());
+  result.kotlinFiles = kotlinFiles;
   result.lostFiles = lostFiles;
   result.warnings = warnings.take();
   // Skipped source is untranslated too, though no placeholder stands for it.
-  result.unsupportedCount = emitter.unsupportedCount + skippedCount;
+  result.unsupportedCount = generated.unsupportedCount + skippedCount;
   result.images = static_cast<int>(scan.images.size());
   result.colors = static_cast<int>(scan.colors.size());
   result.coverage = coverageEstimate(swiftLines, result.unsupportedCount, total + scan.lostSwiftFiles, lostFiles);

@@ -22,10 +22,12 @@ class TovraneConverter {
  public:
   using Progress = std::function<void(const ConversionStage&)>;
 
-  // What one run holds of a project's sources in all. The trees and Kotlin
-  // texts of every file stay in memory until the project is written, about
-  // a hundred bytes for each byte of source; this bound keeps a run within a
-  // few gigabytes, far above the size of real apps.
+  // What one run holds of a project's sources in all. The IR of every file
+  // and the Kotlin texts stay in memory until the project is written: about
+  // thirty bytes for each byte of ordinary source, up to about 130 for the
+  // densest (a statement of two bytes costs some 170 bytes of IR); this
+  // bound keeps a run within a few gigabytes, far above the size of real
+  // apps.
   static constexpr std::size_t maxProjectSourceBytes = std::size_t{32} << 20;
 
   // Throws ConversionError when the project holds no Swift file or more

@@ -20,7 +20,11 @@ public:
 
   FoldResult run() {
     tree_.showFolded_ = false;
-    tree_.replacement_.assign(tree_.nodes_.size(), NodeId{});
+    // Looked up by node, but only sequences have an entry: it reaches as far
+    // as the last of them, so a file without operators needs none.
+    std::uint32_t reach = 0;
+    for (NodeId sequence : tree_.sequences_) reach = std::max(reach, sequence.index + 1);
+    tree_.replacement_.assign(reach, NodeId{});
     // Sequences inside unexpected content stay unfolded: mark what lies below
     // an unexpectedNodes node (rare, so this walk is short).
     std::vector<bool> excluded(tree_.nodes_.size(), false);

@@ -137,8 +137,13 @@ std::uint32_t Parser::rememberModifierRun(std::uint32_t start) const {
 
 bool Parser::atModifier() const { return modifierAt(pos_); }
 
+bool Parser::atAttribute() const {
+  const TokenKind name = peek().kind;
+  return at(TokenKind::atSign) && (name == TokenKind::identifier || name == TokenKind::keyword);
+}
+
 bool Parser::atDeclStart(bool inMembers) const {
-  if (at(TokenKind::atSign)) return true;
+  if (at(TokenKind::atSign)) return atAttribute();
   if (at(TokenKind::poundSourceLocation)) return true;
   if (inMembers && (atMacroExpansion() || at(TokenKind::editorPlaceholder))) return true;
   std::uint32_t index = skipModifiersFrom(pos_);

@@ -39,6 +39,20 @@ bool Parser::atMacroExpansion() const {
          (name.kind == TokenKind::identifier || name.kind == TokenKind::keyword);
 }
 
+bool Parser::atBareSigil() const {
+  if (at(TokenKind::identifier)) return atText("$");
+  if (!at(TokenKind::backslash)) return false;
+  // What parseKeyPathExpr reads right after the backslash: a root type
+  // (named by more than a "$") or a first component.
+  const Token& next = peek();
+  const bool root = next.kind == TokenKind::identifier && tree_.text(TokenId{peekIndex()}) != "$";
+  const bool continues = root || next.kind == TokenKind::period ||
+                         next.kind == TokenKind::postfixQuestionMark || next.kind == TokenKind::exclamationMark ||
+                         next.kind == TokenKind::leftSquare ||
+                         (next.kind == TokenKind::keyword && next.keyword == Keyword::kwSelfType);
+  return !continues || !glued(peekIndex());
+}
+
 bool Parser::atElementStart() const {
   // In brackets an attribute starts a type used as a value:
   // "(@convention(c) (Int) -> Void).self". Elsewhere it starts a declaration.

@@ -266,7 +266,7 @@ NodeId Parser::collectGarbage(ItemContext context) {
     else
       scratch_.push_back(Slot::of(consume()));
   } while (!atItemListEnd(context) && !at(TokenKind::poundIf) && !atDeclStart(context == ItemContext::member) &&
-           !atStmtStart() && !atExprStart());
+           !atStmtStart() && !atItemExprStart());
   return unexpectedNode(base);
 }
 
@@ -280,7 +280,7 @@ NodeId Parser::parseCodeBlockItem(ItemContext context) {
     inner = parseDecl(false);
   } else if (atStmtStart()) {
     inner = parseStmt();
-  } else if (atExprStart()) {
+  } else if (atItemExprStart()) {
     inner = parseExpr();
   }
   if (!inner || pos_ == before) {
@@ -303,7 +303,7 @@ bool Parser::needsSeparator(ItemContext context, NodeId item) const {
   SyntaxKind k = tree_.kind(item);
   if (k == SyntaxKind::missingStmt || k == SyntaxKind::missingDecl) return false;
   if (at(TokenKind::poundIf) || atDeclStart(context == ItemContext::member)) return true;
-  return context != ItemContext::member && (atStmtStart() || atExprStart());
+  return context != ItemContext::member && (atStmtStart() || atItemExprStart());
 }
 
 NodeId Parser::parseCodeBlockItemList(ItemContext context) {
@@ -342,7 +342,7 @@ NodeId Parser::parseMemberBlockItemList() {
     else if (at(TokenKind::poundIf) || atDeclStart(true)) decl = parseDecl(true);
     if (!decl || pos_ == before) {
       Layout missingDecl(*this, SyntaxKind::missingDecl);
-      if (atExprStart()) {
+      if (atItemExprStart()) {
         // A stray expression keeps its structure, so references in it stay visible.
         NodeId stray = parseExpr();
         auto base = static_cast<std::uint32_t>(scratch_.size());

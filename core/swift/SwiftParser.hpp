@@ -131,6 +131,9 @@ private:
 
   // Declarations (SwiftParseDecls.cpp).
   bool atDeclStart(bool inMembers) const;
+  // An "@" with a name after it; an "@" alone is stray text, so a run of
+  // them is one item, not one attribute with a missing name each.
+  bool atAttribute() const;
   bool atModifier() const;
   bool modifierAt(std::uint32_t index) const;
   std::uint32_t skipModifiersFrom(std::uint32_t index) const;
@@ -193,6 +196,13 @@ private:
   bool atExprStart() const;
   // A "#" with a macro name right after it; a "#" alone is stray text.
   bool atMacroExpansion() const;
+  // A "$" alone, or a "\" that no key path continues right after it: it names
+  // nothing. Where an expression is expected it is still read as one (for
+  // the lowering to show); where an item would start it is stray text, so a
+  // run of them is one item, not an item each.
+  bool atBareSigil() const;
+  // An expression that starts an item.
+  bool atItemExprStart() const { return atExprStart() && !atBareSigil(); }
   bool atElementStart() const;
   bool atOperatorReference() const;
   NodeId parseExpr();

@@ -359,11 +359,11 @@ std::string SyntaxTree::dump(NodeId from) const {
 }
 
 void SyntaxVisitor::walk(const SyntaxTree& tree, NodeId from) {
-  std::vector<NodeId> stack{tree.resolve(from)};
-  while (!stack.empty()) {
-    NodeId id = stack.back();
-    stack.pop_back();
-    if (!tree.firstToken(id)) continue;
+  // Per node entered, the slots still to visit: the stack grows with the
+  // depth of the tree, not with the length of a list.
+  std::vector<std::span<const Slot>> stack;
+  const auto enter = [&](NodeId id) {
+    if (!tree.firstToken(id)) return;
     switch (tree.kind(id)) {
 #define SWIFT_NODE(category, kind, Type, children) \
   case SyntaxKind::kind: visit##Type(tree, id); break;
@@ -371,9 +371,17 @@ void SyntaxVisitor::walk(const SyntaxTree& tree, NodeId from) {
   case SyntaxKind::kind: visit##Type(tree, id); break;
 #include "core/swift/SwiftNodes.def"
     }
-    std::span<const Slot> all = tree.slots(id);
-    for (std::size_t i = all.size(); i-- > 0;)
-      if (all[i].isNode()) stack.push_back(tree.resolve(all[i].node()));
+    stack.push_back(tree.slots(id));
+  };
+  enter(tree.resolve(from));
+  while (!stack.empty()) {
+    if (stack.back().empty()) {
+      stack.pop_back();
+      continue;
+    }
+    const Slot slot = stack.back().front();
+    stack.back() = stack.back().subspan(1);
+    if (slot.isNode()) enter(tree.resolve(slot.node()));
   }
 }
 

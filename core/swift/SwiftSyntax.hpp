@@ -277,6 +277,8 @@ private:
   std::uint32_t lexedCount_ = 0;
   std::vector<Node> nodes_;
   std::vector<Slot> slots_;
+  // Each sequenceExpr to its folded root, by node index; it reaches no
+  // further than the last sequence.
   std::vector<NodeId> replacement_;
   // Every sequenceExpr the parser built, in creation order (folding's worklist).
   std::vector<NodeId> sequences_;

@@ -17,7 +17,7 @@ inline ModuleSymbols symbolsFor(const std::vector<IRTypeDecl>& decls) {
   return SymbolCollector::collect(IRModule{.files = {file}});
 }
 
-inline std::string written(const Writer& writer) { return text::join(writer.lines, "\n"); }
+inline std::string written(const Writer& writer) { return writer.joined(); }
 
 inline std::vector<std::string> messages(const KotlinEmitter& emitter) {
   std::vector<std::string> texts;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/support/Text.hpp"
 #include "tests/support/IRBuilders.hpp"
 
 namespace tovrane {
@@ -109,12 +110,21 @@ TEST(KotlinBackend, WriterLineIndentsEveryPieceButNotAnEmptyText) {
       {40, "x", {std::string(Writer::maxIndent, ' ') + "x"}},
       {2, std::string(Writer::maxIndent - 4, ' ') + "a\n" + std::string(Writer::maxIndent + 8, ' ') + "b\nc",
        {std::string(Writer::maxIndent, ' ') + "a", std::string(Writer::maxIndent + 8, ' ') + "b", "        c"}},
+      // Ten blanks: as many as a line feed's code.
+      {0, "          x\n          ", {"          x", "          "}},
+      {2, "  \n\n  y", {"          ", "        ", "          y"}},
   };
   for (const auto& c : cases) {
     Writer writer;
     writer.level = c.level;
     writer.line(c.text);
-    EXPECT_EQ(writer.lines, c.expected) << c.text;
+    EXPECT_EQ(writer.lines(), c.expected) << c.text;
+    // Each way of reading the lines gives the same text.
+    EXPECT_EQ(writer.lineCount(), c.expected.size());
+    EXPECT_EQ(writer.firstLine(), c.expected.front());
+    EXPECT_EQ(writer.joined(), text::join(c.expected, "\n"));
+    EXPECT_EQ(writer.take("head\n"), "head\n" + text::join(c.expected, "\n") + "\n");
+    EXPECT_TRUE(writer.empty());
   }
 }
 
@@ -174,7 +184,9 @@ TEST(KotlinBackend, WarnRecordsWithoutCounting) {
 ModuleSymbols symbolsWithNested() {
   ModuleSymbols symbols;
   symbols.moduleName = "Shapes";
-  for (const char* path : {"Outer", "Outer.Inner", "A", "A.B"}) symbols.types.emplace(path, typeDecl(IRTypeKind::struct_, path));
+  for (const char* path : {"Outer", "Outer.Inner", "A", "A.B"}) {
+    symbols.types.emplace(path, std::make_shared<const IRTypeDecl>(typeDecl(IRTypeKind::struct_, path)));
+  }
   symbols.enums.emplace("Outer.Mode", ModuleSymbols::EnumInfo{.name = "Outer.Mode", .cases = {}, .sealed = false,
                                                               .rawType = std::nullopt});
   symbols.protocols.emplace("Shape", NameSet{});
@@ -243,17 +255,17 @@ TEST(KotlinTypeMapping, MemberTypesOfModuleTypesAreWrittenAsWhatTheyName) {
   IRTypeDecl trip = typeDecl(IRTypeKind::struct_, "Trip");
   trip.properties.push_back(storedVar("id", named("UUID")));
   trip.typealiases.emplace("Tag", named("String"));
-  symbols.types.emplace("Trip", trip);
+  symbols.types.emplace("Trip", std::make_shared<const IRTypeDecl>(trip));
   // An identifier typed by its own member type must not loop.
   IRTypeDecl node = typeDecl(IRTypeKind::class_, "Node");
   node.properties.push_back(storedVar("id", named("Node.ID")));
-  symbols.types.emplace("Node", node);
+  symbols.types.emplace("Node", std::make_shared<const IRTypeDecl>(node));
   // An alias of a function type, and one naming a type nested beside it.
   IRTypeDecl sorter = typeDecl(IRTypeKind::struct_, "Sorter");
   sorter.typealiases.emplace("Order", functionOf({named("Int"), named("Int")}, named("Bool")));
   sorter.typealiases.emplace("Current", named("Mode"));
-  symbols.types.emplace("Sorter", sorter);
-  symbols.types.emplace("Sorter.Mode", typeDecl(IRTypeKind::enum_, "Mode"));
+  symbols.types.emplace("Sorter", std::make_shared<const IRTypeDecl>(sorter));
+  symbols.types.emplace("Sorter.Mode", std::make_shared<const IRTypeDecl>(typeDecl(IRTypeKind::enum_, "Mode")));
   KotlinEmitter emitter(std::move(symbols), "app");
   const struct {
     std::string_view swift;

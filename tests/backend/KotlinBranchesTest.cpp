@@ -234,7 +234,7 @@ TEST(KotlinSwitch, WithoutDefaultFailsOnlyWhereKotlinMustSeeTheEnd) {
   Harness h;
   Writer writer;
   h.emitter.emitSwitch(ident("dir"), cases({ret(intLit("1"))}, {ret(intLit("2"))}), writer, true, false);
-  EXPECT_TRUE(text::endsWith(text::join(writer.lines, "\n"), runsOn));
+  EXPECT_TRUE(text::endsWith(writer.joined(), runsOn));
 }
 
 TEST(KotlinSwitch, CasesWithConditionsAndWholeValueBindings) {
@@ -479,7 +479,7 @@ TEST(KotlinIf, ViewModeBranchesAreViewContent) {
     Writer writer;
     writer.level = level;
     probe.emitViewStmt(content, writer);
-    return text::join(writer.lines, "\n");
+    return writer.joined();
   };
   const std::string body = viewLines(1);
   const std::string caseBody = viewLines(2);
@@ -488,7 +488,7 @@ TEST(KotlinIf, ViewModeBranchesAreViewContent) {
                    std::vector<IRStmt>{ifStmt({test(ident("b"))}, {content}, std::vector<IRStmt>{content})}, writer,
                    true, false);
   h.emitter.emitSwitch(ident("dir"), {caseOf({enumCase("north")}, {content})}, writer, true, false);
-  EXPECT_EQ(text::join(writer.lines, "\n"),
+  EXPECT_EQ(writer.joined(),
             h.kotlin("if ({0}) {\n" + body + "\n} else if ({1}) {\n" + body + "\n} else {\n" + body +
                          "\n}\nwhen ({2}) {\n    Direction.north -> {\n" + caseBody + "\n    }\n    else -> {}\n}",
                      {ident("a"), ident("b"), ident("dir")}));

@@ -134,19 +134,21 @@ TEST(KotlinDeclsMembers, SingleStatementBodies) {
   Writer writer;
   writer.level = 1;
   emitter.emitFunctionBody({ifStmt}, writer, true, named("Int"));
-  ASSERT_EQ(writer.lines.size(), asExpression.lines.size());
-  for (std::size_t i = 0; i < writer.lines.size(); ++i) {
-    EXPECT_EQ(writer.lines[i], (i == 0 ? "    return " : "    ") + asExpression.lines[i]);
+  const std::vector<std::string> lines = writer.lines();
+  const std::vector<std::string> expressionLines = asExpression.lines();
+  ASSERT_EQ(lines.size(), expressionLines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], (i == 0 ? "    return " : "    ") + expressionLines[i]);
   }
 
   Writer unitBody;
   unitBody.level = 1;
   emitter.emitFunctionBody({refresh}, unitBody, false, std::nullopt);
-  EXPECT_EQ(unitBody.lines, plain.lines);
+  EXPECT_EQ(unitBody.lines(), plain.lines());
 
   Writer uncoerced;
   emitter.emitFunctionBody({IRStmt::expr{ident("total")}}, uncoerced, true, std::nullopt);
-  EXPECT_EQ(uncoerced.lines, std::vector<std::string>{"return " + exprText(ident("total"))});
+  EXPECT_EQ(uncoerced.lines(), std::vector<std::string>{"return " + exprText(ident("total"))});
 }
 
 // Swift: func f() -> Double { switch n { case 0: 1  default: if flag { 2 } else { return 3 } } }
@@ -177,7 +179,7 @@ TEST(KotlinDeclsMembers, ReturnedIfAndSwitchValuesTakeTheResultType) {
   // An if written as an expression elsewhere keeps its values as they are.
   Writer plain;
   emitter.emitStmtAsExpression(inner, plain);
-  EXPECT_EQ(plain.lines[1], "    2");
+  EXPECT_EQ(plain.lines().at(1), "    2");
 }
 
 TEST(KotlinDeclsMembers, Properties) {

@@ -208,6 +208,35 @@ TEST(KotlinDecls, HoistingStopsAfterTwentyPassesAndForgetsTheRest) {
   EXPECT_EQ(emitter.emitFile(IRFile{.path = "Next.swift", .decls = {}}), header("Next.swift") + "\n");
 }
 
+// Nested types wait to be written as the declarations they are, not as
+// copies of them, bodies and all. A local type is kept by the emitter: the
+// body it stands in may be a rewritten copy (an enumeration's initializer)
+// that is gone before the file's hoisted types are written.
+TEST(KotlinDecls, HoistedTypesAreTheFilesOwnOrKeptByTheEmitter) {
+  IRTypeDecl outer = typeDecl(IRTypeKind::struct_, "Outer");
+  outer.nested = {typeDecl(IRTypeKind::struct_, "Inner", {storedVar("count")})};
+  KotlinEmitter emitter(ModuleSymbols{}, "com.example.app");
+  Writer writer;
+  emitter.emitType(outer, writer);
+  ASSERT_EQ(emitter.hoisted.size(), 1u);
+  EXPECT_EQ(emitter.hoisted[0].decl, &outer.nested[0]);
+
+  // enum Mode { case a; init(code: Int) { struct Local { var v: Int }; self = .a } }
+  IRTypeDecl mode = typeDecl(IRTypeKind::enum_, "Mode");
+  mode.cases = {IREnumCase{.name = "a", .associated = {}}};
+  IRFunction init = withBody(function("init"), {IRStmt::localType{typeDecl(IRTypeKind::struct_, "Local", {storedVar("v")})},
+                                                IRStmt::assign{IRExpr::selfRef{}, "=", dot("a")}});
+  init.isInit = true;
+  init.params = {param("code", "code", named("Int"))};
+  mode.functions = {init};
+  const IRFile file{.path = "Mode.swift", .decls = {declOf(mode)}};
+  KotlinEmitter modes(SymbolCollector::collect(IRModule{.files = {file}}), "com.example.app");
+  const std::string kotlin = modes.emitFile(file);
+  EXPECT_NE(kotlin.find("operator fun invoke(code: Int): Mode {"), std::string::npos) << kotlin;
+  EXPECT_NE(fileLevelLines(kotlin).find("data class Local(\n"), std::string::npos) << kotlin;
+  EXPECT_NE(kotlin.find("\n    var v: Int"), std::string::npos) << kotlin;
+}
+
 TEST(KotlinDecls, ExtensionsOfForeignTypesBecomeExtensionProperties) {
   IRTypeDecl extension = typeDecl(IRTypeKind::extension, "Color");
   IRProperty shade = computed("shade", named("CGFloat"));

@@ -274,7 +274,7 @@ TEST(KotlinDeclsTypes, TypesShareWhatTheirSupertypesLendThem) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.type) + ", asked " + std::to_string(round) + " times");
       Writer writer;
-      emitter.emitType(symbols.types.at(c.type), writer, c.type);
+      emitter.emitType(*symbols.types.at(c.type), writer, c.type);
       for (const char* name : c.known) EXPECT_TRUE(emitter.scope.knows(name)) << name;
       for (const char* name : c.unknown) EXPECT_FALSE(emitter.scope.knows(name)) << name;
     }

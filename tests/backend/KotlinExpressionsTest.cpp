@@ -449,7 +449,7 @@ TEST_F(KotlinExpressions, EnumerationsAndElementClassesAreInferredFromTheModule)
   ModuleSymbols symbols = sampleSymbols();
   IRTypeDecl other = typeDecl(IRTypeKind::struct_, "Other");
   other.properties = {storedVar("mode", optionalOf(named("Shade")))};
-  symbols.types["Other"] = other;
+  symbols.types["Other"] = std::make_shared<const IRTypeDecl>(other);
   KotlinEmitter disagreeing(symbols, "app");
   EXPECT_EQ(disagreeing.enumTypeOfProperty("mode"), std::nullopt);
   EXPECT_EQ(disagreeing.enumType("mode", "Other"), "Shade");

@@ -90,7 +90,7 @@ inline ModuleSymbols moduleSymbols() {
       info.sealed = info.sealed || !c.associated.empty();
       symbols.caseIndex[c.name].push_back(name);
     }
-    symbols.types.emplace(name, typeDecl(IRTypeKind::enum_, name));
+    symbols.types.emplace(name, std::make_shared<const IRTypeDecl>(typeDecl(IRTypeKind::enum_, name)));
     symbols.enums.emplace(name, std::move(info));
   };
   const auto plain = [](std::string name) { return IREnumCase{.name = std::move(name), .associated = {}}; };
@@ -103,7 +103,7 @@ inline ModuleSymbols moduleSymbols() {
   IRTypeDecl store = typeDecl(IRTypeKind::class_, "Store");
   store.properties = {storedVar("total", named("Double")), storedVar("scale", named("Float")),
                       storedVar("tags", named("Set", {named("String")}))};
-  symbols.types.emplace("Store", std::move(store));
+  symbols.types.emplace("Store", std::make_shared<const IRTypeDecl>(std::move(store)));
   symbols.classes.insert("Store");
   symbols.observable["Store"] = NameSet{"items", "count"};
   symbols.mutatingFunctions.insert("markDone");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <stop_token>
 
 #include "tests/support/IRBuilders.hpp"
@@ -276,8 +278,8 @@ TEST(SymbolCollectorCollect, TypesOfOneSimpleNameNestedInDifferentTypesKeepApart
   EXPECT_EQ(symbols.enums.at("A.Kind").cases.size(), 2u);
   EXPECT_TRUE(symbols.enums.at("B.Kind").sealed);
   EXPECT_EQ(symbols.enums.at("Kind").cases.front().name, "z");
-  EXPECT_EQ(symbols.types.at("Outer.Item").kind, IRTypeKind::class_);
-  EXPECT_EQ(symbols.types.at("Item").kind, IRTypeKind::struct_);
+  EXPECT_EQ(symbols.types.at("Outer.Item")->kind, IRTypeKind::class_);
+  EXPECT_EQ(symbols.types.at("Item")->kind, IRTypeKind::struct_);
   EXPECT_EQ(symbols.classes, NameSet{"Outer.Item"});
   // Case names are kept bare: uses write them so (`.default`).
   EXPECT_EQ(symbols.enums.at("B.Kind").cases.back().name, "default");
@@ -303,8 +305,8 @@ TEST(SymbolCollectorCollect, TypesOfOneSimpleNameNestedInDifferentTypesKeepApart
   }
   // A type named like the module is what the name means; only where no
   // type fits does the module's name lead to the top level.
-  named.types.emplace("Planner", typeDecl(IRTypeKind::struct_, "Planner"));
-  named.types.emplace("Planner.Item", typeDecl(IRTypeKind::struct_, "Item"));
+  named.types.emplace("Planner", std::make_shared<const IRTypeDecl>(typeDecl(IRTypeKind::struct_, "Planner")));
+  named.types.emplace("Planner.Item", std::make_shared<const IRTypeDecl>(typeDecl(IRTypeKind::struct_, "Item")));
   EXPECT_EQ(named.typePath("Planner.Item", "A"), "Planner.Item");
   EXPECT_EQ(named.typePath("Planner.Kind", "A"), "Kind");
 }
@@ -334,11 +336,35 @@ TEST(SymbolCollectorCollect, SortsStructsViewsAppsClassesAndTopLevelMembers) {
   EXPECT_EQ(symbols.apps, NameSet{"Main"});
   EXPECT_EQ(symbols.structs, (NameSet{"Item", "Outer"}));
   EXPECT_EQ(symbols.classes, (NameSet{"Cache", "Outer.Item"}));
-  EXPECT_EQ(symbols.types.at("Item").kind, IRTypeKind::struct_);
+  EXPECT_EQ(symbols.types.at("Item")->kind, IRTypeKind::struct_);
   EXPECT_EQ(symbols.types.size(), 7u);
   EXPECT_EQ(symbols.topLevelFunctions, NameSet{"format"});
   EXPECT_EQ(symbols.topLevelVars, NameSet{"counter"});
   EXPECT_TRUE(symbols.observable.empty());
+}
+
+// The symbols refer to the module's own declarations, bodies and all: a copy
+// would hold the IR of every type once more for the whole run.
+TEST(SymbolCollectorCollect, PointIntoTheModuleAndKeepItAlive) {
+  IRTypeDecl item = withFunctions(typeDecl(IRTypeKind::struct_, "Item"), {"describe"});
+  item.nested.push_back(typeDecl(IRTypeKind::enum_, "Kind"));
+  auto module = std::make_shared<const IRModule>(
+      IRModule{.files = {IRFile{.path = "A.swift", .decls = {declOf(item), declOf(function("format"))}}}});
+  const std::weak_ptr<const IRModule> watched = module;
+  const IRTypeDecl& declared = typeAt(*module, 0, 0);
+  const IRFunction& format = *module->files[0].decls[1].as<IRDecl::function>()->decl;
+  std::optional<ModuleSymbols> symbols = SymbolCollector::collect(std::move(module));
+  EXPECT_EQ(symbols->types.at("Item").get(), &declared);
+  EXPECT_EQ(symbols->types.at("Item.Kind").get(), &declared.nested.at(0));
+  EXPECT_EQ(symbols->functionParams.at("format").at(0).get(), &format.params);
+  {
+    // A copy of the symbols shares the module; it goes with the last of them.
+    const ModuleSymbols copy = *symbols;
+    symbols.reset();
+    EXPECT_FALSE(watched.expired());
+    EXPECT_EQ(copy.types.at("Item").get(), &declared);
+  }
+  EXPECT_TRUE(watched.expired());
 }
 
 TEST(SymbolCollectorCollect, MutatingMethodsOfTypesNestedTypesAndForeignExtensions) {

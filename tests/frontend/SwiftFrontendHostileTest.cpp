@@ -498,6 +498,7 @@ TEST(SwiftFrontendHostile, ARunOfStrayPiecesIsOnePlaceholder) {
       {"$ in a function", inFunction, "", "$ ", "", n},
       {"$ lines in a view", inView, "", "$\n", "", n},
       {"\\ in a function", inFunction, "", "\\", "", n},
+      {"@ in a function", inFunction, "", "@", "", n},
       {"case lines at the top level", top, "", "case\n", "", n / 2},
       {"case lines in a function", inFunction, "", "case\n", "", n / 2},
       {"throw in a function", inFunction, "", "throw ", "", n},

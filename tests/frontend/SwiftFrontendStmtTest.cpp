@@ -64,7 +64,8 @@ TEST(SwiftFrontendStmt, RunsOfStrayItemsAreOneStatement) {
       {"f()\n$\n$\ng()",
        "expr(call(ident(\"f\"), [], trailing: []))\nunsupported(\"$\\n$\", pieces: 2)\n"
        "expr(call(ident(\"g\"), [], trailing: []))"},
-      {"$\nf()", "expr(unsupported(\"$\"))\nexpr(call(ident(\"f\"), [], trailing: []))"},
+      // A "$" that names nothing starts no item: it is stray text, as "#" is.
+      {"$\nf()", "unsupported(\"$\")\nexpr(call(ident(\"f\"), [], trailing: []))"},
       {"throw throw", R"~(unsupported("throw throw", pieces: 2))~"},
       {"throw; f()", "throwStmt(unsupported(\"throw; f()\"))\nexpr(call(ident(\"f\"), [], trailing: []))"},
       {"# # #", R"~(unsupported("# # #", pieces: 3))~"},

@@ -65,6 +65,47 @@ TEST(SwiftRecovery, APoundWithoutANameIsStrayText) {
   EXPECT_EQ(tree.src(member), "##");
 }
 
+// A "$" alone, a "\\" that no key path follows and an "@" without a name
+// start no item: a run of them, however long, is one item of stray text of
+// a few nodes, not an expression or attribute each. Where an expression is
+// expected they are still read as one, and key paths and attributes are as
+// ever.
+TEST(SwiftRecovery, BareSigilsAreStrayText) {
+  constexpr std::size_t n = 2000;
+  const struct {
+    const char* name;
+    std::string_view head;
+    std::string_view tail;
+    SyntaxKind stray;
+  } contexts[] = {
+      {"in a function", "func f() {\n", "\n}\n", SyntaxKind::missingStmt},
+      {"in a type", "struct S {\n", "\n}\n", SyntaxKind::missingDecl},
+      {"at the top level", "", "\n", SyntaxKind::missingStmt},
+  };
+  for (const std::string piece : {"\\", "$", "@", "\\$@", "$ ", "@\n"}) {
+    std::string run;
+    for (std::size_t i = 0; i < n; ++i) run += piece;
+    while (run.back() == ' ' || run.back() == '\n') run.pop_back();
+    for (const auto& context : contexts) {
+      SCOPED_TRACE(std::string(context.name) + ": " + piece);
+      const std::string source = std::string(context.head).append(run).append(context.tail);
+      SyntaxTree tree = verified(source);
+      NodeId stray = findFirst(tree, context.stray);
+      ASSERT_TRUE(stray);
+      EXPECT_TRUE(tree.src(stray) == run) << tree.src(stray).size() << " of " << run.size() << " bytes";
+      EXPECT_LT(tree.nodeCount(), 20u);
+    }
+  }
+
+  SyntaxTree tree = verified("func f() {\n  let y = $\n  let k = \\\n  \\.a\n  \\Item.b?.c\n  @MainActor func g() {}\n}\n");
+  NodeId body = tree.node(tree.node(items(tree)[0], FunctionDecl::body), CodeBlock::statements);
+  std::vector<std::string_view> kinds;
+  for (NodeId item : tree.elements(body)) kinds.push_back(tree.kindName(tree.node(item, CodeBlockItem::item)));
+  EXPECT_EQ(kinds, (std::vector<std::string_view>{"variableDecl", "variableDecl", "keyPathExpr", "keyPathExpr",
+                                                  "functionDecl"}));
+  EXPECT_EQ(testing::countErrors(tree).unexpectedNodes, 0);
+}
+
 TEST(SwiftRecovery, UnterminatedStringEndsAtTheLine) {
   SyntaxTree tree = verified("let s = \"abc\nlet t = 1");
   NodeId literal = findFirst(tree, SyntaxKind::stringLiteralExpr);
