@@ -29,6 +29,7 @@
 
 #include "core/backend/ConversionWarning.hpp"
 #include "core/backend/InheritedMembers.hpp"
+#include "core/backend/InlineBlocks.hpp"
 #include "core/backend/KotlinNameTables.hpp"
 #include "core/backend/KotlinNames.hpp"
 #include "core/backend/KotlinStringLiteral.hpp"
@@ -36,6 +37,7 @@
 #include "core/backend/RuntimeGlobals.hpp"
 #include "core/backend/SymbolCollector.hpp"
 #include "core/backend/WarningList.hpp"
+#include "core/backend/Writer.hpp"
 #include "core/ir/IR.hpp"
 
 namespace tovrane {
@@ -47,60 +49,6 @@ struct Hint {
   std::optional<std::string> callee{};
   std::optional<std::string> label{};
   std::optional<IRType> type{};
-};
-
-// Collects output lines; callers raise and lower `level` around blocks. The
-// lines are kept in one text, so a file of many short lines costs about its
-// bytes, not a string of its own for every line; and each line's leading
-// blanks are kept as their count in one byte (there are at most maxIndent),
-// so deeply nested code does not hold its indentation twice while the file
-// is written.
-class Writer {
- public:
-  int level = 0;
-
-  // An empty text appends one empty line. Otherwise each piece between line
-  // feeds (empty pieces included) becomes a line indented by four blanks per
-  // level, up to maxIndent blanks in all. text must not lie in this writer.
-  void line(std::string_view text);
-
-  std::size_t lineCount() const { return lineCount_; }
-  bool empty() const { return lineCount_ == 0; }
-  // The lines joined by line feeds, without one after the last.
-  std::string joined() const;
-  // The first line; empty when there is none.
-  std::string firstLine() const;
-  // Calls visit with each line in order; a line lives until the next call.
-  template <typename Visit>
-  void forEachLine(Visit visit) const {
-    std::string line;
-    for (std::size_t start = 0; start < text_.size();) {
-      const std::size_t end = text_.find('\n', start + 1);
-      line.assign(static_cast<unsigned char>(text_[start]), ' ').append(text_, start + 1, end - start - 1);
-      visit(std::string_view(line));
-      start = end + 1;
-    }
-  }
-  // A copy of each line, in order.
-  std::vector<std::string> lines() const;
-  // head followed by the lines, each ended by a line feed, in one text of
-  // just that size; the writer is left empty.
-  std::string take(std::string_view head = {});
-
-  // Where indentation stops growing. Nested writers re-indent their lines at
-  // every level, so without a ceiling the blanks of deeply nested code would
-  // grow with the square of its depth; Kotlin does not read them, and real
-  // code stays far above it.
-  static constexpr std::size_t maxIndent = 4 * 32;
-  static_assert(maxIndent <= 255, "a line's indentation is kept in one byte");
-
- private:
-  // Per line: the count of its leading blanks in one byte, the rest of the
-  // line and a line feed (the rest holds none).
-  std::string text_;
-  std::size_t lineCount_ = 0;
-  // The lines' size written out, line feeds included.
-  std::size_t size_ = 0;
 };
 
 // The emission context of one type declaration: which Swift names are in
@@ -257,6 +205,9 @@ class KotlinEmitter {
   // A generated Kotlin name: prefix + the next value of labelCounter.
   std::string freshName(std::string_view prefix);
   int unsupportedCount = 0;
+  // Bytes of text handed to the writers of the files written so far: each
+  // line's text once, however deep in blocks and lambdas it stands.
+  std::size_t writtenBytes = 0;
   // When requested, emitFile writes no further top-level declaration and
   // returns what it has; the caller, which asked for the stop, drops it.
   std::stop_token stop;
@@ -279,6 +230,14 @@ class KotlinEmitter {
   // current file, without counting an untranslated place. Made one after
   // another, equal warnings form a run (WarningList).
   void warn(std::string_view source, std::string message);
+
+  // --- Blocks inside lines (KotlinBackend.cpp)
+  // The text that stands for a block of lines inside a line (a lambda, an if
+  // written as a value): while a file is written, a token of a block held
+  // until the file's text is put together, so that blocks nested in blocks
+  // are written once; otherwise the block's text. quoted: each of its lines
+  // is a line comment.
+  std::string inlineBlock(Writer lines, bool quoted = false);
 
   // --- Type mapping (KotlinBackend.cpp)
   // The path of the module type that a Swift type name names where the
@@ -462,6 +421,11 @@ class KotlinEmitter {
   };
 
  private:
+  // The blocks of the file being written, while holdsBlocks_ (inlineBlock).
+  InlineBlocks blocks_;
+  bool holdsBlocks_ = false;
+  // inlineBlock, with lines summed up by blocks_ before.
+  std::string inlineBlock(Writer lines, InlineBlocks::Summary summary, bool quoted = false);
   // The local types hoisted from the file being written. Copied, since a
   // body may be written from a rewritten copy (an enumeration's
   // initializer) that is gone before the hoisted types are written; a deque,

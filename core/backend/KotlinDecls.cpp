@@ -153,8 +153,17 @@ std::string KotlinEmitter::emitFile(const IRFile& file) {
   currentFile = file.path;
   hoisted.clear();
   localTypes_.clear();
+  // Whatever way the file ends, its blocks go with it.
+  struct FileEnd {
+    KotlinEmitter& emitter;
+    ~FileEnd() {
+      emitter.holdsBlocks_ = false;
+      emitter.blocks_.clear();
+    }
+  } end{*this};
+  holdsBlocks_ = true;
   warnReplacedNames(file);
-  Writer writer;
+  Writer writer(&writtenBytes);
   for (const IRDecl& decl : file.decls) {
     if (stop.stop_requested()) break;
     emitDecl(decl, writer);
@@ -169,7 +178,7 @@ std::string KotlinEmitter::emitFile(const IRFile& file) {
     }
   }
   if (writer.empty()) writer.line("");
-  return writer.take(fileHeader(file.path, packageName));
+  return blocks_.take(writer, fileHeader(file.path, packageName));
 }
 
 void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {

@@ -87,7 +87,7 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   name += isOperator ? function.name : kw(function.name);
   const std::string signature = modifiers + "fun " + name + "(" + params + ")" + suffix;
 
-  Writer quoted;
+  Writer quoted(&writtenBytes);
   Writer& target = isOperator ? quoted : writer;
   if (function.body) {
     target.line(signature + " {");
@@ -103,7 +103,7 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
     unsupportedCount += 1;
     warn("func " + function.name, "Nicht unterstützte Operatorfunktion " + function.name);
     writer.line("// tovrane: nicht übersetzt (Operatorfunktion " + function.name + "):");
-    quoted.forEachLine([&](std::string_view line) { writer.line(std::string("// ").append(line)); });
+    writer.line(inlineBlock(std::move(quoted), true));
   }
 
   scope.pop();
@@ -115,17 +115,9 @@ void KotlinEmitter::emitFunctionBody(const std::vector<IRStmt>& body, Writer& wr
   if (returns && body.size() == 1) {
     const IRStmt& only = body.front();
     if (only.is<IRStmt::ifStmt>() || only.is<IRStmt::switchStmt>()) {
-      Writer expression;
       scope.valueType = returnType;
-      emitStmtAsExpression(only, expression);
-      bool first = true;
-      expression.forEachLine([&](std::string_view line) {
-        if (std::exchange(first, false)) {
-          writer.line(std::string("return ").append(line));
-        } else {
-          writer.line(line);
-        }
-      });
+      writer.startLine("return ");
+      emitStmtAsExpression(only, writer);
       return;
     }
     if (const auto* statement = only.as<IRStmt::expr>()) {

@@ -205,9 +205,9 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
     return todo("einseitiger Bereich", unsupportedExpression);
   }
   if (const auto* e = value.as<IRExpr::ifExpr>()) {
-    Writer writer;
+    Writer writer(&writtenBytes);
     emitStmtAsExpression(*e->stmt, writer);
-    return writer.joined();
+    return inlineBlock(std::move(writer));
   }
   const auto* unsupported = value.as<IRExpr::unsupported>();
   if (!unsupported) return todo("", unsupportedExpression);
@@ -296,7 +296,7 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
   const std::string label = freshName("c");
   scope.returnLabels.emplace_back(label);
 
-  Writer writer;
+  Writer writer(&writtenBytes);
   writer.level = 1;
   if (viewMode) {
     emitViewBlock(closure.body, writer);
@@ -325,18 +325,25 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
     header = destructure && written.size() == 2 ? " (" + written[0] + ", " + written[1] + ") ->"
                                                  : " " + text::join(written, ", ") + " ->";
   }
-  const std::string body = writer.joined();
-  const std::string prefix = body.find("@" + label) != std::string::npos ? label + "@" : "";
+  InlineBlocks::Summary body = blocks_.summarize(writer);
+  const std::string prefix = body.mentions(label) ? label + "@" : "";
   std::string lambda;
-  if (writer.empty()) {
+  if (body.lines == 0) {
     lambda = prefix + "{" + header + " }";
-  } else if (const std::string single = trimmedLine(writer.firstLine());
-             writer.lineCount() == 1 && !text::startsWith(single, "//")) {
-    lambda = prefix + "{" + header + " " + single + " }";
   } else {
-    // A lone comment line goes on its own line too: on the brace's line it
-    // would swallow the closing brace.
-    lambda = prefix + "{" + header + "\n" + body + "\n}";
+    Writer lines;
+    const Writer::Line first = writer.front();
+    if (const std::string single = trimmedLine(first.content); body.lines == 1 && !text::startsWith(single, "//")) {
+      lines.append(Writer::Line{0, first.base, prefix + "{" + header + " " + single + " }"});
+    } else {
+      // A lone comment line goes on its own line too: on the brace's line it
+      // would swallow the closing brace.
+      lines.append(Writer::Line{0, 0, prefix + "{" + header});
+      writer.forEachStored([&](const Writer::Line& line) { lines.append(line); });
+      lines.append(Writer::Line{0, 0, "}"});
+      body.lines += 2;
+    }
+    lambda = inlineBlock(std::move(lines), std::move(body));
   }
 
   scope.returnLabels.pop_back();

@@ -630,16 +630,9 @@ void KotlinEmitter::emitElse(const std::optional<std::vector<IRStmt>>& els, Writ
   }
   const auto* elseIf = els->size() == 1 ? els->front().as<IRStmt::ifStmt>() : nullptr;
   if (elseIf && isBooleanOnly(elseIf->conds)) {
-    Writer chained;
-    emitIf(elseIf->conds, elseIf->then, elseIf->els, chained, view, true);
-    bool first = true;
-    chained.forEachLine([&](std::string_view line) {
-      if (std::exchange(first, false)) {
-        writer.line("} else " + std::string(text::trimWhitespaceAndNewlines(line)));
-      } else {
-        writer.line(line);
-      }
-    });
+    // The chain goes on in the same lines: its first is "} else if (…) {".
+    writer.startLine("} else ");
+    emitIf(elseIf->conds, elseIf->then, elseIf->els, writer, view, true);
     return;
   }
   open(writer, "} else {");

@@ -62,11 +62,29 @@ std::string unsupportedView(KotlinEmitter& emitter, std::string_view shown, std:
   return "Unsupported(" + stringLiteral(shown) + (mod ? ", " + *mod : "") + ")";
 }
 
-// A view-valued argument as a composable lambda around the view's lines.
+// A view-valued argument as a composable lambda around the view's lines:
+// "{ " and " }" take the place of the white space at both ends.
 std::string viewLambda(KotlinEmitter& emitter, const IRExpr& value) {
-  Writer lines;
-  emitter.emitView(value, lines);
-  return "{ " + std::string(text::trimWhitespaceAndNewlines(lines.joined())) + " }";
+  Writer view(&emitter.writtenBytes);
+  emitter.emitView(value, view);
+  std::vector<Writer::Line> lines;
+  view.forEachStored([&](const Writer::Line& line) { lines.push_back(line); });
+  const auto blank = [](const Writer::Line& line) { return text::trimWhitespaceAndNewlines(line.content).empty(); };
+  const auto first = std::find_if_not(lines.begin(), lines.end(), blank);
+  const auto last = std::find_if_not(lines.rbegin(), std::make_reverse_iterator(first), blank).base();
+  if (first == last) return "{  }";
+  Writer block;
+  for (auto line = first; line != last; ++line) {
+    const bool opens = line == first;
+    const bool closes = line + 1 == last;
+    std::string_view content = line->content;
+    const std::string_view trimmed = text::trimWhitespaceAndNewlines(content);
+    if (closes) content = content.substr(0, static_cast<std::size_t>(trimmed.data() + trimmed.size() - content.data()));
+    if (opens) content = content.substr(static_cast<std::size_t>(trimmed.data() - content.data()));
+    const std::string text = (opens ? "{ " : "") + std::string(content) + (closes ? " }" : "");
+    block.append(Writer::Line{opens ? 0 : line->blanks, line->base, text});
+  }
+  return emitter.inlineBlock(std::move(block));
 }
 
 // The label a modifier gives its only trailing closure.
