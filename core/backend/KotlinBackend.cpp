@@ -143,6 +143,8 @@ std::string KotlinEmitter::inlineBlock(Writer lines, InlineBlocks::Summary summa
   return holdsBlocks_ ? blocks_.hold(std::move(lines), std::move(summary), quoted) : blocks_.text(lines, quoted);
 }
 
+const IRFunction& KotlinEmitter::keep(IRFunction function) { return kept_.emplace_back(std::move(function)); }
+
 void KotlinEmitter::warn(std::string_view source, std::string message) {
   warnings.add(currentFile, std::move(message), source);
 }

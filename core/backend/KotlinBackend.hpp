@@ -213,9 +213,9 @@ class KotlinEmitter {
   std::stop_token stop;
   // A nested or local type waiting to be written at file level, with the
   // path the module symbols know it by (a local type's is its name). decl
-  // points into the IR of the file being written, or for a local type into
-  // a copy the emitter keeps until the next file: nested types are not
-  // copied, bodies and all, once more.
+  // points into the IR of the file being written, or into a function the
+  // emitter keeps until the file is written (keep): types are not copied,
+  // bodies and all, once more for every level they are nested in.
   struct HoistedType {
     const IRTypeDecl* decl;
     std::string path;
@@ -238,6 +238,9 @@ class KotlinEmitter {
   // are written once; otherwise the block's text. quoted: each of its lines
   // is a line comment.
   std::string inlineBlock(Writer lines, bool quoted = false);
+  // Keeps a function the emitter made (a rewritten or completed copy) until
+  // the file is written: local types hoisted from it point into it.
+  const IRFunction& keep(IRFunction function);
 
   // --- Type mapping (KotlinBackend.cpp)
   // The path of the module type that a Swift type name names where the
@@ -396,7 +399,14 @@ class KotlinEmitter {
   std::string describe(const IRExpr& value);
   void emitViewCall(const std::string& name, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
                     const std::optional<std::string>& mod, Writer& writer, const IRExpr& source);
-  void emitViewArgs(const std::string& name, const std::vector<IRArg>& args, const NameSet& viewClosureLabels,
+  // An argument of a view call: its label and its value where the IR holds
+  // it. The arguments of a view call hold whole views and closures, which a
+  // copy would copy again at every level they are nested in.
+  struct ViewArg {
+    std::optional<std::string> label;
+    const IRExpr* value;
+  };
+  void emitViewArgs(const std::string& name, const std::vector<ViewArg>& args, const NameSet& viewClosureLabels,
                     const std::vector<IRArg>& trailing, const std::optional<std::string>& mod, Writer& writer,
                     bool trailingIsView);
 
@@ -426,11 +436,9 @@ class KotlinEmitter {
   bool holdsBlocks_ = false;
   // inlineBlock, with lines summed up by blocks_ before.
   std::string inlineBlock(Writer lines, InlineBlocks::Summary summary, bool quoted = false);
-  // The local types hoisted from the file being written. Copied, since a
-  // body may be written from a rewritten copy (an enumeration's
-  // initializer) that is gone before the hoisted types are written; a deque,
-  // so that they stay where they are as more are added.
-  std::deque<IRTypeDecl> localTypes_;
+  // The functions kept until the file is written (keep); a deque, so that
+  // they stay where they are as more are added.
+  std::deque<IRFunction> kept_;
   // Links of member and subscript chains whose root is no binding
   // reference, in the order learnt and as a set (bindingTo, ChainMemoScope).
   std::vector<const IRExpr*> plainLinks_;

@@ -152,13 +152,13 @@ void KotlinEmitter::warnReplacedNames(const IRFile& file) {
 std::string KotlinEmitter::emitFile(const IRFile& file) {
   currentFile = file.path;
   hoisted.clear();
-  localTypes_.clear();
-  // Whatever way the file ends, its blocks go with it.
+  // Whatever way the file ends, its blocks and kept functions go with it.
   struct FileEnd {
     KotlinEmitter& emitter;
     ~FileEnd() {
       emitter.holdsBlocks_ = false;
       emitter.blocks_.clear();
+      emitter.kept_.clear();
     }
   } end{*this};
   holdsBlocks_ = true;

@@ -113,7 +113,7 @@ void emitMethod(KotlinEmitter& emitter, const IRFunction& function, Writer& writ
   }
   IRFunction placeholder = function;
   placeholder.body = std::vector<IRStmt>{IRStmt::unsupported{"func " + function.name}};
-  emitter.emitFunction(placeholder, writer, std::nullopt, override, open);
+  emitter.emitFunction(emitter.keep(std::move(placeholder)), writer, std::nullopt, override, open);
 }
 
 // The call a statement makes of `self.init(…)`, also behind `try` or `!`;
@@ -202,8 +202,10 @@ bool rewriteEnumInit(std::vector<IRStmt>& stmts) {
 // that `E(code = 1)` calls it.
 void emitEnumFactory(KotlinEmitter& emitter, const std::string& enumName, const IRFunction& initializer,
                      Writer& writer) {
-  std::vector<IRStmt> body = initializer.body ? *initializer.body : std::vector<IRStmt>{};
-  const bool failable = rewriteEnumInit(body);
+  IRFunction rewritten = initializer;
+  if (!rewritten.body) rewritten.body.emplace();
+  const bool failable = rewriteEnumInit(*rewritten.body);
+  const std::vector<IRStmt>& body = *emitter.keep(std::move(rewritten)).body;
   EmitScope& scope = emitter.scope;
   scope.push();
   auto savedLabels = std::exchange(scope.returnLabels, {std::nullopt});

@@ -291,7 +291,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     scope.declare(s->function->name);
     emitFunction(*s->function, writer, std::nullopt, false, "");
   } else if (const auto* s = stmt.as<IRStmt::localType>()) {
-    hoisted.push_back(HoistedType{&localTypes_.emplace_back(*s->decl), s->decl->name});
+    hoisted.push_back(HoistedType{&*s->decl, s->decl->name});
   } else if (const auto* s = stmt.as<IRStmt::unsupported>()) {
     writer.line(todo(s->source, withRunLength("Nicht unterstützte Anweisung", s->pieces)));
   }

@@ -7,9 +7,12 @@
 #include "core/backend/KotlinBackend.hpp"
 #include "core/backend/SymbolCollector.hpp"
 #include "core/frontend/SwiftFrontend.hpp"
+#include "tests/support/IRBuilders.hpp"
 
 namespace tovrane {
 namespace {
+
+using namespace testsupport;
 
 struct Emitted {
   std::string kotlin;
@@ -92,6 +95,74 @@ TEST(KotlinNesting, EachLineIsWrittenOnceWhateverItsDepth) {
     EXPECT_EQ(occurrences(deep.kotlin, kind.written), lines) << deep.kotlin.substr(0, 4000);
     EXPECT_LE(deep.written, 2 * shallow.written);
   }
+}
+
+// A local type statement, and where it holds its declaration.
+std::pair<IRStmt, const IRTypeDecl*> localType(std::string name) {
+  IRStmt stmt = IRStmt::localType{typeDecl(IRTypeKind::struct_, std::move(name))};
+  const IRTypeDecl* decl = &*stmt.as<IRStmt::localType>()->decl;
+  return {std::move(stmt), decl};
+}
+
+// A local type waits to be written at file level where the IR holds it, not
+// as a copy: a copy would hold the local types inside it, which would be
+// copied again when it is written, once for every level. Also where it
+// stands in the arguments of a view, which are not copied either. (The IR is
+// built without initializer lists, which would copy it.)
+TEST(KotlinNesting, LocalTypesWaitWhereTheIRHoldsThem) {
+  KotlinEmitter emitter(ModuleSymbols{}, "com.example.app");
+  Writer writer;
+  {
+    auto [stmt, decl] = localType("InBody");
+    emitter.emitStmt(stmt, writer);
+    EXPECT_EQ(emitter.hoisted.back().decl, decl);
+  }
+  {
+    auto [stmt, decl] = localType("InAction");
+    std::vector<IRStmt> action;
+    action.push_back(std::move(stmt));
+    std::vector<IRArg> args;
+    args.push_back(arg("action", closure({}, std::move(action))));
+    std::vector<IRArg> trailing;
+    trailing.push_back(arg(block()));
+    emitter.emitView(view("Button", std::move(args), std::move(trailing)), writer);
+    EXPECT_EQ(emitter.hoisted.back().decl, decl);
+  }
+  {
+    auto [stmt, decl] = localType("InColor");
+    std::vector<IRStmt> component;
+    component.push_back(std::move(stmt));
+    component.push_back(ret(floatLit("1.0")));
+    std::vector<IRArg> args;
+    args.push_back(arg("red", call(closure({}, std::move(component)))));
+    emitter.emitView(view("Color", std::move(args)), writer);
+    EXPECT_EQ(emitter.hoisted.back().decl, decl);
+  }
+}
+
+// Local types in code the emitter writes from a copy of its own (an
+// enumeration's initializer rewritten into a factory, a method without body
+// given one) are written too: the copy stays until the file is written.
+TEST(KotlinNesting, LocalTypesInCopiesTheEmitterMakesAreWritten) {
+  const Emitted out = emitted(R"(import SwiftUI
+enum Kind {
+  case one
+  init(code: Int) {
+    struct InInit { func f() {} }
+    self = .one
+  }
+}
+struct P {
+  func m(x: Int = { struct InDefault { func f() {} }; return 1 }())
+}
+struct V: View {
+  var body: some View {
+    Button(action: { struct InAction { func f() {} } }) { Text("a") }
+  }
+}
+)");
+  for (const char* name : {"class InInit {", "class InDefault {", "class InAction {"})
+    EXPECT_EQ(occurrences(out.kotlin, name), 1u) << name << "\n" << out.kotlin;
 }
 
 }  // namespace
