@@ -79,4 +79,15 @@ class InlineBlocks {
                 std::size_t base) const;
 };
 
+// A file's Kotlin held as its lines and the blocks they refer to until it
+// is written: deep lines keep their indentation as a count, so what is held
+// can be a small part of the text.
+struct HeldText {
+  std::string head;
+  Writer lines;
+  InlineBlocks blocks;
+  // head, then the lines with every block put in.
+  std::string text() const { return blocks.take(lines, head); }
+};
+
 }  // namespace tovrane

@@ -262,7 +262,11 @@ class KotlinEmitter {
   std::optional<std::string> defaultValue(const IRType& type) const;
 
   // --- File template and dispatch (KotlinDecls.cpp)
-  std::string emitFile(const IRFile& file);
+  // The file's Kotlin text.
+  std::string emitFile(const IRFile& file) { return emitHeldFile(file).text(); }
+  // The same, held until it is put together: a caller that holds many files,
+  // or holds them beside the IR, holds far less than their texts.
+  HeldText emitHeldFile(const IRFile& file);
   // One warning for each name the file declares that kw replaces.
   void warnReplacedNames(const IRFile& file);
   void emitDecl(const IRDecl& decl, Writer& writer);

@@ -149,7 +149,7 @@ void KotlinEmitter::warnReplacedNames(const IRFile& file) {
   }
 }
 
-std::string KotlinEmitter::emitFile(const IRFile& file) {
+HeldText KotlinEmitter::emitHeldFile(const IRFile& file) {
   currentFile = file.path;
   hoisted.clear();
   // Whatever way the file ends, its blocks and kept functions go with it.
@@ -178,7 +178,7 @@ std::string KotlinEmitter::emitFile(const IRFile& file) {
     }
   }
   if (writer.empty()) writer.line("");
-  return blocks_.take(writer, fileHeader(file.path, packageName));
+  return HeldText{fileHeader(file.path, packageName), std::move(writer), std::exchange(blocks_, {})};
 }
 
 void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {
