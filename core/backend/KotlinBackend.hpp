@@ -86,6 +86,15 @@ class EmitScope {
   // One-shot: the type the values of the next if or switch written as an
   // expression are coerced to (a returned one); its branches take it over.
   std::optional<IRType> valueType;
+  // While the statements of an enumeration's initializer are written as its
+  // factory's, which builds the value in a local named "self": `self = v`
+  // assigns the local, a plain `return` returns it, and `self.init(…)`
+  // assigns what the other factory makes. The statements nested in them are
+  // the factory's too; closures, local functions and ifs written as values
+  // have statements of their own, written with it cleared. Writing the
+  // statements so, rather than from a rewritten copy, copies no local type
+  // in them once for every factory they are nested in.
+  bool enumFactory = false;
 
   void declare(std::string name);
   // Declares a local with its written type, which assignments to it use;
@@ -108,6 +117,12 @@ bool isBindingReference(std::string_view name);
 
 // An integer or floating-point literal, possibly negated.
 bool isNumberLiteral(const IRExpr& value);
+
+// The call a statement makes of `self.init(…)`, also behind `try` or `!`;
+// null for any other statement. forced: behind `!`.
+const IRExpr::call* selfInitCall(const IRStmt& stmt, bool* forced = nullptr);
+// Whether a delegation is to the raw-value constructor («self.init(rawValue: v)»).
+bool delegatesToRawValue(const IRExpr::call& delegation);
 
 // Translates the merged IR files of one conversion run into Kotlin source
 // files. Warnings, the count of untranslated places and the counter of
@@ -238,9 +253,11 @@ class KotlinEmitter {
   // are written once; otherwise the block's text. quoted: each of its lines
   // is a line comment.
   std::string inlineBlock(Writer lines, bool quoted = false);
-  // Keeps a function the emitter made (a rewritten or completed copy) until
-  // the file is written: local types hoisted from it point into it.
+  // Keeps a function or statements the emitter made (a method given a body,
+  // the statements an enumeration's factory makes of `self.init(…)`) until
+  // the file is written: local types hoisted from them point into them.
   const IRFunction& keep(IRFunction function);
+  const std::vector<IRStmt>& keep(std::vector<IRStmt> stmts);
 
   // --- Type mapping (KotlinBackend.cpp)
   // The path of the module type that a Swift type name names where the
@@ -440,9 +457,10 @@ class KotlinEmitter {
   bool holdsBlocks_ = false;
   // inlineBlock, with lines summed up by blocks_ before.
   std::string inlineBlock(Writer lines, InlineBlocks::Summary summary, bool quoted = false);
-  // The functions kept until the file is written (keep); a deque, so that
-  // they stay where they are as more are added.
-  std::deque<IRFunction> kept_;
+  // What is kept until the file is written (keep); deques, so that it stays
+  // where it is as more is added.
+  std::deque<IRFunction> keptFunctions_;
+  std::deque<std::vector<IRStmt>> keptStmts_;
   // Links of member and subscript chains whose root is no binding
   // reference, in the order learnt and as a set (bindingTo, ChainMemoScope).
   std::vector<const IRExpr*> plainLinks_;

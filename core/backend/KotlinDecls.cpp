@@ -158,7 +158,8 @@ HeldText KotlinEmitter::emitHeldFile(const IRFile& file) {
     ~FileEnd() {
       emitter.holdsBlocks_ = false;
       emitter.blocks_.clear();
-      emitter.kept_.clear();
+      emitter.keptFunctions_.clear();
+      emitter.keptStmts_.clear();
     }
   } end{*this};
   holdsBlocks_ = true;

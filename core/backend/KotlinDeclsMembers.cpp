@@ -11,18 +11,25 @@ namespace tovrane {
 namespace {
 
 // Saves the return labels and makes `return` inside the member plain,
-// whatever lambda the member is written in; restores them when done.
+// whatever lambda or enumeration factory the member is written in; restores
+// them when done.
 class PlainReturns {
  public:
   explicit PlainReturns(EmitScope& scope)
-      : scope_(scope), saved_(std::exchange(scope.returnLabels, {std::nullopt})) {}
+      : scope_(scope),
+        saved_(std::exchange(scope.returnLabels, {std::nullopt})),
+        factory_(std::exchange(scope.enumFactory, false)) {}
   PlainReturns(const PlainReturns&) = delete;
   PlainReturns& operator=(const PlainReturns&) = delete;
-  ~PlainReturns() { scope_.returnLabels = std::move(saved_); }
+  ~PlainReturns() {
+    scope_.returnLabels = std::move(saved_);
+    scope_.enumFactory = factory_;
+  }
 
  private:
   EmitScope& scope_;
   std::vector<std::optional<std::string>> saved_;
+  bool factory_;
 };
 
 // Swift operator names start with punctuation; every other function name

@@ -205,8 +205,10 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
     return todo("einseitiger Bereich", unsupportedExpression);
   }
   if (const auto* e = value.as<IRExpr::ifExpr>()) {
+    const bool factory = std::exchange(scope.enumFactory, false);
     Writer writer(&writtenBytes);
     emitStmtAsExpression(*e->stmt, writer);
+    scope.enumFactory = factory;
     return inlineBlock(std::move(writer));
   }
   const auto* unsupported = value.as<IRExpr::unsupported>();
@@ -272,6 +274,7 @@ std::string KotlinEmitter::escapeSwiftText(std::string_view text) {
 
 std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, const std::vector<IRType>* paramTypes) {
   const bool destructure = std::exchange(scope.tupleClosure, false);
+  const bool factory = std::exchange(scope.enumFactory, false);
   scope.returnTypes.emplace_back(std::nullopt);
   // Typed parameters need a head, so a lone "$0" is named there too.
   const bool typed = paramTypes && paramTypes->size() == closure.params.size() && !paramTypes->empty();
@@ -350,6 +353,7 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
   scope.pop();
   scope.closureRename.pop_back();
   scope.returnTypes.pop_back();
+  scope.enumFactory = factory;
   return lambda;
 }
 

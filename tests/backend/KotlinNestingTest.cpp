@@ -7,7 +7,7 @@
 #include "core/backend/KotlinBackend.hpp"
 #include "core/backend/SymbolCollector.hpp"
 #include "core/frontend/SwiftFrontend.hpp"
-#include "tests/support/IRBuilders.hpp"
+#include "tests/backend/BackendFixtures.hpp"
 
 namespace tovrane {
 namespace {
@@ -107,11 +107,25 @@ std::pair<IRStmt, const IRTypeDecl*> localType(std::string name) {
 // A local type waits to be written at file level where the IR holds it, not
 // as a copy: a copy would hold the local types inside it, which would be
 // copied again when it is written, once for every level. Also where it
-// stands in the arguments of a view, which are not copied either. (The IR is
-// built without initializer lists, which would copy it.)
+// stands in the arguments of a view and in an enumeration's initializer,
+// which are not copied either. (The IR is built without initializer lists,
+// which would copy it.)
 TEST(KotlinNesting, LocalTypesWaitWhereTheIRHoldsThem) {
-  KotlinEmitter emitter(ModuleSymbols{}, "com.example.app");
+  IRTypeDecl kind = typeDecl(IRTypeKind::enum_, "Kind");
+  kind.cases.push_back(IREnumCase{.name = "a", .associated = {}});
+  KotlinEmitter emitter(symbolsFor({kind}), "com.example.app");
   Writer writer;
+  {
+    auto [stmt, decl] = localType("InInitializer");
+    std::vector<IRStmt> body;
+    body.push_back(std::move(stmt));
+    body.push_back(IRStmt::assign{IRExpr::selfRef{}, "=", dot("a")});
+    IRFunction initializer = function("init", std::move(body));
+    initializer.isInit = true;
+    kind.functions.push_back(std::move(initializer));
+    emitter.emitType(kind, writer);
+    EXPECT_EQ(emitter.hoisted.back().decl, decl);
+  }
   {
     auto [stmt, decl] = localType("InBody");
     emitter.emitStmt(stmt, writer);
