@@ -115,7 +115,7 @@ template <typename Out>
 void InlineBlocks::putBlock(Out& out, const Writer& lines, bool quoted, std::size_t limit, std::string& lead,
                             std::size_t base) const {
   const std::size_t outerLead = lead.size();
-  if (quoted) (lead.append(base, ' ') += quote);
+  if (quoted) lead.append(base, ' ').append(quote);
   bool first = true;
   lines.forEachStored([&](const Writer::Line& line) {
     if (!std::exchange(first, false)) {

@@ -2,7 +2,7 @@
 // The Kotlin backend: one recursive translator from merged IR files to
 // Kotlin/Compose source text. KotlinEmitter holds the run-wide state; its
 // operations live in one file per area so the areas can grow independently:
-//   KotlinBackend.cpp      writer, scope, placeholder, keyword escaping, type mapping
+//   KotlinBackend.cpp      scope, blocks inside lines, placeholder, keyword escaping, type mapping
 //   KotlinDecls.cpp        file template, declaration and type dispatch, extensions
 //   KotlinDeclsTypes.cpp   structs, classes, enumerations, protocols (members: KotlinDeclsMembers.cpp)
 //   KotlinExpressions.cpp  expressions, closures, identifiers and members, implicit members, calls
@@ -10,7 +10,9 @@
 //   KotlinViewTypes.cpp    SwiftUI view and app types (content: KotlinViews.cpp)
 //   KotlinViews.cpp        view content, view calls, modifier chains
 // Helpers private to one area are free functions in that area's file taking
-// the emitter; everything here is what the areas call of each other.
+// the emitter; everything here is what the areas call of each other. The
+// lines are collected by a Writer (Writer.hpp); lambdas and other blocks that
+// stand inside a line are held by InlineBlocks (InlineBlocks.hpp).
 #include <cstddef>
 #include <deque>
 #include <functional>

@@ -75,6 +75,11 @@ std::string normalisedParam(const std::string& name) {
   return name;
 }
 
+// A lambda of one line up to this long stands in the line around it as its
+// text rather than as a block: copying it costs less than holding it, and a
+// lambda nested in it that is longer is held, so no level copies more.
+constexpr std::size_t inlineLambdaLength = 120;
+
 std::string trimmedLine(std::string_view line) {
   std::size_t begin = 0;
   std::size_t end = line.size();
@@ -333,19 +338,23 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
   std::string lambda;
   if (body.lines == 0) {
     lambda = prefix + "{" + header + " }";
-  } else {
-    Writer lines;
-    const Writer::Line first = writer.front();
-    if (const std::string single = trimmedLine(first.content); body.lines == 1 && !text::startsWith(single, "//")) {
-      lines.append(Writer::Line{0, first.base, prefix + "{" + header + " " + single + " }"});
-    } else {
-      // A lone comment line goes on its own line too: on the brace's line it
-      // would swallow the closing brace.
-      lines.append(Writer::Line{0, 0, prefix + "{" + header});
-      writer.forEachStored([&](const Writer::Line& line) { lines.append(line); });
-      lines.append(Writer::Line{0, 0, "}"});
-      body.lines += 2;
+  } else if (const std::string single = trimmedLine(writer.front().content);
+             body.lines == 1 && !text::startsWith(single, "//")) {
+    lambda = prefix + "{" + header + " " + single + " }";
+    // A short one stands in its line as it is, as cheap to copy as to hold.
+    if (lambda.size() > inlineLambdaLength) {
+      Writer line;
+      line.append(Writer::Line{0, writer.front().base, lambda});
+      lambda = inlineBlock(std::move(line), std::move(body));
     }
+  } else {
+    // A lone comment line goes on its own line too: on the brace's line it
+    // would swallow the closing brace.
+    Writer lines;
+    lines.append(Writer::Line{0, 0, prefix + "{" + header});
+    writer.forEachStored([&](const Writer::Line& line) { lines.append(line); });
+    lines.append(Writer::Line{0, 0, "}"});
+    body.lines += 2;
     lambda = inlineBlock(std::move(lines), std::move(body));
   }
 

@@ -1,3 +1,5 @@
+// Code nested deep: each line written once whatever its depth, and local
+// types written from where the IR holds them, not from copies.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -47,7 +49,9 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
 // closures), as view-valued arguments, as ifs written as values, as the
 // links of an else-if chain, and as operator functions written as comments.
 // Whatever the depth, each line's text is handed to a writer once: the text
-// written grows with the lines and the levels, not with their product.
+// written grows with the lines and the levels, not with their product. A
+// level adds its own few lines, and a lambda of one short line is copied
+// into the level around it.
 TEST(KotlinNesting, EachLineIsWrittenOnceWhateverItsDepth) {
   constexpr std::string_view inView = "import SwiftUI\nstruct V: View {\n  var body: some View {\n";
   constexpr std::string_view viewEnd = "  }\n}\n";
@@ -93,7 +97,8 @@ TEST(KotlinNesting, EachLineIsWrittenOnceWhateverItsDepth) {
     const Emitted deep = emitted(swift(kind.depth));
     // All of it is written at that depth, none cut off as too deep.
     EXPECT_EQ(occurrences(deep.kotlin, kind.written), lines) << deep.kotlin.substr(0, 4000);
-    EXPECT_LE(deep.written, 2 * shallow.written);
+    constexpr std::size_t perLevel = 200;
+    EXPECT_LE(deep.written, shallow.written + kind.depth * perLevel);
   }
 }
 
