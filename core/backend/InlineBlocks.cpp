@@ -86,6 +86,7 @@ std::string InlineBlocks::hold(Writer block, Summary summary, bool quoted) {
   // The blanks the first line starts with stand in front of the token: where
   // it starts a line, they count as that line's own, as the text's would.
   std::string token(quoted ? 0 : block.takeFirstBlanks(), ' ');
+  block.shrink();
   token += tokenOpen;
   token += std::to_string(blocks_.size());
   token += tokenClose;

@@ -179,6 +179,7 @@ HeldText KotlinEmitter::emitHeldFile(const IRFile& file) {
     }
   }
   if (writer.empty()) writer.line("");
+  writer.shrink();
   return HeldText{fileHeader(file.path, packageName), std::move(writer), std::exchange(blocks_, {})};
 }
 

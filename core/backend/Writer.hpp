@@ -73,6 +73,9 @@ class Writer {
   }
   // The first line as it is kept; the writer must not be empty.
   Line front() const { return lineAt(0); }
+  // Gives back the room kept for more lines, for a writer that is held
+  // until its lines are read.
+  void shrink() { text_.shrink_to_fit(); }
   // The first line's blanks, which the line gives up; 0 when there is none.
   std::size_t takeFirstBlanks();
   // Appends a line as it is kept (its content holds no line feed, its
