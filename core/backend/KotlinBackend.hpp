@@ -230,8 +230,8 @@ class KotlinEmitter {
   std::stop_token stop;
   // A nested or local type waiting to be written at file level, with the
   // path the module symbols know it by (a local type's is its name). decl
-  // points into the IR of the file being written, or into a function the
-  // emitter keeps until the file is written (keep): types are not copied,
+  // points into the IR of the file being written, or into IR the emitter
+  // made and keeps until the file is written (keep): types are not copied,
   // bodies and all, once more for every level they are nested in.
   struct HoistedType {
     const IRTypeDecl* decl;
@@ -283,8 +283,9 @@ class KotlinEmitter {
   // --- File template and dispatch (KotlinDecls.cpp)
   // The file's Kotlin text.
   std::string emitFile(const IRFile& file) { return emitHeldFile(file).text(); }
-  // The same, held until it is put together: a caller that holds many files,
-  // or holds them beside the IR, holds far less than their texts.
+  // The same, held until it is put together: what is held keeps the
+  // indentation of deep lines as a count, so it can be far smaller than the
+  // text (a caller puts it together once it holds the IR no more).
   HeldText emitHeldFile(const IRFile& file);
   // One warning for each name the file declares that kw replaces.
   void warnReplacedNames(const IRFile& file);

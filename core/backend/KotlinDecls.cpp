@@ -152,7 +152,7 @@ void KotlinEmitter::warnReplacedNames(const IRFile& file) {
 HeldText KotlinEmitter::emitHeldFile(const IRFile& file) {
   currentFile = file.path;
   hoisted.clear();
-  // Whatever way the file ends, its blocks and kept functions go with it.
+  // Whatever way the file ends, its blocks and the IR kept for it go with it.
   struct FileEnd {
     KotlinEmitter& emitter;
     ~FileEnd() {
