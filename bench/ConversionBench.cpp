@@ -4,8 +4,9 @@
 // printed from the process's high-water mark.
 //
 // Cost per Swift byte: one file of one family (plain view code, dense valid
-// code of short statements, and runs of stray tokens that once cost a
-// placeholder, a warning and an IR node each) at 1 MB and 4 MB, converted
+// code of short statements, lines nested 40 levels deep in views and in
+// closures, and runs of stray tokens that once cost a placeholder, a warning
+// and an IR node each) at 1 MB and 4 MB, converted
 // whole. Reports Swift bytes per second and the
 // bytes written per Swift byte (beyond what an empty file writes). The
 // high-water mark is the process's: run one family per process for its own,
@@ -127,6 +128,11 @@ const struct Family {
     {"g() lines 40 levels deep",
      run("func g() {}\nfunc f() {\n" + repeated("do {\n", 40), "g()\n", repeated("}\n", 41))},
     {"0 lines in a function", run("func f() {\n", "0\n", "}\n")},
+    {"0 lines in a view 40 levels deep",
+     run("import SwiftUI\nstruct V: View {\n  var body: some View {\n" + repeated("VStack {\n", 40), "0\n",
+         repeated("}\n", 40) + "  }\n}\n")},
+    {"g {} lines in closures 40 levels deep",
+     run("func g(_ f: () -> Void) {}\nfunc f() {\n" + repeated("g {\n", 40), "g {}\n", repeated("}\n", 41))},
     {"distinct names", distinctNames},
     {"# in a function", run("func f() {\n", "#", "\n}\n")},
     {"$ in a function", run("func f() {\n", "$", "\n}\n")},

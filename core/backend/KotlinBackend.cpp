@@ -78,59 +78,6 @@ const IRType* setElement(const IRType& type) {
 
 }  // namespace
 
-void Writer::line(std::string_view text) {
-  // A line of `blanks` leading blanks followed by rest.
-  const auto add = [&](std::size_t blanks, std::string_view rest) {
-    (text_ += static_cast<char>(blanks)).append(rest) += '\n';
-    ++lineCount_;
-    size_ += blanks + rest.size() + 1;
-  };
-  if (text.empty()) {
-    add(0, {});
-    return;
-  }
-  // Nested writers pass whole blocks through here at every level, so this
-  // runs per output line many times over.
-  const std::size_t indent = static_cast<std::size_t>(level > 0 ? level : 0) * 4;
-  text::forEachLine(text, text::LineEnds::lf, [&](std::string_view piece) {
-    // A piece from a nested writer brings its own blanks; together they stay
-    // within maxIndent, so lines deeper than that all stand at maxIndent.
-    std::size_t own = 0;
-    while (own < piece.size() && own < maxIndent && piece[own] == ' ') ++own;
-    add(own + std::min(indent, maxIndent - own), piece.substr(own));
-  });
-}
-
-std::string Writer::joined() const {
-  std::string text;
-  text.reserve(size_);
-  forEachLine([&](std::string_view line) { text.append(line) += '\n'; });
-  if (!text.empty()) text.pop_back();
-  return text;
-}
-
-std::string Writer::firstLine() const {
-  std::string first;
-  if (!empty()) first.assign(static_cast<unsigned char>(text_[0]), ' ').append(text_, 1, text_.find('\n', 1) - 1);
-  return first;
-}
-
-std::vector<std::string> Writer::lines() const {
-  std::vector<std::string> lines;
-  lines.reserve(lineCount_);
-  forEachLine([&](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
-
-std::string Writer::take(std::string_view head) {
-  std::string text;
-  text.reserve(head.size() + size_);
-  text += head;
-  forEachLine([&](std::string_view line) { text.append(line) += '\n'; });
-  *this = Writer();
-  return text;
-}
-
 void EmitScope::declare(std::string name) {
   localTypes.back().erase(name);
   unsetLocals.back().erase(name);
@@ -186,6 +133,21 @@ KotlinEmitter::KotlinEmitter(ModuleSymbols symbols, std::string packageName)
       members(module_->members),
       packageName(std::move(packageName)),
       inherited_(module_->symbols, module_->members) {}
+
+std::string KotlinEmitter::inlineBlock(Writer lines, bool quoted) {
+  InlineBlocks::Summary summary = blocks_.summarize(lines);
+  return inlineBlock(std::move(lines), std::move(summary), quoted);
+}
+
+std::string KotlinEmitter::inlineBlock(Writer lines, InlineBlocks::Summary summary, bool quoted) {
+  return holdsBlocks_ ? blocks_.hold(std::move(lines), std::move(summary), quoted) : blocks_.text(lines, quoted);
+}
+
+const IRFunction& KotlinEmitter::keep(IRFunction function) { return keptFunctions_.emplace_back(std::move(function)); }
+
+const std::vector<IRStmt>& KotlinEmitter::keep(std::vector<IRStmt> stmts) {
+  return keptStmts_.emplace_back(std::move(stmts));
+}
 
 void KotlinEmitter::warn(std::string_view source, std::string message) {
   warnings.add(currentFile, std::move(message), source);

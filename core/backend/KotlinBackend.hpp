@@ -2,7 +2,7 @@
 // The Kotlin backend: one recursive translator from merged IR files to
 // Kotlin/Compose source text. KotlinEmitter holds the run-wide state; its
 // operations live in one file per area so the areas can grow independently:
-//   KotlinBackend.cpp      writer, scope, placeholder, keyword escaping, type mapping
+//   KotlinBackend.cpp      scope, blocks inside lines, placeholder, keyword escaping, type mapping
 //   KotlinDecls.cpp        file template, declaration and type dispatch, extensions
 //   KotlinDeclsTypes.cpp   structs, classes, enumerations, protocols (members: KotlinDeclsMembers.cpp)
 //   KotlinExpressions.cpp  expressions, closures, identifiers and members, implicit members, calls
@@ -10,7 +10,9 @@
 //   KotlinViewTypes.cpp    SwiftUI view and app types (content: KotlinViews.cpp)
 //   KotlinViews.cpp        view content, view calls, modifier chains
 // Helpers private to one area are free functions in that area's file taking
-// the emitter; everything here is what the areas call of each other.
+// the emitter; everything here is what the areas call of each other. The
+// lines are collected by a Writer (Writer.hpp); lambdas and other blocks that
+// stand inside a line are held by InlineBlocks (InlineBlocks.hpp).
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -29,6 +31,7 @@
 
 #include "core/backend/ConversionWarning.hpp"
 #include "core/backend/InheritedMembers.hpp"
+#include "core/backend/InlineBlocks.hpp"
 #include "core/backend/KotlinNameTables.hpp"
 #include "core/backend/KotlinNames.hpp"
 #include "core/backend/KotlinStringLiteral.hpp"
@@ -36,6 +39,7 @@
 #include "core/backend/RuntimeGlobals.hpp"
 #include "core/backend/SymbolCollector.hpp"
 #include "core/backend/WarningList.hpp"
+#include "core/backend/Writer.hpp"
 #include "core/ir/IR.hpp"
 
 namespace tovrane {
@@ -47,60 +51,6 @@ struct Hint {
   std::optional<std::string> callee{};
   std::optional<std::string> label{};
   std::optional<IRType> type{};
-};
-
-// Collects output lines; callers raise and lower `level` around blocks. The
-// lines are kept in one text, so a file of many short lines costs about its
-// bytes, not a string of its own for every line; and each line's leading
-// blanks are kept as their count in one byte (there are at most maxIndent),
-// so deeply nested code does not hold its indentation twice while the file
-// is written.
-class Writer {
- public:
-  int level = 0;
-
-  // An empty text appends one empty line. Otherwise each piece between line
-  // feeds (empty pieces included) becomes a line indented by four blanks per
-  // level, up to maxIndent blanks in all. text must not lie in this writer.
-  void line(std::string_view text);
-
-  std::size_t lineCount() const { return lineCount_; }
-  bool empty() const { return lineCount_ == 0; }
-  // The lines joined by line feeds, without one after the last.
-  std::string joined() const;
-  // The first line; empty when there is none.
-  std::string firstLine() const;
-  // Calls visit with each line in order; a line lives until the next call.
-  template <typename Visit>
-  void forEachLine(Visit visit) const {
-    std::string line;
-    for (std::size_t start = 0; start < text_.size();) {
-      const std::size_t end = text_.find('\n', start + 1);
-      line.assign(static_cast<unsigned char>(text_[start]), ' ').append(text_, start + 1, end - start - 1);
-      visit(std::string_view(line));
-      start = end + 1;
-    }
-  }
-  // A copy of each line, in order.
-  std::vector<std::string> lines() const;
-  // head followed by the lines, each ended by a line feed, in one text of
-  // just that size; the writer is left empty.
-  std::string take(std::string_view head = {});
-
-  // Where indentation stops growing. Nested writers re-indent their lines at
-  // every level, so without a ceiling the blanks of deeply nested code would
-  // grow with the square of its depth; Kotlin does not read them, and real
-  // code stays far above it.
-  static constexpr std::size_t maxIndent = 4 * 32;
-  static_assert(maxIndent <= 255, "a line's indentation is kept in one byte");
-
- private:
-  // Per line: the count of its leading blanks in one byte, the rest of the
-  // line and a line feed (the rest holds none).
-  std::string text_;
-  std::size_t lineCount_ = 0;
-  // The lines' size written out, line feeds included.
-  std::size_t size_ = 0;
 };
 
 // The emission context of one type declaration: which Swift names are in
@@ -138,6 +88,15 @@ class EmitScope {
   // One-shot: the type the values of the next if or switch written as an
   // expression are coerced to (a returned one); its branches take it over.
   std::optional<IRType> valueType;
+  // While the statements of an enumeration's initializer are written as its
+  // factory's, which builds the value in a local named "self": `self = v`
+  // assigns the local, a plain `return` returns it, and `self.init(…)`
+  // assigns what the other factory makes. The statements nested in them are
+  // the factory's too; closures, local functions and ifs written as values
+  // have statements of their own, written with it cleared. Writing the
+  // statements so, rather than from a rewritten copy, copies no local type
+  // in them once for every factory they are nested in.
+  bool enumFactory = false;
 
   void declare(std::string name);
   // Declares a local with its written type, which assignments to it use;
@@ -160,6 +119,12 @@ bool isBindingReference(std::string_view name);
 
 // An integer or floating-point literal, possibly negated.
 bool isNumberLiteral(const IRExpr& value);
+
+// The call a statement makes of `self.init(…)`, also behind `try` or `!`;
+// null for any other statement. forced: behind `!`.
+const IRExpr::call* selfInitCall(const IRStmt& stmt, bool* forced = nullptr);
+// Whether a delegation is to the raw-value constructor («self.init(rawValue: v)»).
+bool delegatesToRawValue(const IRExpr::call& delegation);
 
 // Translates the merged IR files of one conversion run into Kotlin source
 // files. Warnings, the count of untranslated places and the counter of
@@ -257,14 +222,17 @@ class KotlinEmitter {
   // A generated Kotlin name: prefix + the next value of labelCounter.
   std::string freshName(std::string_view prefix);
   int unsupportedCount = 0;
+  // Bytes of text handed to the writers of the files written so far: each
+  // line's text once, however deep in blocks and lambdas it stands.
+  std::size_t writtenBytes = 0;
   // When requested, emitFile writes no further top-level declaration and
   // returns what it has; the caller, which asked for the stop, drops it.
   std::stop_token stop;
   // A nested or local type waiting to be written at file level, with the
   // path the module symbols know it by (a local type's is its name). decl
-  // points into the IR of the file being written, or for a local type into
-  // a copy the emitter keeps until the next file: nested types are not
-  // copied, bodies and all, once more.
+  // points into the IR of the file being written, or into IR the emitter
+  // made and keeps until the file is written (keep): types are not copied,
+  // bodies and all, once more for every level they are nested in.
   struct HoistedType {
     const IRTypeDecl* decl;
     std::string path;
@@ -279,6 +247,19 @@ class KotlinEmitter {
   // current file, without counting an untranslated place. Made one after
   // another, equal warnings form a run (WarningList).
   void warn(std::string_view source, std::string message);
+
+  // --- Blocks inside lines (KotlinBackend.cpp)
+  // The text that stands for a block of lines inside a line (a lambda, an if
+  // written as a value): while a file is written, a token of a block held
+  // until the file's text is put together, so that blocks nested in blocks
+  // are written once; otherwise the block's text. quoted: each of its lines
+  // is a line comment.
+  std::string inlineBlock(Writer lines, bool quoted = false);
+  // Keeps a function or statements the emitter made (a method given a body,
+  // the statements an enumeration's factory makes of `self.init(…)`) until
+  // the file is written: local types hoisted from them point into them.
+  const IRFunction& keep(IRFunction function);
+  const std::vector<IRStmt>& keep(std::vector<IRStmt> stmts);
 
   // --- Type mapping (KotlinBackend.cpp)
   // The path of the module type that a Swift type name names where the
@@ -300,7 +281,12 @@ class KotlinEmitter {
   std::optional<std::string> defaultValue(const IRType& type) const;
 
   // --- File template and dispatch (KotlinDecls.cpp)
-  std::string emitFile(const IRFile& file);
+  // The file's Kotlin text.
+  std::string emitFile(const IRFile& file) { return emitHeldFile(file).text(); }
+  // The same, held until it is put together: what is held keeps the
+  // indentation of deep lines as a count, so it can be far smaller than the
+  // text (a caller puts it together once it holds the IR no more).
+  HeldText emitHeldFile(const IRFile& file);
   // One warning for each name the file declares that kw replaces.
   void warnReplacedNames(const IRFile& file);
   void emitDecl(const IRDecl& decl, Writer& writer);
@@ -437,7 +423,14 @@ class KotlinEmitter {
   std::string describe(const IRExpr& value);
   void emitViewCall(const std::string& name, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
                     const std::optional<std::string>& mod, Writer& writer, const IRExpr& source);
-  void emitViewArgs(const std::string& name, const std::vector<IRArg>& args, const NameSet& viewClosureLabels,
+  // An argument of a view call: its label and its value where the IR holds
+  // it. The arguments of a view call hold whole views and closures, which a
+  // copy would copy again at every level they are nested in.
+  struct ViewArg {
+    std::optional<std::string> label;
+    const IRExpr* value;
+  };
+  void emitViewArgs(const std::string& name, const std::vector<ViewArg>& args, const NameSet& viewClosureLabels,
                     const std::vector<IRArg>& trailing, const std::optional<std::string>& mod, Writer& writer,
                     bool trailingIsView);
 
@@ -462,11 +455,15 @@ class KotlinEmitter {
   };
 
  private:
-  // The local types hoisted from the file being written. Copied, since a
-  // body may be written from a rewritten copy (an enumeration's
-  // initializer) that is gone before the hoisted types are written; a deque,
-  // so that they stay where they are as more are added.
-  std::deque<IRTypeDecl> localTypes_;
+  // The blocks of the file being written, while holdsBlocks_ (inlineBlock).
+  InlineBlocks blocks_;
+  bool holdsBlocks_ = false;
+  // inlineBlock, with lines summed up by blocks_ before.
+  std::string inlineBlock(Writer lines, InlineBlocks::Summary summary, bool quoted = false);
+  // What is kept until the file is written (keep); deques, so that it stays
+  // where it is as more is added.
+  std::deque<IRFunction> keptFunctions_;
+  std::deque<std::vector<IRStmt>> keptStmts_;
   // Links of member and subscript chains whose root is no binding
   // reference, in the order learnt and as a set (bindingTo, ChainMemoScope).
   std::vector<const IRExpr*> plainLinks_;

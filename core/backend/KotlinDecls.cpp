@@ -149,12 +149,22 @@ void KotlinEmitter::warnReplacedNames(const IRFile& file) {
   }
 }
 
-std::string KotlinEmitter::emitFile(const IRFile& file) {
+HeldText KotlinEmitter::emitHeldFile(const IRFile& file) {
   currentFile = file.path;
   hoisted.clear();
-  localTypes_.clear();
+  // Whatever way the file ends, its blocks and the IR kept for it go with it.
+  struct FileEnd {
+    KotlinEmitter& emitter;
+    ~FileEnd() {
+      emitter.holdsBlocks_ = false;
+      emitter.blocks_.clear();
+      emitter.keptFunctions_.clear();
+      emitter.keptStmts_.clear();
+    }
+  } end{*this};
+  holdsBlocks_ = true;
   warnReplacedNames(file);
-  Writer writer;
+  Writer writer(&writtenBytes);
   for (const IRDecl& decl : file.decls) {
     if (stop.stop_requested()) break;
     emitDecl(decl, writer);
@@ -169,7 +179,8 @@ std::string KotlinEmitter::emitFile(const IRFile& file) {
     }
   }
   if (writer.empty()) writer.line("");
-  return writer.take(fileHeader(file.path, packageName));
+  writer.shrink();
+  return HeldText{fileHeader(file.path, packageName), std::move(writer), std::exchange(blocks_, {})};
 }
 
 void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {

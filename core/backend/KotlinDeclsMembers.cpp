@@ -11,18 +11,25 @@ namespace tovrane {
 namespace {
 
 // Saves the return labels and makes `return` inside the member plain,
-// whatever lambda the member is written in; restores them when done.
+// whatever lambda or enumeration factory the member is written in; restores
+// them when done.
 class PlainReturns {
  public:
   explicit PlainReturns(EmitScope& scope)
-      : scope_(scope), saved_(std::exchange(scope.returnLabels, {std::nullopt})) {}
+      : scope_(scope),
+        saved_(std::exchange(scope.returnLabels, {std::nullopt})),
+        factory_(std::exchange(scope.enumFactory, false)) {}
   PlainReturns(const PlainReturns&) = delete;
   PlainReturns& operator=(const PlainReturns&) = delete;
-  ~PlainReturns() { scope_.returnLabels = std::move(saved_); }
+  ~PlainReturns() {
+    scope_.returnLabels = std::move(saved_);
+    scope_.enumFactory = factory_;
+  }
 
  private:
   EmitScope& scope_;
   std::vector<std::optional<std::string>> saved_;
+  bool factory_;
 };
 
 // Swift operator names start with punctuation; every other function name
@@ -87,7 +94,7 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   name += isOperator ? function.name : kw(function.name);
   const std::string signature = modifiers + "fun " + name + "(" + params + ")" + suffix;
 
-  Writer quoted;
+  Writer quoted(&writtenBytes);
   Writer& target = isOperator ? quoted : writer;
   if (function.body) {
     target.line(signature + " {");
@@ -103,7 +110,7 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
     unsupportedCount += 1;
     warn("func " + function.name, "Nicht unterstützte Operatorfunktion " + function.name);
     writer.line("// tovrane: nicht übersetzt (Operatorfunktion " + function.name + "):");
-    quoted.forEachLine([&](std::string_view line) { writer.line(std::string("// ").append(line)); });
+    writer.line(inlineBlock(std::move(quoted), true));
   }
 
   scope.pop();
@@ -115,17 +122,9 @@ void KotlinEmitter::emitFunctionBody(const std::vector<IRStmt>& body, Writer& wr
   if (returns && body.size() == 1) {
     const IRStmt& only = body.front();
     if (only.is<IRStmt::ifStmt>() || only.is<IRStmt::switchStmt>()) {
-      Writer expression;
       scope.valueType = returnType;
-      emitStmtAsExpression(only, expression);
-      bool first = true;
-      expression.forEachLine([&](std::string_view line) {
-        if (std::exchange(first, false)) {
-          writer.line(std::string("return ").append(line));
-        } else {
-          writer.line(line);
-        }
-      });
+      writer.startLine("return ");
+      emitStmtAsExpression(only, writer);
       return;
     }
     if (const auto* statement = only.as<IRStmt::expr>()) {

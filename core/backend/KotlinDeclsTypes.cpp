@@ -113,97 +113,52 @@ void emitMethod(KotlinEmitter& emitter, const IRFunction& function, Writer& writ
   }
   IRFunction placeholder = function;
   placeholder.body = std::vector<IRStmt>{IRStmt::unsupported{"func " + function.name}};
-  emitter.emitFunction(placeholder, writer, std::nullopt, override, open);
-}
-
-// The call a statement makes of `self.init(…)`, also behind `try` or `!`;
-// null for any other statement. forced: behind `!`.
-const IRExpr::call* selfInitCall(const IRStmt& stmt, bool* forced = nullptr) {
-  const auto* statement = stmt.as<IRStmt::expr>();
-  const IRExpr* value = statement ? &*statement->value : nullptr;
-  if (const auto* attempt = value ? value->as<IRExpr::tryExpr>() : nullptr) value = &*attempt->value;
-  const auto* unwrapped = value ? value->as<IRExpr::postfix>() : nullptr;
-  if (unwrapped && unwrapped->op == "!") value = &*unwrapped->operand;
-  if (forced) *forced = unwrapped && unwrapped->op == "!";
-  const auto* call = value ? value->as<IRExpr::call>() : nullptr;
-  const auto* callee = call ? call->callee->as<IRExpr::member>() : nullptr;
-  const bool delegates = callee && callee->base && (*callee->base)->is<IRExpr::selfRef>() && callee->name == "init";
-  return delegates ? call : nullptr;
+  emitter.emitFunction(emitter.keep(std::move(placeholder)), writer, std::nullopt, override, open);
 }
 
 // A Swift enum initializer picks its case by assigning `self`. Kotlin enum
 // and sealed classes have no such constructor, so the initializer becomes a
 // factory in the companion object that builds the value in a local named
-// "self". This rewrites the body for that: `self = v` assigns the local, a
-// plain `return` returns it, and `self.init(…)` assigns what the other
-// factory (or the raw-value constructor) makes. Closures and local functions
-// keep their own returns. Returns whether some path returns nil (a failable
-// initializer).
-bool rewriteEnumInit(std::vector<IRStmt>& stmts) {
-  bool failable = false;
-  const auto nested = [&failable](std::vector<IRStmt>& body) { failable = rewriteEnumInit(body) || failable; };
-  std::vector<IRStmt> rewritten;
-  rewritten.reserve(stmts.size());
-  for (IRStmt& stmt : stmts) {
+// "self" (EmitScope::enumFactory). Whether some path of its statements
+// returns nil, which makes the factory's result optional: a `return nil`, or
+// a delegation to the raw-value constructor without `!`. Closures and local
+// functions keep their own returns.
+bool isFailableEnumInit(const std::vector<IRStmt>& stmts) {
+  const auto any = [](const std::vector<IRStmt>& body) { return isFailableEnumInit(body); };
+  for (const IRStmt& stmt : stmts) {
     bool forced = false;
     if (const IRExpr::call* delegation = selfInitCall(stmt, &forced)) {
-      IRExpr made = IRExpr::call{IRExpr::ident{"Self"}, delegation->args, delegation->trailing};
-      const bool rawValue = delegation->args.size() == 1 && delegation->args.front().label == "rawValue";
-      if (rawValue && !forced) {
-        // The raw-value constructor finds no case for a foreign value; the
-        // failable initializer then fails too.
-        std::vector<IRCondition> found;
-        found.emplace_back(IRCondition::optionalBinding{"delegated", std::move(made)});
-        std::vector<IRStmt> fail;
-        fail.emplace_back(IRStmt::ret{IRExpr::nilLit{}});
-        rewritten.emplace_back(IRStmt::guardStmt{std::move(found), std::move(fail)});
-        rewritten.emplace_back(IRStmt::assign{IRExpr::ident{"self"}, "=", IRExpr::ident{"delegated"}});
-        failable = true;
-        continue;
+      if (!forced && delegatesToRawValue(*delegation)) return true;
+    } else if (const auto* s = stmt.as<IRStmt::ret>()) {
+      if (s->value && (*s->value)->is<IRExpr::nilLit>()) return true;
+    } else if (const auto* s = stmt.as<IRStmt::ifStmt>()) {
+      if (any(s->then) || (s->els && any(*s->els))) return true;
+    } else if (const auto* s = stmt.as<IRStmt::guardStmt>()) {
+      if (any(s->els)) return true;
+    } else if (const auto* s = stmt.as<IRStmt::forIn>()) {
+      if (any(s->body)) return true;
+    } else if (const auto* s = stmt.as<IRStmt::whileLoop>()) {
+      if (any(s->body)) return true;
+    } else if (const auto* s = stmt.as<IRStmt::repeatWhile>()) {
+      if (any(s->body)) return true;
+    } else if (const auto* s = stmt.as<IRStmt::switchStmt>()) {
+      for (const IRSwitchCase& switchCase : s->cases) {
+        if (any(switchCase.body)) return true;
       }
-      if (forced) made = IRExpr::postfix{std::move(made), "!"};
-      rewritten.emplace_back(IRStmt::assign{IRExpr::ident{"self"}, "=", std::move(made)});
-      continue;
+    } else if (const auto* s = stmt.as<IRStmt::doCatch>()) {
+      if (any(s->body) || (s->catchBody && any(*s->catchBody))) return true;
+    } else if (const auto* s = stmt.as<IRStmt::defer_>()) {
+      if (any(s->body)) return true;
     }
-    if (auto* s = stmt.as<IRStmt::assign>()) {
-      if (s->target->is<IRExpr::selfRef>()) s->target = IRExpr::ident{"self"};
-    } else if (auto* s = stmt.as<IRStmt::ret>()) {
-      if (!s->value) {
-        s->value = Box<IRExpr>(IRExpr::ident{"self"});
-      } else if ((*s->value)->is<IRExpr::nilLit>()) {
-        failable = true;
-      }
-    } else if (auto* s = stmt.as<IRStmt::ifStmt>()) {
-      nested(s->then);
-      if (s->els) nested(*s->els);
-    } else if (auto* s = stmt.as<IRStmt::guardStmt>()) {
-      nested(s->els);
-    } else if (auto* s = stmt.as<IRStmt::forIn>()) {
-      nested(s->body);
-    } else if (auto* s = stmt.as<IRStmt::whileLoop>()) {
-      nested(s->body);
-    } else if (auto* s = stmt.as<IRStmt::repeatWhile>()) {
-      nested(s->body);
-    } else if (auto* s = stmt.as<IRStmt::switchStmt>()) {
-      for (IRSwitchCase& switchCase : s->cases) nested(switchCase.body);
-    } else if (auto* s = stmt.as<IRStmt::doCatch>()) {
-      nested(s->body);
-      if (s->catchBody) nested(*s->catchBody);
-    } else if (auto* s = stmt.as<IRStmt::defer_>()) {
-      nested(s->body);
-    }
-    rewritten.push_back(std::move(stmt));
   }
-  stmts = std::move(rewritten);
-  return failable;
+  return false;
 }
 
 // Writes an enum initializer as the companion factory described above, so
 // that `E(code = 1)` calls it.
 void emitEnumFactory(KotlinEmitter& emitter, const std::string& enumName, const IRFunction& initializer,
                      Writer& writer) {
-  std::vector<IRStmt> body = initializer.body ? *initializer.body : std::vector<IRStmt>{};
-  const bool failable = rewriteEnumInit(body);
+  const bool failable = initializer.body && isFailableEnumInit(*initializer.body);
   EmitScope& scope = emitter.scope;
   scope.push();
   auto savedLabels = std::exchange(scope.returnLabels, {std::nullopt});
@@ -217,7 +172,11 @@ void emitEnumFactory(KotlinEmitter& emitter, const std::string& enumName, const 
   scope.declare("self");
   scope.varClass["self"] = enumName;
   writer.line("lateinit var self: " + kwNested(enumName));
-  for (const IRStmt& stmt : body) emitter.emitStmt(stmt, writer);
+  if (initializer.body) {
+    scope.enumFactory = true;
+    for (const IRStmt& stmt : *initializer.body) emitter.emitStmt(stmt, writer);
+    scope.enumFactory = false;
+  }
   writer.line("return self");
   writer.level -= 1;
   writer.line("}");
@@ -228,6 +187,23 @@ void emitEnumFactory(KotlinEmitter& emitter, const std::string& enumName, const 
 }
 
 }  // namespace
+
+const IRExpr::call* selfInitCall(const IRStmt& stmt, bool* forced) {
+  const auto* statement = stmt.as<IRStmt::expr>();
+  const IRExpr* value = statement ? &*statement->value : nullptr;
+  if (const auto* attempt = value ? value->as<IRExpr::tryExpr>() : nullptr) value = &*attempt->value;
+  const auto* unwrapped = value ? value->as<IRExpr::postfix>() : nullptr;
+  if (unwrapped && unwrapped->op == "!") value = &*unwrapped->operand;
+  if (forced) *forced = unwrapped && unwrapped->op == "!";
+  const auto* call = value ? value->as<IRExpr::call>() : nullptr;
+  const auto* callee = call ? call->callee->as<IRExpr::member>() : nullptr;
+  const bool delegates = callee && callee->base && (*callee->base)->is<IRExpr::selfRef>() && callee->name == "init";
+  return delegates ? call : nullptr;
+}
+
+bool delegatesToRawValue(const IRExpr::call& delegation) {
+  return delegation.args.size() == 1 && delegation.args.front().label == "rawValue";
+}
 
 std::vector<std::string> KotlinEmitter::kotlinSupertypes(const IRTypeDecl& decl) {
   std::vector<std::string> supertypes;

@@ -75,6 +75,11 @@ std::string normalisedParam(const std::string& name) {
   return name;
 }
 
+// A lambda of one line up to this long stands in the line around it as its
+// text rather than as a block: copying it costs less than holding it, and a
+// lambda nested in it that is longer is held, so no level copies more.
+constexpr std::size_t inlineLambdaLength = 120;
+
 std::string trimmedLine(std::string_view line) {
   std::size_t begin = 0;
   std::size_t end = line.size();
@@ -205,9 +210,11 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
     return todo("einseitiger Bereich", unsupportedExpression);
   }
   if (const auto* e = value.as<IRExpr::ifExpr>()) {
-    Writer writer;
+    const bool factory = std::exchange(scope.enumFactory, false);
+    Writer writer(&writtenBytes);
     emitStmtAsExpression(*e->stmt, writer);
-    return writer.joined();
+    scope.enumFactory = factory;
+    return inlineBlock(std::move(writer));
   }
   const auto* unsupported = value.as<IRExpr::unsupported>();
   if (!unsupported) return todo("", unsupportedExpression);
@@ -272,6 +279,7 @@ std::string KotlinEmitter::escapeSwiftText(std::string_view text) {
 
 std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, const std::vector<IRType>* paramTypes) {
   const bool destructure = std::exchange(scope.tupleClosure, false);
+  const bool factory = std::exchange(scope.enumFactory, false);
   scope.returnTypes.emplace_back(std::nullopt);
   // Typed parameters need a head, so a lone "$0" is named there too.
   const bool typed = paramTypes && paramTypes->size() == closure.params.size() && !paramTypes->empty();
@@ -296,7 +304,7 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
   const std::string label = freshName("c");
   scope.returnLabels.emplace_back(label);
 
-  Writer writer;
+  Writer writer(&writtenBytes);
   writer.level = 1;
   if (viewMode) {
     emitViewBlock(closure.body, writer);
@@ -325,24 +333,36 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
     header = destructure && written.size() == 2 ? " (" + written[0] + ", " + written[1] + ") ->"
                                                  : " " + text::join(written, ", ") + " ->";
   }
-  const std::string body = writer.joined();
-  const std::string prefix = body.find("@" + label) != std::string::npos ? label + "@" : "";
+  InlineBlocks::Summary body = blocks_.summarize(writer);
+  const std::string prefix = body.mentions(label) ? label + "@" : "";
   std::string lambda;
-  if (writer.empty()) {
+  if (body.lines == 0) {
     lambda = prefix + "{" + header + " }";
-  } else if (const std::string single = trimmedLine(writer.firstLine());
-             writer.lineCount() == 1 && !text::startsWith(single, "//")) {
+  } else if (const std::string single = trimmedLine(writer.front().content);
+             body.lines == 1 && !text::startsWith(single, "//")) {
     lambda = prefix + "{" + header + " " + single + " }";
+    // A short one stands in its line as it is, as cheap to copy as to hold.
+    if (lambda.size() > inlineLambdaLength) {
+      Writer line;
+      line.append(Writer::Line{0, writer.front().base, lambda});
+      lambda = inlineBlock(std::move(line), std::move(body));
+    }
   } else {
     // A lone comment line goes on its own line too: on the brace's line it
     // would swallow the closing brace.
-    lambda = prefix + "{" + header + "\n" + body + "\n}";
+    Writer lines;
+    lines.append(Writer::Line{0, 0, prefix + "{" + header});
+    writer.forEachStored([&](const Writer::Line& line) { lines.append(line); });
+    lines.append(Writer::Line{0, 0, "}"});
+    body.lines += 2;
+    lambda = inlineBlock(std::move(lines), std::move(body));
   }
 
   scope.returnLabels.pop_back();
   scope.pop();
   scope.closureRename.pop_back();
   scope.returnTypes.pop_back();
+  scope.enumFactory = factory;
   return lambda;
 }
 

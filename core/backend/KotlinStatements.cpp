@@ -127,6 +127,27 @@ std::optional<std::string> bindingName(std::string_view binding) {
   return std::string(binding);
 }
 
+// What an enumeration's factory writes for `self.init(…)`: self takes what
+// the other factory makes. The raw-value constructor finds no case for a
+// foreign value; unless forced with `!`, self takes its value only when
+// there is one, and the factory fails otherwise.
+std::vector<IRStmt> factoryDelegation(const IRExpr::call& delegation, bool forced) {
+  IRExpr made = IRExpr::call{IRExpr::ident{"Self"}, delegation.args, delegation.trailing};
+  std::vector<IRStmt> stmts;
+  if (delegatesToRawValue(delegation) && !forced) {
+    std::vector<IRCondition> found;
+    found.emplace_back(IRCondition::optionalBinding{"delegated", std::move(made)});
+    std::vector<IRStmt> fail;
+    fail.emplace_back(IRStmt::ret{IRExpr::nilLit{}});
+    stmts.emplace_back(IRStmt::guardStmt{std::move(found), std::move(fail)});
+    stmts.emplace_back(IRStmt::assign{IRExpr::ident{"self"}, "=", IRExpr::ident{"delegated"}});
+    return stmts;
+  }
+  if (forced) made = IRExpr::postfix{std::move(made), "!"};
+  stmts.emplace_back(IRStmt::assign{IRExpr::ident{"self"}, "=", std::move(made)});
+  return stmts;
+}
+
 }  // namespace
 
 void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
@@ -135,6 +156,16 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     if (!container) return;
     if (std::optional<std::string> touch = touchLine(*container)) writer.line(*touch);
   };
+  // In an enumeration's factory, self is a local (EmitScope::enumFactory).
+  std::optional<IRExpr> selfLocal;
+  if (scope.enumFactory) {
+    bool forced = false;
+    if (const IRExpr::call* delegation = selfInitCall(stmt, &forced)) {
+      for (const IRStmt& made : keep(factoryDelegation(*delegation, forced))) emitStmt(made, writer);
+      return;
+    }
+    selfLocal = IRExpr::ident{"self"};
+  }
 
   if (const auto* s = stmt.as<IRStmt::expr>()) {
     const IRExpr& value = s->value.get();
@@ -177,7 +208,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     }
     writer.line("val (" + text::join(names, ", ") + ") = " + expr(*s->value));
   } else if (const auto* s = stmt.as<IRStmt::assign>()) {
-    const IRExpr& target = s->target.get();
+    const IRExpr& target = selfLocal && s->target->is<IRExpr::selfRef>() ? *selfLocal : s->target.get();
     const auto* ident = target.as<IRExpr::ident>();
     if (ident && ident->name == "_") {
       writer.line(expr(*s->value));
@@ -216,14 +247,15 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     // Copies: a closure inside the value pushes onto these lists.
     const std::optional<std::string> label = scope.returnLabels.back();
     const std::optional<IRType> type = scope.returnTypes.back();
+    const IRExpr* value = s->value ? &**s->value : selfLocal ? &*selfLocal : nullptr;
     if (label) {
-      writer.line("return@" + *label + (s->value ? " " + expr(**s->value) : ""));
-    } else if (!s->value) {
+      writer.line("return@" + *label + (value ? " " + expr(*value) : ""));
+    } else if (!value) {
       writer.line("return");
     } else if (type) {
-      writer.line("return " + coerced(**s->value, *type));
+      writer.line("return " + coerced(*value, *type));
     } else {
-      writer.line("return " + expr(**s->value));
+      writer.line("return " + expr(*value));
     }
   } else if (const auto* s = stmt.as<IRStmt::ifStmt>()) {
     emitIf(s->conds, s->then, s->els, writer, false, false);
@@ -291,7 +323,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     scope.declare(s->function->name);
     emitFunction(*s->function, writer, std::nullopt, false, "");
   } else if (const auto* s = stmt.as<IRStmt::localType>()) {
-    hoisted.push_back(HoistedType{&localTypes_.emplace_back(*s->decl), s->decl->name});
+    hoisted.push_back(HoistedType{&*s->decl, s->decl->name});
   } else if (const auto* s = stmt.as<IRStmt::unsupported>()) {
     writer.line(todo(s->source, withRunLength("Nicht unterstützte Anweisung", s->pieces)));
   }
@@ -630,16 +662,9 @@ void KotlinEmitter::emitElse(const std::optional<std::vector<IRStmt>>& els, Writ
   }
   const auto* elseIf = els->size() == 1 ? els->front().as<IRStmt::ifStmt>() : nullptr;
   if (elseIf && isBooleanOnly(elseIf->conds)) {
-    Writer chained;
-    emitIf(elseIf->conds, elseIf->then, elseIf->els, chained, view, true);
-    bool first = true;
-    chained.forEachLine([&](std::string_view line) {
-      if (std::exchange(first, false)) {
-        writer.line("} else " + std::string(text::trimWhitespaceAndNewlines(line)));
-      } else {
-        writer.line(line);
-      }
-    });
+    // The chain goes on in the same lines: its first is "} else if (…) {".
+    writer.startLine("} else ");
+    emitIf(elseIf->conds, elseIf->then, elseIf->els, writer, view, true);
     return;
   }
   open(writer, "} else {");

@@ -62,11 +62,29 @@ std::string unsupportedView(KotlinEmitter& emitter, std::string_view shown, std:
   return "Unsupported(" + stringLiteral(shown) + (mod ? ", " + *mod : "") + ")";
 }
 
-// A view-valued argument as a composable lambda around the view's lines.
+// A view-valued argument as a composable lambda around the view's lines:
+// "{ " and " }" take the place of the white space at both ends.
 std::string viewLambda(KotlinEmitter& emitter, const IRExpr& value) {
-  Writer lines;
-  emitter.emitView(value, lines);
-  return "{ " + std::string(text::trimWhitespaceAndNewlines(lines.joined())) + " }";
+  Writer view(&emitter.writtenBytes);
+  emitter.emitView(value, view);
+  std::vector<Writer::Line> lines;
+  view.forEachStored([&](const Writer::Line& line) { lines.push_back(line); });
+  const auto blank = [](const Writer::Line& line) { return text::trimWhitespaceAndNewlines(line.content).empty(); };
+  const auto first = std::find_if_not(lines.begin(), lines.end(), blank);
+  const auto last = std::find_if_not(lines.rbegin(), std::make_reverse_iterator(first), blank).base();
+  if (first == last) return "{  }";
+  Writer block;
+  for (auto line = first; line != last; ++line) {
+    const bool opens = line == first;
+    const bool closes = line + 1 == last;
+    std::string_view content = line->content;
+    const std::string_view trimmed = text::trimWhitespaceAndNewlines(content);
+    if (closes) content = content.substr(0, static_cast<std::size_t>(trimmed.data() + trimmed.size() - content.data()));
+    if (opens) content = content.substr(static_cast<std::size_t>(trimmed.data() - content.data()));
+    const std::string text = (opens ? "{ " : "") + std::string(content) + (closes ? " }" : "");
+    block.append(Writer::Line{opens ? 0 : line->blanks, line->base, text});
+  }
+  return emitter.inlineBlock(std::move(block));
 }
 
 // The label a modifier gives its only trailing closure.
@@ -226,7 +244,10 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
   }
 
   std::string view = name;
-  std::vector<IRArg> written = args;
+  std::vector<ViewArg> written;
+  for (const IRArg& arg : args) written.push_back(ViewArg{arg.label, &arg.value});
+  // What ForEach and List iterate instead of a binding.
+  std::optional<IRExpr> values;
   if (name == "Image") {
     if (written.size() == 1 && !written.front().label) {
       view = "AssetImage";
@@ -235,30 +256,32 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
       return;
     }
   } else if (name == "Text") {
-    if (!written.empty()) written = {IRArg{.value = written.front().value}};
+    if (!written.empty()) written = {ViewArg{std::nullopt, written.front().value}};
   } else if (name == "ForEach" || name == "List") {
-    std::erase_if(written, [](const IRArg& arg) { return arg.label == "id"; });
+    std::erase_if(written, [](const ViewArg& arg) { return arg.label == "id"; });
     // Only the unlabelled data argument iterates; «List(selection: $picked)»
     // hands over a binding that must stay one.
-    const std::string* items = written.empty() || written.front().label ? nullptr : identName(written.front().value);
+    const std::string* items = written.empty() || written.front().label ? nullptr : identName(*written.front().value);
     if (items && text::startsWith(*items, "$")) {
       // The runtime iterates values; edits through the element bindings are
       // lost, so say so.
       warn("ForEach(" + *items + ")", "ForEach über Bindings: Elemente werden als Werte übergeben");
-      written.front() = IRArg{.value = IRExpr::ident{items->substr(1)}};
+      written.front() = ViewArg{std::nullopt, &values.emplace(IRExpr::ident{items->substr(1)})};
     }
   } else if (name == "Color") {
-    const std::string color = expr(IRExpr::call{IRExpr::ident{"Color"}, args, {}}, Hint{});
+    // As the expression writer writes the call, without copying its arguments.
+    const WarningList::Stretch stretch(warnings);
+    const std::string color = callExpr(IRExpr::ident{"Color"}, args, {}, Hint{});
     writer.line("ColorView(" + color + (mod ? ", " + *mod : "") + ")");
     return;
   } else if (name == "Button") {
     if (std::any_of(args.begin(), args.end(), [](const IRArg& arg) { return arg.label == "action"; }) &&
         trailing.size() == 1) {
-      written.push_back(IRArg{.label = "label", .value = trailing.front().value});
+      written.push_back(ViewArg{"label", &trailing.front().value});
       emitViewArgs(name, written, NameSet{"label"}, {}, mod, writer, true);
     } else if (trailing.size() == 2) {
-      written.push_back(IRArg{.label = "action", .value = trailing[0].value});
-      written.push_back(IRArg{.label = "label", .value = trailing[1].value});
+      written.push_back(ViewArg{"action", &trailing[0].value});
+      written.push_back(ViewArg{"label", &trailing[1].value});
       emitViewArgs(name, written, NameSet{"label"}, {}, mod, writer, true);
     } else {
       // «Button("Title") { … }»: the one trailing closure is the action.
@@ -277,7 +300,7 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
   emitViewArgs(view, written, viewClosureLabels(), trailing, mod, writer, true);
 }
 
-void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<IRArg>& args,
+void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<ViewArg>& args,
                                  const NameSet& viewClosureLabels, const std::vector<IRArg>& trailing,
                                  const std::optional<std::string>& mod, Writer& writer, bool trailingIsView) {
   const std::optional<std::string> path = typePath(name);
@@ -291,16 +314,17 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<IRAr
   };
 
   std::vector<std::string> parts;
-  for (const IRArg& arg : args) {
+  for (const ViewArg& arg : args) {
+    const IRExpr& value = *arg.value;
     std::string text;
-    if (const IRClosure* closure = closureOf(arg.value)) {
+    if (const IRClosure* closure = closureOf(value)) {
       text = closureExpr(*closure, arg.label && viewClosureLabels.contains(*arg.label));
-    } else if (isViewExpr(arg.value) && name != "ColorView") {
-      text = viewLambda(*this, arg.value);
+    } else if (isViewExpr(value) && name != "ColorView") {
+      text = viewLambda(*this, value);
     } else if (const IRType* type = propertyType(arg.label)) {
-      text = coerced(arg.value, qualified(*type, *path));
+      text = coerced(value, qualified(*type, *path));
     } else {
-      text = expr(arg.value, Hint{.callee = name, .label = arg.label, .type = std::nullopt});
+      text = expr(value, Hint{.callee = name, .label = arg.label, .type = std::nullopt});
     }
     if (!arg.label) {
       parts.push_back(std::move(text));

@@ -135,35 +135,44 @@ struct GeneratedKotlin {
 // Merges the extensions of the parsed module, collects its symbols and
 // writes each file as Kotlin, adding its warnings to the run's list. The
 // merged module is held once, shared by the symbols that point into it, and
-// freed on return.
+// freed before the files' texts are put together: a text can be far larger
+// than its lines as the code generator holds them, whose deep indentation is
+// a count.
 GeneratedKotlin generateKotlin(IRModule parsed, std::string_view moduleName, const std::string& packageName,
                                const fs::path& project, const StopCheck& stop, WarningList& warnings) {
-  const auto merged = std::make_shared<const IRModule>(
-      SymbolCollector::mergeExtensions(std::move(parsed), moduleName, stop.token()));
-  stop.check();
-  KotlinEmitter emitter(SymbolCollector::collect(merged, moduleName), packageName);
-  emitter.stop = stop.token();
-  emitter.warnings = std::move(warnings);
-
   GeneratedKotlin generated;
-  // Lowercased, so that each new name is checked in constant time: many
-  // files of the same name must not make naming quadratic.
-  std::unordered_set<std::string> kotlinNames;
-  for (const IRFile& file : merged->files) {
+  std::vector<HeldText> held;
+  {
+    const auto merged = std::make_shared<const IRModule>(
+        SymbolCollector::mergeExtensions(std::move(parsed), moduleName, stop.token()));
     stop.check();
-    std::string text = emitter.emitFile(file);
-    stop.check();
-    std::string name =
-        uniqueKotlinFileName(file.path, [&](const std::string& lowered) { return kotlinNames.contains(lowered); });
-    kotlinNames.insert(project::lowercased(name));
-    generated.manifestFiles[name] = (project / file.path).string();
-    generated.files.push_back({std::move(name), std::move(text)});
+    KotlinEmitter emitter(SymbolCollector::collect(merged, moduleName), packageName);
+    emitter.stop = stop.token();
+    emitter.warnings = std::move(warnings);
+
+    // Lowercased, so that each new name is checked in constant time: many
+    // files of the same name must not make naming quadratic.
+    std::unordered_set<std::string> kotlinNames;
+    for (const IRFile& file : merged->files) {
+      stop.check();
+      held.push_back(emitter.emitHeldFile(file));
+      stop.check();
+      std::string name =
+          uniqueKotlinFileName(file.path, [&](const std::string& lowered) { return kotlinNames.contains(lowered); });
+      kotlinNames.insert(project::lowercased(name));
+      generated.manifestFiles[name] = (project / file.path).string();
+      generated.files.push_back({std::move(name), {}});
+    }
+    generated.entry = entryComposable(emitter.symbols);
+    generated.entryIsApp = !emitter.symbols.apps.empty();
+    generated.activityName = activityName(emitter.symbols);
+    warnings = std::move(emitter.warnings);
+    generated.unsupportedCount = emitter.unsupportedCount;
   }
-  generated.entry = entryComposable(emitter.symbols);
-  generated.entryIsApp = !emitter.symbols.apps.empty();
-  generated.activityName = activityName(emitter.symbols);
-  warnings = std::move(emitter.warnings);
-  generated.unsupportedCount = emitter.unsupportedCount;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    stop.check();
+    generated.files[i].text = std::exchange(held[i], {}).text();
+  }
   return generated;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace tovrane::swift {
 namespace {
@@ -371,7 +372,7 @@ void SyntaxVisitor::walk(const SyntaxTree& tree, NodeId from) {
   case SyntaxKind::kind: visit##Type(tree, id); break;
 #include "core/swift/SwiftNodes.def"
     }
-    stack.push_back(tree.slots(id));
+    if (!std::exchange(skipChildren_, false)) stack.push_back(tree.slots(id));
   };
   enter(tree.resolve(from));
   while (!stack.empty()) {

@@ -323,11 +323,18 @@ public:
   void walk(const SyntaxTree& tree, NodeId from);
 
 protected:
+  // Called from a visit function: the walk does not go below the node being
+  // visited.
+  void skipChildren() { skipChildren_ = true; }
+
 #define SWIFT_NODE(category, kind, Type, children) \
   virtual void visit##Type(const SyntaxTree&, NodeId) {}
 #define SWIFT_LIST(kind, Type) \
   virtual void visit##Type(const SyntaxTree&, NodeId) {}
 #include "core/swift/SwiftNodes.def"
+
+private:
+  bool skipChildren_ = false;
 };
 
 }  // namespace tovrane::swift

@@ -128,6 +128,17 @@ TEST(KotlinBackend, WriterLineIndentsEveryPieceButNotAnEmptyText) {
   }
 }
 
+// A line started before («return » in front of an if written as a value) is
+// completed by the next text written, at the level it is written at.
+TEST(KotlinBackend, WriterStartLineBeginsTheNextTextWritten) {
+  Writer writer;
+  writer.level = 1;
+  writer.startLine("return ");
+  writer.line("if (a) {\n    1");
+  writer.line("}");
+  EXPECT_EQ(writer.lines(), (std::vector<std::string>{"    return if (a) {", "        1", "    }"}));
+}
+
 TEST(KotlinBackend, EmitScopeFramesKeepTheirOutermostFrame) {
   EmitScope scope;
   scope.declare("count");
