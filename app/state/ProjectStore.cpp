@@ -14,6 +14,35 @@ constexpr std::size_t maxFileBytes = std::size_t(128) << 20;
 // How often a save that found the lock taken is tried again.
 constexpr std::chrono::seconds retryInterval(1);
 
+// The warnings a record keeps (see ProjectStore::add). What a warning takes
+// in the file beyond its texts counts too: keys, quotes and indentation come
+// to about 80 bytes.
+std::vector<ConversionWarning> keptWarnings(const std::vector<ConversionWarning>& warnings) {
+  constexpr std::size_t framing = 96;
+  std::size_t used = 0;
+  std::size_t kept = 0;
+  for (; kept < warnings.size(); ++kept) {
+    const ConversionWarning& warning = warnings[kept];
+    used += warning.file.str().size() + warning.message.size() + warning.source.size() + framing;
+    if (used > ProjectStore::maxWarningBytes) {
+      break;
+    }
+  }
+  if (kept == warnings.size()) {
+    return warnings;
+  }
+  // First, where the list shows it before the warnings it lists.
+  std::vector<ConversionWarning> list{{
+      .file = ".tovrane/warnings.json",
+      .message = "Der Verlauf enthält nur die ersten " + std::to_string(kept) + " von " +
+                 std::to_string(warnings.size()) +
+                 " Hinweisen – alle stehen in .tovrane/warnings.json im Android-Projekt",
+      .source = {},
+  }};
+  list.insert(list.end(), warnings.begin(), warnings.begin() + static_cast<std::ptrdiff_t>(kept));
+  return list;
+}
+
 const ProjectRecord* findRecord(const std::vector<ProjectRecord>& records, const QUuid& id) {
   const auto found = std::find_if(records.begin(), records.end(),
                                   [&id](const ProjectRecord& record) { return record.id == id; });
@@ -90,7 +119,7 @@ ProjectRecord ProjectStore::add(const ConversionResult& result, const std::files
       .placeholders = placeholders,
       .images = result.images,
       .colors = result.colors,
-      .warnings = result.warnings,
+      .warnings = keptWarnings(result.warnings),
       .ai = std::nullopt,
   };
   projects_.insert(projects_.begin(), record);

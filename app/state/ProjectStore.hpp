@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -43,8 +44,15 @@ class ProjectStore : public QObject {
   // Replaces the list without saving (clearing the history is followed by save()).
   void setProjects(std::vector<ProjectRecord> projects);
 
+  // What a record keeps of its conversion's warnings, in about the bytes
+  // they take in the history file. The output folder's ".tovrane/warnings.json" lists them all; the
+  // history, read whole at every start, stays far below its file's cap.
+  static constexpr std::size_t maxWarningBytes = std::size_t(1) << 20;
+
   // A new record for a finished conversion of the folder `input`, put first
-  // and saved; placeholders: those in the Kotlin it generated.
+  // and saved; placeholders: those in the Kotlin it generated. The record
+  // lists the warnings in order while they take maxWarningBytes at most,
+  // after one that says how many of how many it lists.
   ProjectRecord add(const ConversionResult& result, const std::filesystem::path& input,
                     std::optional<int> placeholders = std::nullopt);
   // Replaces the AI record of the record `id` and saves; nothing when no record has that id.

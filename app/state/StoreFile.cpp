@@ -105,6 +105,11 @@ std::optional<std::string> StoreFile::readText() {
 }
 
 void StoreFile::write(std::string_view bytes, mode_t mode) {
+  // Written, it would be refused at the next start and moved aside as damaged.
+  if (bytes.size() > maxBytes_) {
+    throw StoreError(path_, "Die Datei wäre größer als " + std::to_string(maxBytes_ >> 20) +
+                                " MiB und ließe sich nicht mehr lesen");
+  }
   if (damage_) {
     moveAside();
     damage_.reset();

@@ -99,8 +99,9 @@ class StoreFile {
   const std::optional<std::string>& damage() const { return damage_; }
 
   // Replaces the file atomically with `bytes`, created with exactly `mode`,
-  // after moving a damaged file aside. Throws StoreError; the file then
-  // stays as it was, and a damaged file is never overwritten.
+  // after moving a damaged file aside. Throws StoreError, also for more
+  // bytes than a read takes; the file then stays as it was, and a damaged
+  // file is never overwritten.
   void write(std::string_view bytes, mode_t mode);
 
   // Takes read rights away from everybody but the owner: the file to 0600,

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <thread>
 
 namespace tovrane {
@@ -204,7 +204,11 @@ TEST_F(IOSRun, BootsBuildsInstallsAndLaunchesWithTheExactCommands) {
   const std::string derived = derivedData();
   const fs::path temporary = machine.host().temporaryFolder();
   EXPECT_EQ(fs::path(derived).parent_path(), temporary);
-  EXPECT_TRUE(std::regex_match(fs::path(derived).filename().string(), std::regex("tovrane-ios-[0-9]+"))) << derived;
+  const std::string name = fs::path(derived).filename().string();
+  constexpr std::string_view prefix = "tovrane-ios-";
+  EXPECT_TRUE(name.starts_with(prefix) && name.size() > prefix.size() &&
+              std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      << derived;
 
   // Commands on the simulator inherit our working folder; the ones that name
   // the container run in the project folder, with the bare entry name.

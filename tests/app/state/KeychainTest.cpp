@@ -271,6 +271,25 @@ class KeychainTest : public QObject {
     QCOMPARE(contentOf(keyPath()), before);
     QCOMPARE(QDir(AppPaths::folder()).entryList(QDir::Hidden | QDir::Files), QStringList{"schluessel.json"});
   }
+
+  // A save that would make the file larger than a read takes fails; written,
+  // the file would be refused at the next start and every key with it.
+  void aSaveTooLargeToReadBackFailsAndKeepsTheFile() {
+    Keychain::save(QStringLiteral("g"), gemini);
+    const QByteArray before = contentOf(keyPath());
+    QString failure;
+    try {
+      Keychain::save(QString(1 << 20, QLatin1Char('k')), openAI);
+    } catch (const StoreError& error) {
+      failure = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(failure, QStringLiteral("„") + keyPath() +
+                          QStringLiteral("“ konnte nicht gespeichert werden: Die Datei wäre größer als 1 MiB und "
+                                         "ließe sich nicht mehr lesen."));
+    QCOMPARE(contentOf(keyPath()), before);
+    QCOMPARE(Keychain::load(gemini), QStringLiteral("g"));
+    QVERIFY(!Keychain::unusableFile());
+  }
 };
 
 TOVRANE_APP_TEST(KeychainTest)

@@ -315,6 +315,34 @@ class ProjectStoreTest : public QObject {
     QVERIFY(ProjectStore(clock, uuids).projects() == store.projects());
   }
 
+  // A record keeps its conversion's warnings while they take its share of
+  // the file, after one that says so: however many a conversion made, the
+  // history stays small enough to be read back.
+  void aRecordKeepsItsShareOfTheWarnings() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    ProjectStore store(clock, uuids);
+    const tovrane::ConversionResult few = conversion("Klein", 10);
+    QVERIFY(store.add(few, "/work/Klein").warnings == few.warnings);
+
+    tovrane::ConversionResult many = conversion("Gross", 10);
+    constexpr std::size_t made = 40000;
+    many.warnings.clear();
+    for (std::size_t i = 0; i < made; ++i) {
+      many.warnings.push_back({"A.swift", "Nicht übersetzt: Modifikator .task", "x.task { }" + std::to_string(i)});
+    }
+    const std::vector<tovrane::ConversionWarning> kept = store.add(many, "/work/Gross").warnings;
+    QVERIFY(kept.size() > 1000 && kept.size() < made);
+    QCOMPARE(kept.front().file.str(), std::string(".tovrane/warnings.json"));
+    QCOMPARE(QString::fromStdString(kept.front().message),
+             QStringLiteral("Der Verlauf enthält nur die ersten %1 von 40000 Hinweisen – alle stehen in "
+                            ".tovrane/warnings.json im Android-Projekt")
+                 .arg(kept.size() - 1));
+    QVERIFY(std::equal(kept.begin() + 1, kept.end(), many.warnings.begin()));
+    QVERIFY(QFileInfo(historyPath()).size() < qint64(ProjectStore::maxWarningBytes + 4096));
+    QVERIFY(ProjectStore(clock, uuids).projects() == store.projects());
+  }
+
   // Two instances of the app adding records at the same moment keep all of them.
   void twoInstancesKeepEachOthersRecords() {
     const int perWriter = 200;
