@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 #include <sys/stat.h>
 #if defined(__linux__)
 #include <malloc.h>
@@ -332,6 +331,21 @@ TEST_F(AndroidProjectWriterTest, AppNameIsEscapedForEachFile) {
 }
 
 // Whether text may stand as the content of an XML element: valid UTF-8 of
+// What follows an "&" makes it a predefined or character reference.
+bool startsReference(std::string_view rest) {
+  for (const std::string_view name : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+    if (rest.starts_with(name)) return true;
+  if (!rest.starts_with('#')) return false;
+  rest.remove_prefix(1);
+  const bool hex = rest.starts_with('x');
+  if (hex) rest.remove_prefix(1);
+  const auto isDigit = [hex](char c) {
+    return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+  };
+  const std::size_t digits = static_cast<std::size_t>(std::find_if_not(rest.begin(), rest.end(), isDigit) - rest.begin());
+  return digits > 0 && rest.substr(digits).starts_with(';');
+}
+
 // XML characters only, no "<", and "&" only as a predefined or character
 // reference.
 bool isXmlCharacterData(std::string_view text) {
@@ -342,9 +356,9 @@ bool isXmlCharacterData(std::string_view text) {
     if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF) return false;
     rest.remove_prefix(length);
   }
-  static const std::regex reference("&(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9A-Fa-f]+);");
-  const std::string without = std::regex_replace(std::string(text), reference, "");
-  return without.find_first_of("&<") == std::string::npos;
+  for (std::size_t at = text.find_first_of("&<"); at != std::string_view::npos; at = text.find_first_of("&<", at + 1))
+    if (text[at] == '<' || !startsReference(text.substr(at + 1))) return false;
+  return true;
 }
 
 // Names from the project, and a package name given by the caller, end up in
