@@ -26,6 +26,16 @@ ConversionWarning readConversionWarning(const json::Reader& reader) {
   return ConversionWarning{.file = std::move(file), .message = std::move(message), .source = read(2)};
 }
 
+namespace {
+
+// "[\n  " before the first entry, ",\n  " before every other.
+constexpr std::string_view firstLeadIn = "[\n  ";
+constexpr std::string_view leadIn = ",\n  ";
+static_assert(firstLeadIn.size() == leadIn.size());
+
+// The warning as an element of the list: the pretty form of its object that
+// json::dumpPretty gives inside the list, from its opening brace to its
+// closing one.
 std::string prettyListEntry(const ConversionWarning& warning) {
   std::string entry = "{";
   for (std::size_t k = 0; k < conversionWarningKeys.size(); ++k) {
@@ -37,11 +47,20 @@ std::string prettyListEntry(const ConversionWarning& warning) {
   return entry;
 }
 
-std::size_t listedSize(const ConversionWarning& warning) {
-  // "[\n  " before the first entry, ",\n  " before every other.
-  constexpr std::size_t leadIn = 4;
-  return leadIn + prettyListEntry(warning).size();
+}  // namespace
+
+void writeWarningsList(const std::vector<ConversionWarning>& warnings,
+                       const std::function<void(std::string_view)>& output) {
+  if (warnings.empty()) {
+    output("[]");
+    return;
+  }
+  for (std::size_t i = 0; i < warnings.size(); ++i)
+    output(std::string(i == 0 ? firstLeadIn : leadIn) + prettyListEntry(warnings[i]));
+  output("\n]");
 }
+
+std::size_t listedSize(const ConversionWarning& warning) { return leadIn.size() + prettyListEntry(warning).size(); }
 
 }  // namespace tovrane
 
