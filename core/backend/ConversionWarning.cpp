@@ -20,10 +20,11 @@ json::OrderedJson toJson(const ConversionWarning& warning) {
 }
 
 ConversionWarning readConversionWarning(const json::Reader& reader) {
-  const auto read = [&](std::size_t k) { return reader.at(conversionWarningKeys[k].key).string(); };
-  std::string file = read(0);
-  std::string message = read(1);
-  return ConversionWarning{.file = std::move(file), .message = std::move(message), .source = read(2)};
+  // Designated initializers are evaluated in order: a missing key is named
+  // as the first one missing.
+  return ConversionWarning{.file = reader.at("file").string(),
+                           .message = reader.at("message").string(),
+                           .source = reader.at("source").string()};
 }
 
 namespace {
