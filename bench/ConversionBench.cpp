@@ -30,13 +30,19 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tovrane;
 
-struct GeneratedProject {
+struct ScratchFolder {
   fs::path root;
-  fs::path project;
-  GeneratedProject() {
+  ScratchFolder() {
     char pattern[] = "/tmp/tovrane-bench-XXXXXX";
     root = ::mkdtemp(pattern);
-    project = root / "Big";
+  }
+  ~ScratchFolder() { fs::remove_all(root); }
+};
+
+struct GeneratedProject {
+  ScratchFolder scratch;
+  fs::path project = scratch.root / "Big";
+  GeneratedProject() {
     files::writeFile(project / "Big.xcodeproj/project.pbxproj",
                      "PRODUCT_BUNDLE_IDENTIFIER = com.example.big;\nPRODUCT_NAME = Big;\n");
     std::vector<fs::path> sources;
@@ -51,7 +57,6 @@ struct GeneratedProject {
         lines += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
       }
   }
-  ~GeneratedProject() { fs::remove_all(root); }
 };
 
 double peakMiB() {
@@ -66,7 +71,7 @@ void wholeConversion(benchmark::State& state) {
   long long lines = 0;
   std::vector<fs::path> outputs;
   for (auto _ : state) {
-    outputs.push_back(generated.root / ("Out" + std::to_string(run++)));
+    outputs.push_back(generated.scratch.root / ("Out" + std::to_string(run++)));
     const auto result = TovraneConverter().convert(generated.project, outputs.back(), {}, nullptr);
     lines += result.swiftLines;
   }
@@ -151,15 +156,6 @@ const struct Family {
     {"cases in a switch", run("func f(x: Int) {\n  switch x {\n", "case\n", "  }\n}\n")},
 };
 
-struct ScratchFolder {
-  fs::path root;
-  ScratchFolder() {
-    char pattern[] = "/tmp/tovrane-bench-XXXXXX";
-    root = ::mkdtemp(pattern);
-  }
-  ~ScratchFolder() { fs::remove_all(root); }
-};
-
 std::uintmax_t folderBytes(const fs::path& folder) {
   std::uintmax_t total = 0;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -167,26 +163,36 @@ std::uintmax_t folderBytes(const fs::path& folder) {
   return total;
 }
 
-// What converting a project of one file with this text writes, in bytes.
-std::uintmax_t converted(const fs::path& root, const std::string& name, const std::string& swift) {
-  const fs::path project = root / name;
-  files::writeFile(project / "App.xcodeproj/project.pbxproj",
-                   "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;\nPRODUCT_NAME = App;\n");
-  files::writeFile(project / "App.swift", swift);
-  const fs::path output = root / (name + "-Android");
-  TovraneConverter().convert(project, output, {}, nullptr);
-  const std::uintmax_t bytes = folderBytes(output);
-  fs::remove_all(project);
-  fs::remove_all(output);
-  return bytes;
-}
+// A project of one Swift file with this text, and the folder it converts to.
+struct OneFileProject {
+  fs::path project;
+  fs::path output;
+  OneFileProject(const fs::path& root, const std::string& name, const std::string& swift)
+      : project(root / name), output(root / (name + "-Android")) {
+    files::writeFile(project / "App.xcodeproj/project.pbxproj",
+                     "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;\nPRODUCT_NAME = App;\n");
+    files::writeFile(project / "App.swift", swift);
+  }
+  ~OneFileProject() {
+    fs::remove_all(project);
+    fs::remove_all(output);
+  }
+  void convert() const { TovraneConverter().convert(project, output, {}, nullptr); }
+};
 
+// Only the conversion is timed: the project is written before, and what it
+// wrote is measured and removed after.
 void costPerByte(benchmark::State& state, const Family& family) {
   static const ScratchFolder scratch;
-  static const std::uintmax_t emptyFile = converted(scratch.root, "Empty", "");
+  static const std::uintmax_t emptyFile = [] {
+    const OneFileProject empty(scratch.root, "Empty", "");
+    empty.convert();
+    return folderBytes(empty.output);
+  }();
   const std::string swift = family.source(static_cast<std::size_t>(state.range(0)));
-  std::uintmax_t written = 0;
-  for (auto _ : state) written = converted(scratch.root, "Family", swift);
+  const OneFileProject project(scratch.root, "Family", swift);
+  for (auto _ : state) project.convert();
+  const std::uintmax_t written = folderBytes(project.output);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * swift.size()));
   state.counters["outBytes/swiftByte"] =
       static_cast<double>(written - std::min(written, emptyFile)) / static_cast<double>(swift.size());

@@ -42,14 +42,13 @@ QString reasonsText(const std::vector<std::string>& log) {
 
 // An icon beside a text that wraps, the icon as tall as the text's line.
 QWidget* outcomeRow(const QString& name, const QString& symbol, const QString& text, const QFont& font,
-                    const QColor& colour, qreal pixelRatio) {
+                    const QColor& colour, QWidget* parent) {
   QLabel* label = plainLabel(text, font, colour);
   label->setObjectName(name);
   label->setWordWrap(true);
-  auto* mark = new QLabel;
+  QLabel* mark = symbolLabel(symbol, QFontMetrics(font).height(), colour, parent);
   // Named, as the page header's symbol, for those who check which mark stands.
   mark->setProperty("symbol", symbol);
-  mark->setPixmap(iconPixmap(symbol, QFontMetrics(font).height(), colour, pixelRatio));
   return symbolRow(mark, label);
 }
 
@@ -75,11 +74,10 @@ class DoneView : public AIRepairView {
       column->addWidget(outcomeRow(QStringLiteral("repairSolved"), QStringLiteral("checkmark.circle"),
                                    QStringLiteral("%1 von ").arg(solved) +
                                        counted(model.total(), "Stelle", "Stellen") + QStringLiteral(" gelöst."),
-                                   body, Brand::droidDeep(), devicePixelRatioF()));
+                                   body, Brand::droidDeep(), this));
     } else if (hadPlaces) {
       column->addWidget(outcomeRow(QStringLiteral("repairSolved"), QStringLiteral("exclamationmark.circle.fill"),
-                                   QStringLiteral("Keine Stelle gelöst."), body, Brand::swift(),
-                                   devicePixelRatioF()));
+                                   QStringLiteral("Keine Stelle gelöst."), body, Brand::swift(), this));
       reasons = reasonsText(result.log);
       if (!reasons.isEmpty()) {
         column->addWidget(selectableLine(QStringLiteral("repairReasons"), reasons, Brand::swift()));
@@ -107,7 +105,7 @@ class DoneView : public AIRepairView {
       colour = secondaryText();
     }
     column->addWidget(
-        outcomeRow(QStringLiteral("repairOutcome"), symbol, text, textFont, colour, devicePixelRatioF()));
+        outcomeRow(QStringLiteral("repairOutcome"), symbol, text, textFont, colour, this));
     const QString& lastStatus = model.status();
     if (result.compiled == false && result.remainingErrors == 0 && !lastStatus.isEmpty() &&
         !reasons.contains(lastStatus)) {

@@ -360,9 +360,10 @@ void AIRepairSetupView::sync() {
   claudeFound_->setVisible(backend == Backend::claudeCode && model_.claudePath());
   claudeMissing_->setVisible(backend == Backend::claudeCode && known && !model_.claudePath());
   api_->setVisible(backend == Backend::api);
-  const bool canStart = model_.canStart();
-  start_->setEnabled(canStart);
+  // Every reason not to start is a text, so no reason means it may start.
   const QString reason = blockedReason();
+  const bool canStart = reason.isEmpty();
+  start_->setEnabled(canStart);
   blocked_->setText(reason);
   blocked_->setVisible(!reason.isEmpty());
   // A lookup under way is no fault: it reads quieter than something missing.

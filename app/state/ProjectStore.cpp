@@ -14,16 +14,15 @@ constexpr std::size_t maxFileBytes = std::size_t(128) << 20;
 // How often a save that found the lock taken is tried again.
 constexpr std::chrono::seconds retryInterval(1);
 
-// The warnings a record keeps (see ProjectStore::add). What a warning takes
-// in the file beyond its texts counts too: keys, quotes and indentation come
-// to about 80 bytes.
+// The warnings a record keeps (see ProjectStore::add), measured as the
+// history file lists them: as ".tovrane/warnings.json" does, each of a
+// warning's five lines indented by four more blanks.
 std::vector<ConversionWarning> keptWarnings(const std::vector<ConversionWarning>& warnings) {
-  constexpr std::size_t framing = 96;
+  constexpr std::size_t deeper = 5 * 4;
   std::size_t used = 0;
   std::size_t kept = 0;
   for (; kept < warnings.size(); ++kept) {
-    const ConversionWarning& warning = warnings[kept];
-    used += warning.file.str().size() + warning.message.size() + warning.source.size() + framing;
+    used += listedSize(warnings[kept]) + deeper;
     if (used > ProjectStore::maxWarningBytes) {
       break;
     }

@@ -69,7 +69,7 @@ StoreFile::Lock::Lock(const StoreFile& file, std::chrono::milliseconds wait) {
     }
     if (errno != EWOULDBLOCK) {
       // No locks on this file system: on without one.
-      return;
+      break;
     }
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) {

@@ -243,16 +243,31 @@ void ProjectDetailView::drawTiles() {
   const qint64 assets = static_cast<qint64>(record_.images) + record_.colors;
   // "inkl. KI" only when the figure holds something a repair solved.
   const bool raisedByAI = record_.effectiveCoverage() > record_.coverage;
-  const QStringList texts{QString::number(record_.swiftFiles),
-                          countedWord(record_.swiftFiles, "Swift-Datei", "Swift-Dateien"),
-                          groupedCount(record_.swiftLines),
-                          countedWord(record_.swiftLines, "Zeile", "Zeilen"),
-                          wholePercent(record_.effectiveCoverage()),
-                          raisedByAI ? QStringLiteral("inkl. KI") : QStringLiteral("automatisch übersetzt"),
-                          QString::number(record_.openPlaces()),
-                          countedWord(record_.openPlaces(), "Stelle offen", "Stellen offen"),
-                          QString::number(assets),
-                          countedWord(assets, "Asset übernommen", "Assets übernommen")};
+  struct Tile {
+    const char* name;
+    QString value;
+    QString label;
+    const char* symbol;
+    QColor tint;
+  };
+  const Tile tiles[] = {
+      {"filesTile", QString::number(record_.swiftFiles),
+       countedWord(record_.swiftFiles, "Swift-Datei", "Swift-Dateien"), "swift", Brand::swift()},
+      {"linesTile", groupedCount(record_.swiftLines), countedWord(record_.swiftLines, "Zeile", "Zeilen"),
+       "text.alignleft", Brand::ink()},
+      {"coverageTile", wholePercent(record_.effectiveCoverage()),
+       raisedByAI ? QStringLiteral("inkl. KI") : QStringLiteral("automatisch übersetzt"),
+       "gauge.with.dots.needle.67percent", Brand::droidDeep()},
+      {"openTile", QString::number(record_.openPlaces()),
+       countedWord(record_.openPlaces(), "Stelle offen", "Stellen offen"), "exclamationmark.bubble",
+       Brand::swift()},
+      {"assetsTile", QString::number(assets), countedWord(assets, "Asset übernommen", "Assets übernommen"),
+       "photo.on.rectangle", Brand::ink()},
+  };
+  QStringList texts;
+  for (const Tile& tile : tiles) {
+    texts << tile.value << tile.label;
+  }
   if (texts == tilesDrawn_) {
     return;
   }
@@ -261,23 +276,8 @@ void ProjectDetailView::drawTiles() {
     delete item->widget();
     delete item;
   }
-  // Each tile's value and label are the next two texts.
-  struct Tile {
-    const char* name;
-    const char* symbol;
-    QColor tint;
-  };
-  const Tile tiles[] = {
-      {"filesTile", "swift", Brand::swift()},
-      {"linesTile", "text.alignleft", Brand::ink()},
-      {"coverageTile", "gauge.with.dots.needle.67percent", Brand::droidDeep()},
-      {"openTile", "exclamationmark.bubble", Brand::swift()},
-      {"assetsTile", "photo.on.rectangle", Brand::ink()},
-  };
-  qsizetype next = 0;
   for (const Tile& tile : tiles) {
-    auto* made = new StatTile(texts[next], texts[next + 1], QString::fromUtf8(tile.symbol), tile.tint);
-    next += 2;
+    auto* made = new StatTile(tile.value, tile.label, QString::fromUtf8(tile.symbol), tile.tint);
     made->setObjectName(QString::fromUtf8(tile.name));
     tiles_->addWidget(made);
   }

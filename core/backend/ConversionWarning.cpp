@@ -20,12 +20,23 @@ json::OrderedJson toJson(const ConversionWarning& warning) {
 }
 
 ConversionWarning readConversionWarning(const json::Reader& reader) {
-  const auto read = [&](std::size_t k) { return reader.at(conversionWarningKeys[k].key).string(); };
-  std::string file = read(0);
-  std::string message = read(1);
-  return ConversionWarning{.file = std::move(file), .message = std::move(message), .source = read(2)};
+  // Designated initializers are evaluated in order: a missing key is named
+  // as the first one missing.
+  return ConversionWarning{.file = reader.at("file").string(),
+                           .message = reader.at("message").string(),
+                           .source = reader.at("source").string()};
 }
 
+namespace {
+
+// "[\n  " before the first entry, ",\n  " before every other.
+constexpr std::string_view firstLeadIn = "[\n  ";
+constexpr std::string_view leadIn = ",\n  ";
+static_assert(firstLeadIn.size() == leadIn.size());
+
+// The warning as an element of the list: the pretty form of its object that
+// json::dumpPretty gives inside the list, from its opening brace to its
+// closing one.
 std::string prettyListEntry(const ConversionWarning& warning) {
   std::string entry = "{";
   for (std::size_t k = 0; k < conversionWarningKeys.size(); ++k) {
@@ -37,11 +48,20 @@ std::string prettyListEntry(const ConversionWarning& warning) {
   return entry;
 }
 
-std::size_t listedSize(const ConversionWarning& warning) {
-  // "[\n  " before the first entry, ",\n  " before every other.
-  constexpr std::size_t leadIn = 4;
-  return leadIn + prettyListEntry(warning).size();
+}  // namespace
+
+void writeWarningsList(const std::vector<ConversionWarning>& warnings,
+                       const std::function<void(std::string_view)>& output) {
+  if (warnings.empty()) {
+    output("[]");
+    return;
+  }
+  for (std::size_t i = 0; i < warnings.size(); ++i)
+    output(std::string(i == 0 ? firstLeadIn : leadIn) + prettyListEntry(warnings[i]));
+  output("\n]");
 }
+
+std::size_t listedSize(const ConversionWarning& warning) { return leadIn.size() + prettyListEntry(warning).size(); }
 
 }  // namespace tovrane
 

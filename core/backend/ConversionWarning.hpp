@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/support/Json.hpp"
 
@@ -61,12 +62,12 @@ json::OrderedJson toJson(const ConversionWarning& warning);
 // Throws json::ReadError naming the offending path.
 ConversionWarning readConversionWarning(const json::Reader& reader);
 
-// The warning as an element of ".tovrane/warnings.json": the pretty form of
-// its object that json::dumpPretty gives inside the list, from its opening
-// brace to its closing one.
-std::string prettyListEntry(const ConversionWarning& warning);
-// What the warning adds to ".tovrane/warnings.json": its entry and the line
-// break and indentation that lead to it.
+// ".tovrane/warnings.json", handed to output one warning at a time: the
+// pretty form of the whole list that json::dumpPretty gives, keys sorted.
+void writeWarningsList(const std::vector<ConversionWarning>& warnings,
+                       const std::function<void(std::string_view)>& output);
+// What the warning adds to that list: its entry and the line break and
+// indentation that lead to it.
 std::size_t listedSize(const ConversionWarning& warning);
 
 }  // namespace tovrane

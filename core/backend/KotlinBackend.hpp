@@ -300,9 +300,6 @@ class KotlinEmitter {
   std::vector<std::string> kotlinSupertypes(const IRTypeDecl& decl);
   // The members of the protocols the type conforms to.
   MemberNames protocolMembers(const IRTypeDecl& decl);
-  // The members of the supertypes of the type declared at path, a few
-  // levels up.
-  MemberNames inheritedMembers(const IRTypeDecl& decl, std::string_view path);
   void emitInit(const IRFunction& initializer, Writer& writer);
   void emitCompanion(const IRTypeDecl& decl, Writer& writer);
 

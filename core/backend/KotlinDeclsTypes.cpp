@@ -229,10 +229,6 @@ MemberNames KotlinEmitter::protocolMembers(const IRTypeDecl& decl) {
   return names;
 }
 
-MemberNames KotlinEmitter::inheritedMembers(const IRTypeDecl& decl, std::string_view path) {
-  return inherited_.of(decl, path);
-}
-
 void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bool isStruct, std::string_view path) {
   scope = EmitScope();
   scope.typeName = std::string(path);
@@ -250,7 +246,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   const std::string open = isStruct || observable ? "" : "open ";
 
   declareMembers(scope, decl);
-  scope.inherited = inheritedMembers(decl, own);
+  scope.inherited = inherited_.of(decl, own);
   collectMethodNames(scope, decl);
   if (observable) scope.stateFields = observed->second;
   for (const IRProperty* property : stored) {

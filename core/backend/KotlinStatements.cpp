@@ -572,7 +572,12 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
     // Kotlin allows one else branch, as the last one. A case after it can
     // never be reached, in Swift neither.
     if (hasElse) {
-      if (unreachableSource.empty()) unreachableSource = "switch " + subjectText;
+      if (unreachableSource.empty()) {
+        // The subject's blocks put in: a warning shows text, never a token.
+        Writer head;
+        head.line("switch " + subjectText);
+        unreachableSource = blocks_.text(head);
+      }
       warn(unreachableSource, "Nicht erreichbarer Fall nach einem Fall, der alles trifft, weggelassen");
       continue;
     }

@@ -34,21 +34,23 @@ void Writer::startLine(std::string_view head) { head_ += head; }
 void Writer::append(const Line& line) {
   (text_ += static_cast<char>(line.blanks)) += static_cast<char>(line.base);
   text_.append(line.content) += '\n';
-  ++lineCount_;
-  size_ += line.blanks + line.content.size() + 1;
+}
+
+std::size_t Writer::lineCount() const {
+  std::size_t count = 0;
+  forEachStored([&](const Line&) { ++count; });
+  return count;
 }
 
 std::size_t Writer::takeFirstBlanks() {
   if (empty()) return 0;
   const std::size_t blanks = front().blanks;
   text_[0] = 0;
-  size_ -= blanks;
   return blanks;
 }
 
 std::string Writer::joined() const {
   std::string text;
-  text.reserve(size_);
   forEachLine([&](std::string_view line) { text.append(line) += '\n'; });
   if (!text.empty()) text.pop_back();
   return text;
@@ -62,15 +64,12 @@ std::string Writer::firstLine() const {
 
 std::vector<std::string> Writer::lines() const {
   std::vector<std::string> lines;
-  lines.reserve(lineCount_);
   forEachLine([&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
 std::string Writer::take(std::string_view head) {
-  std::string text;
-  text.reserve(head.size() + size_);
-  text += head;
+  std::string text(head);
   forEachLine([&](std::string_view line) { text.append(line) += '\n'; });
   *this = Writer(tally_);
   return text;

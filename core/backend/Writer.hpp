@@ -34,8 +34,9 @@ class Writer {
   // the line («return » in front of an if written as a value).
   void startLine(std::string_view head);
 
-  std::size_t lineCount() const { return lineCount_; }
-  bool empty() const { return lineCount_ == 0; }
+  // Counted when asked, line by line.
+  std::size_t lineCount() const;
+  bool empty() const { return text_.empty(); }
   // The lines joined by line feeds, without one after the last.
   std::string joined() const;
   // The first line; empty when there is none.
@@ -51,8 +52,8 @@ class Writer {
   }
   // A copy of each line, in order.
   std::vector<std::string> lines() const;
-  // head followed by the lines, each ended by a line feed, in one text of
-  // just that size; the writer is left empty.
+  // head followed by the lines, each ended by a line feed; the writer is
+  // left empty.
   std::string take(std::string_view head = {});
 
   // A line as it is kept: its leading blanks, its base (the blanks that the
@@ -92,9 +93,6 @@ class Writer {
   // Per line: its blanks and its base in one byte each, the rest of the line
   // and a line feed (the rest holds none).
   std::string text_;
-  std::size_t lineCount_ = 0;
-  // The lines' size written out, line feeds included.
-  std::size_t size_ = 0;
   // What the next text written starts with.
   std::string head_;
   std::size_t* tally_ = nullptr;

@@ -40,8 +40,6 @@ constexpr auto installPause = 1s;
 constexpr auto installTimeout = std::chrono::milliseconds(10min);
 constexpr std::size_t shownCompileErrors = 3;
 constexpr std::size_t buildTailCharacters = 1500;
-// Of a failed install or start.
-constexpr std::size_t toolTailCharacters = 400;
 
 const char* const missingToolsText = "Android Studio bzw. das Android-SDK wurde nicht gefunden.";
 const char* const raiseScript =
@@ -227,10 +225,8 @@ void runAndroid(const fs::path& project, const std::string& avd, const StatusCal
   if (!clock.sleepFor(installPause, stop)) throw Cancelled();
   const fs::path package = project / "app/build/outputs/apk/debug/app-debug.apk";
   const ShellResult install = runAdb({"-s", *serial, "install", "-r", package.string()}, installTimeout);
-  if (install.code != 0) {
-    throw LaunchError::failed("Installation fehlgeschlagen: " +
-                              std::string(launcher::tail(install.out, toolTailCharacters)));
-  }
+  if (install.code != 0)
+    throw LaunchError::failed(launcher::failure("Installation fehlgeschlagen", install.out, install.code));
 
   const ShellResult start = runAdb({"-s", *serial, "shell", "am", "start", "-W", "-n", app + "/.MainActivity"});
   if (startFailed(start)) {
@@ -239,11 +235,8 @@ void runAndroid(const fs::path& project, const std::string& avd, const StatusCal
     if (startFailed(fallback)) {
       const std::string both = std::string(text::trimWhitespaceAndNewlines(start.out)) + "\n" +
                                std::string(text::trimWhitespaceAndNewlines(fallback.out));
-      const std::string_view said = text::trimWhitespaceAndNewlines(both);
-      if (said.empty())
-        throw LaunchError::failed("Die App ließ sich nicht starten (Code " + std::to_string(fallback.code) + ").");
-      throw LaunchError::failed("Die App ließ sich nicht starten: " +
-                                std::string(launcher::tail(said, toolTailCharacters)));
+      throw LaunchError::failed(launcher::failure("Die App ließ sich nicht starten",
+                                                  text::trimWhitespaceAndNewlines(both), fallback.code));
     }
   }
 

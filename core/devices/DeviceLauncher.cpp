@@ -57,6 +57,11 @@ std::string_view tail(std::string_view text, std::size_t n) {
   return count <= n ? text : text::dropGraphemes(text, count - n);
 }
 
+std::string failure(std::string_view what, std::string_view said, int code) {
+  if (text::trimWhitespaceAndNewlines(said).empty()) return std::string(what) + " (Code " + std::to_string(code) + ").";
+  return std::string(what) + ": " + std::string(tail(said, toolTailCharacters));
+}
+
 std::string displayName(std::string_view avd) { return text::replaceAll(avd, "_", " "); }
 
 int exitCode(int status, bool signaled) { return signaled ? 128 + status : status; }

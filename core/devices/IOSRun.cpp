@@ -35,8 +35,6 @@ constexpr std::size_t shownErrorLines = 8;
 constexpr auto buildTimeout = std::chrono::milliseconds(1h);
 constexpr auto simulatorTimeout = std::chrono::milliseconds(5min);
 constexpr std::size_t buildTailCharacters = 1200;
-// Of a failed install or launch.
-constexpr std::size_t toolTailCharacters = 400;
 
 const char* const noXcodeText =
     "Xcode wurde nicht gefunden – die iOS-App lässt sich nur auf einem Mac mit installiertem Xcode im Simulator "
@@ -242,20 +240,13 @@ void runIOS(const fs::path& xcodeProjectFolder, const std::string& udid, const S
 
   status("Installiere im Simulator …");
   const ShellResult install = run(xcrun, {"simctl", "install", udid, app.string()});
-  if (install.code != 0) {
-    throw LaunchError::failed("Installation fehlgeschlagen: " +
-                              std::string(launcher::tail(install.out, toolTailCharacters)));
-  }
+  if (install.code != 0)
+    throw LaunchError::failed(launcher::failure("Installation fehlgeschlagen", install.out, install.code));
 
   const ShellResult launch = run(xcrun, {"simctl", "launch", "--terminate-running-process", udid, *bundleId});
   if (launch.code != 0) {
-    const std::string_view said = text::trimWhitespaceAndNewlines(launch.out);
-    if (said.empty()) {
-      throw LaunchError::failed("Die App ließ sich im Simulator nicht starten (Code " + std::to_string(launch.code) +
-                                ").");
-    }
-    throw LaunchError::failed("Die App ließ sich im Simulator nicht starten: " +
-                              std::string(launcher::tail(said, toolTailCharacters)));
+    throw LaunchError::failed(launcher::failure("Die App ließ sich im Simulator nicht starten",
+                                                text::trimWhitespaceAndNewlines(launch.out), launch.code));
   }
   status("Läuft im Simulator");
 }

@@ -1,12 +1,9 @@
 // The conversion report "TOVRANE_BERICHT.md" and ".tovrane/warnings.json".
 #include "core/project/AndroidProjectWriter.hpp"
 #include "core/support/Files.hpp"
-#include "core/support/Json.hpp"
 #include "core/support/Text.hpp"
 #include "core/support/Time.hpp"
 
-#include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <unordered_set>
@@ -23,38 +20,14 @@ std::string shortSource(std::string_view source) {
   return text::printable(text::prefixGraphemes(flat, 140));
 }
 
-// A warning's line in its group is known by its message followed by its
-// source, as one text. The set of lines already given holds pointers to the
-// warnings rather than copies of that text: a group may have millions.
-std::string_view keyFrom(const ConversionWarning& warning, std::size_t at) {
-  const std::size_t inMessage = warning.message.size();
-  return at < inMessage ? std::string_view(warning.message).substr(at)
-                        : std::string_view(warning.source).substr(at - inMessage);
-}
-
-struct LineKeyHash {
+// A warning's line is given once in its group. The set of lines already
+// given holds pointers to the warnings rather than copies: a group may have
+// millions.
+struct SameWarning {
   std::size_t operator()(const ConversionWarning* warning) const noexcept {
-    // FNV-1a over the bytes of both texts in turn: the same for every split
-    // of the same key.
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const std::string* part : {&warning->message, &warning->source})
-      for (const char c : *part) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    return static_cast<std::size_t>(hash);
+    return std::hash<ConversionWarning>{}(*warning);
   }
-};
-
-struct SameLineKey {
-  bool operator()(const ConversionWarning* a, const ConversionWarning* b) const noexcept {
-    const std::size_t length = a->message.size() + a->source.size();
-    if (length != b->message.size() + b->source.size()) return false;
-    for (std::size_t at = 0; at < length;) {
-      const std::string_view left = keyFrom(*a, at), right = keyFrom(*b, at);
-      const std::size_t common = std::min(left.size(), right.size());
-      if (left.substr(0, common) != right.substr(0, common)) return false;
-      at += common;
-    }
-    return true;
-  }
+  bool operator()(const ConversionWarning* a, const ConversionWarning* b) const noexcept { return *a == *b; }
 };
 
 // The report, handed to output line by line.
@@ -102,25 +75,13 @@ void writeReportText(const ConversionResult& result, std::string_view date, cons
   for (const auto& [file, warnings] : groups) {
     line("### " + text::printable(file));
     line("");
-    std::unordered_set<const ConversionWarning*, LineKeyHash, SameLineKey> given;
+    std::unordered_set<const ConversionWarning*, SameWarning, SameWarning> given;
     for (const ConversionWarning* warning : warnings) {
       if (!given.insert(warning).second) continue;
       line("- " + text::printable(warning->message) + ": `" + shortSource(warning->source) + "`");
     }
     line("");
   }
-}
-
-// ".tovrane/warnings.json", handed to output one warning at a time: the
-// pretty form of the whole list that json::dumpPretty gives, keys sorted.
-void writeWarningsJson(const std::vector<ConversionWarning>& warnings, const Output& output) {
-  if (warnings.empty()) {
-    output("[]");
-    return;
-  }
-  for (std::size_t i = 0; i < warnings.size(); ++i)
-    output((i == 0 ? "[\n  " : ",\n  ") + prettyListEntry(warnings[i]));
-  output("\n]");
 }
 
 }  // namespace
@@ -142,11 +103,10 @@ void AndroidProjectWriter::writeReport(const ConversionResult& result, const Sto
   });
   stop.check();
   report.commit();
-  files::createDirectories(target(".tovrane", true));
   // Not flushed to the disk by itself: nothing reads the list back, and it
   // can be many times the size of the source.
   files::AtomicWriter list(target(".tovrane/warnings.json"), 0644, files::Flush::deferred);
-  writeWarningsJson(result.warnings, [&](std::string_view piece) {
+  writeWarningsList(result.warnings, [&](std::string_view piece) {
     stop.check();
     list.append(piece);
   });

@@ -217,12 +217,15 @@ bool TovraneConverter::writeIRJson(const IRModule& module, const std::function<v
   if (tovrane::writeIRJson(module, output)) return true;
   constexpr std::string_view message = "Zu tief verschachtelt f\xC3\xBCr .tovrane/ir.json \xE2\x80\x93 "
                                        "die Datei wird nicht geschrieben";
-  const std::size_t before = warnings.size();
-  // Only to find the files at fault: their text goes nowhere.
-  for (const IRFile& file : module.files)
-    if (!tovrane::writeIRJson(file, [](std::string_view) {}))
-      warnings.add(file.path, std::string(message), "");
-  if (warnings.size() == before) warnings.add(".tovrane/ir.json", std::string(message), "");
+  // Only to find the files at fault: their text goes nowhere. A file's
+  // warning may be folded into one before it, so they are counted here.
+  bool fileAtFault = false;
+  for (const IRFile& file : module.files) {
+    if (tovrane::writeIRJson(file, [](std::string_view) {})) continue;
+    warnings.add(file.path, std::string(message), "");
+    fileAtFault = true;
+  }
+  if (!fileAtFault) warnings.add(".tovrane/ir.json", std::string(message), "");
   return false;
 }
 
@@ -244,10 +247,9 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   const auto report = [&](ConversionStage stage) {
     if (progress) progress(stage);
   };
-  const auto checkStop = [&] { stop.check(); };
   report({ConversionStage::scanning{}});
   const ProjectScan scan = ProjectScanner().scan(project, stop.token());
-  checkStop();
+  stop.check();
   if (scan.swiftFiles.empty()) throw ConversionError::noSwiftFiles(project);
   // Checked before the first file is read, and again as files are read, in
   // case one grew meanwhile.
@@ -269,7 +271,7 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   std::size_t bytesRead = 0;
   const int total = static_cast<int>(scan.swiftFiles.size());
   for (int index = 0; index < total; ++index) {
-    checkStop();
+    stop.check();
     const SharedText relative = relativePath(scan.swiftFiles[index], project);
     report({ConversionStage::parsing{relative.str(), index, total}});
     const std::optional<std::string> read = readSwiftFile(scan.swiftFiles[index], relative, warnings);
@@ -290,7 +292,7 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
     }
   }
 
-  checkStop();
+  stop.check();
   report({ConversionStage::generating{}});
   // ".tovrane/ir.json" shows the module as parsed, before extensions are
   // merged: written now, the merge can take the module over instead of
@@ -300,12 +302,12 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   const bool irJsonWhole = writeIRJson(
       parsed,
       [&](std::string_view piece) {
-        checkStop();
+        stop.check();
         irJsonFile.append(piece);
       },
       warnings);
   if (!irJsonWhole) irJsonFile.drop();
-  checkStop();
+  stop.check();
   GeneratedKotlin generated = generateKotlin(std::move(parsed), scan.moduleName, packageName, project, stop, warnings);
 
   report({ConversionStage::writingProject{}});
@@ -332,19 +334,19 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   result.images = static_cast<int>(scan.images.size());
   result.colors = static_cast<int>(scan.colors.size());
   result.coverage = coverageEstimate(swiftLines, result.unsupportedCount, total + scan.lostSwiftFiles, lostFiles);
-  checkStop();
+  stop.check();
   writer.writeReport(result, stop);
 
   MetadataFile manifestFile(output, "manifest.json");
   writeManifest(manifest, [&](std::string_view piece) {
-    checkStop();
+    stop.check();
     manifestFile.append(piece);
   });
-  checkStop();
+  stop.check();
   manifestFile.commit();
-  checkStop();
+  stop.check();
   irJsonFile.commit();
-  checkStop();
+  stop.check();
   report({ConversionStage::done{}});
   return result;
 }

@@ -23,11 +23,11 @@ class TovraneConverter {
   using Progress = std::function<void(const ConversionStage&)>;
 
   // What one run holds of a project's sources in all. The IR of every file
-  // and the Kotlin texts stay in memory until the project is written: about
-  // thirty bytes for each byte of ordinary source, up to about 130 for the
-  // densest (a statement of two bytes costs some 170 bytes of IR); this
-  // bound keeps a run within a few gigabytes, far above the size of real
-  // apps.
+  // stays in memory until the Kotlin is generated, the Kotlin texts until
+  // the project is written: about thirty bytes for each byte of ordinary
+  // source, up to about 130 for the densest (a statement of two bytes costs
+  // some 170 bytes of IR); this bound keeps a run within a few gigabytes,
+  // far above the size of real apps.
   static constexpr std::size_t maxProjectSourceBytes = std::size_t{32} << 20;
 
   // Throws ConversionError when the project holds no Swift file or more

@@ -60,9 +60,10 @@ void AIRepairer::emit(const AIRepairEvent& event) const {
   if (events_) events_(event);
 }
 
-void AIRepairer::appendLog(std::string line) {
+void AIRepairer::appendLog(std::string_view line) {
+  std::string entry = text::printableLine(line);
   std::lock_guard lock(mutex_);
-  log_.push_back(std::move(line));
+  log_.push_back(std::move(entry));
 }
 
 const AIRepairer::Manifest& AIRepairer::manifest() const {

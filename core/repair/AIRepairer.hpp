@@ -61,10 +61,11 @@ class AIRepairer {
   void cancel();
 
   // Repairs one Kotlin file up the ladder from its start rung and writes the
-  // accepted text. A rung whose request fails in transport (no connection,
-  // a time-out, a refused certificate, an answer over the size cap) fails
-  // like a rejected answer and gives its provider up for the run: the
-  // provider's other rungs then fail at once with that reason, for every file.
+  // accepted text. A cloud rung whose request fails in transport (no
+  // connection, a time-out, a refused certificate, an answer over the size
+  // cap) fails like a rejected answer and gives its provider up for the run:
+  // the provider's other rungs then fail at once with that reason, for every
+  // file. The local model's slowness only fails its rung.
   // Throws Cancelled at the cancel flag before a model call, the last
   // AIRepairError when no rung gave an accepted answer (noProvider when none
   // was tried), and any other error at once (an unreadable file, a failed
@@ -128,7 +129,9 @@ class AIRepairer {
   const Manifest& manifest() const;
   void emit(const AIRepairEvent& event) const;
   bool isCancelled() const;
-  void appendLog(std::string line);
+  // Adds one entry to the run's log, as one printable line: the card and the
+  // report show each entry as a line of its own.
+  void appendLog(std::string_view line);
   // Raises the remembered rung of each named file that has one by steps,
   // capped at the top rung.
   void escalateLevels(const std::vector<std::string>& names, int steps);

@@ -141,10 +141,8 @@ void CodexRepairer::handle(const json::Json& event, std::string& lastMessage) co
 AIRepairResult CodexRepairer::run() {
   // A cancelled run touches nothing and sends nothing: asking the fixes
   // service for examples already hands it snippets of the user's code.
-  const auto stopWhenCancelled = [this] {
-    if (stop_.stop_requested()) throw Cancelled();
-  };
-  stopWhenCancelled();
+  const StopCheck cancelled(stop_.get_token());
+  cancelled.check();
   refuseLinkedMetadata(project_);
   prepareSourceSnapshot(readManifest(project_));
 
@@ -153,7 +151,7 @@ AIRepairResult CodexRepairer::run() {
   std::vector<std::string> keys;
   for (const auto& [path, text] : snapshot)
     for (FixKnowledge::PlaceholderKey& key : FixKnowledge::placeholderKeys(text)) keys.push_back(std::move(key.key));
-  stopWhenCancelled();
+  cancelled.check();
   const std::string examples = knowledge.examples(keys, examplesBudget);
 
   const std::optional<GradleRunner> gradle = GradleRunner::create(project_, host_);

@@ -31,24 +31,6 @@ constexpr int claudeCodeWindow = 3;
 
 std::string number(long long value) { return std::to_string(value); }
 
-// One warning as one list item. An error body may hold line breaks (a
-// proxy's page, a stack trace) after which the item would end and the rest
-// read as Markdown of its own: each run of them becomes one blank. Other
-// control characters are made harmless, as in every line of the report.
-std::string warningLine(std::string_view entry) {
-  std::string folded;
-  bool inBreak = false;
-  while (!entry.empty()) {
-    std::size_t length = 0;
-    const bool lineBreak = text::isNewline(text::firstScalar(entry, &length));
-    if (!lineBreak) folded.append(entry.substr(0, length));
-    else if (!inBreak) folded += ' ';
-    inBreak = lineBreak;
-    entry.remove_prefix(length);
-  }
-  return text::printable(text::trimBlanks(folded));
-}
-
 }  // namespace
 
 AIRepairResult AIRepairer::run() {
@@ -90,7 +72,7 @@ AIRepairResult AIRepairer::run() {
       {
         std::lock_guard lock(mutex_);
         for (const ModelTier& tier : ladder_) anyAlive = anyAlive || !deadProviders_.contains(tier.provider);
-        if (anyAlive) log_.push_back(first.filename().string() + ": " + error.what());
+        if (anyAlive) log_.push_back(text::printableLine(first.filename().string() + ": " + error.what()));
       }
       if (!anyAlive) throw;
     }
@@ -261,7 +243,7 @@ std::string AIRepairer::reportSection(const AIRepairResult& result, std::string_
   std::array<char, 400> cost{};
   const auto written = std::to_chars(cost.data(), cost.data() + cost.size(), result.costUSD, std::chars_format::fixed, 2);
   out += "- Geschätzte API-Kosten: " + std::string(cost.data(), written.ptr) + " $\n";
-  for (const std::string& entry : result.log) out += "- \u26A0\uFE0E " + warningLine(entry) + "\n";
+  for (const std::string& entry : result.log) out += "- \u26A0\uFE0E " + text::printableLine(entry) + "\n";
   return out;
 }
 

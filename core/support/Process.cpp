@@ -190,7 +190,8 @@ void Child::beginEnding(Ending why) {
   members_ = tree::collect(pid_);
   tree::signal(members_, SIGTERM);
   // The child is not reaped before its state leaves running, so its group
-  // is still ours to signal.
+  // is still ours to signal (where a keeper stands between, the program's
+  // group is reached through the tree above).
   ::kill(-pid_, SIGTERM);
   if (wake_ >= 0) {
     const char byte = 1;

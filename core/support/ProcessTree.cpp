@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <unistd.h>
@@ -127,17 +126,39 @@ std::optional<Entry> readEntry(pid_t pid) {
   return entry;
 }
 
+// A process number from a folder name of /proc; 0 for any other name.
+pid_t pidNamed(const char* name) {
+  long long value = 0;
+  for (const char* c = name; *c; ++c) {
+    if (*c < '0' || *c > '9' || value > 1000000000) return 0;
+    value = value * 10 + (*c - '0');
+  }
+  return static_cast<pid_t>(value);
+}
+
+// Calls visit with the number of every process in /proc. Allocates nothing
+// and takes no lock (see signalDescendants).
+template <typename Visit>
+void forEachProcess(Visit visit) {
+  const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  alignas(dirent64) char buffer[8192];
+  ssize_t length;
+  while ((length = ::getdents64(folder, buffer, sizeof buffer)) > 0) {
+    for (ssize_t at = 0; at < length;) {
+      const auto* item = reinterpret_cast<const dirent64*>(buffer + at);
+      at += item->d_reclen;
+      if (const pid_t pid = pidNamed(item->d_name); pid > 0) visit(pid);
+    }
+  }
+  ::close(folder);
+}
+
 std::vector<Entry> table() {
   std::vector<Entry> entries;
-  DIR* folder = ::opendir("/proc");
-  if (!folder) return entries;
-  while (const dirent* item = ::readdir(folder)) {
-    char* end = nullptr;
-    const long pid = std::strtol(item->d_name, &end, 10);
-    if (pid <= 0 || *end != '\0') continue;
-    if (std::optional<Entry> entry = readEntry(static_cast<pid_t>(pid))) entries.push_back(*entry);
-  }
-  ::closedir(folder);
+  forEachProcess([&](pid_t pid) {
+    if (std::optional<Entry> entry = readEntry(pid)) entries.push_back(*entry);
+  });
   return entries;
 }
 
@@ -209,35 +230,14 @@ bool descends(Entry entry, pid_t ancestor) {
   return false;
 }
 
-// A process number from a folder name of /proc; 0 for any other name.
-pid_t pidNamed(const char* name) {
-  long long value = 0;
-  for (const char* c = name; *c; ++c) {
-    if (*c < '0' || *c > '9' || value > 1000000000) return 0;
-    value = value * 10 + (*c - '0');
-  }
-  return static_cast<pid_t>(value);
-}
-
 }  // namespace
 
 void signalDescendants(pid_t ancestor, int signal) {
-  const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return;
-  alignas(dirent64) char buffer[8192];
-  ssize_t length;
-  while ((length = ::getdents64(folder, buffer, sizeof buffer)) > 0) {
-    for (ssize_t at = 0; at < length;) {
-      const auto* item = reinterpret_cast<const dirent64*>(buffer + at);
-      at += item->d_reclen;
-      const pid_t pid = pidNamed(item->d_name);
-      if (pid <= 1 || pid == ancestor) continue;
-      const std::optional<Entry> entry = readEntry(pid);
-      if (!entry || entry->ended || !descends(*entry, ancestor)) continue;
-      ::kill(pid, signal);
-    }
-  }
-  ::close(folder);
+  forEachProcess([&](pid_t pid) {
+    if (pid <= 1 || pid == ancestor) return;
+    const std::optional<Entry> entry = readEntry(pid);
+    if (entry && !entry->ended && descends(*entry, ancestor)) ::kill(pid, signal);
+  });
 }
 
 #endif

@@ -180,6 +180,20 @@ std::string printable(std::string_view bytes) {
   });
 }
 
+std::string printableLine(std::string_view text) {
+  std::string folded;
+  bool inBreak = false;
+  while (!text.empty()) {
+    std::size_t length = 0;
+    const bool lineBreak = isNewline(firstScalar(text, &length));
+    if (!lineBreak) folded.append(text.substr(0, length));
+    else if (!inBreak) folded += ' ';
+    inBreak = lineBreak;
+    text.remove_prefix(length);
+  }
+  return printable(trimBlanks(folded));
+}
+
 std::optional<std::string> utf8FromUtf16(std::string_view bytes) {
   if (bytes.size() < 2 || bytes.size() % 2 != 0) return std::nullopt;
   const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };

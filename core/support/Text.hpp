@@ -32,6 +32,10 @@ std::string decodeLossy(std::string_view bytes);
 // isolates and the noncharacters U+FFFE and U+FFFF are replaced by U+FFFD.
 // What remains is also valid XML character data once "&" and "<" are escaped.
 std::string printable(std::string_view bytes);
+// A text of several lines (an error page, a stack trace) as one line:
+// printable, after each run of newlines (see isNewline) became one blank and
+// blanks at either end were trimmed.
+std::string printableLine(std::string_view text);
 // The UTF-8 form of UTF-16 text that starts with its byte order mark
 // (FF FE little-endian, FE FF big-endian), without the mark; nullopt when
 // there is no mark, the length is odd or a surrogate is unpaired.

@@ -44,6 +44,24 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
   return count;
 }
 
+// A warning quotes the Kotlin of a switch's subject: a lambda held as a
+// block in it shows as its text, not as the token that stands for it.
+TEST(KotlinNesting, AWarningShowsTheTextOfTheBlocksItQuotes) {
+  const IRModule merged = SymbolCollector::mergeExtensions(IRModule{.files = {SwiftFrontend().parse(
+      "func g(_ f: () -> Int) -> Int { f() }\n"
+      "func f() {\n"
+      "  switch g({\n    let a = 1\n    return a\n  }) {\n"
+      "  case 1: print(1)\n  default: print(2)\n  case 2: print(3)\n  }\n}\n",
+      "Nested.swift")}});
+  KotlinEmitter emitter(SymbolCollector::collect(merged), "com.example.app");
+  emitter.emitFile(merged.files[0]);
+  ASSERT_FALSE(emitter.warnings.empty());
+  const ConversionWarning& warning = emitter.warnings.back();
+  EXPECT_EQ(warning.message, "Nicht erreichbarer Fall nach einem Fall, der alles trifft, weggelassen");
+  EXPECT_EQ(warning.source.find('\xFF'), std::string::npos) << warning.source;
+  EXPECT_NE(warning.source.find("val a = 1"), std::string::npos) << warning.source;
+}
+
 // Each way code nests around lines that are written on their own line, a
 // given depth deep: as lambdas (view content, modifier content, trailing
 // closures), as view-valued arguments, as ifs written as values, as the

@@ -507,6 +507,10 @@ TEST_F(AndroidRun, AFailedInstallShowsTheTailOfItsOutput) {
   EXPECT_EQ(message, "Installation fehlgeschlagen: " + output.substr(output.size() - 400));
   EXPECT_EQ(adbCalls().back(), install());
   EXPECT_EQ(statuses, (std::vector<std::string>{building, installing}));
+
+  // Without a word from adb, its exit code at least.
+  set("install-output", "\n");
+  EXPECT_EQ(failure(), "Installation fehlgeschlagen (Code 1).");
 }
 
 // The start, else the launcher intent; a start that fails both ways fails

@@ -507,6 +507,10 @@ TEST_F(IOSRun, AFailedInstallShowsTheLastFourHundredCharacters) {
   EXPECT_EQ(failure(), "Installation fehlgeschlagen: " + detail);
   EXPECT_EQ(statuses, (std::vector<std::string>{starting, findingScheme, building("App"), installing}));
   EXPECT_EQ(xcrunCalls().back()[1], "install");
+
+  // Without a word from the tool, its exit code at least.
+  set("install-output", "\n");
+  EXPECT_EQ(failure(), "Installation fehlgeschlagen (Code 1).");
 }
 
 // A booted simulator and a missing Simulator application do not stop the

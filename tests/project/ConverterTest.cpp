@@ -107,10 +107,14 @@ TEST(ConversionReport, GroupsWarningsByFileAndSkipsRepeatsWithinAGroup) {
       {"Views/List.swift", "M3", "s"},
       {"Views/List.swift", "M3", "s"},
       {"ContentView.swift", "M3", "s"},
+      // Message and source that read alike only when run together: two lines.
+      {"ContentView.swift", "M3", "4"},
+      {"ContentView.swift", "M34", ""},
   };
   const std::string text = AndroidProjectWriter::reportText(result, "d");
   const std::string expected = "\n## Hinweise\n\n### ContentView.swift\n\n- M2: `" + std::string(140, 'x') +
-                               "`\n- M3: `s`\n\n### Views/List.swift\n\n- M1: `a b 'c' d`\n- M3: `s`\n\n";
+                               "`\n- M3: `s`\n- M3: `4`\n- M34: ``\n\n### Views/List.swift\n\n- M1: `a b 'c' d`\n"
+                               "- M3: `s`\n\n";
   EXPECT_TRUE(text.ends_with("in der App markiert.\n" + expected)) << text;
 }
 

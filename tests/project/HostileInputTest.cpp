@@ -756,6 +756,16 @@ TEST(HostileInput, TooDeepForIrJsonIsAWarning) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].file, "Deep.swift");
     EXPECT_NE(warnings[0].message.find(".tovrane/ir.json"), std::string::npos);
+
+    // Where the file has spent its warnings' budget, the warning is counted
+    // in its closing one: the file is still named, not ".tovrane/ir.json".
+    WarningList spent;
+    spent.setSourceBytes("Deep.swift", 0);
+    for (int i = 0; i < 100; ++i) spent.add("Deep.swift", "Hinweis " + std::to_string(i), std::string(100, 'x'));
+    const std::size_t before = spent.size();
+    EXPECT_FALSE(TovraneConverter::writeIRJson(module, [](std::string_view) {}, spent));
+    EXPECT_EQ(spent.size(), before);
+    EXPECT_EQ(spent.back().file, "Deep.swift");
   });
 }
 

@@ -436,6 +436,18 @@ TEST(RepairRun, FirstFileFailureEndsTheRunOnlyWhenNothingIsLeftToTry) {
     EXPECT_EQ(result.remainingPlaceholders, 4);
     EXPECT_EQ(result.compiled, true);
   }
+  // A refused request leaves it alive too; the line breaks of the page it
+  // sent stay out of the log, whose entries the card shows line by line.
+  {
+    RepairProject project({placeholderFile("B.kt", 1)});
+    World w;
+    FakeReply refused;
+    refused.status = 400;
+    refused.body = "<html>\r\n<h1>Bad request</h1>\n\n</html>\n";
+    w.answer(refused);
+    const AIRepairResult result = w.make(project.project).run();
+    EXPECT_EQ(result.log, (std::vector<std::string>{"B.kt: KI-API-Fehler 400: <html> <h1>Bad request</h1> </html>"}));
+  }
   // A provider that cannot be reached is given up: when it was the only one,
   // the run ends at the first file; later, the file is one log line.
   const std::string lost = "Die Verbindung zu 127.0.0.1 wurde getrennt, bevor eine vollständige Antwort kam.";
