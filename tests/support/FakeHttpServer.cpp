@@ -322,4 +322,22 @@ void FakeHttpServer::serve(int socket) {
   }
 }
 
+RefusedPort::RefusedPort() {
+  socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket_ < 0) failSystem("socket");
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) failSystem("bind");
+  if (::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) failSystem("getsockname");
+  port_ = ntohs(address.sin_port);
+}
+
+RefusedPort::~RefusedPort() { ::close(socket_); }
+
+std::string RefusedPort::url(std::string_view pathAndQuery) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
+}
+
 }  // namespace tovrane::fakes
