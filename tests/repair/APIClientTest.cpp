@@ -528,20 +528,20 @@ TEST(APIClient, FailuresThatAreNotRetried) {
   }
 }
 
-TEST(APIClient, SilentOrMissingLocalServerIsTooSlow) {
-  auto expectTooSlow = [](const APIClient& client) {
-    const auto error = thrown<AIRepairError>([&] { client.send(localTier, systemBlocks, "x"); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), AIRepairError::Kind::invalid);
-    EXPECT_EQ(error->detail(), "lokales Modell zu langsam");
-  };
+// The local server's transport failures reach the repairer as they are,
+// after the same retries as a cloud provider's: what they mean for the local
+// model is the repairer's to decide.
+TEST(APIClient, LocalServerThatIsMissingOrSilentFailsInTransport) {
   {
     SCOPED_TRACE("refused");
     RefusedPort port;
     FakeClock clock;
     RateGate gate(clock);
     const Host host = hostWith(clock);
-    expectTooSlow(APIClient({}, std::nullopt, at(port.url()), gate, host));
+    const APIClient client({}, std::nullopt, at(port.url()), gate, host);
+    const auto error = thrown<http::HttpError>([&] { client.send(localTier, systemBlocks, "x"); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), http::ErrorKind::network);
     EXPECT_EQ(clock.sleeps(), secondsList({2, 4, 8}));
   }
   {
@@ -550,7 +550,10 @@ TEST(APIClient, SilentOrMissingLocalServerIsTooSlow) {
     auto endpoints = at(world.server.url(""));
     endpoints.localTimeout = 1s;
     world.server.enqueue(withMode(FakeReply::Mode::stall));
-    expectTooSlow(APIClient({}, std::nullopt, endpoints, world.gate, world.host));
+    const APIClient client({}, std::nullopt, endpoints, world.gate, world.host);
+    const auto error = thrown<http::HttpError>([&] { client.send(localTier, systemBlocks, "x"); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), http::ErrorKind::timeout);
     EXPECT_TRUE(world.server.awaitRequests(1));
     EXPECT_EQ(world.server.requests().size(), 1u);
     EXPECT_TRUE(world.clock.sleeps().empty());

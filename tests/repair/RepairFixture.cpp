@@ -82,6 +82,13 @@ FakeReply openAIReply(const std::string& text, Tokens tokens) {
                {"output_tokens", tokens.output}}}});
 }
 
+FakeReply localReply(const std::string& text, Tokens tokens) {
+  return ok({{"message", {{"role", "assistant"}, {"content", text}}},
+             {"done_reason", "stop"},
+             {"prompt_eval_count", tokens.input},
+             {"eval_count", tokens.output}});
+}
+
 FakeReply withMode(FakeReply::Mode mode) {
   FakeReply reply;
   reply.mode = mode;
