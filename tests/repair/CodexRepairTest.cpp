@@ -309,7 +309,7 @@ TEST(CodexAgent, FailedToolFailsWithItsStatusAndErrorTextOrLastMessage) {
     EXPECT_EQ(error->kind(), AIRepairError::Kind::http);
     EXPECT_EQ(error->status(), 3);
     EXPECT_EQ(error->detail(), c.detail);
-    EXPECT_EQ(std::string(error->what()), "KI-API-Fehler 3: " + c.detail);
+    EXPECT_EQ(std::string(error->what()), "KI-API-Fehler 3: " + text::printableLine(c.detail));
     EXPECT_EQ(w.build.builds(), 0);
     EXPECT_TRUE(w.uploads().empty());
     const auto statuses = w.log.statuses();

@@ -410,16 +410,29 @@ TEST(RepairRun, EmptyLadderFailsBeforeAnything) {
 }
 
 TEST(RepairRun, FirstFileFailureEndsTheRunOnlyWhenNothingIsLeftToTry) {
-  // The only provider rejects its key.
-  {
+  // The only provider rejects its key, or does not know the model and sends
+  // a page of its own, whose lines the card shows as one, as the log does.
+  struct Retired {
+    int status;
+    std::string body;
+    std::string text;
+  };
+  for (const Retired& c : std::vector<Retired>{
+           {403, "", "Der API-Schlüssel ist ungültig oder hat keine Berechtigung."},
+           {404, "<html>\r\n<head><title>404 Not Found</title></head>\n<body>\n<h1>Not Found</h1>\n</body>\n</html>\n",
+            "KI-API-Fehler 404: <html> <head><title>404 Not Found</title></head> <body> <h1>Not Found</h1> </body> "
+            "</html>"}}) {
+    SCOPED_TRACE(c.status);
     RepairProject project({placeholderFile("B.kt", 1), placeholderFile("C.kt", 2)});
     World w;
     FakeReply rejected;
-    rejected.status = 403;
+    rejected.status = c.status;
+    rejected.body = c.body;
     w.answer(rejected);
     const auto error = thrown<AIRepairError>([&] { w.make(project.project).run(); });
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->status(), 403);
+    EXPECT_EQ(error->status(), c.status);
+    EXPECT_EQ(error->what(), c.text);
     EXPECT_EQ(w.log.only<FileStarted>(), (std::vector<FileStarted>{{"B.kt"}}));
     EXPECT_EQ(w.build.builds(), 0);
     EXPECT_EQ(reportOf(project), originalReport);
