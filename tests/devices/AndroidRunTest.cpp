@@ -1,9 +1,11 @@
 #include "core/devices/DeviceLauncher.hpp"
 
+#include "core/project/Converter.hpp"
 #include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/Process.hpp"
 #include "tests/support/FakeMachine.hpp"
+#include "tests/support/LateFifo.hpp"
 #include "tests/support/ManualClock.hpp"
 #include "tests/support/SecondProcess.hpp"
 
@@ -11,6 +13,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace tovrane {
@@ -561,21 +565,32 @@ TEST_F(AndroidRun, StartsTheAppOrFallsBackToTheLauncherIntent) {
 
 // Without a package name that adb can take the app could never be started:
 // the run says so before it starts an emulator, builds or asks adb anything.
+// Only a regular file of a manifest's size is read, so what else stands in
+// its place neither holds the run nor fills the memory.
 TEST_F(AndroidRun, AnUnusablePackageNameFailsBeforeAnythingRuns) {
+  const fs::path manifest = project / ".tovrane/manifest.json";
+  const std::string good = R"({"packageName": "com.example.demo", "sourceRoot": "/s", "files": {}})";
+  std::optional<testsupport::LateFifo> fifo;
   struct Case {
     const char* name;
-    std::optional<std::string> manifest;
+    std::function<void()> place;  // puts what stands where the manifest belongs
   };
   const std::vector<Case> cases = {
-      {"no manifest", std::nullopt},
-      {"a manifest that is no JSON", "{"},
+      {"no manifest", [] {}},
+      {"a manifest that is no JSON", [&] { writeManifest("{"); }},
       {"a package name that is more than one word",
-       R"({"packageName": "com.example.demo; reboot", "sourceRoot": "/s", "files": {}})"},
+       [&] { writeManifest(R"({"packageName": "com.example.demo; reboot", "sourceRoot": "/s", "files": {}})"); }},
+      // Read to their end, these would give a good manifest, or never end.
+      {"a FIFO", [&] { fifo.emplace(manifest, good); }},
+      {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", manifest); }},
+      {"a manifest larger than any the converter writes",
+       [&] { writeManifest(good + std::string(maxManifestBytes, ' ')); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(project / ".tovrane/manifest.json");
-    if (c.manifest) writeManifest(*c.manifest);
+    fifo.reset();
+    fs::remove(manifest);
+    c.place();
     EXPECT_EQ(failure(), "Die App ließ sich nicht starten: In „.tovrane/manifest.json“ steht kein gültiger Paketname.");
     EXPECT_EQ(statuses, std::vector<std::string>{});
     EXPECT_EQ(adbCalls(), std::vector<Args>{});

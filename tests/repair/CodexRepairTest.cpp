@@ -5,6 +5,7 @@
 #include "core/support/Text.hpp"
 #include "tests/repair/RepairFixture.hpp"
 #include "tests/repair/Thrown.hpp"
+#include "tests/support/LateFifo.hpp"
 #include "tests/support/ManualClock.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -392,12 +394,20 @@ TEST(CodexAgent, SwiftCopiesHoldExactlyTheTrustedEntries) {
   EXPECT_EQ(files::readFile(copies / "A.kt.swift"), "struct A {}\n");
   EXPECT_FALSE(fs::exists(w.project.project / ".tovrane/Escaped.kt.swift"));
 
-  // Without a manifest the folder stays as it is.
-  fs::remove(w.project.project / ".tovrane/manifest.json");
-  files::writeFile(copies / "Kept.kt.swift", "");
-  w.make().run();
-  EXPECT_TRUE(fs::exists(copies / "Kept.kt.swift"));
-  EXPECT_TRUE(fs::exists(copies / "A.kt.swift"));
+  // Without a manifest the folder stays as it is; so it does with a FIFO in
+  // the manifest's place, which holds a reader until it hands over the manifest.
+  const fs::path manifestPath = w.project.project / ".tovrane/manifest.json";
+  const std::string manifestText = files::readFile(manifestPath);
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "no manifest");
+    fs::remove(manifestPath);
+    std::optional<LateFifo> late;
+    if (fifo) late.emplace(manifestPath, manifestText);
+    files::writeFile(copies / "Kept.kt.swift", "");
+    w.make().run();
+    EXPECT_TRUE(fs::exists(copies / "Kept.kt.swift"));
+    EXPECT_TRUE(fs::exists(copies / "A.kt.swift"));
+  }
 }
 
 TEST(CodexAgent, FailedCopyEndsTheRunBeforeTheTool) {
