@@ -501,20 +501,37 @@ TEST_F(AndroidRun, AFailedBuildShowsItsFirstCompilerErrorsOrItsTail) {
   for (const Args& call : adbCalls()) EXPECT_NE(call, install());
 }
 
+// The text shows adb's words without the line breaks around them, or its
+// exit code when it said nothing.
 TEST_F(AndroidRun, AFailedInstallShowsTheTailOfItsOutput) {
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "adb: failed to install: INSTALL_FAILED_INSUFFICIENT_STORAGE ";
+  const std::string refused = "adb: failed to install " + (project / packageFile).string() +
+                              ": Failure [INSTALL_FAILED_UPDATE_INCOMPATIBLE]";
+  struct Case {
+    const char* name;
+    std::string output;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"as adb says it", "Performing Streamed Install\n" + refused + "\n",
+       "Installation fehlgeschlagen: Performing Streamed Install\n" + refused},
+      {"blank lines around", "\r\n\nPerforming Streamed Install\r\n" + refused + " \r\n\n",
+       "Installation fehlgeschlagen: Performing Streamed Install\r\n" + refused},
+      {"long", "Performing Streamed Install\n" + many + "\n",
+       "Installation fehlgeschlagen: " + many.substr(many.size() - 401, 400)},
+      {"nothing but a line break", "\n", "Installation fehlgeschlagen (Code 1)."},
+  };
   alreadyRunning();
-  std::string output = "Performing Streamed Install\n";
-  for (int i = 0; i < 100; ++i) output += "adb: failed to install: INSTALL_FAILED_INSUFFICIENT_STORAGE ";
-  set("install-output", output);
   set("install-status", "1");
-  const std::string message = failure();
-  EXPECT_EQ(message, "Installation fehlgeschlagen: " + output.substr(output.size() - 400));
-  EXPECT_EQ(adbCalls().back(), install());
-  EXPECT_EQ(statuses, (std::vector<std::string>{building, installing}));
-
-  // Without a word from adb, its exit code at least.
-  set("install-output", "\n");
-  EXPECT_EQ(failure(), "Installation fehlgeschlagen (Code 1).");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set("install-output", c.output);
+    statuses.clear();
+    EXPECT_EQ(failure(), c.message);
+    EXPECT_EQ(adbCalls().back(), install());
+    EXPECT_EQ(statuses, (std::vector<std::string>{building, installing}));
+  }
 }
 
 // The start, else the launcher intent; a start that fails both ways fails
