@@ -151,7 +151,7 @@ std::string AIRepairer::userText(const std::string& name, const std::string& cod
   std::vector<std::string> keys;
   for (auto& placeholder : FixKnowledge::placeholderKeys(code)) keys.push_back(std::move(placeholder.key));
   for (const std::string& error : errors) keys.push_back(FixKnowledge::errorKey(error).key);
-  const std::string examplesPart = options_.knowledge.examples(keys, examplesBudget);
+  const std::string examplesPart = options_.knowledge.examples(keys, examplesBudget, stop_.get_token());
 
   std::string errorsPart;
   if (!errors.empty()) {

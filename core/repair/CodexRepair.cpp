@@ -152,7 +152,7 @@ AIRepairResult CodexRepairer::run() {
   for (const auto& [path, text] : snapshot)
     for (FixKnowledge::PlaceholderKey& key : FixKnowledge::placeholderKeys(text)) keys.push_back(std::move(key.key));
   cancelled.check();
-  const std::string examples = knowledge.examples(keys, examplesBudget);
+  const std::string examples = knowledge.examples(keys, examplesBudget, stop_.get_token());
 
   const std::optional<GradleRunner> gradle = GradleRunner::create(project_, host_);
   std::string task = promptText(gradle.has_value());

@@ -533,6 +533,26 @@ TEST(CodexAgent, CancelBeforeTheStartStartsNothing) {
   EXPECT_FALSE(fs::exists(w.project.project / ".tovrane/original-swift"));
 }
 
+// A cancel while the examples are asked for ends that request, which a
+// service that sends a byte now and then would otherwise hold until its
+// deadline, and the tool never starts.
+TEST(CodexAgent, CancelEndsTheRequestForKnownFixes) {
+  Agent w;
+  w.tool(FakeTool{});
+  CodexRepairer& repairer = w.make(true, true);
+  FakeReply trickling;
+  for (int i = 0; i < 12; ++i) trickling.chunks.push_back({5s, " "});
+  trickling.whileInFlight = [&repairer] { repairer.cancel(); };
+  w.server.on("/fixes", trickling);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(thrown<Cancelled>([&] { repairer.run(); }));
+  // The deadline is 20 s; a cancelled request ends at once.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s / 3);
+  EXPECT_EQ(requestsTo(w.server, "/fixes").size(), 1u);
+  EXPECT_TRUE(w.codex.calls().empty());
+  EXPECT_TRUE(w.log.events().empty());
+}
+
 // The tool's work stands, but the final check is not waited for: the run
 // ends unchecked and shares nothing.
 TEST(CodexAgent, CancelAfterTheToolEndedEndsTheFinalCheck) {

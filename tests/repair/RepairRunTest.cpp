@@ -636,6 +636,26 @@ TEST(RepairRun, CancelDuringTheFirstFileEndsTheRunWithCancellation) {
   EXPECT_EQ(reportOf(project), originalReport);
 }
 
+// The request for known fixes is cut short by a cancel, instead of holding
+// the run until its deadline, which a service that keeps sending a byte now
+// and then would reach; no model is asked then.
+TEST(RepairRun, CancelEndsTheRequestForKnownFixes) {
+  RepairProject project({placeholderFile("B.kt", 1)});
+  World w;
+  w.answer(goodAnswer());
+  w.options.knowledge = FixKnowledge(false, true, w.server.url(""));
+  AIRepairer& repairer = w.make(project.project);
+  FakeReply trickling;
+  for (int i = 0; i < 12; ++i) trickling.chunks.push_back({5s, " "});
+  trickling.whileInFlight = [&repairer] { repairer.cancel(); };
+  w.server.on("/fixes", trickling);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(thrown<Cancelled>([&] { repairer.run(); }));
+  // The deadline is 20 s; a cancelled request ends at once.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s / 3);
+  EXPECT_TRUE(w.modelRequests().empty());
+}
+
 TEST(RepairRun, CancelAfterTheFirstFileSkipsTheRestAndTheCompile) {
   RepairProject project({placeholderFile("B.kt", 1), placeholderFile("C.kt", 2), placeholderFile("D.kt", 3)});
   World w;
