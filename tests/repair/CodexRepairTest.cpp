@@ -519,6 +519,37 @@ TEST(CodexAgent, CancelWhileTheToolRunsEndsItAndEverythingItStarted) {
   }
 }
 
+// Once cancelled, the run reports nothing more: neither what the tool says
+// while it is being ended nor the heartbeat's counts.
+TEST(CodexAgent, NothingIsReportedAfterTheCancel) {
+  ManualClock clock;
+  Agent w(true, clock);
+  const fs::path ended = w.build.machine.root() / "ended";
+  // Told to end, it goes on editing and telling so for a while.
+  w.tool(script("ending() {\n  for i in 1 2 3 4 5; do\n    " +
+                line(R"({"type":"item.completed","item":{"type":"file_change","path":"/p/Late.kt"}})") +
+                "    sleep 0.1\n  done\n  : > " + shellQuote(ended.string()) + "\n  exit 0\n}\ntrap ending TERM\n" +
+                line(R"({"type":"item.completed","item":{"type":"file_change","path":"/p/A.kt"}})") +
+                "while :; do sleep 0.1; done\n"));
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> late{0};
+  w.log.hook = [&](const AIRepairEvent& event) {
+    if (cancelled) {
+      ++late;
+    } else if (event == AIRepairEvent(Status{"Bearbeitet A.kt …"})) {
+      // The heartbeat waits for its beat, which comes right after the cancel.
+      ASSERT_TRUE(clock.awaitSleepers(1));
+      cancelled = true;
+      w.repairer->cancel();
+      clock.advance(3s);
+    }
+  };
+  EXPECT_TRUE(thrown<Cancelled>([&] { w.make().run(); }));
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(fs::exists(ended));
+  EXPECT_EQ(late, 0);
+}
+
 // Not even the fixes service is asked for examples: that would send it
 // snippets of the user's code for a run that never comes.
 TEST(CodexAgent, CancelBeforeTheStartStartsNothing) {
