@@ -29,9 +29,9 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovrane {

@@ -64,7 +64,7 @@ std::string fileName(std::string_view path) {
 
 // Every few seconds, how many of the placeholders counted at the start are
 // gone. Holds copies, not the repairer; ends at the stop request without
-// counting again, and once the run is cancelled without a word more.
+// counting again, and ends silently once the run has been cancelled.
 std::jthread startHeartbeat(fs::path folder, CodexRepairer::Events events, int startCount, const Clock& clock,
                             std::stop_token cancelled) {
   return std::jthread([folder = std::move(folder), events = std::move(events), startCount, &clock,

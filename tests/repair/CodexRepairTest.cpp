@@ -571,10 +571,7 @@ TEST(CodexAgent, CancelEndsTheRequestForKnownFixes) {
   Agent w;
   w.tool(FakeTool{});
   CodexRepairer& repairer = w.make(true, true);
-  FakeReply trickling;
-  for (int i = 0; i < 12; ++i) trickling.chunks.push_back({5s, " "});
-  trickling.whileInFlight = [&repairer] { repairer.cancel(); };
-  w.server.on("/fixes", trickling);
+  w.server.on("/fixes", trickling([&repairer] { repairer.cancel(); }));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(thrown<Cancelled>([&] { repairer.run(); }));
   // The deadline is 20 s; a cancelled request ends at once.

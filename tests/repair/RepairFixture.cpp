@@ -95,6 +95,13 @@ FakeReply withMode(FakeReply::Mode mode) {
   return reply;
 }
 
+FakeReply trickling(std::function<void()> whileInFlight) {
+  FakeReply reply;
+  for (int i = 0; i < 12; ++i) reply.chunks.push_back({std::chrono::seconds(5), " "});
+  reply.whileInFlight = std::move(whileInFlight);
+  return reply;
+}
+
 Host hostWith(const Clock& clock) {
   return Host(Host::Options{.environment = {}, .platform = Platform::linuxOS, .root = {}, .clock = &clock,
                             .loginShell = std::nullopt});

@@ -78,6 +78,10 @@ inline constexpr const char* localPath = "/api/chat";
 
 // A reply that is no answer: the connection closed, or a stall.
 fakes::FakeReply withMode(fakes::FakeReply::Mode mode);
+// A reply that sends a byte every five seconds for a minute: no idle
+// time-out ends it, only a deadline or a stop. whileInFlight is called once
+// the request is in.
+fakes::FakeReply trickling(std::function<void()> whileInFlight);
 // A Linux machine with nothing in it but its clock.
 Host hostWith(const Clock& clock);
 

@@ -122,6 +122,10 @@ class FakeHttpServer {
   std::thread acceptor_;
 };
 
+// A TCP socket bound to 127.0.0.1 on a port the system picks (stored in
+// port), not yet listening. Throws std::system_error.
+int boundLoopbackSocket(std::uint16_t& port);
+
 // A port on 127.0.0.1 that is bound but not listening: connecting to it is
 // refused, as to a server that is not running, and no other program can take
 // it while the object lives.

@@ -1,8 +1,8 @@
 #include "tests/support/FakeTlsServer.hpp"
 
-#include <arpa/inet.h>
+#include "tests/support/FakeHttpServer.hpp"
+
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -81,16 +81,8 @@ struct FakeTlsServer::Context {
 };
 
 FakeTlsServer::FakeTlsServer(Mode mode) : mode_(mode), context_(std::make_unique<Context>()) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) failSystem("socket");
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) failSystem("bind");
+  listener_ = boundLoopbackSocket(port_);
   if (::listen(listener_, 16) != 0) failSystem("listen");
-  if (::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) failSystem("getsockname");
-  port_ = ntohs(address.sin_port);
   int wake[2];
   if (::pipe2(wake, O_CLOEXEC) != 0) failSystem("pipe2");
   wakeRead_ = wake[0];
