@@ -235,8 +235,7 @@ void runAndroid(const fs::path& project, const std::string& avd, const StatusCal
     if (startFailed(fallback)) {
       const std::string both = std::string(text::trimWhitespaceAndNewlines(start.out)) + "\n" +
                                std::string(text::trimWhitespaceAndNewlines(fallback.out));
-      throw LaunchError::failed(launcher::failure("Die App ließ sich nicht starten",
-                                                  text::trimWhitespaceAndNewlines(both), fallback.code));
+      throw LaunchError::failed(launcher::failure("Die App ließ sich nicht starten", both, fallback.code));
     }
   }
 

@@ -58,7 +58,8 @@ std::string_view tail(std::string_view text, std::size_t n) {
 }
 
 std::string failure(std::string_view what, std::string_view said, int code) {
-  if (text::trimWhitespaceAndNewlines(said).empty()) return std::string(what) + " (Code " + std::to_string(code) + ").";
+  said = text::trimWhitespaceAndNewlines(said);
+  if (said.empty()) return std::string(what) + " (Code " + std::to_string(code) + ").";
   return std::string(what) + ": " + std::string(tail(said, toolTailCharacters));
 }
 

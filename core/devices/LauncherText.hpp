@@ -16,8 +16,9 @@ std::vector<std::string_view> lines(std::string_view text);
 std::string_view tail(std::string_view text, std::size_t n);
 // How much of a tool's words a failure shows, from their end.
 inline constexpr std::size_t toolTailCharacters = 400;
-// A step that failed: "what: " and the end of what the tool said, or, when
-// it said nothing but blanks, "what (Code n)." with its exit code.
+// A step that failed: "what: " and the end of what the tool said, without
+// the blanks and line breaks around it, or, when it said nothing but blanks,
+// "what (Code n)." with its exit code.
 std::string failure(std::string_view what, std::string_view said, int code);
 // The AVD name with every "_" shown as a blank.
 std::string displayName(std::string_view avd);

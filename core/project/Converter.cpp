@@ -385,7 +385,7 @@ std::optional<ProjectManifest> decodeManifest(std::string_view text) {
 
 std::optional<ProjectManifest> readManifest(const fs::path& androidProject) {
   try {
-    return decodeManifest(files::readFile(androidProject / ".tovrane" / "manifest.json"));
+    return decodeManifest(files::readRegularFile(androidProject / ".tovrane" / "manifest.json", maxManifestBytes));
   } catch (const files::FileError&) {
     return std::nullopt;
   }

@@ -64,8 +64,12 @@ struct ProjectManifest {
 // the number of files.
 void writeManifest(const ProjectManifest& manifest, const std::function<void(std::string_view)>& output);
 std::string encodeManifest(const ProjectManifest& manifest);
+// Far more than the manifest of any project the converter writes.
+inline constexpr std::size_t maxManifestBytes = std::size_t{16} << 20;
 // The manifest of an Android project folder, or nullopt when the file is
-// missing, unreadable, not JSON or lacks a member of the right type.
+// missing, no regular file (a FIFO, a device, also behind a link), larger
+// than maxManifestBytes, unreadable, not JSON or lacks a member of the right
+// type. Whatever stands there, the read neither waits nor grows unbounded.
 std::optional<ProjectManifest> readManifest(const std::filesystem::path& androidProject);
 std::optional<ProjectManifest> decodeManifest(std::string_view text);
 

@@ -76,7 +76,7 @@ std::string httpDescription(int status, const std::string& body) {
   if (status == 400 && body.find("credit") != std::string::npos) return "Das Konto hat kein Guthaben mehr.";
   if (status == 401 || status == 403) return "Der API-Schlüssel ist ungültig oder hat keine Berechtigung.";
   if (status == 429) return "Zu viele Anfragen – bitte kurz warten und erneut versuchen.";
-  return "KI-API-Fehler " + std::to_string(status) + ": " + std::string(text::prefixGraphemes(body, 200));
+  return "KI-API-Fehler " + std::to_string(status) + ": " + text::printableLine(text::prefixGraphemes(body, 200));
 }
 
 }  // namespace
@@ -158,7 +158,7 @@ AIRepairError AIRepairError::http(int status, std::string body, const std::vecto
   return {Kind::http, status, std::move(body), std::move(description)};
 }
 AIRepairError AIRepairError::failed(int status, std::string message) {
-  std::string description = message;
+  std::string description = text::printableLine(message);
   return {Kind::http, status, std::move(message), std::move(description)};
 }
 AIRepairError AIRepairError::invalid(std::string reason) {

@@ -170,8 +170,9 @@ struct AIRepairResult {
 std::string withoutSecrets(std::string_view text, const std::vector<std::string>& secrets = {});
 
 // A failed model request or a rejected answer; what() is the German text
-// the user sees. An http body never holds what withoutSecrets removes: an
-// error body may echo the request.
+// the user sees, always one printable line (an error page's or a tool's line
+// breaks folded), as the card and the report show it. An http body never
+// holds what withoutSecrets removes: an error body may echo the request.
 class AIRepairError : public std::runtime_error {
  public:
   enum class Kind { http, invalid, refusal, noCode, truncated, noProvider };

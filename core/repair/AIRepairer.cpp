@@ -27,14 +27,24 @@ int occurrences(std::string_view text, std::string_view marker) {
 }
 
 // The provider cannot serve this run any more: no credit, a rejected key, an
-// unknown model, or the subscription's limit.
-bool retiresProvider(const AIRepairError& error) {
+// unknown model, the subscription's limit, or a server that stayed
+// overloaded or failing through all the retries of a request (the client
+// retries every 5xx of an HTTP provider; a failed run of the Claude Code
+// tool, told as a 500, is one answer and was not retried).
+bool retiresProvider(const AIRepairError& error, AIProvider provider) {
   if (error.kind() != AIRepairError::Kind::http) return false;
   const int status = error.status();
   const auto holds = [&](std::string_view word) { return error.detail().find(word) != std::string::npos; };
   return (status == 400 && holds("credit")) || status == 401 || status == 403 || status == 404 ||
-         (status == 429 && holds("Abo-Limit"));
+         (status == 429 && holds("Abo-Limit")) || (status >= 500 && provider != AIProvider::claudeCode);
 }
+
+constexpr std::string_view localTooSlow = "lokales Modell zu langsam";
+constexpr std::string_view localUnreachable = "Das lokale Modell ist nicht erreichbar: ";
+constexpr std::string_view isOllamaRunning = " Bitte prüfen, ob Ollama läuft.";
+constexpr std::string_view localGivenUp =
+    "Das lokale Modell hat zweimal nicht rechtzeitig geantwortet und wird in diesem Lauf nicht mehr gefragt. Bitte "
+    "prüfen, ob Ollama läuft und das Modell nicht zu groß für diesen Rechner ist.";
 
 }  // namespace
 
@@ -141,7 +151,7 @@ std::string AIRepairer::userText(const std::string& name, const std::string& cod
   std::vector<std::string> keys;
   for (auto& placeholder : FixKnowledge::placeholderKeys(code)) keys.push_back(std::move(placeholder.key));
   for (const std::string& error : errors) keys.push_back(FixKnowledge::errorKey(error).key);
-  const std::string examplesPart = options_.knowledge.examples(keys, examplesBudget);
+  const std::string examplesPart = options_.knowledge.examples(keys, examplesBudget, stop_.get_token());
 
   std::string errorsPart;
   if (!errors.empty()) {
@@ -201,7 +211,7 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
       files::writeAtomic(*inside, *extracted);
       repaired = std::move(*extracted);
     } catch (const AIRepairError& error) {
-      failRung(error, retiresProvider(error));
+      failRung(error, retiresProvider(error, tier.provider));
       continue;
     } catch (const http::HttpError& error) {
       // No answer is a failed answer: the next rung, on another provider,
@@ -210,13 +220,38 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
       // the time-out or the deadline, refusing TLS or sending more than any
       // real answer would do so again on every rung and for every file, each
       // time after the same wait. It is given up for the run.
-      failRung(AIRepairError::failed(0, error.what()), true);
+      if (tier.provider == AIProvider::local) {
+        const auto [failure, retire] = localFailure(error);
+        failRung(failure, retire);
+      } else {
+        failRung(AIRepairError::failed(0, error.what()), true);
+      }
       continue;
     }
     accept(name, i, code, repaired, errors);
     return;
   }
   throw last;
+}
+
+std::pair<AIRepairError, bool> AIRepairer::localFailure(const http::HttpError& error) {
+  switch (error.kind()) {
+    case http::ErrorKind::network:
+      return {AIRepairError::failed(0, std::string(localUnreachable) + error.what() + std::string(isOllamaRunning)),
+              true};
+    case http::ErrorKind::timeout: {
+      int timeouts = 0;
+      {
+        std::lock_guard lock(mutex_);
+        timeouts = ++localTimeouts_;
+      }
+      // The first request of a run may spend most of its time loading the model.
+      if (timeouts == 1) return {AIRepairError::invalid(std::string(localTooSlow)), false};
+      return {AIRepairError::failed(0, std::string(localGivenUp)), true};
+    }
+    default:
+      return {AIRepairError::failed(0, error.what()), true};
+  }
 }
 
 void AIRepairer::accept(const std::string& name, int rung, const std::string& code, const std::string& repaired,

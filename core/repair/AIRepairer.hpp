@@ -6,13 +6,14 @@
 // compile rounds; at the end it appends its section to the project's report.
 //
 // Invariants: the fields behind `mutex_` (token and cost totals, use counts,
-// log, remembered rungs, dead providers, cancel flag, harvested fixes) only
-// grow or rise during a run; the mutex is held only for short reads and
-// updates, never across a model request, a build, a file write or an event
-// call. The prompt parts that every file shares (manifest, system prompts,
-// package outline) are built once, on first use, and never refreshed: the
-// outline shows the package as it was before the first repair. Events come
-// from whichever thread is working, possibly from several at once.
+// log, remembered rungs, dead providers, the local model's time-outs, cancel
+// flag, harvested fixes) only grow or rise during a run; the mutex is held
+// only for short reads and updates, never across a model request, a build,
+// a file write or an event call. The prompt parts that every file shares
+// (manifest, system prompts, package outline) are built once, on first use,
+// and never refreshed: the outline shows the package as it was before the
+// first repair. Events come from whichever thread is working, possibly from
+// several at once.
 //
 // The code is split by area: AIRepairer.cpp repairs one file, RepairRun.cpp
 // runs the whole repair and writes the report section, RepairPrompts.cpp
@@ -30,6 +31,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovrane {
@@ -61,11 +63,13 @@ class AIRepairer {
   void cancel();
 
   // Repairs one Kotlin file up the ladder from its start rung and writes the
-  // accepted text. A cloud rung whose request fails in transport (no
-  // connection, a time-out, a refused certificate, an answer over the size
-  // cap) fails like a rejected answer and gives its provider up for the run:
-  // the provider's other rungs then fail at once with that reason, for every
-  // file. The local model's slowness only fails its rung.
+  // accepted text. A rung whose request fails in transport (no connection, a
+  // time-out, a refused certificate, an answer over the size cap) or stays
+  // overloaded through its retries fails like a rejected answer and gives
+  // its provider up for the run: the provider's other rungs then fail at
+  // once with that reason, for every file. The local model is given up so
+  // when its server cannot be reached, and at its second time-out: the
+  // first only fails its rung, as it may have been loading the model.
   // Throws Cancelled at the cancel flag before a model call, the last
   // AIRepairError when no rung gave an accepted answer (noProvider when none
   // was tried), and any other error at once (an unreadable file, a failed
@@ -129,6 +133,9 @@ class AIRepairer {
   const Manifest& manifest() const;
   void emit(const AIRepairEvent& event) const;
   bool isCancelled() const;
+  // How a local rung's transport failure fails it, and whether it gives the
+  // local model up; counts its time-outs.
+  std::pair<AIRepairError, bool> localFailure(const http::HttpError& error);
   // Adds one entry to the run's log, as one printable line: the card and the
   // report show each entry as a line of its own.
   void appendLog(std::string_view line);
@@ -172,6 +179,7 @@ class AIRepairer {
   std::map<std::string, int> usage_;
   std::map<std::string, int> level_;
   std::map<AIProvider, AIRepairError> deadProviders_;  // with the failure that retired each
+  int localTimeouts_ = 0;
   std::vector<FixKnowledge::Fix> harvested_;
   // The cancel flag (thread-safe on its own): requested, it also ends the
   // requests and tools under way.

@@ -208,15 +208,7 @@ APIClient::Reply APIClient::sendLocal(const ModelTier& tier, const SystemBlocks&
   auto chat = request(endpoints_.local + "/api/chat", {}, body);
   chat.timeout = endpoints_.localTimeout;
   chat.deadline = endpoints_.localDeadline;
-  std::string answerBody;
-  try {
-    answerBody = perform(chat, AIProvider::local, std::move(stop));
-  } catch (const http::HttpError& error) {
-    // Refused or silent: on the user's own machine both mean the model cannot keep up.
-    if (error.kind() != http::ErrorKind::network && error.kind() != http::ErrorKind::timeout) throw;
-    throw AIRepairError::invalid("lokales Modell zu langsam");
-  }
-  const Json answer = parseAnswer(answerBody);
+  const Json answer = parseAnswer(perform(chat, AIProvider::local, std::move(stop)));
   if (textOf(field(answer, "done_reason")) == "length") throw AIRepairError::truncated();
   Reply reply{
       .text = textOf(field(field(answer, "message"), "content")),

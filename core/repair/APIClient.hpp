@@ -73,9 +73,9 @@ class APIClient {
             const Host& host = Host::system());
 
   // Throws AIRepairError (noProvider for a cloud rung without a key, http,
-  // refusal, truncated, invalid for an answer that is not JSON or a local
-  // server that does not answer), http::HttpError for a cloud transport
-  // failure (an answer above maxAnswerBytes included), Cancelled as soon as
+  // refusal, truncated, invalid for an answer that is not JSON),
+  // http::HttpError for a transport failure, the local server's included (an
+  // answer above maxAnswerBytes too), Cancelled as soon as
   // stop is requested, also in the middle of a transfer, a wait or a run of
   // the Claude Code tool, and for the Claude Code rung process::StartError,
   // process::TimeoutError, process::OutputLimitError or ClaudeCodeError.

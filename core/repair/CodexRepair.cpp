@@ -64,12 +64,14 @@ std::string fileName(std::string_view path) {
 
 // Every few seconds, how many of the placeholders counted at the start are
 // gone. Holds copies, not the repairer; ends at the stop request without
-// counting again.
-std::jthread startHeartbeat(fs::path folder, CodexRepairer::Events events, int startCount, const Clock& clock) {
-  return std::jthread([folder = std::move(folder), events = std::move(events), startCount,
-                       &clock](std::stop_token stop) {
+// counting again, and ends silently once the run has been cancelled.
+std::jthread startHeartbeat(fs::path folder, CodexRepairer::Events events, int startCount, const Clock& clock,
+                            std::stop_token cancelled) {
+  return std::jthread([folder = std::move(folder), events = std::move(events), startCount, &clock,
+                       cancelled = std::move(cancelled)](std::stop_token stop) {
     while (clock.sleepFor(heartbeatInterval, stop)) {
       const int left = AIRepairer::countPlaceholders(folder);
+      if (cancelled.stop_requested()) return;
       if (events) events(Progress{std::max(0, startCount - left), startCount});
     }
   });
@@ -97,7 +99,9 @@ CodexRepairer::CodexRepairer(fs::path project, std::string codexPath, Events eve
     : project_(std::move(project)), codexPath_(std::move(codexPath)), events_(std::move(events)), host_(host) {}
 
 void CodexRepairer::emit(const AIRepairEvent& event) const {
-  if (events_) events_(event);
+  // What the tool says while it is being ended after a cancel is no news to
+  // a user who has left the run.
+  if (events_ && !stop_.stop_requested()) events_(event);
 }
 
 void CodexRepairer::cancel() { stop_.request_stop(); }
@@ -152,7 +156,7 @@ AIRepairResult CodexRepairer::run() {
   for (const auto& [path, text] : snapshot)
     for (FixKnowledge::PlaceholderKey& key : FixKnowledge::placeholderKeys(text)) keys.push_back(std::move(key.key));
   cancelled.check();
-  const std::string examples = knowledge.examples(keys, examplesBudget);
+  const std::string examples = knowledge.examples(keys, examplesBudget, stop_.get_token());
 
   const std::optional<GradleRunner> gradle = GradleRunner::create(project_, host_);
   std::string task = promptText(gradle.has_value());
@@ -182,7 +186,7 @@ AIRepairResult CodexRepairer::run() {
     emit(Status{"Codex liest das Projekt …"});
     const int startCount = AIRepairer::countPlaceholders(folder);
     emit(Progress{0, startCount});
-    heartbeat = startHeartbeat(folder, events_, startCount, host_.clock());
+    heartbeat = startHeartbeat(folder, events_, startCount, host_.clock(), stop_.get_token());
   };
 
   std::string lastMessage;

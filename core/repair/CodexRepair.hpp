@@ -41,7 +41,8 @@ std::optional<std::string> locate(const Host& host = Host::system(),
 // without starting it; it also ends the final build. The progress heartbeat
 // lives only inside run(), from the tool's start on: it is stopped and
 // joined before run() returns or throws, so no event follows the result.
-// Events come from the running thread and the heartbeat, possibly at once.
+// Events come from the running thread and the heartbeat, possibly at once;
+// after cancel() no new one is sent (one under way may still arrive).
 class CodexRepairer {
  public:
   using Events = AIRepairer::Events;

@@ -120,7 +120,8 @@ std::string FixKnowledge::defaultURL() {
 FixKnowledge::FixKnowledge(bool share, bool useExamples, std::string baseURL)
     : baseURL(std::move(baseURL)), share(share), useExamples(useExamples) {}
 
-std::string FixKnowledge::examples(const std::vector<std::string>& keys, std::size_t maxChars) const {
+std::string FixKnowledge::examples(const std::vector<std::string>& keys, std::size_t maxChars,
+                                   std::stop_token stop) const {
   if (!useExamples || keys.empty() || baseURL.empty()) return {};
   const std::set<std::string> distinct(keys.begin(), keys.end());
   std::vector<http::QueryItem> items;
@@ -136,7 +137,7 @@ std::string FixKnowledge::examples(const std::vector<std::string>& keys, std::si
   request.deadline = 20s;
   std::optional<json::Json> answer;
   try {
-    const http::Response response = http::send(request);
+    const http::Response response = http::send(request, std::move(stop));
     if (response.status != 200) return {};
     answer = json::tryParse(response.body);
   } catch (const std::exception&) {

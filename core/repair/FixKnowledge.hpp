@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,8 +79,9 @@ struct FixKnowledge {
   // Known fixes for the keys as an English prompt section of at most maxChars
   // characters (the header always stands; entries stop at the first one that
   // does not fit), or empty. One GET with at most 40 distinct keys (the first
-  // in sorted order), 8 s time-out.
-  std::string examples(const std::vector<std::string>& keys, std::size_t maxChars) const;
+  // in sorted order), 8 s time-out; a stop request ends it at once, with no
+  // examples.
+  std::string examples(const std::vector<std::string>& keys, std::size_t maxChars, std::stop_token stop = {}) const;
   // Posts the fixes as {"fixes": […]} in batches of 40, one request at a time,
   // when sharing is on; answers and failures are ignored.
   void upload(const std::vector<Fix>& fixes) const;

@@ -50,6 +50,10 @@ constexpr FailureText noConnection{ErrorKind::network, "Keine Verbindung zu %s m
 constexpr FailureText viaProxy{ErrorKind::network, "Keine Verbindung zu %s über den Proxy-Server möglich."};
 constexpr FailureText connectionLost{ErrorKind::network,
                                      "Die Verbindung zu %s wurde getrennt, bevor eine vollständige Antwort kam."};
+// A handshake cut short (a reset, an end of the stream, a server that speaks
+// no TLS) may pass on the next try; a refused certificate never does.
+constexpr FailureText handshakeFailed{ErrorKind::network,
+                                      "Der Aufbau der sicheren Verbindung zu %s ist gescheitert."};
 constexpr FailureText insecure{ErrorKind::tls,
                                "Keine sichere Verbindung zu %s möglich: die TLS-Verbindung oder das Zertifikat "
                                "wurde abgelehnt."};
@@ -88,6 +92,7 @@ const FailureText& failureOf(CURLcode code) {
     case CURLE_BAD_CONTENT_ENCODING:
       return connectionLost;
     case CURLE_SSL_CONNECT_ERROR:
+      return handshakeFailed;
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_CERTPROBLEM:

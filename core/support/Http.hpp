@@ -76,8 +76,8 @@ struct Response {
 };
 
 enum class ErrorKind {
-  network,     // host not found, no connection, connection lost
-  tls,         // the TLS handshake or the server's certificate refused: trying again gives the same
+  network,     // host not found, no connection, connection lost (also in the TLS handshake)
+  tls,         // the server's certificate or the TLS settings refused: trying again gives the same
   timeout,     // no byte moved for the request's time-out, or the deadline passed
   cancelled,   // stop requested, or the handler asked to stop
   invalidURL,  // malformed URL or a scheme other than http and https

@@ -1,9 +1,11 @@
 #include "core/devices/DeviceLauncher.hpp"
 
+#include "core/project/Converter.hpp"
 #include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/Process.hpp"
 #include "tests/support/FakeMachine.hpp"
+#include "tests/support/LateFifo.hpp"
 #include "tests/support/ManualClock.hpp"
 #include "tests/support/SecondProcess.hpp"
 
@@ -11,6 +13,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace tovrane {
@@ -497,20 +501,37 @@ TEST_F(AndroidRun, AFailedBuildShowsItsFirstCompilerErrorsOrItsTail) {
   for (const Args& call : adbCalls()) EXPECT_NE(call, install());
 }
 
+// The text shows adb's words without the line breaks around them, or its
+// exit code when it said nothing.
 TEST_F(AndroidRun, AFailedInstallShowsTheTailOfItsOutput) {
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "adb: failed to install: INSTALL_FAILED_INSUFFICIENT_STORAGE ";
+  const std::string refused = "adb: failed to install " + (project / packageFile).string() +
+                              ": Failure [INSTALL_FAILED_UPDATE_INCOMPATIBLE]";
+  struct Case {
+    const char* name;
+    std::string output;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"as adb says it", "Performing Streamed Install\n" + refused + "\n",
+       "Installation fehlgeschlagen: Performing Streamed Install\n" + refused},
+      {"blank lines around", "\r\n\nPerforming Streamed Install\r\n" + refused + " \r\n\n",
+       "Installation fehlgeschlagen: Performing Streamed Install\r\n" + refused},
+      {"long", "Performing Streamed Install\n" + many + "\n",
+       "Installation fehlgeschlagen: " + many.substr(many.size() - 401, 400)},
+      {"nothing but a line break", "\n", "Installation fehlgeschlagen (Code 1)."},
+  };
   alreadyRunning();
-  std::string output = "Performing Streamed Install\n";
-  for (int i = 0; i < 100; ++i) output += "adb: failed to install: INSTALL_FAILED_INSUFFICIENT_STORAGE ";
-  set("install-output", output);
   set("install-status", "1");
-  const std::string message = failure();
-  EXPECT_EQ(message, "Installation fehlgeschlagen: " + output.substr(output.size() - 400));
-  EXPECT_EQ(adbCalls().back(), install());
-  EXPECT_EQ(statuses, (std::vector<std::string>{building, installing}));
-
-  // Without a word from adb, its exit code at least.
-  set("install-output", "\n");
-  EXPECT_EQ(failure(), "Installation fehlgeschlagen (Code 1).");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set("install-output", c.output);
+    statuses.clear();
+    EXPECT_EQ(failure(), c.message);
+    EXPECT_EQ(adbCalls().back(), install());
+    EXPECT_EQ(statuses, (std::vector<std::string>{building, installing}));
+  }
 }
 
 // The start, else the launcher intent; a start that fails both ways fails
@@ -561,21 +582,32 @@ TEST_F(AndroidRun, StartsTheAppOrFallsBackToTheLauncherIntent) {
 
 // Without a package name that adb can take the app could never be started:
 // the run says so before it starts an emulator, builds or asks adb anything.
+// Only a regular file of a manifest's size is read, so what else stands in
+// its place neither holds the run nor fills the memory.
 TEST_F(AndroidRun, AnUnusablePackageNameFailsBeforeAnythingRuns) {
+  const fs::path manifest = project / ".tovrane/manifest.json";
+  const std::string good = R"({"packageName": "com.example.demo", "sourceRoot": "/s", "files": {}})";
+  std::optional<testsupport::LateFifo> fifo;
   struct Case {
     const char* name;
-    std::optional<std::string> manifest;
+    std::function<void()> place;  // puts what stands where the manifest belongs
   };
   const std::vector<Case> cases = {
-      {"no manifest", std::nullopt},
-      {"a manifest that is no JSON", "{"},
+      {"no manifest", [] {}},
+      {"a manifest that is no JSON", [&] { writeManifest("{"); }},
       {"a package name that is more than one word",
-       R"({"packageName": "com.example.demo; reboot", "sourceRoot": "/s", "files": {}})"},
+       [&] { writeManifest(R"({"packageName": "com.example.demo; reboot", "sourceRoot": "/s", "files": {}})"); }},
+      // Read to their end, these would give a good manifest, or never end.
+      {"a FIFO", [&] { fifo.emplace(manifest, good); }},
+      {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", manifest); }},
+      {"a manifest larger than any the converter writes",
+       [&] { writeManifest(good + std::string(maxManifestBytes, ' ')); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(project / ".tovrane/manifest.json");
-    if (c.manifest) writeManifest(*c.manifest);
+    fifo.reset();
+    fs::remove(manifest);
+    c.place();
     EXPECT_EQ(failure(), "Die App ließ sich nicht starten: In „.tovrane/manifest.json“ steht kein gültiger Paketname.");
     EXPECT_EQ(statuses, std::vector<std::string>{});
     EXPECT_EQ(adbCalls(), std::vector<Args>{});

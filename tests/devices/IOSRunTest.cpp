@@ -501,8 +501,9 @@ TEST_F(IOSRun, ABuildWithoutAppFails) {
 TEST_F(IOSRun, AFailedInstallShowsTheLastFourHundredCharacters) {
   std::string detail;
   for (int i = 0; i < 400; ++i) detail += (i % 2 ? "ü" : "u");
+  // The tool ends its words with a line break, which the text leaves out.
   set("install-output", "An error was encountered processing the command (domain=IXUserPresentableErrorDomain):\n" +
-                            detail);
+                            detail + "\n");
   set("install-status", "1");
   EXPECT_EQ(failure(), "Installation fehlgeschlagen: " + detail);
   EXPECT_EQ(statuses, (std::vector<std::string>{starting, findingScheme, building("App"), installing}));

@@ -192,6 +192,12 @@ TEST(AIRepairError, DescriptionsAreTheGermanTexts) {
       {AIRepairError::http(429, "credit"), "Zu viele Anfragen – bitte kurz warten und erneut versuchen."},
       {AIRepairError::http(404, longBody), "KI-API-Fehler 404: " + first200},
       {AIRepairError::http(0, "Ollama läuft nicht"), "KI-API-Fehler 0: Ollama läuft nicht"},
+      // One line, as the card and the report show it: an error page or a
+      // tool's words lose their line breaks and control characters.
+      {AIRepairError::http(404, "<html>\r\n<head><title>404 Not Found</title></head>\n\n<body>\x1B[2J</body>\n"),
+       "KI-API-Fehler 404: <html> <head><title>404 Not Found</title></head> <body>\uFFFD[2J</body>"},
+      {AIRepairError::http(3, "Fehler: kein Netz\n"), "KI-API-Fehler 3: Fehler: kein Netz"},
+      {AIRepairError::failed(0, "Claude Code meldet:\nkein Netz\u2028"), "Claude Code meldet: kein Netz"},
       {AIRepairError::invalid("Klammern unausgeglichen"), "Antwort verworfen: Klammern unausgeglichen"},
       {AIRepairError::refusal(), "Die KI hat die Anfrage abgelehnt."},
       {AIRepairError::noCode(), "Die KI hat keinen Code zurückgegeben."},

@@ -1,14 +1,17 @@
 #include "core/repair/AIRepairer.hpp"
 
+#include "core/project/Converter.hpp"
 #include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/Text.hpp"
 #include "tests/repair/RepairFixture.hpp"
 #include "tests/repair/Thrown.hpp"
+#include "tests/support/LateFifo.hpp"
 #include "tests/support/ManualClock.hpp"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace tovrane {
@@ -231,11 +234,15 @@ TEST(AIRepairer, WithoutATrustedSwiftSourceTheUserTextStartsWithTheOutline) {
   struct Case {
     const char* name;
     std::optional<std::string> manifest;
+    // In place of the manifest, a FIFO that holds a reader, if one comes, until
+    // it hands over a manifest with a trusted entry.
+    bool fifo = false;
   };
   const std::vector<Case> cases = {
       {"no manifest", std::nullopt},
       {"an entry that is no Swift file",
        R"({"packageName":"x","sourceRoot":"/","files":{"Y.kt":"/etc/hostname"}})"},
+      {"a FIFO", std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,6 +250,12 @@ TEST(AIRepairer, WithoutATrustedSwiftSourceTheUserTextStartsWithTheOutline) {
     const std::string code = "package com.x\n\n  TODO(\"tovrane: y\")\n";
     const fs::path file = root.put("app/src/main/java/com/x/Y.kt", code);
     if (c.manifest) root.put(".tovrane/manifest.json", *c.manifest);
+    std::optional<LateFifo> fifo;
+    if (c.fifo) {
+      fs::create_directories(root / ".tovrane");
+      fifo.emplace(root / ".tovrane/manifest.json",
+                   encodeManifest({"com.x", "/", {{"Y.kt", root.put("Y.swift", "struct Y {}\n").string()}}}));
+    }
     Providers p;
     p.server.on(flashPath, geminiReply(fenced("package com.x\n\n  val y = 1\n")));
     AIRepairer repairer = p.repairer(root.path(), geminiOnly);

@@ -4,14 +4,10 @@
 #include "tests/repair/RepairFixture.hpp"
 #include "tests/repair/Thrown.hpp"
 #include "tests/support/FakeHttpServer.hpp"
+#include "tests/support/FakeTlsServer.hpp"
 #include "tests/support/ManualClock.hpp"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <set>
@@ -23,6 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using fakes::FakeHttpServer;
 using fakes::FakeReply;
+using fakes::RefusedPort;
 using json::Json;
 using testsupport::hostWith;
 using testsupport::ManualClock;
@@ -61,26 +58,6 @@ struct Retrying {
   RateGate gate{clock};
   Host host = hostWith(clock);
   APIClient client{allKeys, std::nullopt, at(server.url("")), gate, host};
-};
-
-// A port that is bound but not listening: connecting to it is refused.
-class RefusedPort {
- public:
-  RefusedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-  }
-  ~RefusedPort() { ::close(socket_); }
-  const std::string& url() const { return url_; }
-
- private:
-  int socket_;
-  std::string url_;
 };
 
 std::vector<Clock::Duration> secondsList(std::initializer_list<int> values, Clock::Duration extra = {}) {
@@ -455,18 +432,37 @@ TEST(APIClient, LostConnectionsAreRetriedThreeTimes) {
   EXPECT_EQ(world.clock.sleeps(), secondsList({2, 4, 8}));
 }
 
-// The handshake fails the same way every time: no back-off, the text at once.
-TEST(APIClient, RefusedCertificateFailsAtOnce) {
-  Retrying world;
-  // This server speaks no TLS: the handshake with it is refused.
-  world.client = APIClient(allKeys, std::nullopt, at("https://127.0.0.1:" + std::to_string(world.server.port())),
-                           world.gate, world.host);
-  const auto error = thrown<http::HttpError>([&] { world.client.send(claudeTier, systemBlocks, "x"); });
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->kind(), http::ErrorKind::tls);
-  EXPECT_STREQ(error->what(),
-               "Keine sichere Verbindung zu 127.0.0.1 möglich: die TLS-Verbindung oder das Zertifikat wurde abgelehnt.");
-  EXPECT_TRUE(world.clock.sleeps().empty());
+// A refused certificate is refused again on every try: no back-off, the text
+// at once. A handshake cut short is a lost connection, tried again.
+TEST(APIClient, RefusedCertificateFailsAtOnceABrokenHandshakeIsTriedAgain) {
+  struct Case {
+    fakes::FakeTlsServer::Mode mode;
+    http::ErrorKind kind;
+    std::string message;
+    int connections;
+    std::vector<Clock::Duration> sleeps;
+  };
+  const std::vector<Case> cases = {
+      {fakes::FakeTlsServer::Mode::certificate, http::ErrorKind::tls,
+       "Keine sichere Verbindung zu 127.0.0.1 möglich: die TLS-Verbindung oder das Zertifikat wurde abgelehnt.", 1,
+       {}},
+      {fakes::FakeTlsServer::Mode::reset, http::ErrorKind::network,
+       "Der Aufbau der sicheren Verbindung zu 127.0.0.1 ist gescheitert.", 4, secondsList({2, 4, 8})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const fakes::FakeTlsServer server(c.mode);
+    FakeClock clock;
+    RateGate gate(clock);
+    const Host host = hostWith(clock);
+    const APIClient client(allKeys, std::nullopt, at(server.url("")), gate, host);
+    const auto error = thrown<http::HttpError>([&] { client.send(claudeTier, systemBlocks, "x"); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), c.kind);
+    EXPECT_EQ(error->what(), c.message);
+    EXPECT_EQ(server.connections(), c.connections);
+    EXPECT_EQ(clock.sleeps(), c.sleeps);
+  }
 }
 
 TEST(APIClient, OneCounterForEveryKindOfRetry) {
@@ -532,20 +528,20 @@ TEST(APIClient, FailuresThatAreNotRetried) {
   }
 }
 
-TEST(APIClient, SilentOrMissingLocalServerIsTooSlow) {
-  auto expectTooSlow = [](const APIClient& client) {
-    const auto error = thrown<AIRepairError>([&] { client.send(localTier, systemBlocks, "x"); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), AIRepairError::Kind::invalid);
-    EXPECT_EQ(error->detail(), "lokales Modell zu langsam");
-  };
+// The local server's transport failures reach the repairer as they are,
+// after the same retries as a cloud provider's: what they mean for the local
+// model is the repairer's to decide.
+TEST(APIClient, LocalServerThatIsMissingOrSilentFailsInTransport) {
   {
     SCOPED_TRACE("refused");
     RefusedPort port;
     FakeClock clock;
     RateGate gate(clock);
     const Host host = hostWith(clock);
-    expectTooSlow(APIClient({}, std::nullopt, at(port.url()), gate, host));
+    const APIClient client({}, std::nullopt, at(port.url()), gate, host);
+    const auto error = thrown<http::HttpError>([&] { client.send(localTier, systemBlocks, "x"); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), http::ErrorKind::network);
     EXPECT_EQ(clock.sleeps(), secondsList({2, 4, 8}));
   }
   {
@@ -554,7 +550,10 @@ TEST(APIClient, SilentOrMissingLocalServerIsTooSlow) {
     auto endpoints = at(world.server.url(""));
     endpoints.localTimeout = 1s;
     world.server.enqueue(withMode(FakeReply::Mode::stall));
-    expectTooSlow(APIClient({}, std::nullopt, endpoints, world.gate, world.host));
+    const APIClient client({}, std::nullopt, endpoints, world.gate, world.host);
+    const auto error = thrown<http::HttpError>([&] { client.send(localTier, systemBlocks, "x"); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), http::ErrorKind::timeout);
     EXPECT_TRUE(world.server.awaitRequests(1));
     EXPECT_EQ(world.server.requests().size(), 1u);
     EXPECT_TRUE(world.clock.sleeps().empty());

@@ -5,6 +5,7 @@
 #include "core/support/Text.hpp"
 #include "tests/repair/RepairFixture.hpp"
 #include "tests/repair/Thrown.hpp"
+#include "tests/support/LateFifo.hpp"
 #include "tests/support/ManualClock.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -309,7 +311,7 @@ TEST(CodexAgent, FailedToolFailsWithItsStatusAndErrorTextOrLastMessage) {
     EXPECT_EQ(error->kind(), AIRepairError::Kind::http);
     EXPECT_EQ(error->status(), 3);
     EXPECT_EQ(error->detail(), c.detail);
-    EXPECT_EQ(std::string(error->what()), "KI-API-Fehler 3: " + c.detail);
+    EXPECT_EQ(std::string(error->what()), "KI-API-Fehler 3: " + text::printableLine(c.detail));
     EXPECT_EQ(w.build.builds(), 0);
     EXPECT_TRUE(w.uploads().empty());
     const auto statuses = w.log.statuses();
@@ -392,12 +394,20 @@ TEST(CodexAgent, SwiftCopiesHoldExactlyTheTrustedEntries) {
   EXPECT_EQ(files::readFile(copies / "A.kt.swift"), "struct A {}\n");
   EXPECT_FALSE(fs::exists(w.project.project / ".tovrane/Escaped.kt.swift"));
 
-  // Without a manifest the folder stays as it is.
-  fs::remove(w.project.project / ".tovrane/manifest.json");
-  files::writeFile(copies / "Kept.kt.swift", "");
-  w.make().run();
-  EXPECT_TRUE(fs::exists(copies / "Kept.kt.swift"));
-  EXPECT_TRUE(fs::exists(copies / "A.kt.swift"));
+  // Without a manifest the folder stays as it is; so it does with a FIFO in
+  // the manifest's place, which holds a reader until it hands over the manifest.
+  const fs::path manifestPath = w.project.project / ".tovrane/manifest.json";
+  const std::string manifestText = files::readFile(manifestPath);
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "no manifest");
+    fs::remove(manifestPath);
+    std::optional<LateFifo> late;
+    if (fifo) late.emplace(manifestPath, manifestText);
+    files::writeFile(copies / "Kept.kt.swift", "");
+    w.make().run();
+    EXPECT_TRUE(fs::exists(copies / "Kept.kt.swift"));
+    EXPECT_TRUE(fs::exists(copies / "A.kt.swift"));
+  }
 }
 
 TEST(CodexAgent, FailedCopyEndsTheRunBeforeTheTool) {
@@ -509,6 +519,37 @@ TEST(CodexAgent, CancelWhileTheToolRunsEndsItAndEverythingItStarted) {
   }
 }
 
+// Once cancelled, the run reports nothing more: neither what the tool says
+// while it is being ended nor the heartbeat's counts.
+TEST(CodexAgent, NothingIsReportedAfterTheCancel) {
+  ManualClock clock;
+  Agent w(true, clock);
+  const fs::path ended = w.build.machine.root() / "ended";
+  // Told to end, it goes on editing and telling so for a while.
+  w.tool(script("ending() {\n  for i in 1 2 3 4 5; do\n    " +
+                line(R"({"type":"item.completed","item":{"type":"file_change","path":"/p/Late.kt"}})") +
+                "    sleep 0.1\n  done\n  : > " + shellQuote(ended.string()) + "\n  exit 0\n}\ntrap ending TERM\n" +
+                line(R"({"type":"item.completed","item":{"type":"file_change","path":"/p/A.kt"}})") +
+                "while :; do sleep 0.1; done\n"));
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> late{0};
+  w.log.hook = [&](const AIRepairEvent& event) {
+    if (cancelled) {
+      ++late;
+    } else if (event == AIRepairEvent(Status{"Bearbeitet A.kt …"})) {
+      // The heartbeat waits for its beat, which comes right after the cancel.
+      ASSERT_TRUE(clock.awaitSleepers(1));
+      cancelled = true;
+      w.repairer->cancel();
+      clock.advance(3s);
+    }
+  };
+  EXPECT_TRUE(thrown<Cancelled>([&] { w.make().run(); }));
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(fs::exists(ended));
+  EXPECT_EQ(late, 0);
+}
+
 // Not even the fixes service is asked for examples: that would send it
 // snippets of the user's code for a run that never comes.
 TEST(CodexAgent, CancelBeforeTheStartStartsNothing) {
@@ -521,6 +562,23 @@ TEST(CodexAgent, CancelBeforeTheStartStartsNothing) {
   EXPECT_TRUE(w.log.events().empty());
   EXPECT_TRUE(w.server.requests().empty());
   EXPECT_FALSE(fs::exists(w.project.project / ".tovrane/original-swift"));
+}
+
+// A cancel while the examples are asked for ends that request, which a
+// service that sends a byte now and then would otherwise hold until its
+// deadline, and the tool never starts.
+TEST(CodexAgent, CancelEndsTheRequestForKnownFixes) {
+  Agent w;
+  w.tool(FakeTool{});
+  CodexRepairer& repairer = w.make(true, true);
+  w.server.on("/fixes", trickling([&repairer] { repairer.cancel(); }));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(thrown<Cancelled>([&] { repairer.run(); }));
+  // The deadline is 20 s; a cancelled request ends at once.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s / 3);
+  EXPECT_EQ(requestsTo(w.server, "/fixes").size(), 1u);
+  EXPECT_TRUE(w.codex.calls().empty());
+  EXPECT_TRUE(w.log.events().empty());
 }
 
 // The tool's work stands, but the final check is not waited for: the run

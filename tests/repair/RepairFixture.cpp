@@ -82,9 +82,23 @@ FakeReply openAIReply(const std::string& text, Tokens tokens) {
                {"output_tokens", tokens.output}}}});
 }
 
+FakeReply localReply(const std::string& text, Tokens tokens) {
+  return ok({{"message", {{"role", "assistant"}, {"content", text}}},
+             {"done_reason", "stop"},
+             {"prompt_eval_count", tokens.input},
+             {"eval_count", tokens.output}});
+}
+
 FakeReply withMode(FakeReply::Mode mode) {
   FakeReply reply;
   reply.mode = mode;
+  return reply;
+}
+
+FakeReply trickling(std::function<void()> whileInFlight) {
+  FakeReply reply;
+  for (int i = 0; i < 12; ++i) reply.chunks.push_back({std::chrono::seconds(5), " "});
+  reply.whileInFlight = std::move(whileInFlight);
   return reply;
 }
 

@@ -63,6 +63,8 @@ struct Tokens {
 fakes::FakeReply geminiReply(const std::string& text, Tokens tokens = {});
 fakes::FakeReply claudeReply(const std::string& text, Tokens tokens = {});
 fakes::FakeReply openAIReply(const std::string& text, Tokens tokens = {});
+// The local model server's reply carrying text.
+fakes::FakeReply localReply(const std::string& text, Tokens tokens = {});
 // A code block around a Kotlin text.
 std::string fenced(const std::string& kotlin);
 // A short answer that passes every check against placeholderFile's files.
@@ -72,9 +74,14 @@ inline constexpr const char* flashPath = "/v1beta/models/gemini-flash-latest:gen
 inline constexpr const char* proPath = "/v1beta/models/gemini-pro-latest:generateContent";
 inline constexpr const char* claudePath = "/v1/messages";
 inline constexpr const char* openAIPath = "/v1/responses";
+inline constexpr const char* localPath = "/api/chat";
 
 // A reply that is no answer: the connection closed, or a stall.
 fakes::FakeReply withMode(fakes::FakeReply::Mode mode);
+// A reply that sends a byte every five seconds for a minute: no idle
+// time-out ends it, only a deadline or a stop. whileInFlight is called once
+// the request is in.
+fakes::FakeReply trickling(std::function<void()> whileInFlight);
 // A Linux machine with nothing in it but its clock.
 Host hostWith(const Clock& clock);
 

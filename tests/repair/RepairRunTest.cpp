@@ -410,16 +410,29 @@ TEST(RepairRun, EmptyLadderFailsBeforeAnything) {
 }
 
 TEST(RepairRun, FirstFileFailureEndsTheRunOnlyWhenNothingIsLeftToTry) {
-  // The only provider rejects its key.
-  {
+  // The only provider rejects its key, or does not know the model and sends
+  // a page of its own, whose lines the card shows as one, as the log does.
+  struct Retired {
+    int status;
+    std::string body;
+    std::string text;
+  };
+  for (const Retired& c : std::vector<Retired>{
+           {403, "", "Der API-Schlüssel ist ungültig oder hat keine Berechtigung."},
+           {404, "<html>\r\n<head><title>404 Not Found</title></head>\n<body>\n<h1>Not Found</h1>\n</body>\n</html>\n",
+            "KI-API-Fehler 404: <html> <head><title>404 Not Found</title></head> <body> <h1>Not Found</h1> </body> "
+            "</html>"}}) {
+    SCOPED_TRACE(c.status);
     RepairProject project({placeholderFile("B.kt", 1), placeholderFile("C.kt", 2)});
     World w;
     FakeReply rejected;
-    rejected.status = 403;
+    rejected.status = c.status;
+    rejected.body = c.body;
     w.answer(rejected);
     const auto error = thrown<AIRepairError>([&] { w.make(project.project).run(); });
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->status(), 403);
+    EXPECT_EQ(error->status(), c.status);
+    EXPECT_EQ(error->what(), c.text);
     EXPECT_EQ(w.log.only<FileStarted>(), (std::vector<FileStarted>{{"B.kt"}}));
     EXPECT_EQ(w.build.builds(), 0);
     EXPECT_EQ(reportOf(project), originalReport);
@@ -499,6 +512,117 @@ TEST(RepairRun, SilentProvidersCostOneTimeOutEach) {
   EXPECT_EQ(w.build.builds(), 0);
 }
 
+// The local model runs on this machine. A server that does not take the
+// connection is not running and stays so for the run; one that times out a
+// second time cannot keep up. Either is given up, so that the small files,
+// which start on the local rung, go on to the cloud at once instead of each
+// waiting out the back-off or the time-out. The first time-out may have been
+// spent loading the model: the local model stays on the ladder after it.
+TEST(RepairRun, ALocalModelThatIsNotRunningOrStaysSilentIsGivenUp) {
+  const std::string localLabel = "Lokal qwen2.5-coder:7b";
+  const std::string notRunning =
+      "Das lokale Modell ist nicht erreichbar: Keine Verbindung zu 127.0.0.1 möglich. Bitte prüfen, ob Ollama läuft.";
+  struct Case {
+    const char* name;
+    std::optional<std::vector<FakeReply>> local;  // the server's replies in order; none: nothing listens
+    std::chrono::milliseconds timeout;             // the local server's
+    bool cloud;                                    // Gemini after the local model
+    std::size_t localRequests;
+    std::vector<Clock::Duration> pauses;  // the back-off of the connection's retries
+    std::map<std::string, int> usage;
+    std::optional<std::string> failure;
+  };
+  std::vector<FakeReply> silent(9, withMode(FakeReply::Mode::stall));
+  std::vector<FakeReply> slowOnce(9, localReply(fenced(repairedKotlin())));
+  slowOnce.front() = withMode(FakeReply::Mode::stall);
+  const std::vector<Case> cases = {
+      {"silent every time", silent, 1s, true, 2, {}, {{flashLabel, 9}}, std::nullopt},
+      {"not running", std::nullopt, 1s, true, 0, {2s, 4s, 8s}, {{flashLabel, 9}}, std::nullopt},
+      {"not running, the only rung", std::nullopt, 1s, false, 0, {2s, 4s, 8s}, {}, notRunning},
+      // Long enough that only the silent request meets it on a loaded machine.
+      {"slow once, then answering", slowOnce, 5s, true, 9, {}, {{localLabel, 8}, {flashLabel, 1}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepairProject project(manyFiles(9));
+    World w;
+    FakeClock clock;  // the connection's retries pause on it
+    w.build.host = w.build.machine.host(&clock);
+    w.answer(goodAnswer());
+    w.options = AIRepairOptions(c.cloud ? std::map<AIProvider, std::string>{{AIProvider::gemini, "g"}}
+                                        : std::map<AIProvider, std::string>{},
+                                AIProvider::gemini, "qwen2.5-coder:7b");
+    // One file at a time: each finds the local model as the one before left it.
+    w.options.parallelRequests = 1;
+    for (const FakeReply& reply : c.local.value_or(std::vector<FakeReply>{})) w.server.enqueue(reply);
+    w.install(project.project, {});
+    const fakes::RefusedPort refused;
+    Endpoints endpoints = endpointsAt(w.server);
+    if (!c.local) endpoints.local = refused.url();
+    endpoints.localTimeout = c.timeout;
+    AIRepairer repairer(project.project, w.options, w.log.callback(), w.build.host, endpoints, w.gate);
+
+    if (c.failure) {
+      const auto error = thrown<AIRepairError>([&] { repairer.run(); });
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->what(), *c.failure);
+    } else {
+      const AIRepairResult result = repairer.run();
+      EXPECT_EQ(result.filesRepaired, 9);
+      EXPECT_EQ(result.modelUsage, c.usage);
+      EXPECT_TRUE(result.log.empty());
+    }
+    EXPECT_EQ(requestsTo(w.server, localPath).size(), c.localRequests);
+    EXPECT_EQ(clock.sleeps(), c.pauses);
+  }
+}
+
+// An overloaded or failing server is given up once a request has used all
+// its retries on it, as a silent one is: with Claude answering 529 all along,
+// every file but the first goes to Gemini at once instead of waiting out
+// Claude's back-off on both its rungs. A fault that passes on a retry gives
+// nothing up.
+TEST(RepairRun, AProviderFailingThroughAllRetriesIsGivenUpAPassingFaultIsNot) {
+  const std::string sonnetLabel = "Claude claude-sonnet-5";
+  const std::string proLabel = "Gemini gemini-pro-latest";
+  FakeReply overloaded;
+  overloaded.status = 529;
+  overloaded.body = R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})";
+  FakeReply failing;
+  failing.status = 500;
+  failing.body = "Internal Server Error";
+  struct Case {
+    const char* name;
+    std::vector<FakeReply> claude;  // in order; the last one for every request after it
+    std::size_t claudeRequests;
+    std::vector<Clock::Duration> pauses;
+    std::map<std::string, int> usage;
+  };
+  const std::vector<Case> cases = {
+      {"overloaded all along", {overloaded}, 5, {4s, 8s, 16s, 32s}, {{proLabel, 9}}},
+      {"failing all along", {failing}, 5, {4s, 8s, 16s, 32s}, {{proLabel, 9}}},
+      {"overloaded once", {overloaded, claudeReply(fenced(repairedKotlin()))}, 10, {4s}, {{sonnetLabel, 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepairProject project(manyFiles(9));
+    World w;
+    FakeClock clock;  // the back-off pauses on it
+    w.build.host = w.build.machine.host(&clock);
+    w.options = AIRepairOptions({{AIProvider::claude, "c"}, {AIProvider::gemini, "g"}}, AIProvider::claude,
+                                std::nullopt);
+    w.answer(goodAnswer());
+    for (const FakeReply& reply : c.claude) w.server.enqueue(reply);
+    for (int i = 0; i < 20; ++i) w.server.enqueue(c.claude.back());
+    const AIRepairResult result = w.make(project.project).run();
+
+    EXPECT_EQ(result.filesRepaired, 9);
+    EXPECT_EQ(result.modelUsage, c.usage);
+    EXPECT_EQ(requestsTo(w.server, claudePath).size(), c.claudeRequests);
+    EXPECT_EQ(clock.sleeps(), c.pauses);
+  }
+}
+
 // ---- Cancelling
 
 TEST(RepairRun, CancelDuringTheFirstFileEndsTheRunWithCancellation) {
@@ -510,6 +634,23 @@ TEST(RepairRun, CancelDuringTheFirstFileEndsTheRunWithCancellation) {
   EXPECT_TRUE(w.modelRequests().empty());
   EXPECT_EQ(w.build.builds(), 0);
   EXPECT_EQ(reportOf(project), originalReport);
+}
+
+// The request for known fixes is cut short by a cancel, instead of holding
+// the run until its deadline, which a service that keeps sending a byte now
+// and then would reach; no model is asked then.
+TEST(RepairRun, CancelEndsTheRequestForKnownFixes) {
+  RepairProject project({placeholderFile("B.kt", 1)});
+  World w;
+  w.answer(goodAnswer());
+  w.options.knowledge = FixKnowledge(false, true, w.server.url(""));
+  AIRepairer& repairer = w.make(project.project);
+  w.server.on("/fixes", trickling([&repairer] { repairer.cancel(); }));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(thrown<Cancelled>([&] { repairer.run(); }));
+  // The deadline is 20 s; a cancelled request ends at once.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s / 3);
+  EXPECT_TRUE(w.modelRequests().empty());
 }
 
 TEST(RepairRun, CancelAfterTheFirstFileSkipsTheRestAndTheCompile) {

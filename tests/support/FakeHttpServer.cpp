@@ -107,17 +107,8 @@ FakeHttpServer::FakeHttpServer() {
   wakeRead_ = wake[0];
   wakeWrite_ = wake[1];
 
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) failSystem("socket");
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) failSystem("bind");
+  listener_ = boundLoopbackSocket(port_);
   if (::listen(listener_, 128) != 0) failSystem("listen");
-  if (::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) failSystem("getsockname");
-  port_ = ntohs(address.sin_port);
   acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -320,6 +311,31 @@ void FakeHttpServer::serve(int socket) {
     leave.now();
     sendAll(socket, "0\r\n\r\n");
   }
+}
+
+int boundLoopbackSocket(std::uint16_t& port) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) failSystem("socket");
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    const int error = errno;
+    ::close(socket);
+    throw std::system_error(error, std::generic_category(), "bind");
+  }
+  port = ntohs(address.sin_port);
+  return socket;
+}
+
+RefusedPort::RefusedPort() { socket_ = boundLoopbackSocket(port_); }
+
+RefusedPort::~RefusedPort() { ::close(socket_); }
+
+std::string RefusedPort::url(std::string_view pathAndQuery) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
 }
 
 }  // namespace tovrane::fakes

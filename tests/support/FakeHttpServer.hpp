@@ -122,4 +122,26 @@ class FakeHttpServer {
   std::thread acceptor_;
 };
 
+// A TCP socket bound to 127.0.0.1 on a port the system picks (stored in
+// port), not yet listening. Throws std::system_error.
+int boundLoopbackSocket(std::uint16_t& port);
+
+// A port on 127.0.0.1 that is bound but not listening: connecting to it is
+// refused, as to a server that is not running, and no other program can take
+// it while the object lives.
+class RefusedPort {
+ public:
+  RefusedPort();
+  ~RefusedPort();
+  RefusedPort(const RefusedPort&) = delete;
+  RefusedPort& operator=(const RefusedPort&) = delete;
+
+  // "http://127.0.0.1:<port>" followed by pathAndQuery.
+  std::string url(std::string_view pathAndQuery = "") const;
+
+ private:
+  int socket_ = -1;
+  std::uint16_t port_ = 0;
+};
+
 }  // namespace tovrane::fakes

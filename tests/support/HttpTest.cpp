@@ -1,14 +1,10 @@
 #include "core/support/Http.hpp"
 
 #include "tests/support/FakeHttpServer.hpp"
+#include "tests/support/FakeTlsServer.hpp"
 #include "tests/support/FakeTool.hpp"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -22,6 +18,8 @@ using namespace std::chrono_literals;
 using fakes::FakeChunk;
 using fakes::FakeHttpServer;
 using fakes::FakeReply;
+using fakes::FakeTlsServer;
+using fakes::RefusedPort;
 using testsupport::eventually;
 using Clock = std::chrono::steady_clock;
 
@@ -90,28 +88,6 @@ ErrorKind failureKind(Fn&& fn) {
   ADD_FAILURE() << "no HttpError";
   return ErrorKind::other;
 }
-
-// A port that is bound but not listening: connecting to it is refused, and no
-// other program can take it while the socket lives.
-class RefusedPort {
- public:
-  RefusedPort() {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusedPort() { ::close(socket_); }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
- private:
-  int socket_ = -1;
-  std::uint16_t port_ = 0;
-};
 
 // Sets environment variables for one test and restores them afterwards.
 class ScopedEnvironment {
@@ -227,6 +203,8 @@ TEST(Http, HeaderWithLineBreakIsRefusedWithoutNamingItsValue) {
 TEST(Http, TransfersWithoutAnAnswerFailWithTheirKindAndAGermanSentence) {
   FakeHttpServer server;
   RefusedPort refused;
+  FakeTlsServer ownCertificate(FakeTlsServer::Mode::certificate);
+  FakeTlsServer resetInHandshake(FakeTlsServer::Mode::reset);
   server.on("/drop", withMode(FakeReply::Mode::closeWithoutAnswer));
   ScopedEnvironment environment;
   for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
@@ -241,12 +219,16 @@ TEST(Http, TransfersWithoutAnAnswerFailWithTheirKindAndAGermanSentence) {
       // The ".invalid" name never resolves.
       {"http://tovrane.invalid/", ErrorKind::network,
        "Der Server tovrane.invalid wurde nicht gefunden. Besteht eine Internetverbindung?"},
-      {refused.url(), ErrorKind::network, "Keine Verbindung zu 127.0.0.1 möglich."},
+      {refused.url("/"), ErrorKind::network, "Keine Verbindung zu 127.0.0.1 möglich."},
       {server.url("/drop"), ErrorKind::network,
        "Die Verbindung zu 127.0.0.1 wurde getrennt, bevor eine vollständige Antwort kam."},
-      // A TLS handshake with a server that speaks plain HTTP.
-      {"https://" + plain + "/", ErrorKind::tls,
+      // A certificate no authority signed is refused whenever it is offered.
+      {ownCertificate.url(), ErrorKind::tls,
        "Keine sichere Verbindung zu 127.0.0.1 möglich: die TLS-Verbindung oder das Zertifikat wurde abgelehnt."},
+      // A handshake cut short by the server, or with one that speaks plain
+      // HTTP, is a failed connection: the next may well succeed.
+      {resetInHandshake.url(), ErrorKind::network, "Der Aufbau der sicheren Verbindung zu 127.0.0.1 ist gescheitert."},
+      {"https://" + plain + "/", ErrorKind::network, "Der Aufbau der sicheren Verbindung zu 127.0.0.1 ist gescheitert."},
       {"", ErrorKind::invalidURL, "Die Adresse „“ ist keine gültige http- oder https-Adresse."},
       {"not a url", ErrorKind::invalidURL, "Die Adresse „not a url“ ist keine gültige http- oder https-Adresse."},
       {"http://" + plain + "/a b", ErrorKind::invalidURL,
@@ -337,7 +319,8 @@ TEST(Http, FollowsRedirectsToSafeAddressesWithinTheLimit) {
   for (int i = 0; i < 6; ++i) server.on("/hop" + std::to_string(i), redirect(307, "/hop" + std::to_string(i + 1)));
   server.on("/hop6", answer(200, "far"));
   server.on("/to-plain", redirect(302, "http://tovrane.invalid/archive.tar.gz"));
-  server.on("/to-tls", redirect(308, "https://127.0.0.1:" + port + "/final"));
+  const FakeTlsServer tls(FakeTlsServer::Mode::certificate);
+  server.on("/to-tls", redirect(308, tls.url("/final")));
 
   const Response followed = send(get(server.url("/feed")));
   EXPECT_EQ(followed.status, 200);
@@ -367,7 +350,7 @@ TEST(Http, FollowsRedirectsToSafeAddressesWithinTheLimit) {
       {limited, ErrorKind::other, "Der Server 127.0.0.1 leitet zu oft weiter."},
       {get(server.url("/to-plain")), ErrorKind::other,
        "Der Server 127.0.0.1 leitet auf eine unverschlüsselte Adresse weiter; das wird abgelehnt."},
-      // An https target is followed; this server speaks no TLS.
+      // An https target is followed, to a server whose certificate is refused.
       {get(server.url("/to-tls")), ErrorKind::tls,
        "Keine sichere Verbindung zu 127.0.0.1 möglich: die TLS-Verbindung oder das Zertifikat wurde abgelehnt."},
   };
@@ -375,6 +358,7 @@ TEST(Http, FollowsRedirectsToSafeAddressesWithinTheLimit) {
     SCOPED_TRACE(c.request.url);
     expectFailure([&] { send(c.request); }, c.kind, c.message);
   }
+  EXPECT_EQ(tls.connections(), 1);
 
   // Without redirects the answer is the redirect itself.
   Request unfollowed = get(server.url("/feed"));
