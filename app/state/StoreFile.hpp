@@ -62,6 +62,14 @@ class StoreFile {
   // The folder's lock, held from construction to destruction unless busy().
   // Best effort: where the file system offers no locks, the work goes on
   // without one.
+  //
+  // Waiting is fair: a waiter first takes its place in the folder's queue
+  // (the lock of the file ".warteschlange" in it), which every taker passes,
+  // and keeps it while it waits. A holder that lets the folder go and wants
+  // it back at once, as a neighbour saving change after change does, has to
+  // queue behind it, so the folder goes to the waiter at the holder's next
+  // release. (The kernel alone would not do that: a released lock goes to
+  // whoever asks first, and that is the releaser again.)
   class Lock {
    public:
     // Waits at most `wait` (zero: takes the lock only when it is free).

@@ -425,13 +425,15 @@ class ProjectStoreTest : public QObject {
     test::SequentialUuids uuids;
     ProjectStore(clock, uuids).add(conversion("Wetter", 10), "/work/Wetter");
     test::LockHolder other;
-    QVERIFY(other.holds());
-    ProjectStore store(clock, uuids);
+    std::optional<ProjectStore> made;
+    QVERIFY(test::returnsWhileHeld(other, [&] { made.emplace(clock, uuids); }));
+    ProjectStore& store = *made;
     QCOMPARE(names(store), QStringList{"Wetter"});
     QSignalSpy failures(&store, &ProjectStore::saveFailed);
-    store.add(conversion("Notizen", 20), "/work/Notizen");
-    store.updateAI(store.projects()[0].id, aiRecord(0, true));
-    QVERIFY(other.holds());
+    QVERIFY(test::returnsWhileHeld(other, [&] {
+      store.add(conversion("Notizen", 20), "/work/Notizen");
+      store.updateAI(store.projects()[0].id, aiRecord(0, true));
+    }));
     const QString expected = QStringLiteral("„") + historyPath() +
                              QStringLiteral("“ konnte nicht gespeichert werden: Ein anderes laufendes TovraneAndroid "
                                             "sperrt den Ordner gerade. Die Einträge bleiben in der App erhalten und "
@@ -448,22 +450,40 @@ class ProjectStoreTest : public QObject {
     QCOMPARE(failures.size(), 1);
   }
 
-  // Quitting saves what a lock held back: without waiting while it is still
-  // held, at once when it is free.
+  // Quitting saves what a lock held back: without waiting long while it is
+  // still held, at once when it is free.
   void quittingSavesWhatALockHeldBack() {
     test::FakeClock clock;
     test::SequentialUuids uuids;
     ProjectStore store(clock, uuids);
     QVERIFY(store.saveUnsaved(std::chrono::milliseconds::zero()));
     test::LockHolder other;
-    QVERIFY(other.holds());
-    store.add(conversion("Wetter", 10), "/work/Wetter");
-    QVERIFY(!store.saveUnsaved(std::chrono::milliseconds::zero()));
-    QVERIFY(other.holds());
+    QVERIFY(test::returnsWhileHeld(other, [&] {
+      store.add(conversion("Wetter", 10), "/work/Wetter");
+      QVERIFY(!store.saveUnsaved(StoreFile::saveWait));
+    }));
     QVERIFY(!QFile::exists(historyPath()));
     QVERIFY(other.release());
     QVERIFY(store.saveUnsaved(test::patience));
     QCOMPARE(names(ProjectStore(clock, uuids)), QStringList{"Wetter"});
+  }
+
+  // A neighbour saving change after change gives the folder back for a
+  // moment only, and wants it again at once. A save here queues for it
+  // meanwhile, so it is handed the folder at the neighbour's next release,
+  // well within its wait.
+  void aNeighbourSavingChangeAfterChangeStarvesNoSave() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    ProjectStore store(clock, uuids);
+    test::LockHolder neighbour("churn");
+    QSignalSpy failures(&store, &ProjectStore::saveFailed);
+    for (int change = 0; change < 5; ++change) {
+      store.add(conversion("Wetter", change), "/work/Wetter");
+    }
+    QCOMPARE(failures.size(), 0);
+    QVERIFY(neighbour.release());
+    QCOMPARE(ProjectStore(clock, uuids).projects().size(), std::size_t(5));
   }
 
   // A save that fails (here: the file may not grow, as on a full disk) is
@@ -489,7 +509,9 @@ class ProjectStoreTest : public QObject {
     QCOMPARE(store.saveError(), std::optional(expected));
     QCOMPARE(store.projects().size(), std::size_t(3));
     QCOMPARE(ProjectStore(clock, uuids).projects().size(), std::size_t(1));
-    QCOMPARE(QDir(AppPaths::folder()).entryList(QDir::Hidden | QDir::Files), QStringList{"projekte.json"});
+    // No temporary file is left; the queue for the folder's lock stays.
+    QCOMPARE(QDir(AppPaths::folder()).entryList(QDir::Hidden | QDir::Files),
+             (QStringList{".warteschlange", "projekte.json"}));
 
     store.add(conversion("Vierte", 40), "/work/Vierte");
     QVERIFY(!store.saveError());
