@@ -132,7 +132,6 @@ void StoreFile::write(std::string_view bytes, mode_t mode) {
   }
   if (damage_) {
     moveAside();
-    damage_.reset();
   }
   try {
     files::writeAtomic(path_, bytes, mode);
@@ -146,7 +145,7 @@ void StoreFile::restrictToOwner() const {
   narrow(path_, 0600, false);
 }
 
-void StoreFile::moveAside() const {
+std::optional<fs::path> StoreFile::moveAside() {
   for (int number = 0; number < maxBackups; ++number) {
     fs::path backup = path_;
     backup += number == 0 ? std::string(".bak") : ".bak." + std::to_string(number);
@@ -157,13 +156,15 @@ void StoreFile::moveAside() const {
     } catch (const files::FileError& error) {
       // Gone in the meantime: nothing left to keep.
       if (error.error() == ENOENT) {
-        return;
+        damage_.reset();
+        return std::nullopt;
       }
       throw StoreError(path_, error.reason());
     }
     // The key file's backup holds keys too; the owner alone may read it.
     narrow(backup, 0600, false);
-    return;
+    damage_.reset();
+    return backup;
   }
   throw StoreError(path_, "Die beschädigte Datei ließ sich nicht beiseitelegen, es gibt schon " +
                               std::to_string(maxBackups) + " Sicherungen");
