@@ -41,16 +41,7 @@ bool FakeDialogs::waitUntil(QWidget*, const QString& title, const QString& text,
                             const std::function<bool()>& done) {
   calls.append(QStringLiteral("waitUntil ") + title + QStringLiteral(" / ") + giveUpLabel);
   questions.append(text);
-  while (!done()) {
-    const bool waitOn = !waits.empty() && waits.front();
-    if (!waits.empty()) {
-      waits.pop_front();
-    }
-    if (!waitOn) {
-      return false;
-    }
-  }
-  return true;
+  return done();
 }
 
 bool RecordingLauncher::startDetached(const QString& program, const QStringList& arguments) {

@@ -41,8 +41,7 @@ class FakeDialogs final : public Dialogs {
   std::optional<QString> pickFolder(QWidget* parent, const QString& title) override;
   bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel) override;
   void warn(QWidget* parent, const QString& title, const QString& text) override;
-  // Asks done; each time it says no, the next of `waits` answers: wait on
-  // (true, done is asked again) or give up (false, also when none is left).
+  // Asks done once, and gives up when it says no.
   bool waitUntil(QWidget* parent, const QString& title, const QString& text, const QString& giveUpLabel,
                  const std::function<bool()>& done) override;
 
@@ -53,7 +52,6 @@ class FakeDialogs final : public Dialogs {
   QStringList questions;
   // "<title>: <text>" of each warning, in order.
   QStringList warnings;
-  std::deque<bool> waits;
 };
 
 class RecordingLauncher final : public Launcher {
