@@ -56,6 +56,13 @@ class InterfaceFormats final : public QIdentityProxyModel {
   }
 };
 
+// A box that only its own buttons end: Escape and closing it keep it open.
+class WaitingBox final : public QDialog {
+ public:
+  using QDialog::QDialog;
+  void reject() override {}
+};
+
 // Qt sizes the type and date columns for English samples ("mp3Folder",
 // "10/29/81 02:02PM"), which cut the German "Verzeichnis" and the column
 // titles: here each is as wide as its title and the widest German entry a
@@ -83,13 +90,6 @@ void fitGermanColumns(QFileDialog& dialog, QTreeView& list) {
   header.setStretchLastSection(false);
   header.setSectionResizeMode(nameColumn, QHeaderView::Stretch);
 }
-
-// A box that only its own buttons end: Escape and closing it keep it open.
-class WaitingBox final : public QDialog {
- public:
-  using QDialog::QDialog;
-  void reject() override {}
-};
 
 }  // namespace
 
