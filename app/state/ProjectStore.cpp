@@ -49,7 +49,7 @@ void keepWarningsWithinBudget(std::vector<ProjectRecord>& records) {
   }
 }
 
-// Why some or all of a history could not be read, after the file's name.
+// Why some entries of a history could not be read, after the file's name.
 std::string unreadableEntries(const ProjectHistory& history) {
   if (history.unreadable == 1) {
     return "enthält einen Eintrag, der sich nicht lesen lässt (" + history.firstProblem + ")";
@@ -58,6 +58,8 @@ std::string unreadableEntries(const ProjectHistory& history) {
          history.firstProblem + ")";
 }
 
+// What readProblem says: the file and why it was not read whole, what is
+// shown of it (when the store is being made) and what became of it.
 QString readProblemText(const std::filesystem::path& path, const std::string& reason,
                         std::optional<std::size_t> shown, const QString& keeping) {
   QString text = QStringLiteral("„%1“ %2.").arg(QString::fromStdString(path.string()), QString::fromStdString(reason));

@@ -338,17 +338,16 @@ std::optional<QString> WarningsSection::leftOutNote(std::size_t kept, int leftOu
   }
   const QString list = QStringLiteral("„") + outputPath + QStringLiteral("/.tovrane/warnings.json“");
   const long long made = static_cast<long long>(kept) + leftOut;
-  if (kept == 0) {
-    return made == 1 ? QStringLiteral("Der Verlauf enthält den Hinweis dieser Umwandlung nicht mehr. Er steht in %1.")
-                           .arg(list)
-                     : QStringLiteral("Der Verlauf enthält die %1 Hinweise dieser Umwandlung nicht mehr. Alle stehen "
-                                      "in %2.")
-                           .arg(made)
-                           .arg(list);
+  if (made == 1) {
+    return QStringLiteral("Der Verlauf enthält den Hinweis dieser Umwandlung nicht mehr. Er steht in %1.").arg(list);
   }
-  const QString first = kept == 1 ? QStringLiteral("den ersten") : QStringLiteral("die ersten %1").arg(kept);
+  if (kept == 0) {
+    return QStringLiteral("Der Verlauf enthält die %1 Hinweise dieser Umwandlung nicht mehr. Alle stehen in %2.")
+        .arg(made)
+        .arg(list);
+  }
   return QStringLiteral("Der Verlauf enthält nur %1 von %2 Hinweisen dieser Umwandlung. Alle stehen in %3.")
-      .arg(first)
+      .arg(kept == 1 ? QStringLiteral("den ersten") : QStringLiteral("die ersten %1").arg(kept))
       .arg(made)
       .arg(list);
 }
