@@ -4,17 +4,22 @@
 
 #include <QAbstractFileIconProvider>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -49,6 +54,13 @@ class InterfaceFormats final : public QIdentityProxyModel {
     }
     return QIdentityProxyModel::data(index, role);
   }
+};
+
+// A box that only its own buttons end: Escape and closing it keep it open.
+class WaitingBox final : public QDialog {
+ public:
+  using QDialog::QDialog;
+  void reject() override {}
 };
 
 // Qt sizes the type and date columns for English samples ("mp3Folder",
@@ -121,9 +133,75 @@ bool WidgetDialogs::confirm(QWidget* parent, const QString& title, const QString
 
 void WidgetDialogs::warn(QWidget* parent, const QString& title, const QString& text) {
   // Not exec(): the failure may come from work in the background, which must not wait for the user.
-  auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+  auto* box = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, parent);
+  // As in a confirmation, the title stands in the box too.
+  box->setTextFormat(Qt::RichText);
+  box->setText(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"));
+  box->setInformativeText(text);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
+}
+
+bool WidgetDialogs::waitUntil(QWidget* parent, const QString& title, const QString& text, const QString& giveUpLabel,
+                              const std::function<bool()>& done) {
+  WaitingBox box(parent);
+  box.setObjectName(QStringLiteral("waitingBox"));
+  box.setWindowTitle(title);
+  box.setModal(true);
+
+  auto* icon = new QLabel(&box);
+  const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+  icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, &box).pixmap(iconSize));
+  icon->setAlignment(Qt::AlignTop);
+  // As in a confirmation, the state stands in the box itself too.
+  auto* heading = new QLabel(title, &box);
+  heading->setObjectName(QStringLiteral("waitingTitle"));
+  heading->setTextFormat(Qt::PlainText);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  auto* body = new QLabel(text, &box);
+  body->setObjectName(QStringLiteral("waitingText"));
+  body->setTextFormat(Qt::PlainText);
+  body->setWordWrap(true);
+  body->setMinimumWidth(440);
+
+  QPushButton* giveUp = destructiveButton(giveUpLabel, QStringLiteral("giveUpButton"), &box);
+  giveUp->setAutoDefault(false);
+  auto* wait = new QPushButton(QStringLiteral("Warten"), &box);
+  wait->setObjectName(QStringLiteral("waitButton"));
+  wait->setAccessibleName(wait->text());
+  // Return, Space, Escape and closing the box go on waiting: only a
+  // deliberate click (or Tab to it first) gives up.
+  wait->setDefault(true);
+  wait->setFocus();
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(giveUp);
+  buttons->addWidget(wait);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(8);
+  texts->addWidget(heading);
+  texts->addWidget(body);
+  texts->addSpacing(8);
+  texts->addLayout(buttons);
+  auto* layout = new QHBoxLayout(&box);
+  layout->setSpacing(16);
+  layout->addWidget(icon, 0, Qt::AlignTop);
+  layout->addLayout(texts, 1);
+
+  constexpr int gaveUp = QDialog::Accepted + 1;
+  QObject::connect(giveUp, &QPushButton::clicked, &box, [&box] { box.done(gaveUp); });
+  QTimer retry;
+  retry.setInterval(retryInterval);
+  QObject::connect(&retry, &QTimer::timeout, &box, [&box, &done] {
+    if (done()) {
+      box.accept();
+    }
+  });
+  retry.start();
+  return box.exec() == QDialog::Accepted;
 }
 
 }  // namespace tovrane::app

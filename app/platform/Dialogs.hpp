@@ -3,6 +3,8 @@
 // answer them without a window system.
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -21,6 +23,15 @@ class Dialogs {
                        const QString& confirmLabel) = 0;
   // Tells the user of a failure and returns at once; the message stays until dismissed.
   virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
+  // Shows a box while `done` answers false, asking it again every
+  // retryInterval (it may itself wait briefly); the box closes by itself
+  // once it answers true. title says what is awaited, text why and what
+  // giving up costs. Waiting is the default, also on Escape and when the box
+  // is closed: only the button giveUpLabel ends the wait. True when done.
+  virtual bool waitUntil(QWidget* parent, const QString& title, const QString& text, const QString& giveUpLabel,
+                         const std::function<bool()>& done) = 0;
+
+  static constexpr std::chrono::milliseconds retryInterval{250};
 };
 
 class WidgetDialogs final : public Dialogs {
@@ -28,6 +39,8 @@ class WidgetDialogs final : public Dialogs {
   std::optional<QString> pickFolder(QWidget* parent, const QString& title) override;
   bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel) override;
   void warn(QWidget* parent, const QString& title, const QString& text) override;
+  bool waitUntil(QWidget* parent, const QString& title, const QString& text, const QString& giveUpLabel,
+                 const std::function<bool()>& done) override;
 };
 
 }  // namespace tovrane::app

@@ -2,6 +2,9 @@
 
 #include "core/support/Json.hpp"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +44,14 @@ int readCount(const json::Reader& reader) {
     reader.fail("Zahl zu groß");
   }
   return static_cast<int>(value);
+}
+
+int readNonNegative(const json::Reader& reader) {
+  const int value = readCount(reader);
+  if (value < 0) {
+    reader.fail("negative Zahl");
+  }
+  return value;
 }
 
 QString readText(const json::Reader& reader) { return QString::fromStdString(reader.string()); }
@@ -91,6 +102,9 @@ json::OrderedJson toJson(const ProjectRecord& record) {
   object["images"] = record.images;
   object["colors"] = record.colors;
   object["warnings"] = std::move(warnings);
+  if (record.warningsLeftOut > 0) {
+    object["warningsLeftOut"] = record.warningsLeftOut;
+  }
   if (record.ai) {
     object["ai"] = toJson(*record.ai);
   }
@@ -110,12 +124,41 @@ ProjectRecord::AIRecord readAIRecord(const json::Reader& reader) {
   };
 }
 
-ProjectRecord readRecord(const json::Reader& reader) {
-  const json::Reader warningsReader = reader.at("warnings");
-  std::vector<ConversionWarning> warnings;
-  for (std::size_t index = 0; index < warningsReader.array().size(); ++index) {
-    warnings.push_back(readConversionWarning(warningsReader.at(index)));
+ConversionWarning readWarning(const json::Reader& reader) {
+  const std::optional<json::Reader> source = reader.optional("source");
+  return ConversionWarning{.file = reader.at("file").string(),
+                           .message = reader.at("message").string(),
+                           .source = source ? source->string() : std::string()};
+}
+
+// Earlier versions counted the warnings they left out in a first warning;
+// that count is warningsLeftOut now, and the note goes.
+const QRegularExpression& earlierNote() {
+  static const QRegularExpression note(
+      QStringLiteral("^Der Verlauf enthält nur die ersten (\\d+) von (\\d+) Hinweisen"));
+  return note;
+}
+
+int takeEarlierNote(std::vector<ConversionWarning>& warnings) {
+  if (warnings.empty() || warnings.front().file.str() != ".tovrane/warnings.json") {
+    return 0;
   }
+  const QRegularExpressionMatch note = earlierNote().match(QString::fromStdString(warnings.front().message));
+  if (!note.hasMatch()) {
+    return 0;
+  }
+  warnings.erase(warnings.begin());
+  return std::max(0, note.captured(2).toInt() - static_cast<int>(warnings.size()));
+}
+
+ProjectRecord readRecord(const json::Reader& reader) {
+  const std::optional<json::Reader> warningsReader = reader.optional("warnings");
+  std::vector<ConversionWarning> warnings;
+  for (std::size_t index = 0; warningsReader && index < warningsReader->array().size(); ++index) {
+    warnings.push_back(readWarning(warningsReader->at(index)));
+  }
+  const int noted = takeEarlierNote(warnings);
+  const std::optional<json::Reader> leftOut = reader.optional("warningsLeftOut");
   const std::optional<json::Reader> ai = reader.optional("ai");
   const std::optional<json::Reader> placeholders = reader.optional("placeholders");
   return ProjectRecord{
@@ -133,6 +176,7 @@ ProjectRecord readRecord(const json::Reader& reader) {
       .images = readCount(reader.at("images")),
       .colors = readCount(reader.at("colors")),
       .warnings = std::move(warnings),
+      .warningsLeftOut = leftOut ? readNonNegative(*leftOut) : noted,
       .ai = ai ? std::optional(readAIRecord(*ai)) : std::nullopt,
   };
 }
@@ -151,22 +195,22 @@ std::optional<std::string> encodeProjectHistory(const std::vector<ProjectRecord>
   return json::dumpPretty(array);
 }
 
-std::optional<std::vector<ProjectRecord>> decodeProjectHistory(std::string_view text) {
+std::optional<ProjectHistory> decodeProjectHistory(std::string_view text) {
   const std::optional<json::Json> document = json::tryParse(text);
-  if (!document) {
+  if (!document || !document->is_array()) {
     return std::nullopt;
   }
-  const json::Reader root(*document);
-  std::vector<ProjectRecord> records;
-  try {
-    const std::size_t count = root.array().size();
-    for (std::size_t index = 0; index < count; ++index) {
-      records.push_back(readRecord(root.at(index)));
+  ProjectHistory history;
+  for (std::size_t index = 0; index < document->size(); ++index) {
+    try {
+      history.records.push_back(readRecord(json::Reader((*document)[index], "Eintrag " + std::to_string(index + 1))));
+    } catch (const json::ReadError& error) {
+      if (history.unreadable++ == 0) {
+        history.firstProblem = error.what();
+      }
     }
-  } catch (const json::ReadError&) {
-    return std::nullopt;
   }
-  return records;
+  return history;
 }
 
 }  // namespace tovrane::app

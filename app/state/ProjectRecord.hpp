@@ -51,7 +51,13 @@ struct ProjectRecord {
   std::optional<int> placeholders{};
   int images = 0;
   int colors = 0;
+  // The conversion's warnings as far as the history keeps them: the first
+  // ones, in order. The oldest records give theirs up first, so that the
+  // history stays small (ProjectStore); all of them stay in the output's
+  // ".tovrane/warnings.json".
   std::vector<ConversionWarning> warnings{};
+  // The conversion's warnings after those, which the history does not keep.
+  int warningsLeftOut = 0;
   std::optional<AIRecord> ai{};
 
   // Every AI figure counts placeholders in the files: those the conversion

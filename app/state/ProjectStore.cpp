@@ -3,6 +3,7 @@
 #include "app/state/ProjectHistoryFile.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace tovrane::app {
 
@@ -14,32 +15,62 @@ constexpr std::size_t maxFileBytes = std::size_t(128) << 20;
 // How often a save that found the lock taken is tried again.
 constexpr std::chrono::seconds retryInterval(1);
 
-// The warnings a record keeps (see ProjectStore::add), measured as the
-// history file lists them: as ".tovrane/warnings.json" does, each of a
-// warning's five lines indented by four more blanks.
-std::vector<ConversionWarning> keptWarnings(const std::vector<ConversionWarning>& warnings) {
+// Keeps the first of the record's warnings that take `allowance` bytes at
+// most, measured as the history file lists them: as ".tovrane/warnings.json"
+// does, each of a warning's five lines indented by four more blanks. The
+// others count as left out. Returns the bytes kept.
+std::size_t keepWarnings(ProjectRecord& record, std::size_t allowance) {
   constexpr std::size_t deeper = 5 * 4;
   std::size_t used = 0;
-  std::size_t kept = 0;
-  for (; kept < warnings.size(); ++kept) {
-    used += listedSize(warnings[kept]) + deeper;
-    if (used > ProjectStore::maxWarningBytes) {
+  auto kept = record.warnings.begin();
+  for (; kept != record.warnings.end(); ++kept) {
+    const std::size_t size = listedSize(*kept) + deeper;
+    if (size > allowance - used) {
       break;
     }
+    used += size;
   }
-  if (kept == warnings.size()) {
-    return warnings;
+  record.warningsLeftOut += static_cast<int>(record.warnings.end() - kept);
+  record.warnings.erase(kept, record.warnings.end());
+  return used;
+}
+
+// The history's budget of warnings, given out newest first; once it cuts
+// a record short, the older ones give up all of theirs.
+void keepWarningsWithinBudget(std::vector<ProjectRecord>& records) {
+  std::size_t left = ProjectStore::historyWarningBytes;
+  for (ProjectRecord& record : records) {
+    const std::size_t listed = record.warnings.size();
+    const bool lastShare = left < ProjectStore::maxWarningBytes;
+    left -= keepWarnings(record, std::min(left, ProjectStore::maxWarningBytes));
+    if (lastShare && record.warnings.size() < listed) {
+      left = 0;
+    }
   }
-  // First, where the list shows it before the warnings it lists.
-  std::vector<ConversionWarning> list{{
-      .file = ".tovrane/warnings.json",
-      .message = "Der Verlauf enthält nur die ersten " + std::to_string(kept) + " von " +
-                 std::to_string(warnings.size()) +
-                 " Hinweisen – alle stehen in .tovrane/warnings.json im Android-Projekt",
-      .source = {},
-  }};
-  list.insert(list.end(), warnings.begin(), warnings.begin() + static_cast<std::ptrdiff_t>(kept));
-  return list;
+}
+
+// Why some entries of a history could not be read, after the file's name.
+std::string unreadableEntries(const ProjectHistory& history) {
+  if (history.unreadable == 1) {
+    return "enthält einen Eintrag, der sich nicht lesen lässt (" + history.firstProblem + ")";
+  }
+  return "enthält " + std::to_string(history.unreadable) + " Einträge, die sich nicht lesen lassen (zuerst " +
+         history.firstProblem + ")";
+}
+
+// What readProblem says: the file and why it was not read whole, what is
+// shown of it (when the store is being made) and what became of it.
+QString readProblemText(const std::filesystem::path& path, const std::string& reason,
+                        std::optional<std::size_t> shown, const QString& keeping) {
+  QString text = QStringLiteral("„%1“ %2.").arg(QString::fromStdString(path.string()), QString::fromStdString(reason));
+  if (shown == std::size_t(0)) {
+    text += QStringLiteral(" Der Verlauf beginnt deshalb leer.");
+  } else if (shown == std::size_t(1)) {
+    text += QStringLiteral(" Der übrige Eintrag wird angezeigt.");
+  } else if (shown) {
+    text += QStringLiteral(" Die übrigen %1 Einträge werden angezeigt.").arg(*shown);
+  }
+  return keeping.isEmpty() ? text : text + QLatin1Char(' ') + keeping;
 }
 
 const ProjectRecord* findRecord(const std::vector<ProjectRecord>& records, const QUuid& id) {
@@ -85,13 +116,55 @@ ProjectStore::ProjectStore(Clock& clock, UuidSource& uuids, QObject* parent)
   retry_.setSingleShot(true);
   retry_.setInterval(retryInterval);
   connect(&retry_, &QTimer::timeout, this, [this] { trySave(std::chrono::milliseconds::zero()); });
-  // The lock only to clear what interrupted saves left; the file reads
-  // whole without it, so the window never waits for another instance.
-  const StoreFile::Lock lock(file_, std::chrono::milliseconds::zero());
-  if (std::optional<std::vector<ProjectRecord>> records = file_.read(decodeProjectHistory)) {
-    projects_ = std::move(*records);
+  {
+    // The lock only to clear what interrupted saves left and to keep a
+    // damaged file aside; the file reads whole without it, so the window
+    // never waits for another instance.
+    const StoreFile::Lock lock(file_, std::chrono::milliseconds::zero());
+    projects_ = readFile().value_or(std::vector<ProjectRecord>());
     saved_ = projects_;
+    if (file_.damage()) {
+      const std::string reason = *file_.damage();
+      if (!lock.busy()) {
+        try {
+          keepAside(projects_.size());
+          // What was read from it is no longer in the file.
+          saved_.clear();
+        } catch (const StoreError&) {
+          // It stays where it is; the next save moves it, or fails.
+        }
+      }
+      if (file_.damage()) {
+        readProblem_ = readProblemText(file_.path(), reason, projects_.size(),
+                                       QStringLiteral("Die Datei wird beim nächsten Speichern beiseitegelegt, nicht "
+                                                      "überschrieben."));
+      }
+    }
   }
+  // What was read from a file moved aside is written anew.
+  if (saved_ != projects_) {
+    save();
+  }
+}
+
+std::optional<std::vector<ProjectRecord>> ProjectStore::readFile() {
+  std::optional<ProjectHistory> history = file_.read(decodeProjectHistory);
+  if (!history) {
+    return std::nullopt;
+  }
+  if (history->unreadable > 0) {
+    file_.markDamaged(unreadableEntries(*history));
+  }
+  return std::move(history->records);
+}
+
+void ProjectStore::keepAside(std::optional<std::size_t> shown) {
+  const std::string reason = *file_.damage();
+  const std::optional<std::filesystem::path> kept = file_.moveAside();
+  readProblem_ = readProblemText(
+      file_.path(), reason, shown,
+      kept ? QStringLiteral("Die Datei liegt unverändert unter „%1“.").arg(QString::fromStdString(kept->string()))
+           : QString());
 }
 
 void ProjectStore::setProjects(std::vector<ProjectRecord> projects) {
@@ -118,9 +191,10 @@ ProjectRecord ProjectStore::add(const ConversionResult& result, const std::files
       .placeholders = placeholders,
       .images = result.images,
       .colors = result.colors,
-      .warnings = keptWarnings(result.warnings),
+      .warnings = result.warnings,
       .ai = std::nullopt,
   };
+  keepWarnings(record, maxWarningBytes);
   projects_.insert(projects_.begin(), record);
   emit projectsChanged();
   save();
@@ -155,18 +229,23 @@ std::optional<ProjectRecord> ProjectStore::project(const std::optional<QUuid>& i
   return *found;
 }
 
-std::vector<ProjectRecord> ProjectStore::writeMerged(std::chrono::milliseconds wait) {
+std::vector<ProjectRecord> ProjectStore::writeMerged(std::chrono::milliseconds wait, bool& keptAside) {
   const StoreFile::Lock lock(file_, wait);
   if (lock.busy()) {
     throw StoreBusy(file_.path());
   }
-  std::optional<std::vector<ProjectRecord>> file = file_.read(decodeProjectHistory);
-  // A damaged file holds nothing to merge with: what this store last knew
-  // stands for it. A missing one was emptied.
+  std::optional<std::vector<ProjectRecord>> file = readFile();
+  // A file of which nothing could be read holds nothing to merge with: what
+  // this store last knew stands for it. A missing one was emptied.
   if (!file) {
     file = file_.damage() ? saved_ : std::vector<ProjectRecord>();
   }
+  if (file_.damage()) {
+    keepAside(std::nullopt);
+    keptAside = true;
+  }
   std::vector<ProjectRecord> records = merged(saved_, projects_, std::move(*file));
+  keepWarningsWithinBudget(records);
   const std::optional<std::string> text = encodeProjectHistory(records);
   if (!text) {
     throw StoreError(file_.path(), "Ein Eintrag enthält eine Zahl, die sich nicht speichern lässt");
@@ -183,32 +262,37 @@ void ProjectStore::save() {
 bool ProjectStore::saveUnsaved(std::chrono::milliseconds wait) { return !saveError_ || trySave(wait); }
 
 bool ProjectStore::trySave(std::chrono::milliseconds wait) {
-  std::vector<ProjectRecord> records;
+  bool keptAside = false;
+  std::optional<std::vector<ProjectRecord>> records;
   try {
-    records = writeMerged(wait);
+    records = writeMerged(wait, keptAside);
   } catch (const StoreBusy& error) {
-    failed(QString::fromStdString(error.what()) +
-           QStringLiteral(" Die Einträge bleiben in der App erhalten und werden gespeichert, sobald er frei ist."));
+    failed(QString::fromStdString(error.what()),
+           QStringLiteral("Die Einträge bleiben in der App erhalten und werden gespeichert, sobald er frei ist."));
     retry_.start();
-    return false;
   } catch (const StoreError& error) {
-    failed(QString::fromStdString(error.what()) +
-           QStringLiteral(" Die Einträge bleiben in der App erhalten und werden bei der nächsten Änderung erneut "
+    failed(QString::fromStdString(error.what()),
+           QStringLiteral("Die Einträge bleiben in der App erhalten und werden bei der nächsten Änderung erneut "
                           "gespeichert."));
+  }
+  // Announced with the lock given back: whoever listens may use the stores in turn.
+  if (keptAside) {
+    emit readProblemFound(*readProblem_);
+  }
+  if (!records) {
     return false;
   }
   retry_.stop();
-  saved_ = records;
+  saved_ = *records;
   saveError_.reset();
-  // Announced with the lock given back: whoever listens may use the stores in turn.
-  setProjects(std::move(records));
+  setProjects(std::move(*records));
   return true;
 }
 
-void ProjectStore::failed(const QString& message) {
-  if (saveError_ != message) {
-    saveError_ = message;
-    emit saveFailed(message);
+void ProjectStore::failed(const QString& reason, const QString& outcome) {
+  if (saveError_ != reason) {
+    saveError_ = reason;
+    emit saveFailed(reason + QLatin1Char(' ') + outcome);
   }
 }
 

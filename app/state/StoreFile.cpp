@@ -19,6 +19,30 @@ namespace {
 // Backups beyond "<name>.bak" are numbered up to this; then the damaged
 // file stays where it is and the save fails.
 constexpr int maxBackups = 100;
+// The file whose lock is the folder's queue (see StoreFile::Lock).
+constexpr const char* queueName = ".warteschlange";
+
+// Locks fd (flock, exclusive) by the deadline; false when another holder
+// kept it until then. True also where the file system offers no locks: the
+// work goes on without one. flock cannot wait for a limited time, so it is
+// asked without waiting, again and again; the queue makes that fair.
+bool lockBy(int fd, std::chrono::steady_clock::time_point deadline) {
+  constexpr auto pollStep = std::chrono::milliseconds(10);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) {
+      continue;
+    }
+    if (errno != EWOULDBLOCK) {
+      return true;
+    }
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, pollStep));
+  }
+  return true;
+}
 
 QString ensuredFolder() {
   try {
@@ -56,29 +80,25 @@ StoreFile::StoreFile(const QString& name, std::size_t maxBytes, files::Links lin
     : path_((ensuredFolder() + QLatin1Char('/') + name).toStdString()), maxBytes_(maxBytes), links_(links) {}
 
 StoreFile::Lock::Lock(const StoreFile& file, std::chrono::milliseconds wait) {
-  folder_ = ::open(file.path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  const fs::path folder = file.path_.parent_path();
+  folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_ < 0) {
     return;
   }
-  // flock cannot wait for a limited time: ask without waiting until the deadline.
-  constexpr auto pollStep = std::chrono::milliseconds(10);
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (::flock(folder_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) {
-      continue;
-    }
-    if (errno != EWOULDBLOCK) {
-      // No locks on this file system: on without one.
-      break;
-    }
-    const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) {
-      busy_ = true;
-      ::close(folder_);
-      folder_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, pollStep));
+  // Without a queue (it cannot be made here) the folder is still locked, only not in turn.
+  const int queue = ::open((folder / queueName).c_str(),
+                           O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const bool taken = (queue < 0 || lockBy(queue, deadline)) && lockBy(folder_, deadline);
+  // Once the folder is ours, the next waiter may queue.
+  if (queue >= 0) {
+    ::close(queue);
+  }
+  if (!taken) {
+    busy_ = true;
+    ::close(folder_);
+    folder_ = -1;
+    return;
   }
   // Every writer holds the lock, so no save of ours is under way now.
   file.removeLeftovers();
@@ -112,7 +132,6 @@ void StoreFile::write(std::string_view bytes, mode_t mode) {
   }
   if (damage_) {
     moveAside();
-    damage_.reset();
   }
   try {
     files::writeAtomic(path_, bytes, mode);
@@ -126,7 +145,7 @@ void StoreFile::restrictToOwner() const {
   narrow(path_, 0600, false);
 }
 
-void StoreFile::moveAside() const {
+std::optional<fs::path> StoreFile::moveAside() {
   for (int number = 0; number < maxBackups; ++number) {
     fs::path backup = path_;
     backup += number == 0 ? std::string(".bak") : ".bak." + std::to_string(number);
@@ -137,13 +156,15 @@ void StoreFile::moveAside() const {
     } catch (const files::FileError& error) {
       // Gone in the meantime: nothing left to keep.
       if (error.error() == ENOENT) {
-        return;
+        damage_.reset();
+        return std::nullopt;
       }
       throw StoreError(path_, error.reason());
     }
     // The key file's backup holds keys too; the owner alone may read it.
     narrow(backup, 0600, false);
-    return;
+    damage_.reset();
+    return backup;
   }
   throw StoreError(path_, "Die beschädigte Datei ließ sich nicht beiseitelegen, es gibt schon " +
                               std::to_string(maxBackups) + " Sicherungen");

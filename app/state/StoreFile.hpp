@@ -6,10 +6,10 @@
 // a link to either or a huge file is refused without blocking on it; with
 // files::Links::refuse any link is refused, never followed. A missing file is
 // simply absent. A file that exists but is refused or unreadable, or whose
-// content the owner could not decode, is "damaged": the next write first
-// moves it aside to the first free name of "<name>.bak", "<name>.bak.1", …
-// (owner only), so that neither a store that starts empty nor a later
-// damage ever destroys what the user had.
+// content the owner could not use (wholly or in part), is "damaged": it is
+// moved aside to the first free name of "<name>.bak", "<name>.bak.1", …
+// (owner only) before anything replaces it, so that neither a store that
+// starts empty nor a later damage ever destroys what the user had.
 //
 // Several instances of the application share the folder. Lock serialises
 // each read-change-write across processes and threads, so no save drops
@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <sys/types.h>
 
 namespace tovrane::app {
@@ -62,6 +63,14 @@ class StoreFile {
   // The folder's lock, held from construction to destruction unless busy().
   // Best effort: where the file system offers no locks, the work goes on
   // without one.
+  //
+  // Waiting is fair: a waiter first takes its place in the folder's queue
+  // (the lock of the file ".warteschlange" in it), which every taker passes,
+  // and keeps it while it waits. A holder that lets the folder go and wants
+  // it back at once, as a neighbour saving change after change does, has to
+  // queue behind it, so the folder goes to the waiter at the holder's next
+  // release. (The kernel alone would not do that: a released lock goes to
+  // whoever asks first, and that is the releaser again.)
   class Lock {
    public:
     // Waits at most `wait` (zero: takes the lock only when it is free).
@@ -93,10 +102,16 @@ class StoreFile {
     }
     return value;
   }
-  // Why the last read found the file damaged (German, "ist …"/"hat …"
-  // after the file's name); nullopt when it did not, or a write has moved it
-  // aside since.
+  // Why the last read found the file damaged (German, "ist …"/"hat …"/
+  // "enthält …" after the file's name); nullopt when it did not, or it has
+  // been moved aside since.
   const std::optional<std::string>& damage() const { return damage_; }
+  // Marks the file just read damaged: its owner could use only part of it.
+  void markDamaged(std::string reason) { damage_ = std::move(reason); }
+
+  // Moves a damaged file aside (see above), under the lock; returns where
+  // it went, or nothing when the file was gone meanwhile. Throws StoreError.
+  std::optional<std::filesystem::path> moveAside();
 
   // Replaces the file atomically with `bytes`, created with exactly `mode`,
   // after moving a damaged file aside. Throws StoreError, also for more
@@ -112,7 +127,6 @@ class StoreFile {
   // The whole content; nullopt when the file is missing, refused or
   // unreadable (the latter two mark it damaged).
   std::optional<std::string> readText();
-  void moveAside() const;
   void removeLeftovers() const;
 
   std::filesystem::path path_;

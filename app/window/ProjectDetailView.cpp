@@ -202,8 +202,10 @@ ProjectDetailView::ProjectDetailView(const AppServices& services, Navigation& na
   deviceSlot_ = slot();
   add(deviceSlot_);
   // A record's warnings never change: the section, with its filter, is made once.
-  if (!record_.warnings.empty()) {
-    warnings_ = new WarningsSection(record_.warnings);
+  const std::optional<QString> leftOut =
+      WarningsSection::leftOutNote(record_.warnings.size(), record_.warningsLeftOut, record_.outputPath);
+  if (!record_.warnings.empty() || leftOut) {
+    warnings_ = new WarningsSection(record_.warnings, leftOut);
     add(warnings_);
   }
 

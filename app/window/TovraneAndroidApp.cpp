@@ -24,6 +24,12 @@ namespace tovrane::app {
 namespace {
 // How long quitting waits for the background calls before the process ends anyway.
 constexpr std::chrono::seconds quitDeadline(5);
+// How long each try to save the history at quit waits for the folder's lock,
+// queued for it: enough to be handed the folder at its holder's next
+// release, and short enough that the box showing the wait answers at once.
+constexpr std::chrono::milliseconds quitSaveWait(100);
+
+const QString historyNotRead = QStringLiteral("Verlauf nicht vollständig gelesen");
 
 QString quitQuestion(std::size_t jobs) {
   if (jobs == 1) {
@@ -88,13 +94,20 @@ TovraneAndroidApp::TovraneAndroidApp(std::unique_ptr<System>&& system, const App
                 workers_,     reservations_,   store_,        tools_,         jobs_,       updater_} {
   // Quitting is ours: it asks first when jobs run.
   QApplication::setQuitOnLastWindowClosed(false);
-  // What could not be saved is told, whichever window is open.
-  const auto warnNotSaved = [this](const QString& text) {
-    const std::vector<MainWindow*> open = windows();
-    services_.dialogs.warn(open.empty() ? nullptr : open.front(), QStringLiteral("Speichern fehlgeschlagen"), text);
+  // What could not be saved or read is told, whichever window is open; at
+  // quit, the box that waits for the save tells it.
+  const auto warn = [this](const QString& title) {
+    return [this, title](const QString& text) {
+      if (ending_) {
+        return;
+      }
+      const std::vector<MainWindow*> open = windows();
+      services_.dialogs.warn(open.empty() ? nullptr : open.front(), title, text);
+    };
   };
-  connect(&store_, &ProjectStore::saveFailed, this, warnNotSaved);
-  connect(&jobs_, &JobCenter::keysNotSaved, this, warnNotSaved);
+  connect(&store_, &ProjectStore::saveFailed, this, warn(QStringLiteral("Speichern fehlgeschlagen")));
+  connect(&jobs_, &JobCenter::keysNotSaved, this, warn(QStringLiteral("Speichern fehlgeschlagen")));
+  connect(&store_, &ProjectStore::readProblemFound, this, warn(historyNotRead));
 #ifdef Q_OS_MACOS
   windowlessMenus_ = std::make_unique<QMenuBar>(nullptr);
   MainWindow::addMenus(*windowlessMenus_, *this, nullptr);
@@ -109,6 +122,9 @@ TovraneAndroidApp::~TovraneAndroidApp() {
 
 MainWindow& TovraneAndroidApp::start() {
   MainWindow& window = openWindow();
+  if (const std::optional<QString>& problem = store_.readProblem()) {
+    services_.dialogs.warn(&window, historyNotRead, *problem);
+  }
   updater_.startAutomaticChecks();
   tools_.refresh();
   return window;
@@ -201,11 +217,17 @@ void TovraneAndroidApp::end() {
     // The runs' last reports, posted before they returned: a repair's result reaches the history.
     QCoreApplication::sendPostedEvents();
   }
-  // What another instance's lock held back so far gets one last, bounded chance.
-  if (!store_.saveUnsaved(quitDeadline)) {
-    services_.dialogs.warn(nullptr, QStringLiteral("Speichern fehlgeschlagen"),
-                           QStringLiteral("Die letzten Änderungen am Verlauf ließen sich vor dem Beenden nicht "
-                                          "speichern und gehen verloren."));
+  // No change of the history ends unsaved without the user's say: while
+  // its save fails (another instance holds the folder, the disk is full),
+  // the app says so and tries again until it succeeds or the user gives the
+  // changes up.
+  if (!store_.saveUnsaved(StoreFile::saveWait)) {
+    services_.dialogs.waitUntil(
+        nullptr, QStringLiteral("Verlauf noch nicht gespeichert"),
+        *store_.saveError() +
+            QStringLiteral("\n\nTovraneAndroid versucht es weiter und beendet sich, sobald die letzten Änderungen am "
+                           "Verlauf gespeichert sind. Ohne Speichern gehen sie verloren."),
+        QStringLiteral("Ohne Speichern beenden"), [this] { return store_.saveUnsaved(quitSaveWait); });
   }
   for (const QPointer<MainWindow>& window : windows_) {
     if (window != nullptr) {

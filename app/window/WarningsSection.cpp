@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractListModel>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
@@ -331,7 +332,28 @@ std::vector<WarningsSection::CategoryCount> WarningsSection::categories(
   return result;
 }
 
-WarningsSection::WarningsSection(std::vector<ConversionWarning> warnings, QWidget* parent)
+std::optional<QString> WarningsSection::leftOutNote(std::size_t kept, int leftOut, const QString& outputPath) {
+  if (leftOut <= 0) {
+    return std::nullopt;
+  }
+  const QString list = QStringLiteral("„") + outputPath + QStringLiteral("/.tovrane/warnings.json“");
+  const long long made = static_cast<long long>(kept) + leftOut;
+  if (made == 1) {
+    return QStringLiteral("Der Verlauf enthält den Hinweis dieser Umwandlung nicht mehr. Er steht in %1.").arg(list);
+  }
+  if (kept == 0) {
+    return QStringLiteral("Der Verlauf enthält die %1 Hinweise dieser Umwandlung nicht mehr. Alle stehen in %2.")
+        .arg(made)
+        .arg(list);
+  }
+  return QStringLiteral("Der Verlauf enthält nur %1 von %2 Hinweisen dieser Umwandlung. Alle stehen in %3.")
+      .arg(kept == 1 ? QStringLiteral("den ersten") : QStringLiteral("die ersten %1").arg(kept))
+      .arg(made)
+      .arg(list);
+}
+
+WarningsSection::WarningsSection(std::vector<ConversionWarning> warnings, const std::optional<QString>& note,
+                                 QWidget* parent)
     : QWidget(parent),
       warnings_(std::move(warnings)),
       model_(new WarningListModel(warnings_, this)) {
@@ -359,8 +381,18 @@ WarningsSection::WarningsSection(std::vector<ConversionWarning> warnings, QWidge
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
+  if (note) {
+    QLabel* noteLabel = plainLabel(*note, app::font(TextStyle::callout), secondaryText());
+    noteLabel->setObjectName(QStringLiteral("warningsNote"));
+    noteLabel->setWordWrap(true);
+    noteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(noteLabel);
+  }
   column->addWidget(chipRow);
   column->addWidget(list);
+  // Without a warning kept, the note is all there is.
+  chipRow->setVisible(!warnings_.empty());
+  list->setVisible(!warnings_.empty());
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -40,7 +40,14 @@ class WarningsSection : public QWidget {
   // counts keep the order of the classifier's table.
   static std::vector<CategoryCount> categories(const std::vector<ConversionWarning>& warnings);
 
-  explicit WarningsSection(std::vector<ConversionWarning> warnings, QWidget* parent = nullptr);
+  // What a record's note says when the history left `leftOut` of its
+  // warnings out (after the `kept` it lists): that, and where all of them
+  // are (the output folder's ".tovrane/warnings.json"); nullopt for none.
+  static std::optional<QString> leftOutNote(std::size_t kept, int leftOut, const QString& outputPath);
+
+  // note: shown above the chips; without warnings only the note is shown.
+  explicit WarningsSection(std::vector<ConversionWarning> warnings, const std::optional<QString>& note = std::nullopt,
+                           QWidget* parent = nullptr);
   ~WarningsSection() override;
 
   // The chosen category; none while "Alle" is chosen.

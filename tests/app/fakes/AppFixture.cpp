@@ -17,10 +17,18 @@ void clearStoredState() {
 
 AppFixture::AppFixture(bool guideSeen) : AppFixture(engine, guideSeen) {}
 
-AppFixture::AppFixture(Engine& runOn, bool guideSeen)
+AppFixture::AppFixture(Engine& runOn, bool guideSeen) : AppFixture(runOn, guideSeen, dialogs, {}) {}
+
+AppFixture::AppFixture(Dialogs& askWith, const std::function<void()>& stored)
+    : AppFixture(engine, true, askWith, stored) {}
+
+AppFixture::AppFixture(Engine& runOn, bool guideSeen, Dialogs& askWith, const std::function<void()>& stored)
     : installer(std::make_shared<FakeInstaller>((temporaryHome() + QStringLiteral("/updates")).toStdString())) {
   clearStoredState();
   Settings().setGuideSeen(guideSeen);
+  if (stored) {
+    stored();
+  }
   fakes::FakeReply reply;
   // Build 0: never newer than the running one.
   reply.body = R"({"version":"0.0","build":0,"url":"http://127.0.0.1:9/none","sha256":"00"})";
@@ -29,7 +37,7 @@ AppFixture::AppFixture(Engine& runOn, bool guideSeen)
   updates.feedURL = QString::fromStdString(feed.url("/version.json"));
   updates.installer = installer;
   app = std::make_unique<TovraneAndroidApp>(
-      AppSeams{runOn, platform, dialogs, launcher, clock, uuids, std::move(updates)});
+      AppSeams{runOn, platform, askWith, launcher, clock, uuids, std::move(updates)});
 }
 
 AppFixture::~AppFixture() { app.reset(); }

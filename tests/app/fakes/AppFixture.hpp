@@ -10,6 +10,7 @@
 #include "tests/app/fakes/Fakes.hpp"
 #include "tests/support/FakeHttpServer.hpp"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct AppFixture {
   explicit AppFixture(bool guideSeen = true);
   // The application on another engine (the real one); `engine` goes unused.
   AppFixture(Engine& runOn, bool guideSeen);
+  // The application asking through askWith (the real dialogs); `dialogs`
+  // goes unused. `stored` puts the stored state in place before it starts.
+  explicit AppFixture(Dialogs& askWith, const std::function<void()>& stored = {});
   ~AppFixture();
 
   const AppServices& services() const { return app->services(); }
@@ -35,6 +39,9 @@ struct AppFixture {
   fakes::FakeHttpServer feed;
   std::shared_ptr<FakeInstaller> installer;
   std::unique_ptr<TovraneAndroidApp> app;
+
+ private:
+  AppFixture(Engine& runOn, bool guideSeen, Dialogs& askWith, const std::function<void()>& stored);
 };
 
 // A record of the history: its output folder is <output>; ai set when given.

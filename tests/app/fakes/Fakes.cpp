@@ -37,6 +37,13 @@ void FakeDialogs::warn(QWidget*, const QString& title, const QString& text) {
   warnings.append(title + QStringLiteral(": ") + text);
 }
 
+bool FakeDialogs::waitUntil(QWidget*, const QString& title, const QString& text, const QString& giveUpLabel,
+                            const std::function<bool()>& done) {
+  calls.append(QStringLiteral("waitUntil ") + title + QStringLiteral(" / ") + giveUpLabel);
+  questions.append(text);
+  return done();
+}
+
 bool RecordingLauncher::startDetached(const QString& program, const QStringList& arguments) {
   calls.append((QStringList{QStringLiteral("start"), program} + arguments).join(QLatin1Char(' ')));
   return startSucceeds;

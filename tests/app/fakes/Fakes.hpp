@@ -41,6 +41,9 @@ class FakeDialogs final : public Dialogs {
   std::optional<QString> pickFolder(QWidget* parent, const QString& title) override;
   bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel) override;
   void warn(QWidget* parent, const QString& title, const QString& text) override;
+  // Asks done once, and gives up when it says no.
+  bool waitUntil(QWidget* parent, const QString& title, const QString& text, const QString& giveUpLabel,
+                 const std::function<bool()>& done) override;
 
   std::deque<QString> folders;
   std::deque<bool> confirmations;

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 
 using namespace tovrane::app;
 
@@ -86,6 +87,62 @@ class DialogsTest : public QObject {
     bool answered = false;
     QVERIFY(askToClear([](QMessageBox& box) { button(box, QStringLiteral("Löschen"))->click(); }, answered));
     QVERIFY(answered);
+  }
+
+  // A box that waits for something to be done: every answer but the button
+  // that gives up waits on, keys sent to the box too; the box asks again
+  // and again and closes by itself once it is done.
+  void waitingGoesOnUntilDoneOrGivenUp_data() {
+    QTest::addColumn<QString>("answer");
+    for (const char* answer : {"Return", "Enter", "Space", "Escape", "closing the box", "Warten", "giving up"}) {
+      QTest::newRow(answer) << QString::fromUtf8(answer);
+    }
+  }
+  void waitingGoesOnUntilDoneOrGivenUp() {
+    QFETCH(QString, answer);
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    bool done = false;
+    int asked = 0;
+    QStringList seen;
+    QTimer::singleShot(0, &window, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr || box->objectName() != QLatin1String("waitingBox")) {
+        seen << QStringLiteral("no box");
+        done = true;
+        return;
+      }
+      auto* giveUp = box->findChild<QPushButton*>(QStringLiteral("giveUpButton"));
+      const std::map<QString, std::function<void()>> answers{
+          {QStringLiteral("Return"), [box] { QTest::keyClick(box, Qt::Key_Return); }},
+          {QStringLiteral("Enter"), [box] { QTest::keyClick(box, Qt::Key_Enter); }},
+          {QStringLiteral("Space"), [box] { QTest::keyClick(box->focusWidget(), Qt::Key_Space); }},
+          {QStringLiteral("Escape"), [box] { QTest::keyClick(box, Qt::Key_Escape); }},
+          {QStringLiteral("closing the box"), [box] { box->close(); }},
+          {QStringLiteral("Warten"),
+           [box] { box->findChild<QPushButton*>(QStringLiteral("waitButton"))->click(); }},
+          {QStringLiteral("giving up"), [giveUp] { giveUp->click(); }},
+      };
+      answers.at(answer)();
+      if (box->isVisible()) {
+        seen << QStringLiteral("waits");
+        // Asked again while it waits; then done.
+        const int before = asked;
+        QTRY_VERIFY(asked > before + 1);
+        done = true;
+      }
+    });
+    const bool waited = WidgetDialogs().waitUntil(&window, QStringLiteral("Verlauf noch nicht gespeichert"),
+                                                  QStringLiteral("Der Ordner ist gesperrt."),
+                                                  QStringLiteral("Ohne Speichern beenden"), [&] {
+                                                    ++asked;
+                                                    return done;
+                                                  });
+    const bool givenUp = answer == QLatin1String("giving up");
+    QCOMPARE(seen, givenUp ? QStringList{} : QStringList{"waits"});
+    QCOMPARE(waited, !givenUp);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 };
 

@@ -208,16 +208,18 @@ class KeychainTest : public QObject {
     Keychain::save(QStringLiteral("g"), gemini);
     const QByteArray before = contentOf(keyPath());
     test::LockHolder other;
-    QVERIFY(other.holds());
-    QCOMPARE(Keychain::load(gemini), QStringLiteral("g"));
-    QVERIFY(!Keychain::unusableFile());
+    QVERIFY(test::returnsWhileHeld(other, [] {
+      QCOMPARE(Keychain::load(gemini), QStringLiteral("g"));
+      QVERIFY(!Keychain::unusableFile());
+    }));
     QString failure;
-    try {
-      Keychain::save(QStringLiteral("sk-neu"), openAI);
-    } catch (const StoreBusy& error) {
-      failure = QString::fromUtf8(error.what());
-    }
-    QVERIFY(other.holds());
+    QVERIFY(test::returnsWhileHeld(other, [&failure] {
+      try {
+        Keychain::save(QStringLiteral("sk-neu"), openAI);
+      } catch (const StoreBusy& error) {
+        failure = QString::fromUtf8(error.what());
+      }
+    }));
     QCOMPARE(failure, QStringLiteral("„") + keyPath() +
                           QStringLiteral("“ konnte nicht gespeichert werden: Ein anderes laufendes TovraneAndroid "
                                          "sperrt den Ordner gerade."));
@@ -269,7 +271,9 @@ class KeychainTest : public QObject {
     QCOMPARE(failure,
              QStringLiteral("„") + keyPath() + QStringLiteral("“ konnte nicht gespeichert werden: Datei zu groß."));
     QCOMPARE(contentOf(keyPath()), before);
-    QCOMPARE(QDir(AppPaths::folder()).entryList(QDir::Hidden | QDir::Files), QStringList{"schluessel.json"});
+    // No temporary file is left; the queue for the folder's lock stays.
+    QCOMPARE(QDir(AppPaths::folder()).entryList(QDir::Hidden | QDir::Files),
+             (QStringList{".warteschlange", "schluessel.json"}));
   }
 
   // A save that would make the file larger than a read takes fails; written,

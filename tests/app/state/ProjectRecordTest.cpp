@@ -73,17 +73,40 @@ class ProjectRecordTest : public QObject {
     const std::string& written = *text;
     QVERIFY(written.find("\"unsupported\": 4,\n    \"placeholders\": 2,\n    \"images\"") != std::string::npos);
     QCOMPARE(written.find("\"placeholders\"", written.find("\"placeholders\"") + 1), std::string::npos);
-    const std::optional<std::vector<ProjectRecord>> read = decodeProjectHistory(written);
-    QVERIFY(read && *read == records);
+    const std::optional<ProjectHistory> read = decodeProjectHistory(written);
+    QVERIFY(read && read->records == records && read->unreadable == 0);
 
     const char* older = R"([{"id": "00000000-0000-0000-0000-00000000000A", "name": "Alt", "inputPath": "/a",
       "outputPath": "/a-Android", "date": 0, "swiftFiles": 1, "swiftLines": 10, "kotlinFiles": 2, "coverage": 0.5,
       "unsupported": 3, "images": 0, "colors": 0, "warnings": [],
       "ai": {"date": 0, "backend": "Codex", "fixed": 2, "remaining": 1, "remainingErrors": 0, "costUSD": 0}}])";
-    const std::optional<std::vector<ProjectRecord>> old = decodeProjectHistory(older);
-    QVERIFY(old && old->size() == 1);
-    QCOMPARE(old->front().placeholders, std::nullopt);
-    QCOMPARE(old->front().aiSolved(), 2LL);
+    const std::optional<ProjectHistory> old = decodeProjectHistory(older);
+    QVERIFY(old && old->records.size() == 1);
+    QCOMPARE(old->records.front().placeholders, std::nullopt);
+    QCOMPARE(old->records.front().aiSolved(), 2LL);
+  }
+
+  // Warnings the history leaves out are counted beside those it keeps; an
+  // earlier version listed that count as a first warning, which is read as
+  // the count.
+  void historyCountsTheWarningsLeftOut() {
+    ProjectRecord record = ProjectRecord{.id = QUuid(QStringLiteral("00000000-0000-0000-0000-00000000000b")),
+                                         .date = test::fixedNow(),
+                                         .warnings = {{"A.swift", "Nicht übersetzt", "x"}},
+                                         .warningsLeftOut = 41};
+    const std::optional<std::string> text = encodeProjectHistory({record});
+    QVERIFY(text && text->find("\n    ],\n    \"warningsLeftOut\": 41\n  }") != std::string::npos);
+    const std::optional<ProjectHistory> read = decodeProjectHistory(*text);
+    QVERIFY(read && read->records == std::vector<ProjectRecord>{record});
+
+    const char* earlier = R"([{"id": "00000000-0000-0000-0000-00000000000B", "name": "", "inputPath": "",
+      "outputPath": "", "date": 795173213, "swiftFiles": 0, "swiftLines": 0, "kotlinFiles": 0, "coverage": 0,
+      "unsupported": 0, "images": 0, "colors": 0, "warnings": [
+      {"file": ".tovrane/warnings.json", "source": "", "message":
+       "Der Verlauf enthält nur die ersten 1 von 42 Hinweisen – alle stehen in .tovrane/warnings.json im Android-Projekt"},
+      {"file": "A.swift", "message": "Nicht übersetzt", "source": "x"}]}])";
+    const std::optional<ProjectHistory> older = decodeProjectHistory(earlier);
+    QVERIFY(older && older->records == std::vector<ProjectRecord>{record});
   }
 };
 

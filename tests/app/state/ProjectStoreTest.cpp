@@ -1,4 +1,5 @@
 #include "app/state/AppPaths.hpp"
+#include "app/state/ProjectHistoryFile.hpp"
 #include "app/state/ProjectStore.hpp"
 #include "core/support/Json.hpp"
 #include "tests/app/AppTest.hpp"
@@ -10,11 +11,13 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdint>
 
 using namespace tovrane::app;
 using test::contentOf;
 
 Q_DECLARE_METATYPE(std::vector<ProjectRecord>)
+Q_DECLARE_METATYPE(std::vector<tovrane::ConversionWarning>)
 
 namespace {
 
@@ -203,6 +206,17 @@ tovrane::ConversionResult conversion(const char* appName, int lines) {
   };
 }
 
+// n warnings of conversion c, about 230 bytes each in the history file.
+std::vector<tovrane::ConversionWarning> manyWarnings(int c, int n) {
+  std::vector<tovrane::ConversionWarning> warnings;
+  for (int i = 0; i < n; ++i) {
+    warnings.push_back({"Sources/Screen" + std::to_string(i % 40) + ".swift",
+                        "Unbekannter View 'Chart" + std::to_string(i) + "' (Platzhalter eingefügt)",
+                        "Chart(values: model.values" + std::to_string(c) + ").chartLegend(.hidden).padding(12)"});
+  }
+  return warnings;
+}
+
 // Stands in for one window showing the shared store: records what it saw
 // each time the store announced a change.
 struct Window {
@@ -249,53 +263,181 @@ class ProjectStoreTest : public QObject {
     QVERIFY(store.projects()[0] == fixtureRecords()[1]);
   }
 
-  void aDamagedFileGivesAnEmptyHistoryAndIsKeptAsBackup_data() {
+  // An entry that cannot be read hides no other: the rest are shown, the
+  // file as it was is kept beside the history under the next free name
+  // (an older backup stays), the history is written anew from what could be
+  // read, and readProblem says so, naming the entry, the key and the backup.
+  void anUnreadableEntryHidesNoOtherAndIsKept_data() {
     QTest::addColumn<QByteArray>("content");
-    const tovrane::json::Json valid = *tovrane::json::tryParse(foreignRecord);
-    // The file holds a valid record and then the changed one: one faulty record empties the history.
-    const auto withChanged = [&valid](const char* name, auto change) {
-      tovrane::json::Json changed = valid;
-      change(changed);
-      const tovrane::json::Json file = tovrane::json::Json::array({valid, changed});
-      QTest::newRow(name) << QByteArray::fromStdString(file.dump());
-    };
+    QTest::addColumn<QString>("problem");
     using Json = tovrane::json::Json;
-    withChanged("record without swiftLines", [](Json& r) { r.erase("swiftLines"); });
-    withChanged("text where a number belongs", [](Json& r) { r["swiftFiles"] = "12"; });
-    withChanged("fraction where a count belongs", [](Json& r) { r["images"] = 1.5; });
-    withChanged("ai of the wrong type", [](Json& r) { r["ai"] = "keine"; });
-    withChanged("compiled of the wrong type", [](Json& r) { r["ai"]["compiled"] = 1; });
-    withChanged("warning without source", [](Json& r) { r["warnings"] = Json::parse(R"([{"file":"a","message":"b"}])"); });
-    withChanged("id with braces", [](Json& r) { r["id"] = "{00000000-0000-0000-0000-0000000000a2}"; });
-    withChanged("id that is no UUID", [](Json& r) { r["id"] = "Wetter"; });
-    withChanged("date beyond any calendar", [](Json& r) { r["date"] = 1e300; });
-    withChanged("count beyond 32 bits", [](Json& r) { r["swiftLines"] = 4294967296LL; });
+    const Json valid = *tovrane::json::tryParse(foreignRecord);
+    // The file holds the changed entry between two valid records.
+    const auto withChanged = [&valid](const char* name, const char* problem, auto change) {
+      Json changed = valid;
+      change(changed);
+      Json first = valid;
+      first["id"] = "00000000-0000-0000-0000-0000000000b1";
+      first["name"] = "Erste";
+      Json last = valid;
+      last["id"] = "00000000-0000-0000-0000-0000000000b3";
+      last["name"] = "Letzte";
+      QTest::newRow(name) << QByteArray::fromStdString(Json::array({first, changed, last}).dump())
+                          << QString::fromUtf8(problem);
+    };
+    withChanged("record without swiftLines", "Eintrag 2.swiftLines: Wert fehlt",
+                [](Json& r) { r.erase("swiftLines"); });
+    withChanged("text where a number belongs", "Eintrag 2.swiftFiles: erwartet ganze Zahl, gefunden Text",
+                [](Json& r) { r["swiftFiles"] = "12"; });
+    withChanged("fraction where a count belongs", "Eintrag 2.images: erwartet ganze Zahl, gefunden Zahl",
+                [](Json& r) { r["images"] = 1.5; });
+    withChanged("ai of the wrong type", "Eintrag 2.ai: erwartet Objekt, gefunden Text",
+                [](Json& r) { r["ai"] = "keine"; });
+    withChanged("compiled of the wrong type", "Eintrag 2.ai.compiled: erwartet Wahrheitswert, gefunden ganze Zahl",
+                [](Json& r) { r["ai"]["compiled"] = 1; });
+    withChanged("warning whose message is a number",
+                "Eintrag 2.warnings[0].message: erwartet Text, gefunden ganze Zahl",
+                [](Json& r) { r["warnings"] = Json::parse(R"([{"file":"a","message":7,"source":"x"}])"); });
+    withChanged("warnings left out below 0", "Eintrag 2.warningsLeftOut: negative Zahl",
+                [](Json& r) { r["warningsLeftOut"] = -3; });
+    withChanged("id with braces", "Eintrag 2.id: keine UUID",
+                [](Json& r) { r["id"] = "{00000000-0000-0000-0000-0000000000a2}"; });
+    withChanged("id that is no UUID", "Eintrag 2.id: keine UUID", [](Json& r) { r["id"] = "Wetter"; });
+    withChanged("date beyond any calendar", "Eintrag 2.date: Datum außerhalb des Kalenders",
+                [](Json& r) { r["date"] = 1e300; });
+    withChanged("count beyond 32 bits", "Eintrag 2.swiftLines: Zahl zu groß",
+                [](Json& r) { r["swiftLines"] = 4294967296LL; });
+    withChanged("entry that is no object", "Eintrag 2: erwartet Objekt, gefunden Liste",
+                [](Json& r) { r = Json::array({1}); });
+  }
+  void anUnreadableEntryHidesNoOtherAndIsKept() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    QVERIFY(test::putFile(historyPath(), content));
+    QVERIFY(test::putFile(backupPath(), "an older backup"));
+    ProjectStore store(clock, uuids);
+    QCOMPARE(names(store), (QStringList{"Erste", "Letzte"}));
+    const QString kept = backupPath() + QStringLiteral(".1");
+    QCOMPARE(store.readProblem(), QStringLiteral("„") + historyPath() +
+                                      QStringLiteral("“ enthält einen Eintrag, der sich nicht lesen lässt (") + problem +
+                                      QStringLiteral("). Die übrigen 2 Einträge werden angezeigt. Die Datei liegt "
+                                                     "unverändert unter „") +
+                                      kept + QStringLiteral("“."));
+    QCOMPARE(contentOf(kept), content);
+    QCOMPARE(test::stampOf(kept).mode, mode_t(0600));
+    QCOMPARE(contentOf(backupPath()), QByteArray("an older backup"));
+
+    const ProjectStore reopened(clock, uuids);
+    QVERIFY(reopened.projects() == store.projects());
+    QVERIFY(!reopened.readProblem());
+    // Later saves leave the backups alone.
+    store.add(conversion("Neu", 10), "/work/Neu");
+    QCOMPARE(names(ProjectStore(clock, uuids)), (QStringList{"Neu", "Erste", "Letzte"}));
+    QCOMPARE(contentOf(kept), content);
+    QVERIFY(!QFile::exists(backupPath() + QStringLiteral(".2")));
+  }
+
+  // Nothing of a file that is no history at all can be shown; it is kept
+  // all the same, and readProblem says so.
+  void aFileThatIsNoHistoryIsKept_data() {
+    QTest::addColumn<QByteArray>("content");
     QTest::newRow("not an array") << QByteArray(foreignRecord);
     QTest::newRow("not JSON") << QByteArray("[{\"id\": ");
     QTest::newRow("empty file") << QByteArray();
   }
-
-  void aDamagedFileGivesAnEmptyHistoryAndIsKeptAsBackup() {
+  void aFileThatIsNoHistoryIsKept() {
     test::FakeClock clock;
     test::SequentialUuids uuids;
     QFETCH(QByteArray, content);
     QVERIFY(test::putFile(historyPath(), content));
-    QVERIFY(test::putFile(backupPath(), "an older backup"));
     ProjectStore store(clock, uuids);
     QVERIFY(store.projects().empty());
-    QCOMPARE(contentOf(historyPath()), content);
-
-    // The older backup stays; the damaged file takes the next free name.
+    QCOMPARE(store.readProblem(), QStringLiteral("„") + historyPath() +
+                                      QStringLiteral("“ hat keinen gültigen Inhalt. Der Verlauf beginnt deshalb leer. "
+                                                     "Die Datei liegt unverändert unter „") +
+                                      backupPath() + QStringLiteral("“."));
+    QCOMPARE(contentOf(backupPath()), content);
+    QVERIFY(!QFile::exists(historyPath()));
     store.add(conversion("Neu", 10), "/work/Neu");
-    QCOMPARE(contentOf(backupPath()), QByteArray("an older backup"));
-    QCOMPARE(contentOf(backupPath() + QStringLiteral(".1")), content);
-    QCOMPARE(test::stampOf(backupPath() + QStringLiteral(".1")).mode, mode_t(0600));
     QVERIFY(ProjectStore(clock, uuids).projects() == store.projects());
+    QCOMPARE(contentOf(backupPath()), content);
+  }
 
-    // Only the damaged file is kept; later saves leave the backups alone.
-    store.remove(store.projects()[0].id);
-    QCOMPARE(contentOf(backupPath() + QStringLiteral(".1")), content);
-    QVERIFY(!QFile::exists(backupPath() + QStringLiteral(".2")));
+  // A value the history can do without is read with its default when it is
+  // missing or null; the file stays as it is.
+  void missingOptionalValuesHaveDefaults_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<std::vector<tovrane::ConversionWarning>>("warnings");
+    using Json = tovrane::json::Json;
+    const Json valid = *tovrane::json::tryParse(foreignRecord);
+    const auto withChanged = [&valid](const char* name, std::vector<tovrane::ConversionWarning> warnings,
+                                      auto change) {
+      Json changed = valid;
+      change(changed);
+      QTest::newRow(name) << QByteArray::fromStdString(Json::array({changed}).dump()) << warnings;
+    };
+    withChanged("warning without source", {{"a", "b", ""}},
+                [](Json& r) { r["warnings"] = Json::parse(R"([{"file":"a","message":"b"}])"); });
+    withChanged("warning whose source is null", {{"a", "b", ""}},
+                [](Json& r) { r["warnings"] = Json::parse(R"([{"file":"a","message":"b","source":null}])"); });
+    withChanged("record without warnings", {}, [](Json& r) { r.erase("warnings"); });
+    withChanged("warnings null", {}, [](Json& r) { r["warnings"] = nullptr; });
+    withChanged("placeholders and warnings left out null", {}, [](Json& r) {
+      r["placeholders"] = nullptr;
+      r["warningsLeftOut"] = nullptr;
+    });
+  }
+  void missingOptionalValuesHaveDefaults() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    QFETCH(QByteArray, content);
+    QFETCH(std::vector<tovrane::ConversionWarning>, warnings);
+    QVERIFY(test::putFile(historyPath(), content));
+    const test::FileStamp before = test::stampOf(historyPath());
+    ProjectStore store(clock, uuids);
+    ProjectRecord expected = fixtureRecords()[1];
+    expected.warnings = warnings;
+    QCOMPARE(store.projects().size(), std::size_t(1));
+    QVERIFY(store.projects()[0] == expected);
+    QVERIFY(!store.readProblem());
+    QVERIFY(test::stampOf(historyPath()) == before);
+    QVERIFY(!QFile::exists(backupPath()));
+  }
+
+  // A damaged file met while another instance holds the folder's lock
+  // cannot be moved aside at once: that is said, and the next save moves
+  // it and says where.
+  void aDamagedFileMetWhileLockedIsKeptByTheNextSave() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    const QByteArray content = QByteArray("[") + foreignRecord + ", 7]";
+    QVERIFY(test::putFile(historyPath(), content));
+    std::optional<ProjectStore> store;
+    {
+      test::LockHolder other;
+      QVERIFY(test::returnsWhileHeld(other, [&] { store.emplace(clock, uuids); }));
+      QCOMPARE(names(*store), QStringList{"Notizen"});
+      QCOMPARE(store->readProblem(),
+               QStringLiteral("„") + historyPath() +
+                   QStringLiteral("“ enthält einen Eintrag, der sich nicht lesen lässt (Eintrag 2: erwartet Objekt, "
+                                  "gefunden ganze Zahl). Der übrige Eintrag wird angezeigt. Die Datei wird beim "
+                                  "nächsten Speichern beiseitegelegt, nicht überschrieben."));
+      QCOMPARE(contentOf(historyPath()), content);
+    }
+    QSignalSpy found(&*store, &ProjectStore::readProblemFound);
+    store->add(conversion("Neu", 10), "/work/Neu");
+    QVERIFY(!store->saveError());
+    QCOMPARE(contentOf(backupPath()), content);
+    const QString said = QStringLiteral("„") + historyPath() +
+                         QStringLiteral("“ enthält einen Eintrag, der sich nicht lesen lässt (Eintrag 2: erwartet "
+                                        "Objekt, gefunden ganze Zahl). Die Datei liegt unverändert unter „") +
+                         backupPath() + QStringLiteral("“.");
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0][0].toString(), said);
+    QCOMPARE(store->readProblem(), said);
+    QCOMPARE(names(ProjectStore(clock, uuids)), (QStringList{"Neu", "Notizen"}));
   }
 
   // Whatever stands in the history's place, the window appears: reading
@@ -308,6 +450,9 @@ class ProjectStoreTest : public QObject {
     QVERIFY(test::putSpecial(historyPath(), kind));
     ProjectStore store(clock, uuids);
     QVERIFY(store.projects().empty());
+    QVERIFY2(store.readProblem() && store.readProblem()->endsWith(QStringLiteral("Die Datei liegt unverändert unter „") +
+                                                                  backupPath() + QStringLiteral("“.")),
+             qPrintable(store.readProblem().value_or(QString())));
     store.add(conversion("Neu", 10), "/work/Neu");
     QVERIFY(!store.saveError());
     QCOMPARE(test::kindOf(historyPath()), QStringLiteral("file"));
@@ -315,32 +460,80 @@ class ProjectStoreTest : public QObject {
     QVERIFY(ProjectStore(clock, uuids).projects() == store.projects());
   }
 
-  // A record keeps its conversion's warnings while they take its share of
-  // the file, after one that says so: however many a conversion made, the
-  // history stays small enough to be read back.
-  void aRecordKeepsItsShareOfTheWarnings() {
+  // However many warnings conversions make, the history stays far below
+  // what it can read back, so no conversion is ever refused for size: a
+  // record keeps the first of its warnings within its share, and all
+  // records theirs within one budget, the newest first; the oldest give
+  // theirs up first. What a record gave up is counted.
+  void theHistoryKeepsItsWarningsWithinOneBudget() {
     test::FakeClock clock;
     test::SequentialUuids uuids;
     ProjectStore store(clock, uuids);
     const tovrane::ConversionResult few = conversion("Klein", 10);
     QVERIFY(store.add(few, "/work/Klein").warnings == few.warnings);
 
-    tovrane::ConversionResult many = conversion("Gross", 10);
-    constexpr std::size_t made = 40000;
-    many.warnings.clear();
-    for (std::size_t i = 0; i < made; ++i) {
-      many.warnings.push_back({"A.swift", "Nicht übersetzt: Modifikator .task", "x.task { }" + std::to_string(i)});
+    // Each makes more warnings than a record keeps.
+    constexpr int conversions = 7;
+    std::vector<std::vector<tovrane::ConversionWarning>> made;
+    for (int c = 0; c < conversions; ++c) {
+      tovrane::ConversionResult heavy = conversion("Gross", 10);
+      heavy.appName += std::to_string(c);
+      heavy.warnings = manyWarnings(c, 6000);
+      made.insert(made.begin(), heavy.warnings);
+      const ProjectRecord added = store.add(heavy, "/work/Gross");
+      QVERIFY(!store.saveError());
+      QVERIFY(added.warnings.size() > 1000 && added.warnings.size() < heavy.warnings.size());
     }
-    const std::vector<tovrane::ConversionWarning> kept = store.add(many, "/work/Gross").warnings;
-    QVERIFY(kept.size() > 1000 && kept.size() < made);
-    QCOMPARE(kept.front().file.str(), std::string(".tovrane/warnings.json"));
-    QCOMPARE(QString::fromStdString(kept.front().message),
-             QStringLiteral("Der Verlauf enthält nur die ersten %1 von 40000 Hinweisen – alle stehen in "
-                            ".tovrane/warnings.json im Android-Projekt")
-                 .arg(kept.size() - 1));
-    QVERIFY(std::equal(kept.begin() + 1, kept.end(), many.warnings.begin()));
-    QVERIFY(QFileInfo(historyPath()).size() < qint64(ProjectStore::maxWarningBytes + 4096));
+    made.push_back(few.warnings);
+
+    std::size_t previous = SIZE_MAX;
+    for (std::size_t at = 0; at < store.projects().size(); ++at) {
+      const ProjectRecord& record = store.projects()[at];
+      const std::vector<tovrane::ConversionWarning>& all = made[at];
+      QCOMPARE(record.warnings.size() + std::size_t(record.warningsLeftOut), all.size());
+      QVERIFY(std::equal(record.warnings.begin(), record.warnings.end(), all.begin()));
+      // Older records keep no more than newer ones (each made as many).
+      if (at + 1 < store.projects().size()) {
+        QVERIFY(record.warnings.size() <= previous);
+        previous = record.warnings.size();
+      }
+    }
+    QVERIFY(!store.projects()[0].warnings.empty());
+    QVERIFY(store.projects().back().warnings.empty());
+    QCOMPARE(store.projects().back().warningsLeftOut, 1);
+    QVERIFY(QFileInfo(historyPath()).size() < qint64(ProjectStore::historyWarningBytes + 64 * 1024));
     QVERIFY(ProjectStore(clock, uuids).projects() == store.projects());
+  }
+
+  // A history grown heavy before (each record with its megabyte of
+  // warnings) is made light by the next change; no record goes.
+  void aHeavyHistoryBecomesLightWithTheNextChange() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    std::vector<ProjectRecord> heavy;
+    for (int i = 0; i < 12; ++i) {
+      ProjectRecord record = fixtureRecords()[2];
+      record.id = uuids.next();
+      record.name = QStringLiteral("Alt %1").arg(i);
+      record.warnings = manyWarnings(i, 5500);
+      heavy.push_back(record);
+    }
+    const std::optional<std::string> text = encodeProjectHistory(heavy);
+    QVERIFY(text && text->size() > 12 * ProjectStore::maxWarningBytes);
+    QVERIFY(test::putFile(historyPath(), QByteArray::fromStdString(*text)));
+    ProjectStore store(clock, uuids);
+    QVERIFY(store.projects() == heavy);
+    store.updateAI(heavy[5].id, aiRecord(0, true));
+    QVERIFY(!store.saveError());
+    QVERIFY(QFileInfo(historyPath()).size() < qint64(ProjectStore::historyWarningBytes + 64 * 1024));
+    const std::vector<ProjectRecord> stored = ProjectStore(clock, uuids).projects();
+    QCOMPARE(stored.size(), heavy.size());
+    for (std::size_t at = 0; at < stored.size(); ++at) {
+      QCOMPARE(stored[at].id, heavy[at].id);
+      QCOMPARE(stored[at].warnings.size() + std::size_t(stored[at].warningsLeftOut), heavy[at].warnings.size());
+    }
+    QVERIFY(stored[5].ai == aiRecord(0, true));
+    QVERIFY(stored.back().warnings.empty());
   }
 
   // Two instances of the app adding records at the same moment keep all of them.
@@ -425,19 +618,23 @@ class ProjectStoreTest : public QObject {
     test::SequentialUuids uuids;
     ProjectStore(clock, uuids).add(conversion("Wetter", 10), "/work/Wetter");
     test::LockHolder other;
-    QVERIFY(other.holds());
-    ProjectStore store(clock, uuids);
+    std::optional<ProjectStore> made;
+    QVERIFY(test::returnsWhileHeld(other, [&] { made.emplace(clock, uuids); }));
+    ProjectStore& store = *made;
     QCOMPARE(names(store), QStringList{"Wetter"});
     QSignalSpy failures(&store, &ProjectStore::saveFailed);
-    store.add(conversion("Notizen", 20), "/work/Notizen");
-    store.updateAI(store.projects()[0].id, aiRecord(0, true));
-    QVERIFY(other.holds());
-    const QString expected = QStringLiteral("„") + historyPath() +
-                             QStringLiteral("“ konnte nicht gespeichert werden: Ein anderes laufendes TovraneAndroid "
-                                            "sperrt den Ordner gerade. Die Einträge bleiben in der App erhalten und "
-                                            "werden gespeichert, sobald er frei ist.");
+    QVERIFY(test::returnsWhileHeld(other, [&] {
+      store.add(conversion("Notizen", 20), "/work/Notizen");
+      store.updateAI(store.projects()[0].id, aiRecord(0, true));
+    }));
+    const QString reason = QStringLiteral("„") + historyPath() +
+                           QStringLiteral("“ konnte nicht gespeichert werden: Ein anderes laufendes TovraneAndroid "
+                                          "sperrt den Ordner gerade.");
     QCOMPARE(failures.size(), 1);
-    QCOMPARE(failures[0][0].toString(), expected);
+    QCOMPARE(failures[0][0].toString(),
+             reason + QStringLiteral(" Die Einträge bleiben in der App erhalten und werden gespeichert, sobald er "
+                                     "frei ist."));
+    QCOMPARE(store.saveError(), reason);
     QCOMPARE(names(store), (QStringList{"Notizen", "Wetter"}));
     QCOMPARE(names(ProjectStore(clock, uuids)), QStringList{"Wetter"});
 
@@ -456,14 +653,32 @@ class ProjectStoreTest : public QObject {
     ProjectStore store(clock, uuids);
     QVERIFY(store.saveUnsaved(std::chrono::milliseconds::zero()));
     test::LockHolder other;
-    QVERIFY(other.holds());
-    store.add(conversion("Wetter", 10), "/work/Wetter");
-    QVERIFY(!store.saveUnsaved(std::chrono::milliseconds::zero()));
-    QVERIFY(other.holds());
+    QVERIFY(test::returnsWhileHeld(other, [&] {
+      store.add(conversion("Wetter", 10), "/work/Wetter");
+      QVERIFY(!store.saveUnsaved(StoreFile::saveWait));
+    }));
     QVERIFY(!QFile::exists(historyPath()));
     QVERIFY(other.release());
     QVERIFY(store.saveUnsaved(test::patience));
     QCOMPARE(names(ProjectStore(clock, uuids)), QStringList{"Wetter"});
+  }
+
+  // A neighbour saving change after change gives the folder back for a
+  // moment only, and wants it again at once. A save here queues for it
+  // meanwhile, so it is handed the folder at the neighbour's next release,
+  // well within its wait.
+  void aNeighbourSavingChangeAfterChangeStarvesNoSave() {
+    test::FakeClock clock;
+    test::SequentialUuids uuids;
+    ProjectStore store(clock, uuids);
+    test::LockHolder neighbour("churn");
+    QSignalSpy failures(&store, &ProjectStore::saveFailed);
+    for (int change = 0; change < 5; ++change) {
+      store.add(conversion("Wetter", change), "/work/Wetter");
+    }
+    QCOMPARE(failures.size(), 0);
+    QVERIFY(neighbour.release());
+    QCOMPARE(ProjectStore(clock, uuids).projects().size(), std::size_t(5));
   }
 
   // A save that fails (here: the file may not grow, as on a full disk) is
@@ -486,10 +701,12 @@ class ProjectStoreTest : public QObject {
                                             "gespeichert.");
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures[0][0].toString(), expected);
-    QCOMPARE(store.saveError(), std::optional(expected));
+    QVERIFY(store.saveError() && expected.startsWith(*store.saveError()));
     QCOMPARE(store.projects().size(), std::size_t(3));
     QCOMPARE(ProjectStore(clock, uuids).projects().size(), std::size_t(1));
-    QCOMPARE(QDir(AppPaths::folder()).entryList(QDir::Hidden | QDir::Files), QStringList{"projekte.json"});
+    // No temporary file is left; the queue for the folder's lock stays.
+    QCOMPARE(QDir(AppPaths::folder()).entryList(QDir::Hidden | QDir::Files),
+             (QStringList{".warteschlange", "projekte.json"}));
 
     store.add(conversion("Vierte", 40), "/work/Vierte");
     QVERIFY(!store.saveError());

@@ -4,17 +4,23 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tovrane::app::test {
 
@@ -67,13 +73,25 @@ inline QList<int> runWriters(const QList<QStringList>& argumentLists) {
   return codes;
 }
 
+// Whether some process holds the lock of the application's folder right now
+// (asked without waiting; a free lock is given back at once).
+inline bool folderLocked() {
+  const int folder = ::open(QFile::encodeName(AppPaths::folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const bool locked = ::flock(folder, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(folder);
+  return locked;
+}
+
 // Another instance of the app that holds the folder's lock from
-// construction until release() (or destruction).
+// construction until release() (or destruction): all the time ("hold"), or
+// as one saving change after change, giving it back for a moment every
+// 50 ms ("churn").
 class LockHolder {
  public:
-  LockHolder() {
+  explicit LockHolder(const char* mode = "hold") {
     holder_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder_.start(QStringLiteral(TOVRANE_BINARY_DIR "/tests/app/app_store_writer"), {QStringLiteral("hold")});
+    holder_.start(QStringLiteral(TOVRANE_BINARY_DIR "/tests/app/app_store_writer"), {QString::fromUtf8(mode)});
     // Ten minutes: a guard against a hang only, also on a loaded machine.
     while (!holder_.canReadLine() && holder_.waitForReadyRead(600000)) {
     }
@@ -83,8 +101,9 @@ class LockHolder {
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
 
-  // Whether it took the lock and holds it still.
-  bool holds() const { return taken_ && holder_.state() == QProcess::Running; }
+  // Whether it took the lock and holds it now ("hold" only): the lock is
+  // asked, not the process's state, which changes only with the events.
+  bool holds() const { return taken_ && folderLocked(); }
   // Gives the lock back; true when the holder ended as it should.
   bool release() {
     if (holder_.state() == QProcess::NotRunning) {
@@ -100,6 +119,22 @@ class LockHolder {
   QProcess holder_;
   bool taken_ = false;
 };
+
+// How long a call that waits for the folder's lock may take while another
+// instance holds it: far more than the half second it waits, also on a
+// loaded machine; far less than a wait that would freeze the window.
+inline constexpr std::chrono::seconds promptly{5};
+
+// Runs action while `other` holds the folder's lock. False unless the lock
+// was held from before action until it returned, and it returned promptly.
+template <class Action>
+bool returnsWhileHeld(const LockHolder& other, Action&& action) {
+  if (!other.holds()) return false;
+  QElapsedTimer timer;
+  timer.start();
+  action();
+  return timer.elapsed() < std::chrono::milliseconds(promptly).count() && other.holds();
+}
 
 // Puts something that is no history or key file at path: "fifo" (a named
 // pipe without a writer), "device link" (a link to /dev/zero, endless),
@@ -183,9 +218,7 @@ bool whileSavesFail(bool locked, Action&& action) {
     return true;
   }
   LockHolder other;
-  if (!other.holds()) return false;
-  action();
-  return other.holds();
+  return returnsWhileHeld(other, action);
 }
 
 }  // namespace tovrane::app::test

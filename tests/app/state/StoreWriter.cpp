@@ -3,12 +3,14 @@
 // in the data folder the environment names (the test's, in test mode).
 //   app_store_writer history <name prefix> <count>
 //   app_store_writer keys <service prefix> <count>
-//   app_store_writer hold
+//   app_store_writer hold|churn
 // Each record and each key is saved on its own, as the app saves each change;
 // what found the folder locked is saved again, as the app does. "hold" takes
 // the folder's lock, writes "held" and a line break, and keeps the lock
 // until its standard input ends, two minutes at most: a test whose call
-// waits for the lock then fails instead of hanging.
+// waits for the lock then fails instead of hanging. "churn" does the same,
+// but gives the lock back every 50 ms and takes it again at once, as an
+// instance saving change after change (each taking that long) does.
 #include "app/state/Clock.hpp"
 #include "app/state/Keychain.hpp"
 #include "app/state/ProjectStore.hpp"
@@ -20,6 +22,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <poll.h>
 #include <unistd.h>
@@ -29,6 +32,8 @@ namespace {
 constexpr std::chrono::minutes patience(10);
 // Far beyond any test step taken while the lock is held.
 constexpr std::chrono::minutes holdAtMost(2);
+// How long a churning holder keeps the lock each time.
+constexpr std::chrono::milliseconds churnStep(50);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,10 +41,11 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
   const QStringList arguments = QCoreApplication::arguments();
-  if (arguments.size() == 2 && arguments[1] == QLatin1String("hold")) {
+  if (arguments.size() == 2 && (arguments[1] == QLatin1String("hold") || arguments[1] == QLatin1String("churn"))) {
+    const bool churn = arguments[1] == QLatin1String("churn");
     const StoreFile file(QStringLiteral("projekte.json"), 0);
-    const StoreFile::Lock lock(file, patience);
-    if (lock.busy()) {
+    std::optional<StoreFile::Lock> lock(std::in_place, file, patience);
+    if (lock->busy()) {
       return 1;
     }
     std::printf("held\n");
@@ -49,8 +55,17 @@ int main(int argc, char** argv) {
     for (;;) {
       pollfd input{STDIN_FILENO, POLLIN, 0};
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      const int ready = ::poll(&input, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+      const long long wait = churn ? std::min<long long>(left.count(), churnStep.count()) : left.count();
+      const int ready = ::poll(&input, 1, static_cast<int>(std::max<long long>(wait, 0)));
       if (ready < 0 && errno == EINTR) {
+        continue;
+      }
+      if (ready == 0 && churn && left > churnStep) {
+        lock.reset();
+        lock.emplace(file, patience);
+        if (lock->busy()) {
+          return 1;
+        }
         continue;
       }
       // Time is up, the input ended or failed: the lock goes back.
@@ -62,7 +77,7 @@ int main(int argc, char** argv) {
   bool counted = false;
   const int count = arguments.value(3).toInt(&counted);
   if (arguments.size() != 4 || !counted) {
-    std::fprintf(stderr, "usage: app_store_writer history|keys <prefix> <count> | hold\n");
+    std::fprintf(stderr, "usage: app_store_writer history|keys <prefix> <count> | hold | churn\n");
     return 2;
   }
   const QString kind = arguments[1];

@@ -245,6 +245,45 @@ class ProjectDetailViewTest : public QObject {
     QCOMPARE(before.tile("coverageTile"), "98 % / inkl. KI");
   }
 
+  // Warnings the history left out to stay small are not hidden: the
+  // section says how many it lists of how many, also when it lists none,
+  // and points to the output's list of them all.
+  void warningsLeftOutAreSaid_data() {
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("leftOut");
+    QTest::addColumn<QString>("note");  // "(none)": no note; empty: no section
+    const QString list = QStringLiteral(" „") + temporaryHome() + QStringLiteral("/Wetter-Android/.tovrane/warnings.json“.");
+    QTest::newRow("all kept") << 3 << 0 << QStringLiteral("(none)");
+    QTest::newRow("some left out") << 2 << 5
+                                   << "Der Verlauf enthält nur die ersten 2 von 7 Hinweisen dieser Umwandlung. Alle "
+                                      "stehen in" + list;
+    QTest::newRow("one kept") << 1 << 1
+                              << "Der Verlauf enthält nur den ersten von 2 Hinweisen dieser Umwandlung. Alle stehen "
+                                 "in" + list;
+    QTest::newRow("all left out") << 0 << 5
+                                  << "Der Verlauf enthält die 5 Hinweise dieser Umwandlung nicht mehr. Alle stehen "
+                                     "in" + list;
+    QTest::newRow("the one left out") << 0 << 1
+                                      << "Der Verlauf enthält den Hinweis dieser Umwandlung nicht mehr. Er steht "
+                                         "in" + list;
+    QTest::newRow("none made") << 0 << 0 << QString();
+  }
+  void warningsLeftOutAreSaid() {
+    QFETCH(int, kept);
+    QFETCH(int, leftOut);
+    QFETCH(QString, note);
+    AppFixture fixture;
+    ProjectRecord record = wetter(std::nullopt);
+    record.warnings.assign(static_cast<std::size_t>(kept), record.warnings.front());
+    record.warningsLeftOut = leftOut;
+    const DetailPage page(fixture, record);
+    QCOMPARE(page.content().findChild<WarningsSection*>() != nullptr, !note.isEmpty());
+    if (note.isEmpty()) return;
+    QCOMPARE(page.text("warningsNote"), note);
+    QCOMPARE(page.shown("warningList"), kept > 0);
+    if (QTest::currentDataTag() == QByteArray("all left out")) page.snap(QStringLiteral("detail-warnings-left-out"));
+  }
+
   // Counts of one read in the singular: one Swift file of one line, one
   // asset, and one place solved of two, one left, after the repairs.
   void countsOfOneInTheSingular() {

@@ -1,22 +1,31 @@
 #include "app/cards/GuideView.hpp"
+#include "app/platform/Dialogs.hpp"
 #include "app/state/AIRepairModel.hpp"
+#include "app/state/AppPaths.hpp"
 #include "app/state/JobCenter.hpp"
+#include "app/state/ProjectHistoryFile.hpp"
 #include "app/state/ProjectStore.hpp"
 #include "app/window/ContentView.hpp"
 #include "app/window/JobsToolbarButton.hpp"
 #include "app/window/MainWindow.hpp"
 #include "app/window/Sidebar.hpp"
 #include "app/window/SidebarModel.hpp"
+#include "core/support/Json.hpp"
 #include "tests/app/AppTest.hpp"
 #include "tests/app/fakes/AppFixture.hpp"
 #include "tests/app/state/StoreFiles.hpp"
 
+#include <QApplication>
 #include <QListView>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace tovrane::app;
 using namespace tovrane::app::test;
@@ -50,6 +59,14 @@ QStringList recentNames(const MainWindow& window) {
     }
   }
   return names;
+}
+
+// The box in which quitting waits for the history to be saved, if one is open.
+QWidget* waitingBox() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == QLatin1String("waitingBox")) return widget;
+  }
+  return nullptr;
 }
 
 bool guideShown(const MainWindow& window) {
@@ -267,30 +284,98 @@ class TovraneAndroidAppTest : public QObject {
     QVERIFY(fixture.dialogs.calls.isEmpty());
   }
 
-  // Quitting saves the history another instance's lock held back; what it
-  // still cannot save after its wait is told.
-  void quittingSavesWhatALockHeldBack() {
-    for (const bool freed : {true, false}) {
-      AppFixture fixture;
-      fixture.app->start();
-      ProjectStore& store = fixture.services().store;
-      LockHolder other;
-      QVERIFY(other.holds());
-      store.setProjects({historyRecord(QStringLiteral("Wetter"), QStringLiteral("/p/Wetter-Android"))});
-      store.save();
-      QVERIFY(store.saveError());
-      if (freed) {
-        QVERIFY(other.release());
+  // Quitting never ends with changes of the history unsaved without the
+  // user's say. While another instance holds the folder's lock, a box says
+  // so and the app tries on, the process still there: Escape, closing the
+  // box and "Warten" wait on. The box closes by itself once the changes are
+  // saved, or the user quits without them. Through the real dialogs, so
+  // that a box that went with the process would not be seen.
+  void quittingWaitsUntilTheHistoryIsSaved_data() {
+    QTest::addColumn<bool>("giveUp");
+    QTest::newRow("the lock is given back") << false;
+    QTest::newRow("quit without saving") << true;
+  }
+  void quittingWaitsUntilTheHistoryIsSaved() {
+    QFETCH(bool, giveUp);
+    WidgetDialogs dialogs;
+    AppFixture fixture(dialogs);
+    fixture.app->start();
+    QSignalSpy ended(fixture.app.get(), &TovraneAndroidApp::ended);
+    ProjectStore& store = fixture.services().store;
+    std::optional<LockHolder> other(std::in_place);
+    QVERIFY(other->holds());
+    store.setProjects({historyRecord(QStringLiteral("Wetter"), QStringLiteral("/p/Wetter-Android"))});
+    store.save();
+    QVERIFY(store.saveError());
+
+    // Looked at while quit() waits in the box.
+    QStringList seen;
+    QTimer look;
+    look.setInterval(20);
+    connect(&look, &QTimer::timeout, this, [&] {
+      QWidget* box = waitingBox();
+      if (box == nullptr || !box->isVisible()) return;
+      look.stop();
+      seen << (ended.isEmpty() ? QStringLiteral("waiting") : QStringLiteral("ended"));
+      seen << labelText(*box, "waitingTitle") << labelText(*box, "waitingText");
+      auto* wait = box->findChild<QPushButton*>(QStringLiteral("waitButton"));
+      auto* quit = box->findChild<QPushButton*>(QStringLiteral("giveUpButton"));
+      seen << wait->text() + QLatin1String(wait->isDefault() ? " (default)" : "") << quit->text();
+      if (!giveUp) capture(box, QStringLiteral("quit-waits-for-the-history"));
+      QTest::keyClick(box, Qt::Key_Escape);
+      box->close();
+      wait->click();
+      seen << (box->isVisible() && ended.isEmpty() ? QStringLiteral("still waiting") : QStringLiteral("gone"));
+      if (giveUp) {
+        quit->click();
+      } else {
+        other.reset();
       }
-      QVERIFY(fixture.app->quit(nullptr));
-      QCOMPARE(contentOf(appFile("projekte.json")).contains("Wetter"), freed);
-      QCOMPARE(fixture.dialogs.warnings.size(), freed ? 1 : 2);
-      if (!freed) {
-        QCOMPARE(fixture.dialogs.warnings.last(),
-                 QStringLiteral("Speichern fehlgeschlagen: Die letzten Änderungen am Verlauf ließen sich vor dem "
-                                "Beenden nicht speichern und gehen verloren."));
-      }
-    }
+    });
+    look.start();
+    QVERIFY(fixture.app->quit(nullptr));
+
+    QCOMPARE(seen, (QStringList{QStringLiteral("waiting"), QStringLiteral("Verlauf noch nicht gespeichert"),
+                                QStringLiteral("„") + appFile("projekte.json") +
+                                    QStringLiteral("“ konnte nicht gespeichert werden: Ein anderes laufendes "
+                                                   "TovraneAndroid sperrt den Ordner gerade.\n\nTovraneAndroid "
+                                                   "versucht es weiter und beendet sich, sobald die letzten "
+                                                   "Änderungen am Verlauf gespeichert sind. Ohne Speichern gehen "
+                                                   "sie verloren."),
+                                QStringLiteral("Warten (default)"), QStringLiteral("Ohne Speichern beenden"),
+                                QStringLiteral("still waiting")}));
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(waitingBox() == nullptr || !waitingBox()->isVisible());
+    QCOMPARE(contentOf(appFile("projekte.json")).contains("Wetter"), !giveUp);
+  }
+
+  // A history that cannot be read whole is told over the first window when
+  // the app starts: what could not be read, what is shown, where the file
+  // was kept.
+  void aHistoryNotReadWholeIsToldAtStart() {
+    WidgetDialogs dialogs;
+    tovrane::json::Json file = tovrane::json::Json::parse(
+        *encodeProjectHistory({historyRecord(QStringLiteral("Wetter"), QStringLiteral("/p/Wetter-Android"))}));
+    file.push_back(tovrane::json::Json::object({{"id", 7}}));
+    AppFixture fixture(dialogs, [&file] {
+      QDir(AppPaths::folder()).removeRecursively();
+      QVERIFY(putFile(appFile("projekte.json"), QByteArray::fromStdString(file.dump(2))));
+    });
+    MainWindow& window = fixture.app->start();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, test::patienceMs));
+    QCOMPARE(recentNames(window), QStringList{"Wetter"});
+    auto* box = window.findChild<QMessageBox*>();
+    QVERIFY(box != nullptr && box->isVisible());
+    // The title stands in the box too, not only in a title bar that a Linux desktop may not draw.
+    QCOMPARE(box->windowTitle(), QStringLiteral("Verlauf nicht vollständig gelesen"));
+    QCOMPARE(box->text(), QStringLiteral("<b>Verlauf nicht vollständig gelesen</b>"));
+    QCOMPARE(box->informativeText(), QStringLiteral("„") + appFile("projekte.json") +
+                              QStringLiteral("“ enthält einen Eintrag, der sich nicht lesen lässt (Eintrag 2.id: "
+                                             "erwartet Text, gefunden ganze Zahl). Der übrige Eintrag wird angezeigt. "
+                                             "Die Datei liegt unverändert unter „") +
+                              appFile("projekte.json.bak") + QStringLiteral("“."));
+    QCOMPARE(contentOf(appFile("projekte.json.bak")), QByteArray::fromStdString(file.dump(2)));
+    capture(box, QStringLiteral("history-not-read-whole"));
   }
 
   // Tab goes through the sidebar (list, the banner's button, "Anleitung"),
