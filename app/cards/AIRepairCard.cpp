@@ -114,7 +114,7 @@ class DoneView : public AIRepairView {
 
     QString open = QStringLiteral("Offene Platzhalter: ") + QString::number(result.remainingPlaceholders);
     if (result.costUSD > 0) {
-      open += QStringLiteral(" · Kosten ≈ ") + fixedDecimals(result.costUSD, 2) + QStringLiteral(" $");
+      open += QStringLiteral(" · Kosten ") + costEstimate(result.costUSD);
     }
     QLabel* placeholders = plainLabel(open, app::font(TextStyle::callout), secondaryText());
     placeholders->setObjectName(QStringLiteral("repairPlaceholders"));

@@ -141,7 +141,7 @@ void AIRepairRunningView::sync() {
   status_->setFullText(model_.status());
   tick();
   cost_->setVisible(model_.backend() == Backend::api);
-  cost_->setText(QStringLiteral("≈ ") + fixedDecimals(model_.cost(), 2) + QStringLiteral(" $"));
+  cost_->setText(costEstimate(model_.cost()));
   escalation_->setVisible(model_.escalations() >= 1);
   escalationText_->setText(
       QStringLiteral("%1× an ein stärkeres Modell weitergegeben · aktuell ").arg(model_.escalations()) +

@@ -797,7 +797,7 @@ TEST(RepairReport, SectionLinesFollowTheResult) {
                 "- Modelle: Claude claude-sonnet-5 ×1, Gemini gemini-pro-latest ×2\n"
                 "- Verbleibende Platzhalter: 0\n"
                 "- Kompiliert: ja ✅\n"
-                "- Geschätzte API-Kosten: 0.03 $\n");
+                "- Geschätzte API-Kosten: 0,03 $\n");
   // One line per warning, whatever line breaks an error body brought along.
   EXPECT_EQ(section(resultOf(4, 2, false, 12, 1234.5,
                              {"A.kt: Die KI hat keinen Code zurückgegeben.",
@@ -809,7 +809,7 @@ TEST(RepairReport, SectionLinesFollowTheResult) {
                 "- Modelle: Lokal qwen2.5-coder:7b ×12\n"
                 "- Verbleibende Platzhalter: 2\n"
                 "- Kompiliert: nein – 12 Fehler übrig\n"
-                "- Geschätzte API-Kosten: 1234.50 $\n"
+                "- Geschätzte API-Kosten: 1234,50 $\n"
                 "- ⚠︎ A.kt: Die KI hat keinen Code zurückgegeben.\n"
                 "- ⚠︎ B.kt: KI-API-Fehler 502: <html> <h1>Bad gateway</h1> # nginx\n"
                 "- ⚠︎ C.kt: KI-API-Fehler 500: a b c\uFFFD[2J\n"
@@ -820,7 +820,7 @@ TEST(RepairReport, SectionLinesFollowTheResult) {
                 "- Dateien bearbeitet: 0\n"
                 "- Modelle: \n"
                 "- Verbleibende Platzhalter: 7\n"
-                "- Geschätzte API-Kosten: 0.00 $\n");
+                "- Geschätzte API-Kosten: 0,00 $\n");
 }
 
 TEST(RepairReport, CostIgnoresTheProcessLocale) {
@@ -847,7 +847,7 @@ TEST(RepairReport, CostIgnoresTheProcessLocale) {
   std::setlocale(LC_NUMERIC, previous.c_str());
   ::unsetenv("LOCPATH");
   EXPECT_STREQ(printed, "0,03");  // the locale is in force
-  EXPECT_NE(section.find("- Geschätzte API-Kosten: 0.03 $\n"), std::string::npos) << section;
+  EXPECT_NE(section.find("- Geschätzte API-Kosten: 0,03 $\n"), std::string::npos) << section;
 }
 
 TEST(RepairReport, EveryRunAddsASectionToTheExistingReport) {
