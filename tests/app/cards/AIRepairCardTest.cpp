@@ -179,11 +179,12 @@ class AIRepairCardTest : public QObject {
              "Zuletzt bearbeitet: 8.kt · 7.kt · 6.kt · 5.kt · 4.kt · 3.kt");
   }
 
-  // The title counts the open places until a run is done; done without a result shows only the header.
+  // The title counts the open places until a run is done, and none when
+  // none is left; done without a result shows only the header.
   void title() {
     Fixture fixture;
     const auto card = fixture.card(0);
-    QCOMPARE(card->title(), "Restliche 0 Stellen mit KI lösen");
+    QCOMPARE(card->title(), "KI-Reparatur");
     card->setPlaceholders(7);
     QCOMPARE(card->title(), "Restliche 7 Stellen mit KI lösen");
     fixture.model().setPhase(repair_phase::Done{});
@@ -485,7 +486,7 @@ class AIRepairCardTest : public QObject {
     QCOMPARE(card->title(), "Restliche 12 Stellen mit KI lösen");
     QCOMPARE(labelText(*card, "repairDone"), "3");
     QCOMPARE(labelText(*card, "repairOf"), "von 12 Stellen gelöst");
-    QCOMPARE(labelText(*card, "repairFiles"), "· 2 von 8 Dateien fertig");
+    QCOMPARE(labelText(*card, "repairFiles"), "· 2 Dateien fertig");
     QCOMPARE(labelText(*card, "repairPercent"), "25 %");
     QVERIFY(shownIn(*card, "repairErrors"));
     QCOMPARE(labelText(*card, "repairErrors"), "5 Kompilierfehler offen");
@@ -508,12 +509,15 @@ class AIRepairCardTest : public QObject {
   }
 
   // A count of one reads in the singular, the denominator's noun included.
+  // The files count claims no total: the first file of two is no "1 von 1".
   void runningCountsOfOne() {
     Fixture fixture;
     const auto card = fixture.card(1);
     place(*card);
-    fixture.startHeld({repair_event::Progress{0, 1}, repair_event::FileStarted{"Main.kt"}});
-    QTRY_COMPARE(labelText(*card, "repairFiles"), "· 0 von 1 Datei fertig");
+    fixture.startHeld({repair_event::Progress{0, 1},
+                       repair_event::Status{"Gemini gemini-flash-latest ergänzt 2 Dateien mit offenen Stellen …"},
+                       repair_event::FileStarted{"Main.kt"}, repair_event::FileFinished{"Main.kt"}});
+    QTRY_COMPARE(labelText(*card, "repairFiles"), "· 1 Datei fertig");
     QCOMPARE(labelText(*card, "repairOf"), "von 1 Stelle gelöst");
     QCOMPARE(card->title(), "Restliche 1 Stelle mit KI lösen");
   }
@@ -724,10 +728,17 @@ class AIRepairCardTest : public QObject {
     QCOMPARE(focused(), "runAgainButton");
   }
 
+  // "Nochmal versuchen" runs again with the same settings and hands the
+  // finish action over, as the start button does; while no start could run
+  // (the key gone) it is off, and "Modell wählen …" leads to the setup.
   void failed() {
     Fixture fixture;
-    fixture.engine.repairs.push_back(
-        {{}, EngineError(EngineError::Kind::failed, "Der API-Schlüssel ist ungültig oder hat keine Berechtigung.")});
+    fixture.model().setBackend(Backend::api);
+    fixture.model().setGeminiKey(QStringLiteral("AIza-test"));
+    const EngineError refused(EngineError::Kind::failed, "Der API-Schlüssel ist ungültig oder hat keine Berechtigung.");
+    fixture.engine.repairs.push_back({{}, refused});
+    fixture.engine.repairs.push_back({{}, result(1, {}, 0, 0)});
+    fixture.engine.repairs.push_back({{}, refused});
     const auto card = fixture.card(4);
     place(*card);
     fixture.model().start();
@@ -736,9 +747,18 @@ class AIRepairCardTest : public QObject {
     QCOMPARE(card->title(), "Restliche 4 Stellen mit KI lösen");
     snap(*card, "ai-card-failed");
     find(*card, "retryButton")->click();
+    QVERIFY(std::holds_alternative<repair_phase::Running>(fixture.model().phase()));
+    QTRY_COMPARE(fixture.finished, QStringList{"1 left with Modell-Leiter (Lokal · Gemini · Claude · OpenAI)"});
+
+    find(*card, "runAgainButton")->click();
+    QTRY_VERIFY(shownIn(*card, "repairFailure"));
+    QVERIFY(find(*card, "retryButton")->isEnabled());
+    fixture.model().setGeminiKey(QString());
+    QVERIFY(!find(*card, "retryButton")->isEnabled());
+    find(*card, "chooseModelButton")->click();
     QVERIFY(std::holds_alternative<repair_phase::Idle>(fixture.model().phase()));
     QVERIFY(shownIn(*card, "repairSetup"));
-    QCOMPARE(fixture.finished, QStringList{});
+    QCOMPARE(fixture.engine.calls().filter(QStringLiteral("run")).size(), 3);
   }
 };
 
