@@ -418,6 +418,11 @@ class SettingsPageTest : public QObject {
     };
     QCOMPARE(entries(*settingsPicker), entries(*cardPicker));
     QCOMPARE(::stored().allKeys(), keys);
+    if (QTest::currentDataTag() == QByteArray("Claude Code found")) {
+      capturePage(page.get(), QStringLiteral("settings-default-claude-code-found"));
+      showAtWidth(card, 640);
+      capture(&card, QStringLiteral("ai-card-default-claude-code-found"));
+    }
   }
 
   // Sharing needs the fixes service: a build without its address offers no

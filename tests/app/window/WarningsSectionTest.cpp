@@ -224,6 +224,10 @@ class WarningsSectionTest : public QObject {
     QFETCH(QString, detail);
     WarningsSection section({warning("Nicht unterstützter Ausdruck", file.toStdString(), source.toStdString())});
     QCOMPARE(listOf(section)->model()->index(0, 0).data(Qt::UserRole).toString(), detail);
+    if (QTest::currentDataTag() == QByteArray("no source")) {
+      test::showAtWidth(section, 520);
+      test::capture(&section, QStringLiteral("warnings-section-without-source"));
+    }
   }
 
   // On a narrow page the chips of many categories go on in further lines,
