@@ -52,6 +52,14 @@ QWidget* outcomeRow(const QString& name, const QString& symbol, const QString& t
   return symbolRow(mark, label);
 }
 
+// "Modell wählen …": back to the setup, every setting kept.
+QPushButton* chooseModelButton(std::function<void()> choose, QWidget* parent) {
+  QPushButton* button = borderedButton(QStringLiteral("Modell wählen …"), QStringLiteral("chooseModelButton"), parent);
+  button->setIcon(icon(QStringLiteral("slider.horizontal.3"), Brand::ink()));
+  QObject::connect(button, &QPushButton::clicked, parent, std::move(choose));
+  return button;
+}
+
 // Done: what the run solved (with the reasons when it solved nothing), the
 // compile outcome, the open placeholders with the cost, and the ways on. A
 // success mark stands only for what succeeded: places solved, a project
@@ -114,7 +122,7 @@ class DoneView : public AIRepairView {
 
     QString open = QStringLiteral("Offene Platzhalter: ") + QString::number(result.remainingPlaceholders);
     if (result.costUSD > 0) {
-      open += QStringLiteral(" · Kosten ≈ ") + fixedDecimals(result.costUSD, 2) + QStringLiteral(" $");
+      open += QStringLiteral(" · Kosten ") + costEstimate(result.costUSD);
     }
     QLabel* placeholders = plainLabel(open, app::font(TextStyle::callout), secondaryText());
     placeholders->setObjectName(QStringLiteral("repairPlaceholders"));
@@ -124,13 +132,9 @@ class DoneView : public AIRepairView {
     QPushButton* runAgain =
         borderedButton(QStringLiteral("Nochmal durchlaufen lassen"), QStringLiteral("runAgainButton"), this);
     connect(runAgain, &QPushButton::clicked, this, std::move(again));
-    QPushButton* chooseModel =
-        borderedButton(QStringLiteral("Modell wählen …"), QStringLiteral("chooseModelButton"), this);
-    chooseModel->setIcon(icon(QStringLiteral("slider.horizontal.3"), Brand::ink()));
-    connect(chooseModel, &QPushButton::clicked, this, std::move(choose));
     setFocusProxy(runAgain);
     buttons->addWidget(runAgain);
-    buttons->addWidget(chooseModel);
+    buttons->addWidget(chooseModelButton(std::move(choose), this));
     buttons->addStretch();
     column->addLayout(buttons);
   }
@@ -147,10 +151,13 @@ class DoneView : public AIRepairView {
   }
 };
 
-// Failed: the message as it came, and the way back to the setup.
+// Failed: the message as it came; trying again with the same settings
+// (while a start can run), or back to the setup.
 class FailedView : public AIRepairView {
  public:
-  FailedView(const QString& message, std::function<void()> back, QWidget* parent) : AIRepairView(parent) {
+  FailedView(const AIRepairModel& model, const QString& message, std::function<void()> again,
+             std::function<void()> choose, QWidget* parent)
+      : AIRepairView(parent), model_(model) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -160,12 +167,24 @@ class FailedView : public AIRepairView {
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(
         symbolRow(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), TextStyle::body, Brand::swift()), text));
-    QPushButton* retry = borderedButton(QStringLiteral("Nochmal versuchen"), QStringLiteral("retryButton"), this);
-    connect(retry, &QPushButton::clicked, this, std::move(back));
-    setFocusProxy(retry);
-    column->addWidget(retry, 0, Qt::AlignLeft);
+    auto* buttons = new QHBoxLayout;
+    retry_ = borderedButton(QStringLiteral("Nochmal versuchen"), QStringLiteral("retryButton"), this);
+    connect(retry_, &QPushButton::clicked, this, std::move(again));
+    buttons->addWidget(retry_);
+    choose_ = chooseModelButton(std::move(choose), this);
+    buttons->addWidget(choose_);
+    buttons->addStretch();
+    column->addLayout(buttons);
   }
-  void sync() override {}
+  void sync() override {
+    retry_->setEnabled(model_.canStart());
+    setFocusProxy(retry_->isEnabled() ? retry_ : choose_);
+  }
+
+ private:
+  const AIRepairModel& model_;
+  QPushButton* retry_;
+  QPushButton* choose_;
 };
 }  // namespace
 
@@ -236,9 +255,11 @@ void AIRepairCard::start() {
 void AIRepairCard::refresh() {
   const RepairPhase& phase = model_.phase();
   const bool done = std::holds_alternative<repair_phase::Done>(phase);
-  title_->setText(done ? QStringLiteral("KI-Reparatur")
-                       : QStringLiteral("Restliche ") + counted(placeholders_, "Stelle", "Stellen") +
-                             QStringLiteral(" mit KI lösen"));
+  // With no place left the card still mends compile errors: it counts no places then.
+  title_->setText(done || placeholders_ <= 0
+                      ? QStringLiteral("KI-Reparatur")
+                      : QStringLiteral("Restliche ") + counted(placeholders_, "Stelle", "Stellen") +
+                            QStringLiteral(" mit KI lösen"));
   // Only the done view depends on the result (a run sets it just before it turns done).
   const bool hasResult = done && model_.result().has_value();
   if (shownPhase_ == phase && shownResult_ == hasResult) {
@@ -272,7 +293,7 @@ void AIRepairCard::refresh() {
   } else if (done && hasResult) {
     view_ = new DoneView(model_, [this] { start(); }, toSetup, nullptr);
   } else if (const auto* failed = std::get_if<repair_phase::Failed>(&phase)) {
-    view_ = new FailedView(failed->text, toSetup, nullptr);
+    view_ = new FailedView(model_, failed->text, [this] { start(); }, toSetup, nullptr);
   }
   if (view_ != nullptr) {
     view_->sync();

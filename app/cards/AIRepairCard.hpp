@@ -51,7 +51,7 @@ class AIRepairCard : public QWidget {
   int placeholders() const { return placeholders_; }
   void setPlaceholders(int placeholders);
 
-  // "Restliche N Stellen mit KI lösen", or "KI-Reparatur" once done.
+  // "Restliche N Stellen mit KI lösen", or "KI-Reparatur" once done or with none left.
   QString title() const;
   // The view below the header; null when nothing is shown there (done without a result).
   QWidget* view() const;

@@ -116,11 +116,10 @@ void AIRepairRunningView::sync() {
   const double fraction = AIRepairCard::fraction(model_.done(), model_.total(), card_.placeholders());
   done_->setText(QString::number(model_.done()));
   of_->setText(QStringLiteral("von ") + counted(denominator, "Stelle", "Stellen") + QStringLiteral(" gelöst"));
-  const int touched = static_cast<int>(model_.touchedFiles().size());
-  files_->setVisible(model_.filesDone() > 0 || touched > 0);
-  files_->setText(QStringLiteral("· %1 von %2 fertig")
-                      .arg(model_.filesDone())
-                      .arg(counted(std::max(touched, model_.filesDone()), "Datei", "Dateien")));
+  // No total: a run tells how many files it takes on only in its status
+  // line, and the files started so far are not all it will take.
+  files_->setVisible(model_.filesDone() > 0 || !model_.touchedFiles().isEmpty());
+  files_->setText(QStringLiteral("· ") + counted(model_.filesDone(), "Datei", "Dateien") + QStringLiteral(" fertig"));
   percent_->setText(wholePercent(fraction));
   // A new share moves the fill there from wherever it is now.
   if (fill_->endValue() != QVariant(fraction)) {
@@ -141,7 +140,7 @@ void AIRepairRunningView::sync() {
   status_->setFullText(model_.status());
   tick();
   cost_->setVisible(model_.backend() == Backend::api);
-  cost_->setText(QStringLiteral("≈ ") + fixedDecimals(model_.cost(), 2) + QStringLiteral(" $"));
+  cost_->setText(costEstimate(model_.cost()));
   escalation_->setVisible(model_.escalations() >= 1);
   escalationText_->setText(
       QStringLiteral("%1× an ein stärkeres Modell weitergegeben · aktuell ").arg(model_.escalations()) +

@@ -405,7 +405,7 @@ void AIRepairSetupView::syncLocalModels() {
   QStringList names;
   for (const LocalModel& entry : models) {
     names.append(QString::fromStdString(entry.name));
-    texts.append(names.back() + QStringLiteral(" · ") + fixedDecimals(entry.sizeGB, 1) + QStringLiteral(" GB"));
+    texts.append(names.back() + QStringLiteral(" · ") + germanDecimals(entry.sizeGB, 1) + QStringLiteral(" GB"));
   }
   setPickerEntries(localModel_, texts, names, model_.localModel());
   const std::optional<LocalModelPull>& pulling = model_.pulling();

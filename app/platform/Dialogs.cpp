@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -86,10 +87,48 @@ void fitGermanColumns(QFileDialog& dialog, QTreeView& list) {
     const int fitting = std::max(header.sectionSizeHint(column), entry + margins);
     header.resizeSection(column, std::max(header.sectionSize(column), fitting));
   }
-  // The name column takes the room the others leave, which keeps them in view at any width of the dialog.
   header.setStretchLastSection(false);
-  header.setSectionResizeMode(nameColumn, QHeaderView::Stretch);
 }
+
+// The name column takes the room the other columns leave, which keeps them
+// in view, but never less than a readable name: in a narrow dialog the list
+// scrolls sideways instead of cutting every name to "…".
+class NameColumnFit final : public QObject {
+ public:
+  explicit NameColumnFit(QTreeView& list) : QObject(&list), list_(list) {
+    list.viewport()->installEventFilter(this);
+    fit();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      fit();
+    }
+    return false;
+  }
+
+ private:
+  // About twenty characters beside the folder symbol.
+  static constexpr int readableCharacters = 20;
+
+  void fit() {
+    QHeaderView& header = *list_.header();
+    int others = 0;
+    for (int column = 0; column < header.count(); ++column) {
+      if (column != nameColumn && !header.isSectionHidden(column)) {
+        others += header.sectionSize(column);
+      }
+    }
+    const QStyle& style = *list_.style();
+    const int readable = QFontMetrics(list_.font()).averageCharWidth() * readableCharacters +
+                         style.pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list_) +
+                         4 * (style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list_) + 1);
+    header.resizeSection(nameColumn, std::max(readable, list_.viewport()->width() - others));
+  }
+
+  QTreeView& list_;
+};
 
 }  // namespace
 
@@ -104,6 +143,7 @@ std::optional<QString> WidgetDialogs::pickFolder(QWidget* parent, const QString&
     dialog.setProxyModel(new InterfaceFormats(&dialog));
     list->header()->restoreState(columns);
     fitGermanColumns(dialog, *list);
+    new NameColumnFit(*list);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;

@@ -142,13 +142,7 @@ void AIRepairModel::setCodexPath(std::optional<QString> path) {
 // ---- Settings
 
 Backend AIRepairModel::defaultBackend() const {
-  if (const std::optional<Backend> stored = services_.settings.defaultBackend()) {
-    return *stored;
-  }
-  if (claudePath_) {
-    return Backend::claudeCode;
-  }
-  return codexPath_ ? Backend::codex : Backend::api;
+  return services_.settings.defaultBackend(claudePath_.has_value(), codexPath_.has_value());
 }
 
 void AIRepairModel::followDefaultBackend() {

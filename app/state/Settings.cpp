@@ -91,6 +91,16 @@ std::optional<Backend> Settings::defaultBackend() const {
 }
 void Settings::setDefaultBackend(Backend value) { write(defaultBackendKey, QLatin1String(rawValue(value))); }
 
+Backend Settings::defaultBackend(bool claudeCodeFound, bool codexFound) const {
+  if (const std::optional<Backend> stored = defaultBackend()) {
+    return *stored;
+  }
+  if (claudeCodeFound) {
+    return Backend::claudeCode;
+  }
+  return codexFound ? Backend::codex : Backend::api;
+}
+
 AIProvider Settings::preferredProvider() const {
   return aiProviderFromRawValue(text(preferredProviderKey).toStdString()).value_or(AIProvider::gemini);
 }

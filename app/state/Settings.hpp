@@ -55,11 +55,13 @@ class Settings {
   void setOpenStudioAfter(bool value);
 
   // The stored back-end with the older values "apiKey", "openAIAPI" and
-  // "claudeAPI" read as api; nullopt when absent or unknown, and each reader
-  // applies its own default (the settings page codex, the repair model the
-  // tools it finds).
+  // "claudeAPI" read as api; nullopt when absent or unknown.
   std::optional<Backend> defaultBackend() const;
   void setDefaultBackend(Backend value);
+  // The default back-end as every screen shows it and a repair starts with
+  // it: the stored one, else Claude Code when it was found, else Codex when
+  // it was found, else the API ladder.
+  Backend defaultBackend(bool claudeCodeFound, bool codexFound) const;
 
   // gemini when absent or naming no provider.
   AIProvider preferredProvider() const;

@@ -9,10 +9,12 @@
 #include "app/window/AppServices.hpp"
 #include "app/window/FocusOrder.hpp"
 #include "app/window/Look.hpp"
+#include "app/window/PageLayout.hpp"
 #include "app/window/Pages.hpp"
 #include "app/window/Sidebar.hpp"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,7 +26,12 @@ ContentView::ContentView(const AppServices& services, QWidget* parent)
   setObjectName(QStringLiteral("contentView"));
   sidebar_ = new Sidebar(services_, navigation_,
                          {[this](const ProjectRecord& record, bool trash) { remove(record, trash); },
-                          [this] { showGuide(); }});
+                          [this] { showGuide(); },
+                          [this](QAbstractSlider::SliderAction action) {
+                            if (QScrollArea* scrolling = ScrollingPage::of(page_)) {
+                              scrolling->verticalScrollBar()->triggerAction(action);
+                            }
+                          }});
   sidebar_->setMinimumWidth(200);
 
   detail_ = new QWidget;

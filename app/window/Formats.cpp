@@ -83,7 +83,11 @@ QString abbreviatedDateTime(const QDateTime& date) {
   return german().toString(date.toLocalTime(), QStringLiteral("d. MMM yyyy, HH:mm"));
 }
 
-QString fixedDecimals(double value, int decimals) { return QString::number(value, 'f', decimals); }
+QString germanDecimals(double value, int decimals) {
+  return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString costEstimate(double usd) { return QStringLiteral("≈ ") + germanDecimals(usd, 2) + QStringLiteral(" $"); }
 
 QString groupedCount(qint64 count) { return german().toString(count); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The app's formats of dates and numbers, in one place and German whatever
 // the machine's locale: relative dates, the abbreviated date with time,
-// fixed decimals with a decimal point, counts with German digit grouping, and
-// counted words.
+// decimals with a decimal comma, costs, counts with German digit grouping,
+// and counted words.
 #include <QDateTime>
 #include <QString>
 
@@ -18,9 +18,12 @@ QString relativeDate(const QDateTime& date, const QDateTime& now);
 // The date abbreviated and the time short, in local time: "3. Okt. 2025, 14:05".
 QString abbreviatedDateTime(const QDateTime& date);
 
-// value with the given number of decimals and a decimal point whatever the
-// locale (the "%.1f" of sizes, the "%.2f" of costs).
-QString fixedDecimals(double value, int decimals);
+// value with the given number of decimals and the decimal comma German
+// readers expect, without digit grouping, whatever the machine's locale
+// ("4,7" GB); the repair report writes its cost alike.
+QString germanDecimals(double value, int decimals);
+// An estimated cost in US dollars, to the cent: "≈ 0,04 $".
+QString costEstimate(double usd);
 
 // count with German digit grouping ("12.345").
 QString groupedCount(qint64 count);

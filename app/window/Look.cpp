@@ -2,6 +2,7 @@
 
 #include "app/state/Brand.hpp"
 #include "app/window/Labels.hpp"
+#include "app/window/Pickers.hpp"
 
 #include <QApplication>
 #include <QFile>
@@ -115,6 +116,7 @@ void applyLook(QApplication& application) {
   // Set explicitly, the palette is not replaced when the system scheme changes.
   application.setPalette(lightPalette());
   application.setFont(font(TextStyle::body));
+  leaveWheelToPages(application);
 }
 
 QPixmap iconPixmap(const QString& symbol, int size, const QColor& tint, qreal devicePixelRatio) {

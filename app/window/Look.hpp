@@ -40,7 +40,8 @@ QColor secondaryText();
 QColor tertiaryText();
 
 QPalette lightPalette();
-// Fusion, the light palette and the body font for the whole application.
+// Fusion, the light palette and the body font for the whole application,
+// and pickers that leave the mouse wheel to their page (Pickers.hpp).
 void applyLook(QApplication& application);
 
 // The picture that Icons.txt maps to symbol, drawn in tint at size × size

@@ -57,6 +57,16 @@ ScrollingPage::ScrollingPage(int spacing, QWidget* parent) : QScrollArea(parent)
   setWidget(content);
 }
 
+QScrollArea* ScrollingPage::of(QWidget* page) {
+  if (page == nullptr) {
+    return nullptr;
+  }
+  // Found by its content's name: a page's own lists scroll too, but are no page.
+  const auto* content = page->findChild<QWidget*>(QStringLiteral("pageContent"));
+  QWidget* viewport = content != nullptr ? content->parentWidget() : nullptr;
+  return qobject_cast<QScrollArea*>(viewport != nullptr ? viewport->parentWidget() : nullptr);
+}
+
 void ScrollingPage::add(QWidget* block) { column_->insertWidget(column_->count() - 1, block); }
 
 void ScrollingPage::replace(QWidget* old, QWidget* block) {

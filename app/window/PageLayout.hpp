@@ -25,6 +25,9 @@ class ScrollingPage : public QScrollArea {
  public:
   explicit ScrollingPage(int spacing, QWidget* parent = nullptr);
 
+  // The scrolling page that page is or holds, or null (the convert page does not scroll).
+  static QScrollArea* of(QWidget* page);
+
   // Appends a block below the others.
   void add(QWidget* block);
   // Puts block in place of old, which is deleted once the current event is over.

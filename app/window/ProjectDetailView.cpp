@@ -306,8 +306,7 @@ void ProjectDetailView::drawLastRepair() {
                         counted(solvedPlaces(record_), "Stelle", "Stellen")));
   row->addWidget(figure(QStringLiteral("lastRepairCompiled"), QStringLiteral("Kompiliert"), compiledText(ai)));
   if (ai.costUSD > 0) {
-    row->addWidget(figure(QStringLiteral("lastRepairCost"), QStringLiteral("Kosten"),
-                          QStringLiteral("≈ ") + fixedDecimals(ai.costUSD, 2) + QStringLiteral(" $")));
+    row->addWidget(figure(QStringLiteral("lastRepairCost"), QStringLiteral("Kosten"), costEstimate(ai.costUSD)));
   }
   auto* card = new Card(QStringLiteral("Letzte KI-Reparatur"), figures);
   card->setObjectName(QStringLiteral("lastRepairCard"));

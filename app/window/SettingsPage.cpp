@@ -40,18 +40,6 @@ namespace fs = std::filesystem;
 constexpr int backendMaximumWidth = 420;
 constexpr int keyFieldMaximumWidth = 300;
 
-// The picker's entries in the order of the back-ends; this page names the
-// ladder by what it needs.
-struct BackendEntry {
-  Backend backend;
-  const char* text;
-};
-constexpr BackendEntry backendEntries[] = {
-    {Backend::codex, "OpenAI-Abo (Codex)"},
-    {Backend::claudeCode, "Claude-Abo (Claude Code)"},
-    {Backend::api, "API-Schlüssel (Modell-Leiter)"},
-};
-
 // A key row: the provider, how its keys begin, the key store's service.
 struct KeyEntry {
   const char* name;
@@ -244,11 +232,10 @@ QWidget* SettingsPage::repairCard(const QString& fixesServiceURL) {
   // Its pop-up list is a control of its own.
   backend_->view()->setObjectName(QStringLiteral("defaultBackendList"));
   backend_->view()->setAccessibleName(QStringLiteral("Standard"));
-  for (const BackendEntry& entry : backendEntries) {
-    backend_->addItem(QString::fromUtf8(entry.text), static_cast<int>(entry.backend));
+  // The back-ends under the names the repair card and the history give them.
+  for (const BackendInfo& info : backends) {
+    backend_->addItem(QString::fromUtf8(info.label), static_cast<int>(info.backend));
   }
-  // Absent or unknown: Codex, as the picker shows it until the user picks.
-  backend_->setCurrentIndex(backend_->findData(static_cast<int>(settings_.defaultBackend().value_or(Backend::codex))));
   connect(backend_, &QComboBox::activated, this, [this](int index) {
     const auto chosen = static_cast<Backend>(backend_->itemData(index).toInt());
     if (settings_.defaultBackend() != chosen) {
@@ -372,6 +359,9 @@ void SettingsPage::showTools() {
   };
   codex_->setStatus(status("Codex", tools_.codex(), QStringLiteral("npm install -g @openai/codex")));
   claudeCode_->setStatus(status("Claude Code", tools_.claudeCode(), QStringLiteral("docs.anthropic.com/claude-code")));
+  // Until one is stored, the default follows the tools found, as on the repair card.
+  const Backend shown = settings_.defaultBackend(tools_.claudeCode().has_value(), tools_.codex().has_value());
+  backend_->setCurrentIndex(backend_->findData(static_cast<int>(shown)));
 }
 
 std::vector<ToolStatus> SettingsPage::workshop(const tovrane::Host& host, const StudioSearch& studio) {

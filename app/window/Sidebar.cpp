@@ -15,6 +15,7 @@
 #include "app/window/UpdateBanner.hpp"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace tovrane::app {
 
@@ -173,6 +175,7 @@ Sidebar::Sidebar(const AppServices& services, Navigation& navigation, Actions ac
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->viewport()->setAutoFillBackground(false);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  list_->installEventFilter(this);
   list_->viewport()->installEventFilter(this);
   column->addWidget(list_, 1);
 
@@ -223,6 +226,21 @@ Sidebar::Sidebar(const AppServices& services, Navigation& navigation, Actions ac
 }
 
 bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    static constexpr std::pair<int, QAbstractSlider::SliderAction> pageKeys[] = {
+        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+        {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+        {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+    };
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    for (const auto& [pageKey, action] : pageKeys) {
+      if (key == pageKey) {
+        actions_.scrollPage(action);
+        return true;
+      }
+    }
+  }
   if (watched == list_->viewport()) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:

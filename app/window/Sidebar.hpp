@@ -4,8 +4,11 @@
 // and the version line. The list follows the window's navigation and sets
 // it when the user picks a row (by mouse or with the arrow keys); a record of
 // "Zuletzt" has a context menu to show its Android folder or to remove it.
+// Page Up, Page Down, Home and End scroll the page shown beside it: in a
+// list this short they would only jump to its ends and open what is there.
 #include "app/state/ProjectRecord.hpp"
 
+#include <QAbstractSlider>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +36,8 @@ class Sidebar : public QWidget {
     // Removes the record from the history, its Android folder to the Trash when asked.
     std::function<void(const ProjectRecord& record, bool trash)> remove;
     std::function<void()> showGuide;
+    // Scrolls the page shown beside the sidebar.
+    std::function<void(QAbstractSlider::SliderAction)> scrollPage;
   };
 
   Sidebar(const AppServices& services, Navigation& navigation, Actions actions, QWidget* parent = nullptr);
@@ -44,7 +49,8 @@ class Sidebar : public QWidget {
   QMenu* recentMenu(const ProjectRecord& record);
 
  protected:
-  // Keeps right-clicks away from the list's selection: they open a row's menu, not its page.
+  // Keeps right-clicks away from the list's selection: they open a row's
+  // menu, not its page; and hands the page keys to the page.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -300,9 +300,13 @@ class WarningListModel final : public QAbstractListModel {
     switch (role) {
       case Qt::DisplayRole:
         return toQString(warning.message);
-      case detailRole:
-        // One line: line breaks and indentation of the source become single spaces.
-        return toQString(warning.file).simplified() + QStringLiteral(" · ") + toQString(warning.source).simplified();
+      case detailRole: {
+        // One line: line breaks and indentation of the source become single
+        // spaces; a part that is empty leaves no separator behind.
+        QStringList parts{toQString(warning.file).simplified(), toQString(warning.source).simplified()};
+        parts.removeAll(QString());
+        return parts.join(QStringLiteral(" · "));
+      }
       default:
         return {};
     }

@@ -262,6 +262,10 @@ void AIRepairer::accept(const std::string& name, int rung, const std::string& co
     level_[name] = rung;
     harvested_.insert(harvested_.end(), std::make_move_iterator(fixes.begin()), std::make_move_iterator(fixes.end()));
   }
+  // The last rung may keep placeholders, so an answer that changed nothing
+  // passes: the run's outcome and the report then say why nothing was solved.
+  if (text::trimNewlines(repaired) == text::trimNewlines(code))
+    appendLog(name + ": Die KI hat den Code unverändert zurückgegeben.");
   emit(repair_event::FileFinished{name});
   emit(repair_event::Progress{std::max(0, initialPlaceholders_ - placeholdersLeft()), initialPlaceholders_});
 }

@@ -239,9 +239,10 @@ std::string AIRepairer::reportSection(const AIRepairResult& result, std::string_
     out += *result.compiled ? std::string("ja \u2705") : "nein \u2013 " + number(result.remainingErrors) + " Fehler übrig";
     out += "\n";
   }
-  // Independent of the process's locale: always a decimal point.
+  // With the decimal comma German readers expect, whatever the process's locale.
   std::array<char, 400> cost{};
   const auto written = std::to_chars(cost.data(), cost.data() + cost.size(), result.costUSD, std::chars_format::fixed, 2);
+  std::replace(cost.data(), written.ptr, '.', ',');
   out += "- Geschätzte API-Kosten: " + std::string(cost.data(), written.ptr) + " $\n";
   for (const std::string& entry : result.log) out += "- \u26A0\uFE0E " + text::printableLine(entry) + "\n";
   return out;

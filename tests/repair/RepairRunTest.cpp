@@ -297,6 +297,47 @@ TEST(RepairRun, AFileGoneBeforeItsRepairIsAGermanLogLine) {
   EXPECT_NE(reportOf(project).find("- ⚠︎ " + line + "\n"), std::string::npos) << reportOf(project);
 }
 
+// An answer that hands the file back as it was passes on the last rung (or
+// on any rung of a compile round); the run's log and the report say so, and
+// an answer that changed the file adds nothing.
+TEST(RepairRun, AnAnswerThatChangedNothingIsALogLine) {
+  struct Case {
+    const char* name;
+    KotlinSourceFile file;
+    bool changed;  // the answer is the repaired file, not the file as it was
+    int failingBuilds;
+  };
+  const std::string unchanged = ": Die KI hat den Code unverändert zurückgegeben.";
+  const Case cases[] = {
+      {"placeholders kept", placeholderFile("Notes.kt", 2), false, 0},
+      {"compile errors kept", placeholderFile("Clean.kt", 0), false, 1},
+      {"placeholders solved", placeholderFile("Notes.kt", 2), true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepairProject project({c.file});
+    World w;
+    w.answer(geminiReply(fenced(c.changed ? repairedKotlin() : c.file.text)));
+    w.options.maxCompileRounds = 2;
+    std::vector<BuildMachine::Build> builds;
+    for (int round = 0; round < c.failingBuilds; ++round)
+      builds.push_back(BuildMachine::failing({{project.file(c.file.name), 1}}));
+    builds.push_back(BuildMachine::Build{});
+    w.install(project.project, builds);
+    const AIRepairResult result = w.make(project.project).run();
+    EXPECT_EQ(result.filesRepaired, 1);
+    const std::vector<std::string> expected =
+        c.changed ? std::vector<std::string>{} : std::vector<std::string>{c.file.name + unchanged};
+    EXPECT_EQ(result.log, expected);
+    const std::string report = reportOf(project);
+    EXPECT_NE(report.find("- Dateien bearbeitet: 1\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find(unchanged) != std::string::npos, !c.changed) << report;
+    if (!c.changed) {
+      EXPECT_NE(report.find("- ⚠︎ " + c.file.name + unchanged + "\n"), std::string::npos) << report;
+    }
+  }
+}
+
 TEST(RepairRun, NothingALinkLeadsToOutsideTheProjectIsReadOrWritten) {
   const std::string secret = "secret of the shared folder";
   const std::string foreign = std::string(packageLine) + "\n\n// " + secret + "\nval x = TODO(\"tovrane: y\")\n";
@@ -897,7 +938,7 @@ TEST(RepairReport, SectionLinesFollowTheResult) {
                 "- Modelle: Claude claude-sonnet-5 ×1, Gemini gemini-pro-latest ×2\n"
                 "- Verbleibende Platzhalter: 0\n"
                 "- Kompiliert: ja ✅\n"
-                "- Geschätzte API-Kosten: 0.03 $\n");
+                "- Geschätzte API-Kosten: 0,03 $\n");
   // One line per warning, whatever line breaks an error body brought along.
   EXPECT_EQ(section(resultOf(4, 2, false, 12, 1234.5,
                              {"A.kt: Die KI hat keinen Code zurückgegeben.",
@@ -909,7 +950,7 @@ TEST(RepairReport, SectionLinesFollowTheResult) {
                 "- Modelle: Lokal qwen2.5-coder:7b ×12\n"
                 "- Verbleibende Platzhalter: 2\n"
                 "- Kompiliert: nein – 12 Fehler übrig\n"
-                "- Geschätzte API-Kosten: 1234.50 $\n"
+                "- Geschätzte API-Kosten: 1234,50 $\n"
                 "- ⚠︎ A.kt: Die KI hat keinen Code zurückgegeben.\n"
                 "- ⚠︎ B.kt: KI-API-Fehler 502: <html> <h1>Bad gateway</h1> # nginx\n"
                 "- ⚠︎ C.kt: KI-API-Fehler 500: a b c\uFFFD[2J\n"
@@ -920,7 +961,7 @@ TEST(RepairReport, SectionLinesFollowTheResult) {
                 "- Dateien bearbeitet: 0\n"
                 "- Modelle: \n"
                 "- Verbleibende Platzhalter: 7\n"
-                "- Geschätzte API-Kosten: 0.00 $\n");
+                "- Geschätzte API-Kosten: 0,00 $\n");
 }
 
 TEST(RepairReport, CostIgnoresTheProcessLocale) {
@@ -947,7 +988,7 @@ TEST(RepairReport, CostIgnoresTheProcessLocale) {
   std::setlocale(LC_NUMERIC, previous.c_str());
   ::unsetenv("LOCPATH");
   EXPECT_STREQ(printed, "0,03");  // the locale is in force
-  EXPECT_NE(section.find("- Geschätzte API-Kosten: 0.03 $\n"), std::string::npos) << section;
+  EXPECT_NE(section.find("- Geschätzte API-Kosten: 0,03 $\n"), std::string::npos) << section;
 }
 
 TEST(RepairReport, EveryRunAddsASectionToTheExistingReport) {

@@ -3,6 +3,7 @@
 #include "app/state/ProjectStore.hpp"
 #include "app/window/ContentView.hpp"
 #include "app/window/MainWindow.hpp"
+#include "app/window/PageLayout.hpp"
 #include "app/window/Pages.hpp"
 #include "app/window/Sidebar.hpp"
 #include "app/window/SidebarModel.hpp"
@@ -15,6 +16,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace tovrane::app;
@@ -184,6 +187,36 @@ class ContentViewTest : public QObject {
     }
     QTest::keyClick(&list, Qt::Key_Up);
     QCOMPARE(content.navigation().page(), Page::project(records[1].id));
+  }
+
+  // After a click in the sidebar, the page keys scroll the page shown beside
+  // it; they pick no row (the last one being "Einstellungen").
+  void pageKeysInTheSidebarScrollThePage() {
+    AppFixture fixture;
+    ProjectRecord record = historyRecord(QStringLiteral("Notizen"), temporaryHome() + QStringLiteral("/Notizen-Android"));
+    for (int index = 0; index < 60; ++index) {
+      record.warnings.push_back({"Notes.swift", "Unbekannte Funktion 'f" + std::to_string(index) + "'", "f()"});
+    }
+    fixture.services().store.setProjects({record});
+    MainWindow& window = fixture.app->start();
+    ContentView& content = window.content();
+    content.navigation().setPage(Page::project(record.id));
+    QListView& list = *content.sidebar().list();
+    list.setFocus(Qt::MouseFocusReason);
+    QScrollArea* page = ScrollingPage::of(content.page());
+    QVERIFY(page);
+    QScrollBar& bar = *page->verticalScrollBar();
+    QTRY_VERIFY(bar.maximum() > 2 * bar.pageStep());
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_End, bar.maximum()},
+                                            {Qt::Key_Home, 0},
+                                            {Qt::Key_PageDown, bar.pageStep()},
+                                            {Qt::Key_PageDown, 2 * bar.pageStep()},
+                                            {Qt::Key_PageUp, bar.pageStep()}};
+    for (const auto& [key, value] : steps) {
+      QTest::keyClick(&list, key);
+      QCOMPARE(content.navigation().page(), Page::project(record.id));
+      QCOMPARE(bar.value(), value);
+    }
   }
 
   // A right-click on a recent project opens its menu and nothing else; a left-click opens its page.

@@ -88,9 +88,12 @@ class FormatsTest : public QObject {
     QCOMPARE(abbreviatedDateTime(local), "3. Okt. 2025, 14:05");
     QCOMPARE(abbreviatedDateTime(QDateTime(QDate(2026, 3, 14), QTime(9, 0), Qt::LocalTime)), "14. März 2026, 09:00");
     QCOMPARE(abbreviatedDateTime(local.toUTC()), "3. Okt. 2025, 14:05");
-    QCOMPARE(fixedDecimals(3.14159, 2), "3.14");
-    QCOMPARE(fixedDecimals(0.5, 2), "0.50");
-    QCOMPARE(fixedDecimals(1234.56, 1), "1234.6");
+    QCOMPARE(germanDecimals(3.14159, 2), "3,14");
+    QCOMPARE(germanDecimals(4.68, 1), "4,7");
+    QCOMPARE(germanDecimals(1234.56, 1), "1234,6");
+    QCOMPARE(costEstimate(0), "≈ 0,00 $");
+    QCOMPARE(costEstimate(0.004), "≈ 0,00 $");
+    QCOMPARE(costEstimate(1.5), "≈ 1,50 $");
     QCOMPARE(groupedCount(999), "999");
     QCOMPARE(groupedCount(1306), "1.306");
     QCOMPARE(groupedCount(12345), "12.345");

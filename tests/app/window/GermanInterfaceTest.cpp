@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTimer>
@@ -22,6 +23,7 @@
 
 #include <sys/time.h>
 
+#include <functional>
 #include <memory>
 
 using namespace tovrane::app;
@@ -50,6 +52,64 @@ class GermanInterfaceTest : public QObject {
   // German dates whatever the machine's own formats (CTest runs this once
   // more as on an American English machine), and columns wide enough for them.
   void folderDialogSpeaksGerman() {
+    lookAtFolderDialog([](QFileDialog& dialog, QTreeView& list, const QModelIndex& entry) {
+      const auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      QVERIFY(buttons);
+      QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Auswählen"));
+      QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+      QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Suchen in:"));
+      QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Verzeichnis:"));
+      QCOMPARE(entry.siblingAtColumn(2).data().toString(), QStringLiteral("Verzeichnis"));
+      QCOMPARE(entry.siblingAtColumn(3).data().toString(), QStringLiteral("11.12.25 20:23"));
+      // Neither an entry nor a column title is cut ("Ver…nis", "Änderungsdatu"), and the
+      // dialog opens showing every column.
+      const QHeaderView* header = list.header();
+      QVERIFY(header->length() <= list.viewport()->width());
+      for (const int column : {2, 3}) {
+        const QString text = entry.siblingAtColumn(column).data().toString();
+        QVERIFY2(textWidth(list, text) <= header->sectionSize(column), qPrintable(text));
+        QVERIFY2(header->sectionSizeHint(column) <= header->sectionSize(column),
+                 qPrintable(header->model()->headerData(column, Qt::Horizontal).toString()));
+      }
+      test::capture(&dialog, QStringLiteral("folder-dialog"));
+    });
+  }
+
+  // Made narrow, the dialog keeps names readable and lets the list scroll
+  // sideways to the other columns; made wide again, it shows every column.
+  void narrowFolderDialogScrollsInsteadOfCuttingNames() {
+    lookAtFolderDialog([](QFileDialog& dialog, QTreeView& list, const QModelIndex& entry) {
+      const QHeaderView* header = list.header();
+      const QScrollBar* sideways = list.horizontalScrollBar();
+      const int icon = list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
+      const int name = icon + textWidth(list, entry.data().toString());
+      // The window manager, where there is one, sizes the dialog and lays it out in its own time.
+      for (const int width : {470, 360}) {
+        dialog.resize(width, dialog.height());
+        QTRY_COMPARE(dialog.width(), std::max(width, dialog.minimumSizeHint().width()));
+        QTRY_VERIFY(header->length() > list.viewport()->width());
+        QVERIFY2(name <= header->sectionSize(0), qPrintable(QString::number(width)));
+        QTRY_VERIFY(sideways->isVisible());
+        if (width == 470) test::capture(&dialog, QStringLiteral("folder-dialog-narrow"));
+      }
+      dialog.resize(900, dialog.height());
+      QTRY_COMPARE(header->length(), list.viewport()->width());
+      QTRY_VERIFY(!sideways->isVisible());
+      QVERIFY(name <= header->sectionSize(0));
+    });
+  }
+
+ private:
+  // The width a text needs in one of list's cells, margins included.
+  static int textWidth(const QTreeView& list, const QString& text) {
+    const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    return QFontMetrics(list.font()).horizontalAdvance(text) + margins;
+  }
+
+  // Opens the folder dialog in German on a home folder that holds one
+  // folder, "Geändert am Abend", changed on 11 December 2025 at 20:23, and
+  // has look at it with the list and that folder's entry; then cancels it.
+  static void lookAtFolderDialog(const std::function<void(QFileDialog&, QTreeView&, const QModelIndex&)>& look) {
     std::unique_ptr<QTranslator> translations(useGermanInterface(*qApp));
     QVERIFY2(translations, "Qt's German translations are missing: scripts/setup installs them");
     const QString home = test::temporaryHome();
@@ -60,20 +120,13 @@ class GermanInterfaceTest : public QObject {
     QCOMPARE(::utimes(QFile::encodeName(folder).constData(), times), 0);
 
     bool looked = false;
-    QTimer::singleShot(0, qApp, [&looked, &home] {
+    QTimer::singleShot(0, qApp, [&looked, &home, &look] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog);
       // Closed whatever a check finds, so the test goes on.
       const auto close = qScopeGuard([dialog] { dialog->reject(); });
       dialog->setDirectory(home);
       QVERIFY(QTest::qWaitForWindowExposed(dialog, test::patienceMs));
-      const auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-      QVERIFY(buttons);
-      QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Auswählen"));
-      QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
-      QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Suchen in:"));
-      QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Verzeichnis:"));
-
       auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
       QVERIFY(list);
       // Qt's file system model lists the folder on a thread of its own.
@@ -87,23 +140,8 @@ class GermanInterfaceTest : public QObject {
         return QModelIndex();
       };
       QTRY_VERIFY(row().isValid());
-      const QModelIndex entry = row();
-      QCOMPARE(entry.siblingAtColumn(2).data().toString(), QStringLiteral("Verzeichnis"));
-      QCOMPARE(entry.siblingAtColumn(3).data().toString(), QStringLiteral("11.12.25 20:23"));
-      // Neither an entry nor a column title is cut ("Ver…nis", "Änderungsdatu"), and the
-      // dialog opens showing every column.
-      const QHeaderView* header = list->header();
-      QVERIFY(header->length() <= list->viewport()->width());
-      const QFontMetrics metrics(list->font());
-      const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-      for (const int column : {2, 3}) {
-        const QString text = entry.siblingAtColumn(column).data().toString();
-        QVERIFY2(metrics.horizontalAdvance(text) + margins <= header->sectionSize(column), qPrintable(text));
-        QVERIFY2(header->sectionSizeHint(column) <= header->sectionSize(column),
-                 qPrintable(header->model()->headerData(column, Qt::Horizontal).toString()));
-      }
-      test::capture(dialog, QStringLiteral("folder-dialog"));
-      looked = true;
+      look(*dialog, *list, row());
+      looked = !QTest::currentTestFailed();
     });
     WidgetDialogs dialogs;
     QCOMPARE(dialogs.pickFolder(nullptr, QStringLiteral("Ordner für Android-Projekte")), std::nullopt);

@@ -1,3 +1,5 @@
+#include "app/cards/AIRepairCard.hpp"
+#include "app/state/JobCenter.hpp"
 #include "app/state/Keychain.hpp"
 #include "app/state/ToolLookup.hpp"
 #include "app/state/Updater.hpp"
@@ -96,7 +98,9 @@ class SettingsPageTest : public QObject {
     QVERIFY(child<QRadioButton>(*page, "outputNextTo")->isChecked());
     QVERIFY(!child<QWidget>(*page, "outputFolder")->isVisibleTo(page.get()));
     QVERIFY(!child<QCheckBox>(*page, "openStudioAfter")->isChecked());
-    QCOMPARE(child<QComboBox>(*page, "defaultBackend")->currentText(), QStringLiteral("OpenAI-Abo (Codex)"));
+    // Without Claude Code and Codex a repair would take the ladder.
+    QCOMPARE(child<QComboBox>(*page, "defaultBackend")->currentText(),
+             QStringLiteral("Modell-Leiter (Lokal · Gemini · Claude · OpenAI)"));
     QCOMPARE(child<QComboBox>(*page, "defaultBackend")->count(), 3);
     QVERIFY(!child<QCheckBox>(*page, "shareFixes")->isChecked());
     QVERIFY(child<QCheckBox>(*page, "autoUpdate")->isChecked());
@@ -157,11 +161,10 @@ class SettingsPageTest : public QObject {
          [](QWidget& page, SettingsRig&) {
            auto* picker = child<QComboBox>(page, "defaultBackend");
            picker->setFocus();
-           QTest::keyClick(picker, Qt::Key_Down);
-           QTest::keyClick(picker, Qt::Key_Down);
-           QCOMPARE(picker->currentText(), QStringLiteral("API-Schlüssel (Modell-Leiter)"));
+           QTest::keyClick(picker, Qt::Key_Up);
+           QCOMPARE(picker->currentText(), QStringLiteral("Claude-Abo (Claude Code)"));
          },
-         "defaultBackend", "api"},
+         "defaultBackend", "claudeCode"},
         {"sharing", [](QWidget& page, SettingsRig&) { child<QCheckBox>(page, "shareFixes")->click(); }, "shareFixes",
          "true"},
         {"automatic updates", [](QWidget& page, SettingsRig&) { child<QCheckBox>(page, "autoUpdate")->click(); },
@@ -210,7 +213,7 @@ class SettingsPageTest : public QObject {
       const auto page = rig.page();
       QVERIFY(child<QRadioButton>(*page, "outputNextTo")->isChecked());
       QCOMPARE(child<QComboBox>(*page, "defaultBackend")->currentText(),
-               QStringLiteral("API-Schlüssel (Modell-Leiter)"));
+               QStringLiteral("Modell-Leiter (Lokal · Gemini · Claude · OpenAI)"));
       QVERIFY(child<QCheckBox>(*page, "autoUpdate")->isChecked());
       QCOMPARE(stored().allKeys(), before);
       QCOMPARE(stored().value("outputMode").toString(), QStringLiteral("daneben"));
@@ -222,7 +225,9 @@ class SettingsPageTest : public QObject {
     stored().setValue(QStringLiteral("defaultBackend"), QStringLiteral("gpt"));
     stored().setValue(QStringLiteral("outputMode"), QStringLiteral("custom"));
     const auto page = rig.page();
-    QCOMPARE(child<QComboBox>(*page, "defaultBackend")->currentText(), QStringLiteral("OpenAI-Abo (Codex)"));
+    // An unknown value reads as none stored: the tools decide, here none found.
+    QCOMPARE(child<QComboBox>(*page, "defaultBackend")->currentText(),
+             QStringLiteral("Modell-Leiter (Lokal · Gemini · Claude · OpenAI)"));
     QVERIFY(child<QRadioButton>(*page, "outputCustom")->isChecked());
     QVERIFY(child<QWidget>(*page, "outputFolder")->isVisibleTo(page.get()));
     QCOMPARE(child<LineLimitedLabel>(*page, "outputFolder")->fullText(), QStringLiteral("/srv/android"));
@@ -365,6 +370,59 @@ class SettingsPageTest : public QObject {
     QTRY_COMPARE(statusOf(*none, "claudeCodeStatus"),
                  (ToolStatus{"Claude Code", false, "nicht installiert – docs.anthropic.com/claude-code"}));
     QVERIFY(rig.services.workers.waitForAll(test::patience));
+  }
+
+  // The settings page and the repair card of a project show one default
+  // back-end under one name, whichever tools are found and whatever is
+  // stored; nothing is written by showing it.
+  void defaultBackendReadsAsOnTheCard_data() {
+    QTest::addColumn<bool>("claudeCode");
+    QTest::addColumn<bool>("codex");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    const QString claude = QStringLiteral("Claude-Abo (Claude Code)");
+    const QString codex = QStringLiteral("OpenAI-Abo (Codex)");
+    const QString ladder = QStringLiteral("Modell-Leiter (Lokal · Gemini · Claude · OpenAI)");
+    QTest::newRow("no tool") << false << false << QString() << ladder;
+    QTest::newRow("Claude Code found") << true << false << QString() << claude;
+    QTest::newRow("Codex found") << false << true << QString() << codex;
+    QTest::newRow("both found") << true << true << QString() << claude;
+    QTest::newRow("unknown value stored, Codex found") << false << true << QStringLiteral("gpt") << codex;
+    QTest::newRow("Codex stored, Claude Code found") << true << false << QStringLiteral("codex") << codex;
+    QTest::newRow("older ladder name stored") << true << true << QStringLiteral("apiKey") << ladder;
+  }
+  void defaultBackendReadsAsOnTheCard() {
+    QFETCH(bool, claudeCode);
+    QFETCH(bool, codex);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    SettingsRig rig(claudeCode ? std::optional<std::string>("/usr/local/bin/claude") : std::nullopt,
+                    codex ? std::optional<std::string>("/usr/local/bin/codex") : std::nullopt);
+    if (!stored.isEmpty()) ::stored().setValue(QStringLiteral("defaultBackend"), stored);
+    const QStringList keys = ::stored().allKeys();
+    const auto page = rig.page();
+    JobCenter jobs{JobServices{rig.services.engine, rig.services.workers, rig.services.settings,
+                               rig.services.platform, rig.tools, rig.services.clock, [] { return nullptr; }}};
+    RecordingLauncher launcher;
+    AIRepairCard card(jobs.repair("/p/Demo-Android", QStringLiteral("Demo")),
+                      {rig.services.engine, rig.services.platform, launcher, rig.services.clock}, 3, {});
+    QTRY_VERIFY(rig.tools.known());
+    auto* settingsPicker = child<QComboBox>(*page, "defaultBackend");
+    auto* cardPicker = child<QComboBox>(card, "backendPicker");
+    QCOMPARE(settingsPicker->currentText(), shown);
+    QCOMPARE(cardPicker->currentText(), shown);
+    const auto entries = [](const QComboBox& picker) {
+      QStringList texts;
+      for (int index = 0; index < picker.count(); ++index) texts.append(picker.itemText(index));
+      return texts;
+    };
+    QCOMPARE(entries(*settingsPicker), entries(*cardPicker));
+    QCOMPARE(::stored().allKeys(), keys);
+    if (QTest::currentDataTag() == QByteArray("Claude Code found")) {
+      capturePage(page.get(), QStringLiteral("settings-default-claude-code-found"));
+      showAtWidth(card, 640);
+      capture(&card, QStringLiteral("ai-card-default-claude-code-found"));
+    }
   }
 
   // Sharing needs the fixes service: a build without its address offers no

@@ -205,6 +205,31 @@ class WarningsSectionTest : public QObject {
     test::capture(section, QStringLiteral("warnings-section-filtered"));
   }
 
+  // The line below a message names the file and the source, one line, with
+  // a separator only between two parts that are there.
+  void detailLineJoinsWhatIsThere_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("both") << "Views/List.swift" << "List(items) { Row($0) }" << "Views/List.swift · List(items) { Row($0) }";
+    QTest::newRow("source over lines") << "A.swift" << "if a {\n    b()\n}" << "A.swift · if a { b() }";
+    QTest::newRow("no source") << "A.swift" << "" << "A.swift";
+    QTest::newRow("blank source") << "A.swift" << " \n\t" << "A.swift";
+    QTest::newRow("no file") << "" << "b()" << "b()";
+    QTest::newRow("neither") << "" << "" << "";
+  }
+  void detailLineJoinsWhatIsThere() {
+    QFETCH(QString, file);
+    QFETCH(QString, source);
+    QFETCH(QString, detail);
+    WarningsSection section({warning("Nicht unterstützter Ausdruck", file.toStdString(), source.toStdString())});
+    QCOMPARE(listOf(section)->model()->index(0, 0).data(Qt::UserRole).toString(), detail);
+    if (QTest::currentDataTag() == QByteArray("no source")) {
+      test::showAtWidth(section, 520);
+      test::capture(&section, QStringLiteral("warnings-section-without-source"));
+    }
+  }
+
   // On a narrow page the chips of many categories go on in further lines,
   // each whole within the card, in their order; none hides beyond its edge.
   void chipsWrapWhereTheCardEnds() {
