@@ -1,6 +1,7 @@
 #include "core/project/Converter.hpp"
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/Placeholders.hpp"
 #include "core/backend/SymbolCollector.hpp"
 #include "core/frontend/SwiftFrontend.hpp"
 #include "core/ir/IRJson.hpp"
@@ -20,6 +21,10 @@ namespace tovrane {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A placeholder can name every place a run holds: no run is longer than
+// the source a conversion takes.
+static_assert(TovraneConverter::maxProjectSourceBytes <= mostPlaces);
 
 // Untranslated places that skipped source counts for: one per started three
 // lines, as the coverage estimate reckons three lines per place.
