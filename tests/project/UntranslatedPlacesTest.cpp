@@ -42,7 +42,9 @@ TEST(UntranslatedPlaces, AFoldedRunCountsEveryPieceItStandsFor) {
     const char* family;
     const char* path;
     const char* swift;
+    // The pieces of the run, as its warning names them.
     int pieces;
+    // The places the converter counted in the file before runs were folded.
     int beforeFolding;
     // Whether the Kotlin holds a placeholder for the run; an unsupported
     // declaration's is a comment, which the repair does not count.

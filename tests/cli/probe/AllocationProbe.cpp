@@ -3,11 +3,12 @@
 // largest requests (a thread's stack), while this can fail any allocation of
 // any stage.
 //
-//   tovrane-allocation-probe <stage> <n> <arguments of convert>
+//   tovrane_allocation_probe <stage> <n> <the arguments after "convert">
 //
 // Runs the command as `tovrane convert` does and fails the n-th allocation
-// through operator new made after the run has reached <stage> ("parsing",
-// "generating", "writing", "done"), once; n = 0 fails none. The stages are
+// through operator new made after the run has reached <stage> ("scanning",
+// "parsing", "generating", "writing", "done"), once; n = 0, or another
+// stage, fails none. The stages are
 // told by the progress the command shows on a terminal, which the probe
 // reads instead of showing. What the command writes on its error output
 // after the run is passed on. Then the probe adds lines of its own to its
@@ -23,7 +24,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <new>
 #include <streambuf>
@@ -48,24 +48,6 @@ long long failAt = 0;
 // The stage in which it failed; past the stages while none has.
 std::atomic<std::size_t> failedIn{stages.size()};
 
-void* allocate(std::size_t size, std::size_t alignment = 0) {
-  const std::size_t now = stage.load(std::memory_order_relaxed);
-  const long long count = counts[now].fetch_add(1, std::memory_order_relaxed) + 1;
-  if (now == failStage && count == failAt) {
-    failedIn = now;
-    throw std::bad_alloc();
-  }
-  if (size == 0) size = 1;
-  void* memory = nullptr;
-  if (alignment > alignof(std::max_align_t)) {
-    memory = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-  } else {
-    memory = std::malloc(size);
-  }
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
 // The forms that return null are left alone: their callers cope without
 // memory (a sort falls back on a slower way), which is no failure to test.
 void* allocateOrNull(std::size_t size, std::size_t alignment = 0) noexcept {
@@ -73,6 +55,18 @@ void* allocateOrNull(std::size_t size, std::size_t alignment = 0) noexcept {
   if (alignment > alignof(std::max_align_t))
     return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
   return std::malloc(size);
+}
+
+void* allocate(std::size_t size, std::size_t alignment = 0) {
+  const std::size_t now = stage.load(std::memory_order_relaxed);
+  const long long count = counts[now].fetch_add(1, std::memory_order_relaxed) + 1;
+  if (now == failStage && count == failAt) {
+    failedIn = now;
+    throw std::bad_alloc();
+  }
+  void* memory = allocateOrNull(size, alignment);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
 }
 
 // The command's error output: progress lines (each begins by clearing the
@@ -139,7 +133,7 @@ void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) no
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "Aufruf: tovrane-allocation-probe <Stufe> <n> <Argumente von convert>\n";
+    std::cerr << "Aufruf: tovrane_allocation_probe <Stufe> <n> <Argumente nach convert>\n";
     return 2;
   }
   const std::vector<std::string> args(argv + 3, argv + argc);
