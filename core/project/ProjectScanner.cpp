@@ -81,7 +81,7 @@ Kind classify(const fs::path& path, fs::file_type type, const fs::path& canonica
     return fs::is_regular_file(status) ? Kind::file : Kind::special;
   }
   if (type == fs::file_type::directory) return Kind::folder;
-  if (type == fs::file_type::regular || type == fs::file_type::unknown || type == fs::file_type::none) return Kind::file;
+  if (type == fs::file_type::regular || type == fs::file_type::unknown) return Kind::file;
   return Kind::special;
 }
 
