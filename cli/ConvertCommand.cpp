@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <new>
 #include <ostream>
+#include <sstream>
 #include <unistd.h>
 #include <variant>
 
@@ -42,6 +43,48 @@ void printUsage(std::ostream& stream) {
 int usage(std::ostream& err) {
   printUsage(err);
   return 2;
+}
+
+// The failure's text on err. Running out of memory needs no room to be
+// told, also where making the text of another failure runs out.
+void printFailure(std::ostream& err, const std::exception_ptr& failure) {
+  try {
+    err << failureText(failure) << "\n";
+  } catch (const std::bad_alloc&) {
+    err << outOfMemoryText << "\n";
+  }
+}
+
+// The figures of a finished run. Its project is in place and whole by then:
+// running out of memory now costs the figures, not the run.
+void printSummary(std::ostream& out, std::ostream& err, const ConversionResult& result, const fs::path& output) {
+  try {
+    std::ostringstream summary;
+    summary << "Fertig: " << shown(result.appName) << " nach " << shown(output.string()) << "\n"
+            << "  Swift-Dateien:            " << result.swiftFiles << " ("
+            << text::counted(result.swiftLines, "Zeile", "Zeilen") << ")\n"
+            << "  Kotlin-Dateien:           " << result.kotlinFiles << "\n"
+            << "  Gesch\xC3\xA4tzte Abdeckung:     " << static_cast<long long>(result.coverage * 100) << " %\n"
+            << "  Nicht \xC3\xBC" "bersetzte Stellen: " << result.unsupportedCount << "\n"
+            << "  Verlorene Swift-Dateien:  " << result.lostFiles << "\n"
+            << "  Hinweise:                 " << result.warnings.size() << "\n";
+    out << summary.str();
+  } catch (const std::bad_alloc&) {
+    out << "Fertig \xE2\x80\x93 f\xC3\xBCr die Zusammenfassung reicht der Arbeitsspeicher nicht.\n";
+  }
+  // Written atomically, the manifest is whole where it stands. It is looked
+  // for, not read: freeing a JSON document can need memory where running
+  // out ends the program.
+  bool manifestWritten = true;
+  try {
+    std::error_code ec;
+    manifestWritten = fs::is_regular_file(output / ".tovrane" / "manifest.json", ec);
+  } catch (const std::bad_alloc&) {
+    // Whether it was written cannot be told: nothing is said.
+  }
+  if (!manifestWritten)
+    err << "Warnung: .tovrane/manifest.json konnte nicht geschrieben werden \xE2\x80\x93 KI-Reparatur und "
+           "Ger\xC3\xA4tetest brauchen diese Datei.\n";
 }
 
 bool isPermissionError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -88,7 +131,7 @@ std::string failureText(const std::exception_ptr& failure) {
   } catch (const fs::filesystem_error& e) {
     return fileFailure(e.path1(), errortext::systemText(e.code()), e.code().value());
   } catch (const std::bad_alloc&) {
-    return "Nicht genug Arbeitsspeicher f\xC3\xBCr diese Konvertierung.";
+    return std::string(outOfMemoryText);
   } catch (const std::exception& e) {
     return "Die Konvertierung ist fehlgeschlagen: " + shown(errortext::describe(e));
   }
@@ -107,30 +150,30 @@ fs::path freeOutputFolder(const fs::path& project) {
 
 int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
                Interruption* interruption) {
-  std::optional<std::string> item, outFolder;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-      // Asked for, the usage is the answer, whatever else stands there.
-      printUsage(out);
-      return 0;
-    } else if (!optionsEnded && arg == "--out") {
-      if (outFolder || i + 1 == args.size()) return usage(err);
-      outFolder = args[++i];
-    } else if ((!optionsEnded && arg.starts_with("-")) || item) {
-      return usage(err);
-    } else {
-      item = arg;
-    }
-  }
-  // An empty path would name the current folder: almost certainly a mistake.
-  if (!item || item->empty() || (outFolder && outFolder->empty())) return usage(err);
-
   fs::path folder, output;
   try {
+    std::optional<std::string> item, outFolder;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::string& arg = args[i];
+      if (!optionsEnded && arg == "--") {
+        optionsEnded = true;
+      } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+        // Asked for, the usage is the answer, whatever else stands there.
+        printUsage(out);
+        return 0;
+      } else if (!optionsEnded && arg == "--out") {
+        if (outFolder || i + 1 == args.size()) return usage(err);
+        outFolder = args[++i];
+      } else if ((!optionsEnded && arg.starts_with("-")) || item) {
+        return usage(err);
+      } else {
+        item = arg;
+      }
+    }
+    // An empty path would name the current folder: almost certainly a mistake.
+    if (!item || item->empty() || (outFolder && outFolder->empty())) return usage(err);
+
     auto project = resolveProject(*item);
     if (const auto* problem = std::get_if<std::string>(&project)) {
       err << *problem << "\n";
@@ -138,9 +181,10 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     folder = std::get<fs::path>(std::move(project));
     output = outFolder ? files::normalPath(*outFolder) : freeOutputFolder(folder);
-  } catch (const files::FileError&) {
-    // A relative path, and the current folder it is relative to is gone.
-    err << failureText(std::current_exception()) << "\n";
+  } catch (...) {
+    // A relative path, and the current folder it is relative to is gone; or
+    // no memory for the names.
+    printFailure(err, std::current_exception());
     return 1;
   }
 
@@ -165,20 +209,10 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 128 + interruption->signal.load();
   }
   if (failure) {
-    err << failureText(failure) << "\n";
+    printFailure(err, failure);
     return 1;
   }
-  out << "Fertig: " << shown(result->appName) << " nach " << shown(output.string()) << "\n"
-      << "  Swift-Dateien:            " << result->swiftFiles << " ("
-      << text::counted(result->swiftLines, "Zeile", "Zeilen") << ")\n"
-      << "  Kotlin-Dateien:           " << result->kotlinFiles << "\n"
-      << "  Gesch\xC3\xA4tzte Abdeckung:     " << static_cast<long long>(result->coverage * 100) << " %\n"
-      << "  Nicht \xC3\xBC" "bersetzte Stellen: " << result->unsupportedCount << "\n"
-      << "  Verlorene Swift-Dateien:  " << result->lostFiles << "\n"
-      << "  Hinweise:                 " << result->warnings.size() << "\n";
-  if (!readManifest(output))
-    err << "Warnung: .tovrane/manifest.json konnte nicht geschrieben werden \xE2\x80\x93 KI-Reparatur und "
-           "Ger\xC3\xA4tetest brauchen diese Datei.\n";
+  printSummary(out, err, *result, output);
   return 0;
 }
 

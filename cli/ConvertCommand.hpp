@@ -7,6 +7,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovrane::cli {
@@ -23,6 +24,9 @@ std::optional<std::filesystem::path> projectFolder(const std::filesystem::path& 
 // system's limit. Creates nothing; the conversion makes the folder appear
 // complete.
 std::filesystem::path freeOutputFolder(const std::filesystem::path& project);
+
+// What a run that ran out of memory says, wherever it ran out.
+inline constexpr std::string_view outOfMemoryText = "Nicht genug Arbeitsspeicher f\xC3\xBCr diese Konvertierung.";
 
 // The German text for a failed run: the conversion's own errors as they are,
 // file-system errors as a sentence around their German reason (saying so
@@ -45,7 +49,9 @@ struct Interruption {
 // Runs the command with the arguments after "convert"; returns the exit code
 // (0 done or help shown, 1 failed, 2 usage). When `interruption` is requested
 // the run stops at its next step, removes what it wrote and returns 128 + the
-// signal's number.
+// signal's number. Running out of memory anywhere ends it with
+// outOfMemoryText and 1, leaving nothing, until the project is in place;
+// from then on it costs only the summary.
 int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
                Interruption* interruption = nullptr);
 

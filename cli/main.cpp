@@ -77,15 +77,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc >= 2 && std::string_view(argv[1]) == "convert") {
+    int code = 1;
     try {
       handleInterrupts();
+      const std::vector<std::string> args(argv + 2, argv + argc);
+      code = tovrane::cli::runConvert(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0, &interruption);
     } catch (const std::system_error&) {
       // The thread has no room for its stack: memory is short from the start.
-      std::cerr << tovrane::cli::failureText(std::make_exception_ptr(std::bad_alloc())) << "\n";
+      std::cerr << tovrane::cli::outOfMemoryText << "\n";
+      return 1;
+    } catch (const std::bad_alloc&) {
+      // No room even for the arguments.
+      std::cerr << tovrane::cli::outOfMemoryText << "\n";
       return 1;
     }
-    const std::vector<std::string> args(argv + 2, argv + argc);
-    const int code = tovrane::cli::runConvert(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0, &interruption);
     if (code > 128 && interruption.signal.load() != 0) endBy(interruption.signal.load());
     return code;
   }

@@ -7,9 +7,6 @@
 namespace tovrane {
 namespace {
 
-// How many characters of the Swift text a placeholder shows.
-constexpr std::size_t placeholderSourceLength = 120;
-
 using std::string_view_literals::operator""sv;
 
 // Swift type names with a Kotlin counterpart of another name.
@@ -158,11 +155,12 @@ std::string KotlinEmitter::freshName(std::string_view prefix) {
   return std::string(prefix) + std::to_string(labelCounter);
 }
 
-std::string KotlinEmitter::todo(std::string_view source, std::string_view message) {
-  unsupportedCount += 1;
-  warn(source, std::string(message));
-  const std::string shown = "tovrane: " + std::string(text::prefixGraphemes(source, placeholderSourceLength));
-  return "TODO(" + stringLiteral(shown) + ")";
+std::string KotlinEmitter::todo(std::string_view source, std::string_view message,
+                               std::optional<std::uint32_t> pieces) {
+  const std::uint32_t places = placesOf(pieces);
+  unsupportedCount += static_cast<int>(places);
+  warn(source, withRunLength(std::string(message), places));
+  return codePlaceholder(source, places);
 }
 
 namespace {

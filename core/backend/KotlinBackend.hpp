@@ -36,6 +36,7 @@
 #include "core/backend/KotlinNames.hpp"
 #include "core/backend/KotlinStringLiteral.hpp"
 #include "core/backend/MemberIndex.hpp"
+#include "core/backend/Placeholders.hpp"
 #include "core/backend/RuntimeGlobals.hpp"
 #include "core/backend/SymbolCollector.hpp"
 #include "core/backend/WarningList.hpp"
@@ -240,9 +241,10 @@ class KotlinEmitter {
   std::vector<HoistedType> hoisted;
 
   // Placeholder for code that cannot be translated: records a warning with
-  // the first 300 characters of source, counts one untranslated place and
-  // returns TODO("tovrane: " + the first 120 characters).
-  std::string todo(std::string_view source, std::string_view message);
+  // the first 300 characters of source, counts the untranslated places it
+  // stands for (one, or the stray pieces of a run, which the warning names)
+  // and returns its codePlaceholder.
+  std::string todo(std::string_view source, std::string_view message, std::optional<std::uint32_t> pieces = {});
   // Records a warning about source (cut to its first 300 characters) in the
   // current file, without counting an untranslated place. Made one after
   // another, equal warnings form a run (WarningList).

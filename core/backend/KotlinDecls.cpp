@@ -251,8 +251,9 @@ void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
 }
 
 void KotlinEmitter::emitUnsupportedDecl(const IRDecl::unsupported& decl, Writer& writer) {
-  unsupportedCount += 1;
-  const std::string run = runLength(decl.pieces);
+  const std::uint32_t places = placesOf(decl.pieces);
+  unsupportedCount += static_cast<int>(places);
+  const std::string run = runLength(places);
   const std::string reason = run.empty() ? decl.reason : decl.reason + ", " + run;
   warn(decl.source, "Nicht unterstützte Deklaration (" + reason + ")");
   writer.line("// tovrane: nicht übersetzt (" + reason + "):");

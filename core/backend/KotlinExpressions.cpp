@@ -218,7 +218,7 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   }
   const auto* unsupported = value.as<IRExpr::unsupported>();
   if (!unsupported) return todo("", unsupportedExpression);
-  return todo(unsupported->source, withRunLength(std::string(unsupportedExpression), unsupported->pieces));
+  return todo(unsupported->source, unsupportedExpression, unsupported->pieces);
 }
 
 std::string KotlinEmitter::stringExpr(const std::vector<IRStringPart>& parts) {

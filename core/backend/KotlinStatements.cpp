@@ -325,7 +325,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   } else if (const auto* s = stmt.as<IRStmt::localType>()) {
     hoisted.push_back(HoistedType{&*s->decl, s->decl->name});
   } else if (const auto* s = stmt.as<IRStmt::unsupported>()) {
-    writer.line(todo(s->source, withRunLength("Nicht unterstützte Anweisung", s->pieces)));
+    writer.line(todo(s->source, "Nicht unterstützte Anweisung", s->pieces));
   }
 }
 

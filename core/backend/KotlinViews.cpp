@@ -53,13 +53,15 @@ bool isColorValue(const IRExpr& value) {
 // "$0", or one it could not write at all.
 bool isKeyPath(const IRExpr& value) { return value.is<IRExpr::unsupported>() || value.is<IRExpr::closure>(); }
 
-// Counts one untranslated place, records its warning and returns the
-// placeholder view line for shown.
+// Counts the untranslated places the placeholder stands for, records its
+// warning and returns the placeholder view line for shown; both name the
+// count of a run.
 std::string unsupportedView(KotlinEmitter& emitter, std::string_view shown, std::string message,
-                            std::string_view source, const std::optional<std::string>& mod) {
-  emitter.unsupportedCount += 1;
-  emitter.warn(source, std::move(message));
-  return "Unsupported(" + stringLiteral(shown) + (mod ? ", " + *mod : "") + ")";
+                            std::string_view source, const std::optional<std::string>& mod,
+                            std::uint32_t places = 1) {
+  emitter.unsupportedCount += static_cast<int>(places);
+  emitter.warn(source, withRunLength(std::move(message), places));
+  return "Unsupported(" + stringLiteral(placeholderText(shown, places)) + (mod ? ", " + *mod : "") + ")";
 }
 
 // A view-valued argument as a composable lambda around the view's lines:
@@ -194,7 +196,9 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     }
   }
   const std::string description = describe(*view);
-  writer.line(unsupportedView(*this, description, "Unbekannter View-Ausdruck", description, std::nullopt));
+  const auto* unsupported = view->as<IRExpr::unsupported>();
+  writer.line(unsupportedView(*this, description, "Unbekannter View-Ausdruck", description, std::nullopt,
+                              placesOf(unsupported ? unsupported->pieces : std::nullopt)));
 }
 
 bool KotlinEmitter::isViewExpr(const IRExpr& value) {

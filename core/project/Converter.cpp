@@ -1,6 +1,7 @@
 #include "core/project/Converter.hpp"
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/Placeholders.hpp"
 #include "core/backend/SymbolCollector.hpp"
 #include "core/frontend/SwiftFrontend.hpp"
 #include "core/ir/IRJson.hpp"
@@ -20,6 +21,60 @@ namespace tovrane {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A placeholder can name every place a run holds: no run is longer than
+// the source a conversion takes.
+static_assert(TovraneConverter::maxProjectSourceBytes <= mostPlaces);
+
+// The member of the manifest that holds the Swift paths that are not UTF-8.
+constexpr std::string_view escapedFilesKey = "escapedFiles";
+
+// path as a JSON string can hold it and gives back: each byte that is no
+// part of UTF-8, and each "%", as "%" and two upper-case hex digits.
+std::string escapedPath(std::string_view path) {
+  constexpr std::string_view hex = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t at = 0; at < path.size();) {
+    // The UTF-8 sequence that starts here, if one does: no sequence is the
+    // start of another, so the shortest valid one is it.
+    std::size_t length = 1;
+    while (length < 4 && at + length < path.size() && !text::isValidUtf8(path.substr(at, length))) ++length;
+    if (path[at] != '%' && text::isValidUtf8(path.substr(at, length))) {
+      out.append(path.substr(at, length));
+      at += length;
+    } else {
+      const auto byte = static_cast<unsigned char>(path[at++]);
+      out += '%';
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
+// The path escapedPath wrote; nullopt for a "%" without two hex digits.
+std::optional<std::string> unescapedPath(std::string_view escaped) {
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t at = 0; at < escaped.size(); ++at) {
+    if (escaped[at] != '%') {
+      out += escaped[at];
+      continue;
+    }
+    if (at + 2 >= escaped.size()) return std::nullopt;
+    const int high = digit(escaped[at + 1]);
+    const int low = digit(escaped[at + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    at += 2;
+  }
+  return out;
+}
 
 // Untranslated places that skipped source counts for: one per started three
 // lines, as the coverage estimate reckons three lines per place.
@@ -355,11 +410,24 @@ void writeManifest(const ProjectManifest& manifest, const std::function<void(std
   output("{\"packageName\":" + json::quoted(manifest.packageName) + ",\"sourceRoot\":" +
          json::quoted(manifest.sourceRoot) + ",\"files\":{");
   bool first = true;
+  bool escaped = false;
   for (const auto& [kotlin, swift] : manifest.files) {
     output((first ? "" : ",") + json::quoted(kotlin) + ":" + json::quoted(swift));
     first = false;
+    escaped = escaped || !text::isValidUtf8(swift);
   }
-  output("}}");
+  output("}");
+  if (escaped) {
+    output(",\"" + std::string(escapedFilesKey) + "\":{");
+    first = true;
+    for (const auto& [kotlin, swift] : manifest.files) {
+      if (text::isValidUtf8(swift)) continue;
+      output((first ? "" : ",") + json::quoted(kotlin) + ":" + json::quoted(escapedPath(swift)));
+      first = false;
+    }
+    output("}");
+  }
+  output("}");
 }
 
 std::string encodeManifest(const ProjectManifest& manifest) {
@@ -377,6 +445,15 @@ std::optional<ProjectManifest> decodeManifest(std::string_view text) {
     const json::Reader files = root.at("files");
     for (const auto& [kotlin, swift] : files.object().items())
       manifest.files[kotlin] = json::Reader(swift, files.path() + "." + kotlin).string();
+    const auto escaped = document->find(escapedFilesKey);
+    if (escaped != document->end() && escaped->is_object()) {
+      for (const auto& [kotlin, swift] : escaped->items()) {
+        const auto listed = manifest.files.find(kotlin);
+        if (listed == manifest.files.end() || !swift.is_string()) continue;
+        if (std::optional<std::string> path = unescapedPath(swift.get_ref<const std::string&>()))
+          listed->second = std::move(*path);
+      }
+    }
     return manifest;
   } catch (const json::ReadError&) {
     return std::nullopt;

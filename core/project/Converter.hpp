@@ -61,7 +61,11 @@ struct ProjectManifest {
 };
 
 // The compact JSON text, handed to output piece by piece, in time linear in
-// the number of files.
+// the number of files. A JSON string holds UTF-8 only: a Swift path that is
+// not stands in "files" with U+FFFD for each stretch of bytes that is not,
+// which names no file, and once more under "escapedFiles", with each such
+// byte and each "%" written as "%" and two hex digits, which reads back as
+// the path it is.
 void writeManifest(const ProjectManifest& manifest, const std::function<void(std::string_view)>& output);
 std::string encodeManifest(const ProjectManifest& manifest);
 // Far more than the manifest of any project the converter writes.
@@ -69,7 +73,9 @@ inline constexpr std::size_t maxManifestBytes = std::size_t{16} << 20;
 // The manifest of an Android project folder, or nullopt when the file is
 // missing, no regular file (a FIFO, a device, also behind a link), larger
 // than maxManifestBytes, unreadable, not JSON or lacks a member of the right
-// type. Whatever stands there, the read neither waits nor grows unbounded.
+// type. Whatever stands there, the read neither waits nor grows unbounded. A
+// path under "escapedFiles" takes the place of its file's in "files"; one that
+// does not read back (or names a file "files" does not list) is passed over.
 std::optional<ProjectManifest> readManifest(const std::filesystem::path& androidProject);
 std::optional<ProjectManifest> decodeManifest(std::string_view text);
 

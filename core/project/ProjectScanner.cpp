@@ -65,29 +65,30 @@ bool isFileWithin(const fs::path& path, const fs::path& canonicalBoundary) {
          fs::is_regular_file(target, ec);
 }
 
-// The kind as the folder listing tells it, which needs no further look at
-// the entry: a folder whose path passes the system's limit is still known
-// as a folder (and reported when it cannot be listed). An entry whose kind
-// cannot be told counts as a file.
-Kind classify(const fs::directory_entry& entry, const fs::path& canonicalBoundary) {
-  std::error_code ec;
-  if (entry.is_symlink(ec)) {
-    const fs::path target = canonicalOrEmpty(entry.path());
+// The kind of the entry at path of the given type, as the folder listing
+// tells it, which needs no further look at the entry: a folder whose path
+// passes the system's limit is still known as a folder (and reported when
+// it cannot be listed). An entry whose kind cannot be told counts as a file.
+Kind classify(const fs::path& path, fs::file_type type, const fs::path& canonicalBoundary) {
+  if (type == fs::file_type::symlink) {
+    const fs::path target = canonicalOrEmpty(path);
     if (target.empty()) return Kind::linkBroken;
     if (canonicalBoundary.empty() || !files::isWithin(canonicalBoundary, target)) return Kind::linkOut;
+    std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
     if (ec) return Kind::linkBroken;
     if (fs::is_directory(status)) return Kind::passed;
     return fs::is_regular_file(status) ? Kind::file : Kind::special;
   }
-  if (entry.is_directory(ec)) return Kind::folder;
-  if (entry.is_regular_file(ec) || ec) return Kind::file;
+  if (type == fs::file_type::directory) return Kind::folder;
+  if (type == fs::file_type::regular || type == fs::file_type::unknown) return Kind::file;
   return Kind::special;
 }
 
 Kind classify(const fs::path& path, const fs::path& canonicalBoundary) {
   std::error_code ec;
-  return classify(fs::directory_entry(path, ec), canonicalBoundary);
+  const fs::file_status status = fs::symlink_status(path, ec);
+  return classify(path, ec ? fs::file_type::unknown : status.type(), canonicalBoundary);
 }
 
 // The folder's entries, sorted by name: the file system's own order is
@@ -97,15 +98,14 @@ Kind classify(const fs::path& path, const fs::path& canonicalBoundary) {
 // cannot be listed.
 std::optional<std::vector<Entry>> listFolder(const fs::path& folder, const fs::path& canonicalBoundary,
                                              bool includeHidden, std::error_code& error) {
-  fs::directory_iterator it(folder, error), end;
+  std::vector<files::FolderEntry> listed = files::folderEntries(folder, error);
   if (error) return std::nullopt;
   std::vector<Entry> entries;
-  for (; it != end; it.increment(error)) {
-    if (error) return std::nullopt;
-    std::string name = it->path().filename().string();
-    if (!includeHidden && name.starts_with('.')) continue;
-    const Kind kind = classify(*it, canonicalBoundary);
-    entries.push_back({it->path(), std::move(name), kind});
+  for (files::FolderEntry& entry : listed) {
+    if (!includeHidden && entry.name.starts_with('.')) continue;
+    fs::path path = folder / entry.name;
+    const Kind kind = classify(path, entry.type, canonicalBoundary);
+    entries.push_back({std::move(path), std::move(entry.name), kind});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return entries;

@@ -66,12 +66,13 @@ class FolderHandle {
 // passed over; they only leave a folder for the next run to try again.
 void removeAbandonedStagingFolders(const fs::path& output) {
   std::error_code ec;
-  for (fs::directory_iterator it(output.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (!files::isTemporarySibling(it->path(), output, "tovrane")) continue;
-    const FolderHandle abandoned(it->path());
+  for (const files::FolderEntry& entry : files::folderEntries(output.parent_path(), ec)) {
+    const fs::path path = output.parent_path() / entry.name;
+    if (!files::isTemporarySibling(path, output, "tovrane")) continue;
+    const FolderHandle abandoned(path);
     if (abandoned && abandoned.tryLock() == FolderHandle::Lock::taken) {
       std::error_code ignored;
-      fs::remove_all(it->path(), ignored);
+      fs::remove_all(path, ignored);
     }
   }
 }
@@ -130,10 +131,12 @@ ConversionResult convertIntoNewFolder(const fs::path& project, const fs::path& o
     std::tie(staging, lock) = makeStagingFolder(target);
     ConversionResult result;
     runWithLargeStack([&] { result = TovraneConverter().convert(project, staging, options, progress, stop); });
+    // Set while a failure still leaves nothing: once the folder is in place,
+    // nothing may fail, running out of memory included.
+    result.outputDirectory = target;
     // The last moment at which a stop leaves nothing behind.
     stop.check();
     if (!files::renameIfAbsent(staging, target)) throw ConversionError::outputExists(target);
-    result.outputDirectory = target;
     return result;
   } catch (...) {
     std::error_code ec;

@@ -2,6 +2,7 @@
 // answer check, write, and the placeholder counts.
 #include "core/repair/AIRepairer.hpp"
 
+#include "core/backend/Placeholders.hpp"
 #include "core/project/Converter.hpp"
 #include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
@@ -15,16 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view codeMarker = "TODO(\"tovrane";
-constexpr std::string_view viewMarker = "Unsupported(\"";
 constexpr std::size_t examplesBudget = 6000;
 constexpr std::size_t maxErrorLinesInPrompt = 80;
-
-int occurrences(std::string_view text, std::string_view marker) {
-  int count = 0;
-  for (auto at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + marker.size())) ++count;
-  return count;
-}
 
 // The provider cannot serve this run any more: no credit, a rejected key, an
 // unknown model, the subscription's limit, or a server that stayed
@@ -272,7 +265,7 @@ void AIRepairer::accept(const std::string& name, int rung, const std::string& co
 
 int AIRepairer::placeholdersLeft() const {
   int count = 0;
-  for (const fs::path& file : candidates_) count += placeholders(readInside(file).value_or(""));
+  for (const fs::path& file : candidates_) count = addPlaces(count, placeholders(readInside(file).value_or("")));
   return count;
 }
 
@@ -308,7 +301,7 @@ void AIRepairer::escalateLevels(const std::vector<std::string>& names, int steps
 }
 
 int AIRepairer::placeholders(std::string_view text) {
-  return occurrences(text, codeMarker) + occurrences(text, viewMarker);
+  return placeholderPlaces(text);
 }
 
 int AIRepairer::countPlaceholders(const fs::path& folder) {
@@ -321,7 +314,7 @@ int AIRepairer::countPlaceholders(const fs::path& folder) {
   int count = 0;
   for (const fs::path& file : found) {
     if (file.extension() != ".kt") continue;
-    if (const auto text = readUtf8(file)) count += placeholders(*text);
+    if (const auto text = readUtf8(file)) count = addPlaces(count, placeholders(*text));
   }
   return count;
 }

@@ -101,7 +101,9 @@ class AIRepairer {
   void writeReport(const AIRepairResult& result) const;
   static std::string reportSection(const AIRepairResult& result, std::string_view date);
 
-  // Occurrences of `TODO("tovrane` plus those of `Unsupported("`.
+  // The untranslated places the placeholders in text stand for
+  // (placeholderPlaces): one per `TODO("tovrane` and `Unsupported("`, or
+  // the count a placeholder of a folded run names.
   static int placeholders(std::string_view text);
   // placeholders() summed over every ".kt" file below folder, hidden ones
   // included, links not followed; unreadable files and folders count 0.

@@ -3,6 +3,7 @@
 // and report section.
 #include "core/repair/AIRepairer.hpp"
 
+#include "core/backend/Placeholders.hpp"
 #include "core/repair/GradleRunner.hpp"
 #include "core/support/Cancelled.hpp"
 #include "core/support/ErrorText.hpp"
@@ -51,7 +52,7 @@ AIRepairResult AIRepairer::run() {
   std::vector<std::pair<int, fs::path>> counted;
   for (const fs::path& file : candidates_) {
     const int count = placeholders(readInside(file).value_or(""));
-    initialPlaceholders_ += count;
+    initialPlaceholders_ = addPlaces(initialPlaceholders_, count);
     if (count > 0) counted.emplace_back(count, file);
   }
   emit(Progress{0, initialPlaceholders_});

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -294,6 +296,46 @@ std::vector<fs::path> listChildren(const fs::path& folder, const ListOptions& op
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+std::vector<FolderEntry> folderEntries(const fs::path& folder, std::error_code& error) {
+  error.clear();
+  std::vector<FolderEntry> entries;
+  DIR* const dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    error.assign(errno, std::generic_category());
+    return entries;
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  while (true) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    fs::file_type type = fs::file_type::unknown;
+    unsigned char kind = entry->d_type;
+    struct stat st {};
+    // Asked of the open folder, so that a path past the system's limit is no obstacle.
+    if (kind == DT_UNKNOWN && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+      kind = IFTODT(st.st_mode);
+    switch (kind) {
+      case DT_REG: type = fs::file_type::regular; break;
+      case DT_DIR: type = fs::file_type::directory; break;
+      case DT_LNK: type = fs::file_type::symlink; break;
+      case DT_FIFO: type = fs::file_type::fifo; break;
+      case DT_SOCK: type = fs::file_type::socket; break;
+      case DT_CHR: type = fs::file_type::character; break;
+      case DT_BLK: type = fs::file_type::block; break;
+      default: break;
+    }
+    entries.push_back({std::string(name), type});
+  }
+  if (errno != 0) {
+    error.assign(errno, std::generic_category());
+    entries.clear();
+  }
+  return entries;
 }
 
 fs::path normalPath(const fs::path& path) {

@@ -119,6 +119,18 @@ std::vector<fs::path> listFiles(const fs::path& root, const ListOptions& options
 // Direct children (files and folders) of a folder, sorted by name.
 std::vector<fs::path> listChildren(const fs::path& folder, const ListOptions& options = {});
 
+// One entry of a folder: its name and its type as the folder tells it, a
+// link being a symlink; `unknown` where even a look at the entry cannot tell.
+struct FolderEntry {
+  std::string name;
+  fs::file_type type;
+};
+// The entries of folder but "." and "..", in the system's order; empty, with
+// the system's reason in `error`, when it cannot be listed. Running out of
+// memory throws std::bad_alloc: std::filesystem's iterators make each entry
+// inside a function that must not throw, so there it ends the program.
+std::vector<FolderEntry> folderEntries(const fs::path& folder, std::error_code& error);
+
 // path made absolute and normalised lexically, without a trailing separator
 // ("out/" and "./out" name the same folder as "out"). No file-system access
 // beyond the current folder; a relative path when that is gone (removed

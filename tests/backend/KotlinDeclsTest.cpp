@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/Placeholders.hpp"
 #include "core/backend/SymbolCollector.hpp"
 #include "core/support/Text.hpp"
 #include "tests/support/IRBuilders.hpp"
@@ -84,9 +85,12 @@ TEST(KotlinDecls, UnsupportedDeclarationsBecomeACountedCommentBlock) {
   EXPECT_EQ(emitter.unsupportedCount, 1);
 }
 
-// A node that stands for a run of stray pieces is one placeholder, counted
-// once, whose warning says how many pieces in a row it holds.
-TEST(KotlinDecls, ARunOfStrayPiecesIsOnePlaceholderThatCountsThem) {
+// A node that stands for a run of stray pieces is one placeholder, whose
+// warning and text say how many pieces in a row it holds, and which counts
+// every one of them as an untranslated place: folding makes the output
+// smaller, not the count. Counted in the Kotlin, the placeholders give the
+// same figure, less the declaration's, which is a comment.
+TEST(KotlinDecls, ARunOfStrayPiecesIsOnePlaceholderThatCountsEveryPiece) {
   std::vector<IRStmt> body;
   body.emplace_back(IRStmt::unsupported{"#####", 5});
   body.emplace_back(IRStmt::local{"y", inferred(), true, IRExpr(IRExpr::unsupported{", , ,", 3})});
@@ -99,7 +103,8 @@ TEST(KotlinDecls, ARunOfStrayPiecesIsOnePlaceholderThatCountsThem) {
   EXPECT_NE(kotlin.find("// tovrane: nicht übersetzt (Top-Level-Ausdruck, 3 Stellen in Folge):\n// x\n// x\n// x\n"),
             std::string::npos)
       << kotlin;
-  EXPECT_NE(kotlin.find("    TODO(\"tovrane: #####\")\n    val y = TODO(\"tovrane: , , ,\")\n"
+  EXPECT_NE(kotlin.find("    TODO(\"tovrane: 5 Stellen in Folge: #####\")\n"
+                        "    val y = TODO(\"tovrane: 3 Stellen in Folge: , , ,\")\n"
                         "    TODO(\"tovrane: fallthrough\")\n"),
             std::string::npos)
       << kotlin;
@@ -109,7 +114,8 @@ TEST(KotlinDecls, ARunOfStrayPiecesIsOnePlaceholderThatCountsThem) {
                 {"Runs.swift", "Nicht unterstützte Anweisung (5 Stellen in Folge)", "#####"},
                 {"Runs.swift", "Nicht unterstützter Ausdruck (3 Stellen in Folge)", ", , ,"},
                 {"Runs.swift", "Nicht unterstützte Anweisung", "fallthrough"}}));
-  EXPECT_EQ(emitter.unsupportedCount, 4);
+  EXPECT_EQ(emitter.unsupportedCount, 3 + 5 + 3 + 1);
+  EXPECT_EQ(placeholderPlaces(kotlin), 5 + 3 + 1);
 }
 
 TEST(KotlinDecls, RunStateAccumulatesOverFilesWhileFileStateIsReset) {

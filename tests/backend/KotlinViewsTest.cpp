@@ -131,6 +131,8 @@ TEST_F(ViewContent, Placeholders) {
            "Unsupported(\"title.padding(\u2026)\")", {"Unbekannter View-Ausdruck"}, 1},
           {"an unsupported expression", IRExpr::unsupported{"#warning(\"x\")"}, "Unsupported(\"#warning(\\\"x\\\")\")",
            {"Unbekannter View-Ausdruck"}, 1},
+          {"a run of unsupported expressions counts its pieces", IRExpr::unsupported{"$ $ $ $", 4},
+           "Unsupported(\"4 Stellen in Folge: \\$ \\$ \\$ \\$\")", {"Unbekannter View-Ausdruck (4 Stellen in Folge)"}, 4},
           {"a literal", intLit("5"), "Unsupported(\"Ausdruck\")", {"Unbekannter View-Ausdruck"}, 1},
           {"a dropped modifier warns before the view's own placeholder",
            modifier(view("Sparkline"), "glow"), "Unsupported(\"Sparkline\")",

@@ -4,6 +4,7 @@
 #include "core/project/AndroidProjectWriter.hpp"
 #include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
+#include "core/support/Json.hpp"
 #include "core/support/Text.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -134,6 +135,51 @@ TEST(ProjectManifest, DecodesOnlyCompleteManifests) {
       {R"({"packageName":"a",)", false},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeManifest(c.text).has_value(), c.decodes) << c.text;
+}
+
+// A JSON string holds UTF-8 only. A Swift path that is not reads back from
+// "escapedFiles" as the bytes it is, while "files" shows it as before; a
+// path that is UTF-8 ("%" and U+FFFD included) adds nothing.
+TEST(ProjectManifest, PathsThatAreNotUtf8ReadBackAsTheyAre) {
+  const struct {
+    const char* name;
+    bool escaped;
+  } paths[] = {
+      {"/p/caf\xE9.swift", true},
+      {"/p/\xFF\xFE/A.swift", true},
+      {"/p/%41\xC3.swift", true},
+      {"/p/\xED\xA0\x80%.swift", true},
+      {"/p/%41\xEF\xBF\xBD\xC3\xA9.swift", false},
+  };
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.name);
+    const ProjectManifest manifest{"com.a", "/p", {{"A.kt", path.name}, {"B.kt", "/p/B.swift"}}};
+    const std::string text = encodeManifest(manifest);
+    EXPECT_EQ(decodeManifest(text), manifest);
+    const auto document = json::tryParse(text);
+    ASSERT_TRUE(document);
+    EXPECT_EQ((*document)["files"]["A.kt"], text::decodeLossy(path.name));
+    EXPECT_EQ(document->contains("escapedFiles"), path.escaped);
+  }
+  // Escapes that do not read back, or name no listed file, are passed over.
+  const std::string head = R"({"packageName":"a","sourceRoot":"/p","files":{"A.kt":"/p/caf\uFFFD.swift"})";
+  const struct {
+    const char* escaped;
+    const char* path;
+  } cases[] = {
+      {R"("escapedFiles":{"A.kt":"/p/caf%E9.swift"})", "/p/caf\xE9.swift"},
+      {R"("escapedFiles":{"A.kt":"/p/caf%e9.swift"})", "/p/caf\xE9.swift"},
+      {R"("escapedFiles":{"A.kt":"/p/caf%E.swift"})", "/p/caf\xEF\xBF\xBD.swift"},
+      {R"("escapedFiles":{"A.kt":"/p/caf%"})", "/p/caf\xEF\xBF\xBD.swift"},
+      {R"("escapedFiles":{"A.kt":1})", "/p/caf\xEF\xBF\xBD.swift"},
+      {R"("escapedFiles":["/p/caf%E9.swift"])", "/p/caf\xEF\xBF\xBD.swift"},
+      {R"("escapedFiles":{"B.kt":"/p/caf%E9.swift"})", "/p/caf\xEF\xBF\xBD.swift"},
+  };
+  for (const auto& c : cases) {
+    const auto manifest = decodeManifest(head + "," + c.escaped + "}");
+    ASSERT_TRUE(manifest) << c.escaped;
+    EXPECT_EQ(manifest->files, (std::map<std::string, std::string>{{"A.kt", c.path}})) << c.escaped;
+  }
 }
 
 // Written piece by piece, the manifest is the compact text the JSON library

@@ -189,6 +189,40 @@ TEST(HostileInput, FileNamesThatAreNotUtf8GiveKotlinNamesThatAre) {
   EXPECT_EQ(listed, written);
 }
 
+// Swift files whose names are not UTF-8, in all the ways bytes can fail to
+// be, keep a path in the manifest that names them: the repair opens each for
+// its original, the Codex agent copies each.
+TEST(HostileInput, SwiftFilesWhoseNamesAreNotUtf8AreFoundFromTheManifest) {
+  const std::vector<std::string> names = {
+      "\xFF",                  // a byte no UTF-8 has
+      "\xFE\xFF",              // a UTF-16 byte order mark
+      "caf\xE9",               // Latin-1
+      "\xDC" "bersicht",       // Latin-1, first
+      "end\xC3",               // a sequence cut short at the end
+      "\xE2\x82" "x",          // cut short before another character
+      "\x80" "a",              // a continuation byte alone
+      "\xC0\xAF",              // an overlong "/"
+      "\xED\xA0\x80",          // a surrogate
+      "\xF4\x90\x80\x80",      // past U+10FFFF
+      "\xF8\x88\x80\x80\x80",  // five bytes
+      "a\xFF" "b%c",           // beside a "%"
+      "%FF\xFF",               // beside what reads like an escape
+      "\xC3\xA4\xFF",          // valid, then not
+  };
+  TempDir temp;
+  std::vector<std::pair<std::string, std::string>> sources;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    sources.emplace_back(names[i] + ".swift", "struct S" + std::to_string(i) + " {}\n");
+  sources.emplace_back("F\xFF/Inner.swift", "struct Inner {}\n");
+  const Converted run = convert(temp, sources);
+  const auto manifest = readManifest(run.output);
+  ASSERT_TRUE(manifest);
+  std::multiset<std::string> found, written;
+  for (const auto& [kotlin, swift] : trustedFiles(*manifest)) found.insert(files::readFile(swift));
+  for (const auto& [path, text] : sources) written.insert(text);
+  EXPECT_EQ(found, written);
+}
+
 // --- Files
 
 // Whatever holds part of the app but cannot be read is reported, and a Swift

@@ -36,6 +36,8 @@ TEST(AIRepairer, CountsExactlyTheTwoPlaceholderMarkers) {
       {"", 0},
       {"val a = TODO(\"tovrane: items.reduce\")", 1},
       {"Unsupported(\"GeometryReader\")", 1},
+      // A placeholder of a folded run counts the places it names.
+      {"val a = TODO(\"tovrane: 40 Stellen in Folge: # # #\")", 40},
       {"TODO(\"tovrane", 1},
       {"TODO(\"tovraneTODO(\"tovrane: x\") + Unsupported(\"a\") + Unsupported(\"", 4},
       {"TODO(\"other\") TODO(tovrane) unsupported(\"x\") TODO( \"tovrane", 0},
