@@ -138,9 +138,24 @@ std::string startFailure(int error, const std::filesystem::path& program,
 
 StartError::StartError(int error, const std::filesystem::path& program,
                        const std::optional<std::filesystem::path>& workingFolder)
-    : std::runtime_error(startFailure(error, program, workingFolder)),
-      error_(error),
-      path_(workingFolder.value_or(program)) {}
+    : StartError(startFailure(error, program, workingFolder), error, workingFolder.value_or(program)) {}
+
+StartError::StartError(std::string text, int error, std::filesystem::path path)
+    : std::runtime_error(std::move(text)), error_(error), path_(std::move(path)) {}
+
+StartError StartError::keeperMissing(int error, const std::filesystem::path& program,
+                                     const std::filesystem::path& keeper) {
+  return StartError("Das Programm " + text::printable(program.string()) +
+                        " ließ sich nicht starten: Das Hilfsprogramm " + text::printable(keeper.string()) +
+                        ", das jedes Werkzeug überwacht, fehlt oder lässt sich nicht ausführen (" +
+                        errortext::systemText(error) + "). Bitte die Installation erneuern.",
+                    error, keeper);
+}
+
+KeeperLostError::KeeperLostError(const std::filesystem::path& program)
+    : std::runtime_error("„" + text::printable(program.filename().string()) +
+                         "“ wurde beendet, weil das Hilfsprogramm, das es überwacht (tovrane-keeper), unerwartet "
+                         "geendet hat. Alles, was es gestartet hatte, wurde mit beendet.") {}
 
 OutputLimitError::OutputLimitError(const std::filesystem::path& program, std::size_t limit)
     : std::runtime_error("„" + text::printable(program.filename().string()) + "“ hat mehr als " +
@@ -187,7 +202,7 @@ void Child::beginEnding(Ending why) {
   killAt_ = SteadyClock::now() + spec_.grace;
   // Found while the child lives: a descendant that left its session is
   // still below it now, and is remembered for the SIGKILL.
-  members_ = tree::collect(pid_);
+  members_ = tree::collect(pid_, {}, mark_);
   tree::signal(members_, SIGTERM);
   // The child is not reaped before its state leaves running, so its group
   // is still ours to signal (where a keeper stands between, the program's
@@ -202,7 +217,7 @@ void Child::beginEnding(Ending why) {
 void Child::killRemaining() {
   if (killed_) return;
   killed_ = true;
-  members_ = tree::collect(pid_, members_);
+  members_ = tree::collect(pid_, members_, mark_);
   tree::signal(members_, SIGKILL);
   ::kill(-pid_, SIGKILL);
 }
@@ -253,6 +268,7 @@ Result Child::execute(const LineHandler* onLine) {
       Spawned started = spawn(spec_, streams, Start::tracked);
       pid_ = started.pid;
       keeper = std::move(started.keeper);
+      mark_ = std::move(started.mark);
     } catch (...) {
       state_ = State::finished;
       throw;
@@ -318,7 +334,10 @@ Result Child::execute(const LineHandler* onLine) {
     while (true) {
       const bool reading = input.write.open() || output.read.open() || error.read.open();
       if (!reading) keeper.release();
-      if (!reading && hasEnded(pid_)) break;
+      // A keeper is done once it stays for what the program left running, or
+      // goes (it closes its line as it ends, or it has died).
+      const bool childDone = keeper.kept() ? keeper.stays() || !keeper.open() : hasEnded(pid_);
+      if (!reading && childDone) break;
       const auto [why, killed, killAt] = standing();
       if (killed && !stopReadingAt) stopReadingAt = SteadyClock::now() + afterKill;
       // After SIGKILL, only something outside the run still holds an output.
@@ -357,6 +376,7 @@ Result Child::execute(const LineHandler* onLine) {
           drain(error.read, result.errorOutput, false);
         } else if (owners[i] == &keeper) {
           keeper.read();
+          if (keeper.lost()) endFor(Ending::keeperLost);
         } else {
           const ssize_t sent = ::write(input.write.get(), inputBytes.data() + written, inputBytes.size() - written);
           if (sent > 0) written += static_cast<std::size_t>(sent);
@@ -374,6 +394,8 @@ Result Child::execute(const LineHandler* onLine) {
   output.read.close();
   error.read.close();
   keeper.release();
+  keeper.read();
+  if (keeper.lost()) endFor(Ending::keeperLost);
   result.inputTaken = written == inputBytes.size() || spec_.input != Input::bytes;
 
   // An ended run is over when every process of it is gone: those that
@@ -383,7 +405,7 @@ Result Child::execute(const LineHandler* onLine) {
       std::lock_guard lock(mutex_);
       if (!hasEnded(pid_) || tree::anyRunning(members_)) return false;
       // One started during the grace is found now or never.
-      std::vector<tree::Member> latest = tree::collect(pid_, members_);
+      std::vector<tree::Member> latest = tree::collect(pid_, members_, mark_);
       if (!tree::anyRunning(latest)) return true;
       members_ = std::move(latest);
       if (killed_) tree::signal(members_, SIGKILL);
@@ -396,17 +418,29 @@ Result Child::execute(const LineHandler* onLine) {
     for (const auto giveUpAt = SteadyClock::now() + afterKill; SteadyClock::now() < giveUpAt && !runGone();)
       std::this_thread::sleep_for(recheckPause);
   }
-  // A child killed or not, it ends: SIGKILL cannot be caught.
-  if (!hasEnded(pid_)) {
+  // A keeper that stays for what the program left running is collected
+  // when it goes; any other child ends, killed or not: SIGKILL cannot be
+  // caught.
+  const bool keeperStays = keeper.stays() && !hasEnded(pid_);
+  if (!keeperStays && !hasEnded(pid_)) {
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
   }
+#if defined(__linux__)
+  if (keeper.kept()) tree::reapOrphans();
+#endif
 
   Ending why;
   {
     std::lock_guard lock(mutex_);
-    const int childStatus = reap(pid_);
+#if defined(__linux__)
+    // What a dead keeper left came to us; all of it has ended by now.
+    if (keeper.kept()) tree::reapAdopted(members_, pid_);
+#endif
+    int childStatus = 0;
+    if (keeperStays) handToReaper(pid_);
+    else childStatus = reap(pid_);
     // The keeper reports the program's own status unless it was killed first.
     keeper.read();
     const ExitStatus exit = exitStatus(keeper.programStatus().value_or(childStatus));
@@ -418,6 +452,7 @@ Result Child::execute(const LineHandler* onLine) {
   }
   if (failure) std::rethrow_exception(failure);
   if (why == Ending::outputLimit) throw OutputLimitError(spec_.program, spec_.outputLimit);
+  if (why == Ending::keeperLost) throw KeeperLostError(spec_.program);
   result.timedOut = why == Ending::timedOut;
   result.cancelled = why == Ending::cancelled;
   return result;

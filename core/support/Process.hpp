@@ -1,9 +1,10 @@
 #pragma once
 // The one runner for child processes. Programs are started by absolute path,
 // never through a shell and never searched on PATH; the child gets exactly
-// the given arguments and environment, default signal dispositions, an empty
-// signal mask, and no descriptor beyond 0–2 (so a daemon that a child leaves
-// behind cannot hold our pipes open).
+// the given arguments and environment (on Linux a run's program one variable
+// more, see below), default signal dispositions, an empty signal mask, and no
+// descriptor beyond 0–2 (so a daemon that a child leaves behind cannot hold
+// our pipes open).
 //
 // A run is the child and everything it starts. The child leads a session of
 // its own, and every run has a time limit. When the limit passes, a stop is
@@ -13,14 +14,22 @@
 // after a grace period to what is left. endAll() ends every run of this
 // process before it quits.
 //
-// On Linux the child is a keeper (Spawn.hpp) that starts the program in a
-// group of its own: a subreaper, so that a descendant whose parent ends stays
-// below it instead of moving to init and is still found, and the guard that
-// ends the whole tree the same way when our process dies without ending it
-// (killed, crashed, taken by the out-of-memory killer): no tool and nothing
-// it started outlives us. The status a run reports is the program's. macOS
-// has neither: there the child is the program, and a descendant is found
-// while its line of parents up to it holds.
+// On Linux the child is a keeper (Spawn.hpp): a small program of its own,
+// "tovrane-keeper" beside the running program, started with exec so that it
+// holds none of our memory. It starts the program in a group of its own and
+// is a subreaper, so that a descendant whose parent ends stays below it
+// instead of moving to init and is still found; what the program leaves
+// running when it ends stays in its care. It is also the guard that ends the
+// whole tree the same way when our process dies without ending it (killed,
+// crashed, taken by the out-of-memory killer): no tool and nothing it started
+// outlives us. The status a run reports is the program's. Our process is a
+// subreaper too: should the keeper die first, what it kept comes to us, and
+// the run ends at once, failed (KeeperLostError), with everything it started:
+// the keeper's session and group, their descendants, and what came to us
+// carrying the run's mark in its environment (TOVRANE_RUN, the one variable
+// the program gets besides its own). A run without its keeper program does
+// not start. macOS has neither: there the child is the program, and a
+// descendant is found while its line of parents up to it holds.
 //
 // SIGPIPE is ignored in our process from the first use on: a child that closes
 // its standard input early ends our writing quietly, and the caller judges the
@@ -118,10 +127,16 @@ class StartError : public std::runtime_error {
  public:
   StartError(int error, const std::filesystem::path& program,
              const std::optional<std::filesystem::path>& workingFolder = std::nullopt);
+  // The keeper program at keeper, which every tracked run starts first, is
+  // missing or cannot run; path() is keeper.
+  static StartError keeperMissing(int error, const std::filesystem::path& program,
+                                  const std::filesystem::path& keeper);
   std::error_code code() const { return {error_, std::generic_category()}; }
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  StartError(std::string text, int error, std::filesystem::path path);
+
   int error_;
   std::filesystem::path path_;
 };
@@ -131,6 +146,14 @@ class StartError : public std::runtime_error {
 class OutputLimitError : public std::runtime_error {
  public:
   OutputLimitError(const std::filesystem::path& program, std::size_t limit);
+};
+
+// The keeper between us and the program died before the program had ended
+// (killed, crashed). The run has been ended with everything it started; the
+// text is the German one for the user.
+class KeeperLostError : public std::runtime_error {
+ public:
+  explicit KeeperLostError(const std::filesystem::path& program);
 };
 
 // For callers whose run passed its time limit and that fail for it: the
@@ -145,9 +168,10 @@ using LineHandler = std::function<void(std::string_view line)>;
 // One child process, run once. terminate() may be called from any thread at
 // any time, also before run() starts the child or after it ended.
 //
-// Invariants: the child is reaped only by run(), and only after its state left
-// `running` under mutex_, so while running pid_ names it (or its zombie) and
-// signals to it or its group cannot reach a stranger. The run is listed in
+// Invariants: the child is reaped only after its state left `running` under
+// mutex_ (by run(), or by the process-wide reaper when a keeper stays on for
+// what the program left running), so while running pid_ names it (or its
+// zombie) and signals to it or its group cannot reach a stranger. The run is listed in
 // the process-wide list that endAll() walks from the moment run() is called
 // until just before it returns.
 class Child {
@@ -159,7 +183,8 @@ class Child {
   // Starts the child, drains its outputs to their end (feeding the input
   // meanwhile), then reaps it; an ended run also waits (within its grace)
   // until every process of it is gone. Throws StartError when it cannot
-  // start, OutputLimitError when its output passed the limit.
+  // start, OutputLimitError when its output passed the limit,
+  // KeeperLostError when its keeper died.
   Result run();
   // As run(), but standard output (the merged stream with Outputs::merged) is
   // split at byte 10 and each line, without its line feed, is passed to
@@ -175,7 +200,7 @@ class Child {
 
  private:
   enum class State { ready, running, finished };
-  enum class Ending { none, cancelled, timedOut, outputLimit };
+  enum class Ending { none, cancelled, timedOut, outputLimit, keeperLost };
 
   Result execute(const LineHandler* onLine);
   // Under mutex_: the first reason ends the run; later ones change nothing.
@@ -193,6 +218,7 @@ class Child {
   Ending ending_ = Ending::none;
   std::chrono::steady_clock::time_point killAt_{};
   bool killed_ = false;
+  std::string mark_;  // the run's environment entry (Spawn.hpp), empty without a keeper
   std::vector<tree::Member> members_;  // the run's processes when its ending began
 };
 

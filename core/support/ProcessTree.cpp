@@ -5,6 +5,7 @@
 #include <csignal>
 #include <map>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 #if defined(__APPLE__)
@@ -12,6 +13,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #endif
 
 namespace tovrane::process::tree {
@@ -73,8 +75,8 @@ std::vector<Entry> table() {
 
 #else
 
-// "/proc/<pid>/stat" without allocating.
-void statPath(pid_t pid, char (&path)[32]) {
+// "/proc/<pid>/<file>" without allocating; file is a short name.
+void procPath(pid_t pid, const char* file, char (&path)[48]) {
   char digits[16];
   int count = 0;
   for (auto value = static_cast<unsigned long>(pid); count == 0 || value > 0; value /= 10)
@@ -82,7 +84,8 @@ void statPath(pid_t pid, char (&path)[32]) {
   char* at = path;
   for (const char* c = "/proc/"; *c;) *at++ = *c++;
   while (count > 0) *at++ = digits[--count];
-  for (const char* c = "/stat"; *c;) *at++ = *c++;
+  *at++ = '/';
+  for (const char* c = file; *c;) *at++ = *c++;
   *at = '\0';
 }
 
@@ -90,8 +93,8 @@ void statPath(pid_t pid, char (&path)[32]) {
 // The name may hold blanks and parentheses; the fields follow its last ")".
 // Allocates nothing and takes no lock (see signalDescendants).
 std::optional<Entry> readEntry(pid_t pid) {
-  char path[32];
-  statPath(pid, path);
+  char path[48];
+  procPath(pid, "stat", path);
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   char buffer[1024];
@@ -136,22 +139,54 @@ pid_t pidNamed(const char* name) {
   return static_cast<pid_t>(value);
 }
 
-// Calls visit with the number of every process in /proc. Allocates nothing
-// and takes no lock (see signalDescendants).
+// Calls visit with every number that names an entry of folder. Allocates
+// nothing and takes no lock (see signalDescendants).
 template <typename Visit>
-void forEachProcess(Visit visit) {
-  const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return;
+void forEachNumberIn(const char* folder, Visit visit) {
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
   alignas(dirent64) char buffer[8192];
   ssize_t length;
-  while ((length = ::getdents64(folder, buffer, sizeof buffer)) > 0) {
+  while ((length = ::getdents64(fd, buffer, sizeof buffer)) > 0) {
     for (ssize_t at = 0; at < length;) {
       const auto* item = reinterpret_cast<const dirent64*>(buffer + at);
       at += item->d_reclen;
       if (const pid_t pid = pidNamed(item->d_name); pid > 0) visit(pid);
     }
   }
-  ::close(folder);
+  ::close(fd);
+}
+
+// Calls visit with the number of every process in /proc.
+template <typename Visit>
+void forEachProcess(Visit visit) {
+  forEachNumberIn("/proc", visit);
+}
+
+// Calls visit with the number of every child of ours, from the list of each
+// of our threads (a child belongs to the thread that started it; one that
+// came to us, to the first thread).
+template <typename Visit>
+void forEachChild(Visit visit) {
+  forEachNumberIn("/proc/self/task", [&](pid_t thread) {
+    const std::string path = "/proc/self/task/" + std::to_string(thread) + "/children";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::string list;
+    char buffer[4096];
+    ssize_t length;
+    while ((length = ::read(fd, buffer, sizeof buffer)) > 0) list.append(buffer, static_cast<std::size_t>(length));
+    ::close(fd);
+    pid_t pid = 0;
+    for (const char c : list + " ") {
+      if (c >= '0' && c <= '9') {
+        pid = pid * 10 + (c - '0');
+      } else if (pid > 0) {
+        visit(pid);
+        pid = 0;
+      }
+    }
+  });
 }
 
 std::vector<Entry> table() {
@@ -160,6 +195,25 @@ std::vector<Entry> table() {
     if (std::optional<Entry> entry = readEntry(pid)) entries.push_back(*entry);
   });
   return entries;
+}
+
+// The environment that pid started with holds entry ("NAME=value"). Empty
+// for a process that has ended or that we may not look into.
+bool holdsEntry(pid_t pid, std::string_view entry) {
+  char path[48];
+  procPath(pid, "environ", path);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string environment(1, '\0');
+  char buffer[8192];
+  ssize_t length;
+  while ((length = ::read(fd, buffer, sizeof buffer)) > 0) environment.append(buffer, static_cast<std::size_t>(length));
+  ::close(fd);
+  std::string wanted(1, '\0');
+  wanted.append(entry);
+  wanted += '\0';
+  if (environment.back() != '\0') environment += '\0';
+  return environment.find(wanted) != std::string::npos;
 }
 
 #endif
@@ -174,7 +228,7 @@ bool runs(const Member& member) {
 
 }  // namespace
 
-std::vector<Member> collect(pid_t leader, const std::vector<Member>& known) {
+std::vector<Member> collect(pid_t leader, const std::vector<Member>& known, [[maybe_unused]] std::string_view mark) {
   const std::vector<Entry> entries = table();
   std::multimap<pid_t, const Entry*> children;
   for (const Entry& entry : entries) children.emplace(entry.parent, &entry);
@@ -192,10 +246,18 @@ std::vector<Member> collect(pid_t leader, const std::vector<Member>& known) {
   unsigned long long leaderStarted = 0;
   for (const Entry& entry : entries)
     if (entry.pid == leader) leaderStarted = entry.started;
+#if defined(__linux__)
+  const pid_t self = ::getpid();
+#endif
   for (const Entry& entry : entries) {
     const bool isKnown = std::find(known.begin(), known.end(), Member{entry.pid, entry.started}) != known.end();
     const bool led = (entry.session == leader || entry.group == leader) && entry.started >= leaderStarted;
-    if (entry.pid == leader || led || isKnown) add(entry);
+#if defined(__linux__)
+    const bool marked = !mark.empty() && entry.parent == self && !entry.ended && holdsEntry(entry.pid, mark);
+#else
+    const bool marked = false;
+#endif
+    if (entry.pid == leader || led || isKnown || marked) add(entry);
   }
   while (!pending.empty()) {
     const Entry* parent = pending.back();
@@ -231,6 +293,25 @@ bool descends(Entry entry, pid_t ancestor) {
 }
 
 }  // namespace
+
+void reapAdopted(const std::vector<Member>& members, pid_t own) {
+  const pid_t self = ::getpid();
+  for (const Member& member : members) {
+    if (member.pid == own) continue;
+    const std::optional<Entry> entry = readEntry(member.pid);
+    if (entry && entry->ended && entry->parent == self && entry->started == member.started)
+      ::waitpid(member.pid, nullptr, WNOHANG);
+  }
+}
+
+void reapOrphans() {
+  const pid_t session = ::getsid(0);
+  forEachChild([&](pid_t pid) {
+    const std::optional<Entry> entry = readEntry(pid);
+    if (entry && entry->ended && entry->session != session && entry->session != pid)
+      ::waitpid(pid, nullptr, WNOHANG);
+  });
+}
 
 void signalDescendants(pid_t ancestor, int signal) {
   forEachProcess([&](pid_t pid) {

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <pthread.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -13,13 +12,11 @@
 #include <vector>
 
 #if defined(__linux__)
-#include "core/support/ProcessTree.hpp"
+#include "core/support/keeper/KeeperLaunch.hpp"
 
 #include <array>
-#include <ctime>
-#include <linux/close_range.h>
+#include <atomic>
 #include <sys/prctl.h>
-#include <sys/select.h>
 #include <sys/socket.h>
 #endif
 
@@ -44,13 +41,11 @@ Pipe makePipe(const std::filesystem::path& program) {
 
 namespace {
 
-// The program, its argument vector and its environment as exec takes them,
-// made before the start (a forked child may not allocate).
+// An argument vector and an environment as exec takes them.
 class CommandLine {
  public:
-  explicit CommandLine(const Spec& spec) : program_(spec.program.string()), arguments_(spec.arguments) {
-    for (const auto& [name, value] : spec.environment) environment_.push_back(name + "=" + value);
-    argv_.push_back(program_.data());
+  CommandLine(std::vector<std::string> arguments, std::vector<std::string> environment)
+      : arguments_(std::move(arguments)), environment_(std::move(environment)) {
     for (std::string& argument : arguments_) argv_.push_back(argument.data());
     argv_.push_back(nullptr);
     for (std::string& entry : environment_) envp_.push_back(entry.data());
@@ -59,17 +54,31 @@ class CommandLine {
   CommandLine(const CommandLine&) = delete;
   CommandLine& operator=(const CommandLine&) = delete;
 
-  const char* program() const { return program_.c_str(); }
+  const char* program() const { return arguments_.front().c_str(); }
   char* const* argv() const { return argv_.data(); }
   char* const* envp() const { return envp_.data(); }
 
  private:
-  std::string program_;
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;
   std::vector<char*> argv_;
   std::vector<char*> envp_;
 };
+
+// The program's name and arguments, as its argv.
+std::vector<std::string> argumentsOf(const Spec& spec) {
+  std::vector<std::string> arguments{spec.program.string()};
+  arguments.insert(arguments.end(), spec.arguments.begin(), spec.arguments.end());
+  return arguments;
+}
+
+// "NAME=value" for each variable, leaving out the one named skipped.
+std::vector<std::string> environmentOf(const Spec& spec, std::string_view skipped = {}) {
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : spec.environment)
+    if (name != skipped) entries.push_back(name + "=" + value);
+  return entries;
+}
 
 void checkBeforeStart(const Spec& spec) {
   if (!spec.program.is_absolute()) throw StartError(EINVAL, spec.program);
@@ -91,24 +100,39 @@ class SpawnActions {
   SpawnActions& operator=(const SpawnActions&) = delete;
   posix_spawn_file_actions_t* get() { return &actions_; }
 
+  // Descriptors 0–2 as streams says.
+  void streams(const Streams& streams) {
+    if (streams.input >= 0) {
+      dup(streams.input, 0);
+    } else if (streams.inputNull) {
+      null(0, O_RDONLY);
+    } else {
+      inherit(0);
+    }
+    if (streams.output >= 0) dup(streams.output, 1);
+    else null(1, O_WRONLY);
+    if (streams.error >= 0) dup(streams.error, 2);
+    else null(2, O_WRONLY);
+  }
   void dup(int from, int to) { check(::posix_spawn_file_actions_adddup2(&actions_, from, to)); }
+  void chdir(const std::filesystem::path& folder) {
+    check(::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()));
+  }
+  // Every descriptor from first on.
+  void closeFrom([[maybe_unused]] int first) {
+#if !defined(__APPLE__)
+    // On macOS POSIX_SPAWN_CLOEXEC_DEFAULT does this.
+    check(::posix_spawn_file_actions_addclosefrom_np(&actions_, first));
+#endif
+  }
+
+ private:
   void null(int to, int flags) { check(::posix_spawn_file_actions_addopen(&actions_, to, "/dev/null", flags, 0)); }
   void inherit([[maybe_unused]] int fd) {
 #if defined(__APPLE__)
     check(::posix_spawn_file_actions_addinherit_np(&actions_, fd));
 #endif
   }
-  void chdir(const std::filesystem::path& folder) {
-    check(::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()));
-  }
-  void closeTheRest() {
-#if !defined(__APPLE__)
-    // On macOS POSIX_SPAWN_CLOEXEC_DEFAULT does this.
-    check(::posix_spawn_file_actions_addclosefrom_np(&actions_, 3));
-#endif
-  }
-
- private:
   void check(int error) const {
     if (error != 0) throw StartError(error, program_);
   }
@@ -118,26 +142,27 @@ class SpawnActions {
 
 class SpawnAttributes {
  public:
-  SpawnAttributes() { ::posix_spawnattr_init(&attributes_); }
-  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  posix_spawnattr_t* get() { return &attributes_; }
-
-  // Default dispositions, an empty mask, a session of its own.
-  void set() {
+  // Default dispositions, a session of its own, and an empty mask unless
+  // blockAll (the keeper unblocks for the program what it must).
+  explicit SpawnAttributes(bool blockAll = false) {
+    ::posix_spawnattr_init(&attributes_);
     sigset_t all;
-    sigset_t none;
+    sigset_t mask;
     sigfillset(&all);
-    sigemptyset(&none);
+    if (blockAll) sigfillset(&mask);
+    else sigemptyset(&mask);
     ::posix_spawnattr_setsigdefault(&attributes_, &all);
-    ::posix_spawnattr_setsigmask(&attributes_, &none);
+    ::posix_spawnattr_setsigmask(&attributes_, &mask);
     short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID;
 #if defined(__APPLE__)
     flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
 #endif
     ::posix_spawnattr_setflags(&attributes_, flags);
   }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  posix_spawnattr_t* get() { return &attributes_; }
 
  private:
   posix_spawnattr_t attributes_;
@@ -145,24 +170,11 @@ class SpawnAttributes {
 
 pid_t posixSpawn(const Spec& spec, const Streams& streams) {
   SpawnActions actions(spec.program);
-  if (streams.input >= 0) {
-    actions.dup(streams.input, 0);
-  } else if (streams.inputNull) {
-    actions.null(0, O_RDONLY);
-  } else {
-    actions.inherit(0);
-  }
-  if (streams.output >= 0) actions.dup(streams.output, 1);
-  else actions.null(1, O_WRONLY);
-  if (streams.error >= 0) actions.dup(streams.error, 2);
-  else actions.null(2, O_WRONLY);
+  actions.streams(streams);
   if (spec.workingFolder) actions.chdir(*spec.workingFolder);
-  actions.closeTheRest();
-
+  actions.closeFrom(3);
   SpawnAttributes attributes;
-  attributes.set();
-
-  const CommandLine command(spec);
+  const CommandLine command(argumentsOf(spec), environmentOf(spec));
   pid_t pid = -1;
   if (const int error = ::posix_spawn(&pid, command.program(), actions.get(), attributes.get(), command.argv(),
                                       command.envp());
@@ -173,257 +185,93 @@ pid_t posixSpawn(const Spec& spec, const Streams& streams) {
 
 #if defined(__linux__)
 
-// posix_spawn can make neither a keeper nor a subreaper, so a tracked run is
-// forked. Between fork and exec a child may only make async-signal-safe
-// calls (our process has threads): everything is prepared before, and the
-// keeper, which never execs, keeps to such calls for its whole life.
+constexpr const char* markVariable = "TOVRANE_RUN";
 
-enum class Step : int { exec, folder, setup };
-
-// After its grace, how long the keeper sends SIGKILL to what is left before
-// it goes (a process stuck in the kernel ends when it can).
-constexpr long long keeperKillMilliseconds = 2000;
-
-// What the keeper and the program need, made before the fork.
-struct Launch {
-  const CommandLine& command;
-  const Streams& streams;
-  const char* folder;  // none: ours
-  int report;          // write end: why the start failed, as two ints
-  int line;            // the keeper's end of its line to the run
-  int highestFd;
-  std::chrono::milliseconds grace;
-};
-
-[[noreturn]] void failInChild(int report, Step step) {
-  const int message[2] = {static_cast<int>(step), errno};
-  // Eight bytes into a pipe arrive whole.
-  [[maybe_unused]] const ssize_t written = ::write(report, message, sizeof message);
-  ::_exit(127);
+// Unique to each tracked run of this process.
+std::string newMark() {
+  static std::atomic<unsigned long long> runs = 0;
+  return std::string(markVariable) + "=" + std::to_string(::getpid()) + "." + std::to_string(++runs);
 }
 
-// to gets from's file; a descriptor that is already in place only loses
-// its close-on-exec mark.
-bool redirect(int from, int to) {
-  if (from == to) return ::fcntl(to, F_SETFD, 0) == 0;
-  return ::dup2(from, to) == to;
+// What a keeper leaves when it dies comes to us instead of to init, so that
+// the run can still end it (Process.cpp).
+void becomeSubreaper() {
+  static const bool done = [] {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    return true;
+  }();
+  (void)done;
 }
 
-bool redirectToNull(int to, int flags) {
-  const int fd = ::open("/dev/null", flags | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool done = redirect(fd, to);
-  if (fd != to) ::close(fd);
-  return done;
+// fd, or a copy of it above the keeper's descriptors (owned by copy), so
+// that putting those in place moves no source away.
+int above(int fd, Fd& copy, const std::filesystem::path& program) {
+  const int lowest = keeper::reportFd + 1;
+  if (fd < 0 || fd >= lowest) return fd;
+  copy = Fd(::fcntl(fd, F_DUPFD_CLOEXEC, lowest));
+  if (!copy.open()) throw StartError(errno, program);
+  return copy.get();
 }
 
-// The program, forked by the keeper.
-[[noreturn]] void startProgram(const Launch& launch, pid_t keeper) {
-  const int report = launch.report;
-  const Streams& streams = launch.streams;
-  // A group of its own: a tool that signals its group ("kill 0") does not
-  // reach the keeper.
-  if (::setpgid(0, 0) != 0) failInChild(report, Step::setup);
-  // Should the keeper be killed, the program does not outlive it.
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != keeper) ::_exit(127);
-
-  bool ready = true;
-  if (streams.input >= 0) ready = ready && redirect(streams.input, 0);
-  else if (streams.inputNull) ready = ready && redirectToNull(0, O_RDONLY);
-  ready = ready && (streams.output >= 0 ? redirect(streams.output, 1) : redirectToNull(1, O_WRONLY));
-  ready = ready && (streams.error >= 0 ? redirect(streams.error, 2) : redirectToNull(2, O_WRONLY));
-  if (!ready) failInChild(report, Step::setup);
-  if (launch.folder && ::chdir(launch.folder) != 0) failInChild(report, Step::folder);
-
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  // SIGKILL, SIGSTOP and the C library's own signals refuse quietly.
-  for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &standard, nullptr);
-
-  // Every other descriptor closes at exec, the report pipe too.
-  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
-    for (int fd = 3; fd <= launch.highestFd; ++fd)
-      if (fd != report) ::close(fd);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  const CommandLine& command = launch.command;
-  ::execve(command.program(), command.argv(), command.envp());
-  failInChild(report, Step::exec);
+bool keeperMissing(int error) {
+  return error == ENOENT || error == EACCES || error == ENOEXEC || error == ENOTDIR || error == ELOOP ||
+         error == ENAMETOOLONG;
 }
 
-void closeRange(unsigned first, unsigned last, int highestFd) {
-  if (first > last || ::close_range(first, last, 0) == 0) return;
-  for (unsigned fd = first; fd <= last && fd <= static_cast<unsigned>(highestFd); ++fd) ::close(static_cast<int>(fd));
+#endif
+
+}  // namespace
+
+#if defined(__linux__)
+
+std::optional<std::filesystem::path> keeperProgram() {
+  static const std::optional<std::filesystem::path> path = []() -> std::optional<std::filesystem::path> {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !self.is_absolute()) return std::nullopt;
+    return self.parent_path() / keeper::programName;
+  }();
+  return path;
 }
 
-// Closes every descriptor but those in keep (-1 entries stand for none).
-template <std::size_t count>
-void closeAllBut(std::array<int, count> keep, int highestFd) {
-  std::sort(keep.begin(), keep.end());
-  unsigned from = 0;
-  for (const int fd : keep) {
-    if (fd < 0 || static_cast<unsigned>(fd) < from) continue;
-    if (fd > 0) closeRange(from, static_cast<unsigned>(fd) - 1, highestFd);
-    from = static_cast<unsigned>(fd) + 1;
-  }
-  closeRange(from, ~0U, highestFd);
-}
+Spawned spawnKept(const Spec& spec, const Streams& streams, const std::optional<std::filesystem::path>& keeper) {
+  checkBeforeStart(spec);
+  if (!keeper) throw StartError::keeperMissing(ENOENT, spec.program, keeper::programName);
+  becomeSubreaper();
+  std::vector<std::string> arguments = argumentsOf(spec);
+  arguments.insert(arguments.begin(), {keeper->string(), std::to_string(spec.grace.count()),
+                                       spec.workingFolder ? spec.workingFolder->string() : std::string()});
+  std::string mark = newMark();
+  std::vector<std::string> environment = environmentOf(spec, markVariable);
+  environment.push_back(mark);
+  const CommandLine command(std::move(arguments), std::move(environment));
 
-long long nowMilliseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-void onChildEnded(int) {}
-
-// Collects every ended child of the keeper, and sends the program's status
-// on line when it is among them. False when the keeper has no child left:
-// then nothing is left below it, since whatever loses its parent there
-// becomes its child.
-bool collectChildren(pid_t program, int line, bool& programEnded) {
-  while (true) {
-    int status = 0;
-    const pid_t pid = ::waitpid(-1, &status, WNOHANG);
-    if (pid > 0 && pid == program) {
-      programEnded = true;
-      [[maybe_unused]] const ssize_t sent = ::send(line, &status, sizeof status, MSG_NOSIGNAL);
-    }
-    if (pid > 0) continue;
-    if (pid == 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
-
-// Waits until a child of the keeper ends (SIGCHLD, the one signal that
-// mask lets through), line (when not -1) is readable, or milliseconds pass
-// (-1: no limit). True when line is readable.
-bool awaitChange(int line, long long milliseconds, const sigset_t& mask) {
-  fd_set readable;
-  FD_ZERO(&readable);
-  if (line >= 0) FD_SET(line, &readable);
-  timespec limit{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
-  const int ready = ::pselect(line + 1, line >= 0 ? &readable : nullptr, nullptr, nullptr,
-                              milliseconds < 0 ? nullptr : &limit, &mask);
-  return ready > 0 && line >= 0 && FD_ISSET(line, &readable);
-}
-
-// Our process is gone: ends everything below the keeper as a run's ending
-// does, SIGTERM first and SIGKILL to what is left after the grace, then goes.
-[[noreturn]] void endTree(std::chrono::milliseconds grace, const sigset_t& mask) {
-  const pid_t keeper = ::getpid();
-  bool ended = false;
-  tree::signalDescendants(keeper, SIGTERM);
-  const long long killAt = nowMilliseconds() + grace.count();
-  while (collectChildren(0, -1, ended)) {
-    const long long left = killAt - nowMilliseconds();
-    if (left <= 0) break;
-    awaitChange(-1, left, mask);
-  }
-  const long long giveUpAt = nowMilliseconds() + keeperKillMilliseconds;
-  while (true) {
-    tree::signalDescendants(keeper, SIGKILL);
-    if (!collectChildren(0, -1, ended) || nowMilliseconds() >= giveUpAt) ::_exit(0);
-    awaitChange(-1, 10, mask);
-  }
-}
-
-// The keeper's life once the program runs: it collects whatever ends below
-// it, sends the program's status, and goes once the program has ended and
-// the run has released it, or ends the whole tree when the run's end of the
-// line closes unreleased.
-[[noreturn]] void watch(pid_t program, int line, std::chrono::milliseconds grace) {
-  // Every other signal stays blocked, as it was when the run forked: a run
-  // that ends its processes sends SIGTERM to the keeper too, which must stay
-  // until the program has been collected. SIGKILL still ends it.
-  sigset_t mask;
-  sigfillset(&mask);
-  sigdelset(&mask, SIGCHLD);
-  bool programEnded = false;
-  bool released = false;
-  while (true) {
-    collectChildren(program, line, programEnded);
-    if (programEnded && released) ::_exit(0);
-    if (!awaitChange(line, -1, mask)) continue;
-    char bytes[16];
-    const ssize_t count = ::read(line, bytes, sizeof bytes);
-    if (count > 0) released = true;
-    else if (count == 0 || (errno != EINTR && errno != EAGAIN)) endTree(grace, mask);
-  }
-}
-
-// The child of a tracked run: leads the run's session, becomes the
-// subreaper of everything below it, starts the program and watches it.
-[[noreturn]] void keep(const Launch& launch) {
-  const int report = launch.report;
-  const Streams& streams = launch.streams;
-  if (::setsid() < 0) failInChild(report, Step::setup);
-  if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) failInChild(report, Step::setup);
-  // Only what the program gets and the two lines stay: the run's end of
-  // the keeper's line must close when our process dies, and no other run's
-  // pipe may stay open here.
-  closeAllBut(std::array{0, 1, 2, streams.input, streams.output, streams.error, report, launch.line},
-              launch.highestFd);
-  int line = launch.line;
-  // pselect takes descriptors below FD_SETSIZE, and 0–2 are given away below.
-  if (line <= 2 || line >= FD_SETSIZE) {
-    line = ::fcntl(launch.line, F_DUPFD_CLOEXEC, 3);
-    if (line < 0 || line >= FD_SETSIZE) failInChild(report, Step::setup);
-    ::close(launch.line);
-  }
-  struct sigaction childEnded {};
-  childEnded.sa_handler = onChildEnded;
-  sigfillset(&childEnded.sa_mask);
-  childEnded.sa_flags = SA_NOCLDSTOP;
-  if (::sigaction(SIGCHLD, &childEnded, nullptr) != 0) failInChild(report, Step::setup);
-
-  const pid_t keeper = ::getpid();
-  const pid_t program = ::fork();
-  if (program == 0) startProgram(launch, keeper);
-  if (program < 0) failInChild(report, Step::setup);
-  // The program holds its streams now; the keeper holds none of them, nor
-  // our standard streams.
-  ::close(report);
-  for (const int fd : {streams.input, streams.output, streams.error})
-    if (fd > 2) ::close(fd);
-  if (const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC); null >= 0) {
-    for (int fd = 0; fd <= 2; ++fd)
-      if (fd != null) ::dup2(null, fd);
-    if (null > 2) ::close(null);
-  }
-  watch(program, line, launch.grace);
-}
-
-Spawned startKept(const Spec& spec, const Streams& streams) {
-  const CommandLine command(spec);
-  const std::string folder = spec.workingFolder ? spec.workingFolder->string() : std::string();
-  const long openMax = ::sysconf(_SC_OPEN_MAX);
-  const int highestFd = static_cast<int>(std::clamp(openMax, 1024L, 65536L));
   Pipe report = makePipe(spec.program);
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) throw StartError(errno, spec.program);
   Fd line(ends[0]);
   Fd keepersLine(ends[1]);
-  const Launch launch{command,          streams,     spec.workingFolder ? folder.c_str() : nullptr,
-                      report.write.get(), keepersLine.get(), highestFd, spec.grace};
 
-  // No handler of ours may run in the child before it resets them.
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &previous);
-  const pid_t pid = ::fork();
-  if (pid == 0) keep(launch);
-  const int forkError = errno;
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (pid < 0) throw StartError(forkError, spec.program);
-
+  std::array<Fd, 5> copies;
+  const auto placed = [&](int fd, Fd& copy) { return above(fd, copy, spec.program); };
+  SpawnActions actions(spec.program);
+  actions.streams(Streams{placed(streams.input, copies[0]), streams.inputNull, placed(streams.output, copies[1]),
+                          placed(streams.error, copies[2])});
+  actions.dup(placed(keepersLine.get(), copies[3]), keeper::lineFd);
+  actions.dup(placed(report.write.get(), copies[4]), keeper::reportFd);
+  actions.closeFrom(keeper::reportFd + 1);
+  SpawnAttributes attributes(true);
+  pid_t pid = -1;
+  if (const int error = ::posix_spawn(&pid, command.program(), actions.get(), attributes.get(), command.argv(),
+                                      command.envp());
+      error != 0) {
+    if (keeperMissing(error)) throw StartError::keeperMissing(error, spec.program, *keeper);
+    throw StartError(error, spec.program);
+  }
+  for (Fd& copy : copies) copy.close();
   report.write.close();
   keepersLine.close();
+
   int message[2];
   std::size_t received = 0;
   while (received < sizeof message) {
@@ -434,22 +282,21 @@ Spawned startKept(const Spec& spec, const Streams& streams) {
   }
   // Both copies of the report pipe closed: the keeper's after its fork, the
   // program's at exec.
-  if (received < sizeof message) return Spawned{pid, Keeper(std::move(line))};
+  if (received < sizeof message) return Spawned{pid, Keeper(std::move(line)), std::move(mark)};
 
-  // Nothing ran; the keeper goes once its line closes unreleased.
+  // Nothing ran; the keeper has gone.
   line.close();
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (message[0] == static_cast<int>(Step::folder)) throw StartError(message[1], spec.program, spec.workingFolder);
+  if (message[0] == static_cast<int>(keeper::Step::folder))
+    throw StartError(message[1], spec.program, spec.workingFolder);
   throw StartError(message[1], spec.program);
 }
 
 #endif
 
-}  // namespace
-
-Keeper::Keeper(Fd line) : line_(std::move(line)) {
+Keeper::Keeper(Fd line) : line_(std::move(line)), kept_(true) {
   ::fcntl(line_.get(), F_SETFL, ::fcntl(line_.get(), F_GETFL) | O_NONBLOCK);
 }
 
@@ -469,10 +316,12 @@ void Keeper::read() {
     if (count < 0 && errno == EAGAIN) return;
     if (count <= 0) {
       line_.close();  // the keeper has ended
+      lost_ = !released_ || !programStatus();
       return;
     }
-    for (ssize_t i = 0; i < count && received_ < sizeof status_; ++i)
-      reinterpret_cast<char*>(&status_)[received_++] = bytes[i];
+    ssize_t i = 0;
+    for (; i < count && received_ < sizeof status_; ++i) reinterpret_cast<char*>(&status_)[received_++] = bytes[i];
+    if (i < count) stays_ = true;
   }
 }
 
@@ -482,13 +331,13 @@ std::optional<int> Keeper::programStatus() const {
 }
 
 Spawned spawn(const Spec& spec, const Streams& streams, Start how) {
-  checkBeforeStart(spec);
 #if defined(__linux__)
-  if (how == Start::tracked) return startKept(spec, streams);
+  if (how == Start::tracked) return spawnKept(spec, streams, keeperProgram());
 #else
   (void)how;
 #endif
-  return Spawned{posixSpawn(spec, streams), Keeper()};
+  checkBeforeStart(spec);
+  return Spawned{posixSpawn(spec, streams), Keeper(), {}};
 }
 
 }  // namespace tovrane::process

@@ -430,6 +430,25 @@ TEST_F(AndroidRunOfAKilledApp, LeavesNothingOfTheBuildOrTheDebugBridgeRunning) {
   EXPECT_EQ(pids.size(), 11u);
   EXPECT_TRUE(testsupport::allEnd(pids));
 }
+
+// The same run with the build's keeper killed: the run fails at once with
+// the reason, and neither the build nor the hung debug bridge leaves
+// anything running.
+TEST_F(AndroidRun, ABuildWhoseKeeperIsKilledFailsTheRunAndLeavesNothingRunning) {
+  alreadyRunning();
+  set("getprop-hangs", "");
+  gradlew = testsupport::hangingTree().install(project / "gradlew");
+  std::future<void> ran = std::async(std::launch::async, [this] { run(); });
+  ASSERT_TRUE(testsupport::awaitFile(state / "getprop-hung") && gradlew.awaitPids(4));
+  const std::vector<pid_t> build = gradlew.pids();
+  // The build's child in its group belongs to the keeper's session.
+  ASSERT_EQ(::kill(testsupport::keeperOf(build[1]), SIGKILL), 0);
+  std::vector<pid_t> pids = sdk.adb.pids();
+  pids.insert(pids.end(), build.begin(), build.end());
+  EXPECT_EQ(testsupport::failureOf(ran, pids), process::KeeperLostError(gradlew.program).what());
+  EXPECT_EQ(statuses, std::vector<std::string>{building});
+  EXPECT_TRUE(testsupport::allEnd(pids));
+}
 #endif
 
 TEST_F(AndroidRun, BuildAndBootFinishInEitherOrder) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -135,6 +136,43 @@ bool processRuns(pid_t pid) {
 
 bool allEnd(const std::vector<pid_t>& pids, std::chrono::milliseconds bound) {
   return eventually([&] { return std::none_of(pids.begin(), pids.end(), processRuns); }, bound);
+}
+
+pid_t keeperOf(pid_t pid) {
+  std::string stat;
+  try {
+    stat = files::readFile("/proc/" + std::to_string(pid) + "/stat");
+  } catch (const files::FileError&) {
+    return 0;
+  }
+  // "pid (name) state ppid pgrp session …": the fields after the name's last ")".
+  std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+  std::string state;
+  pid_t parent = 0;
+  pid_t group = 0;
+  pid_t session = 0;
+  fields >> state >> parent >> group >> session;
+  return session;
+}
+
+std::optional<std::string> failureOf(std::future<void>& call, const std::vector<pid_t>& pids,
+                                     std::chrono::milliseconds bound) {
+  const bool byItself = call.wait_for(bound) == std::future_status::ready;
+  if (!byItself) {
+    // Each with its group: a tool's own last command is in its group too.
+    for (const pid_t pid : pids) {
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+    }
+  }
+  std::optional<std::string> failure;
+  try {
+    call.get();
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  if (!byItself) return "did not end by itself";
+  return failure;
 }
 
 namespace {

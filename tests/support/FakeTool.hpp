@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <sys/types.h>
@@ -67,6 +68,15 @@ bool processRuns(pid_t pid);
 // Waits until none of pids runs, at most bound (a guard against hangs only);
 // true when none does.
 bool allEnd(const std::vector<pid_t>& pids, std::chrono::milliseconds bound = std::chrono::seconds(30));
+// The process that leads pid's session: for a process of a tracked run on
+// Linux, the run's keeper. 0 when pid has gone.
+pid_t keeperOf(pid_t pid);
+// Waits for a call that must end by itself and fail, at most bound (a guard
+// against hangs only). The text of what it threw; none when it returned;
+// "did not end by itself" past the bound, when the processes pids and their
+// groups go so that it can return.
+std::optional<std::string> failureOf(std::future<void>& call, const std::vector<pid_t>& pids,
+                                     std::chrono::milliseconds bound = std::chrono::seconds(60));
 
 struct FakeTool {
   std::string output;       // written to standard output, byte for byte

@@ -1,6 +1,7 @@
 #include "core/support/Process.hpp"
 
 #include "core/support/Files.hpp"
+#include "core/support/Spawn.hpp"
 #include "tests/support/FakeTool.hpp"
 #include "tests/support/SecondProcess.hpp"
 #include "tests/support/TempDir.hpp"
@@ -10,6 +11,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <exception>
 #include <csignal>
 #include <fcntl.h>
@@ -26,6 +31,7 @@ using namespace std::chrono_literals;
 using testsupport::eventually;
 using testsupport::FakeTool;
 using testsupport::InstalledTool;
+using testsupport::keeperOf;
 using testsupport::leave;
 using testsupport::Leftover;
 using testsupport::shellQuote;
@@ -34,6 +40,30 @@ using SteadyClock = std::chrono::steady_clock;
 
 // What every test child needs to find sh's helpers, and nothing else.
 const Environment kPath = {{"PATH", "/usr/bin:/bin"}};
+
+#if defined(__linux__)
+// A field of "/proc/<pid>/status" in KiB ("VmRSS": the resident memory); 0
+// when pid has gone.
+long statusKiB(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  return 0;
+}
+
+// pid has ended and waits to be collected by us.
+bool endedChildOfOurs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(text.substr(close + 1));
+  std::string state;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  return state == "Z" && parent == ::getpid();
+}
+#endif
 
 class Process : public ::testing::Test {
  protected:
@@ -577,6 +607,86 @@ TEST_F(Process, ChildInheritsNoDescriptorBeyondTheStandardThree) {
   EXPECT_EQ(result.output, "closed\n");
 }
 
+#if defined(__linux__)
+// The keeper between a run and its tool is a program of its own: however
+// much memory the process that starts the tool holds, the keeper's own stays
+// small (a copy of the starter would show all of it as its own, and would
+// keep its own copy of each page the starter writes anew).
+TEST_F(Process, TheKeeperHoldsNoneOfTheStartersMemory) {
+  constexpr long heldMiB = 256;
+  std::vector<char> held(static_cast<std::size_t>(heldMiB) << 20, 1);
+  const std::filesystem::path gate = dir / "gate";
+  const auto tool = body("until [ -e " + shellQuote(gate.string()) + " ]; do sleep 0.01; done");
+  auto ran = std::async(std::launch::async, [&] { return run(specFor(tool)); });
+  ASSERT_TRUE(tool.awaitPids(1));
+  std::fill(held.begin(), held.end(), 2);
+  const long keeperKiB = statusKiB(keeperOf(tool.pids()[0]), "VmRSS");
+  const long ownKiB = statusKiB(::getpid(), "VmRSS");
+  files::writeFile(gate, "");
+  EXPECT_EQ(ran.get().status, 0);
+  EXPECT_GT(ownKiB, heldMiB * 1024);
+  EXPECT_GT(keeperKiB, 0);
+  EXPECT_LT(keeperKiB, heldMiB * 1024 / 8);
+}
+
+// Every tracked run starts the keeper program first: without it nothing
+// starts, and the text names the file that is missing.
+TEST_F(Process, ATrackedRunWithoutItsKeeperProgramStartsNothing) {
+  files::writeAtomic(dir / "plain", "#!/bin/sh\n", 0644);
+  const auto tool = install(FakeTool{});
+  const auto textFor = [&](const std::string& keeper, const std::string& reason) {
+    return "Das Programm " + tool.program.string() + " ließ sich nicht starten: Das Hilfsprogramm " + keeper +
+           ", das jedes Werkzeug überwacht, fehlt oder lässt sich nicht ausführen (" + reason +
+           "). Bitte die Installation erneuern.";
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::filesystem::path> keeper;
+    int error;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"missing", dir / "bin/tovrane-keeper", ENOENT,
+       textFor((dir / "bin/tovrane-keeper").string(), "Datei oder Ordner nicht gefunden")},
+      {"not executable", dir / "plain", EACCES, textFor((dir / "plain").string(), "Keine Berechtigung")},
+      {"no place for it: the running program is unknown", std::nullopt, ENOENT,
+       textFor("tovrane-keeper", "Datei oder Ordner nicht gefunden")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      spawnKept(specFor(tool), Streams{}, c.keeper);
+      ADD_FAILURE() << "started";
+    } catch (const StartError& error) {
+      EXPECT_EQ(error.code().value(), c.error);
+      EXPECT_EQ(error.path(), c.keeper.value_or("tovrane-keeper"));
+      EXPECT_EQ(error.what(), c.text);
+    }
+  }
+  EXPECT_TRUE(tool.calls().empty());
+}
+
+// What a dying keeper leaves comes to our process, which therefore also
+// takes in orphans of its other children: they are collected once they
+// end, and the status of a child that someone waits for stays.
+TEST_F(Process, OrphansThatComeToUsAreCollectedAndADetachedChildKeepsItsStatus) {
+  run(specFor(install(FakeTool{}, "first")));
+  FakeTool fake;
+  fake.status = 5;
+  fake.body = "sleep 0.1 & echo $! >> \"$0.pids\"";
+  const auto tool = install(fake);
+  Detached detached = startDetached(specFor(tool));
+  ASSERT_TRUE(tool.awaitPids(2));
+  const pid_t orphan = tool.pids()[1];
+  ASSERT_TRUE(eventually([&] { return endedChildOfOurs(orphan) && endedChildOfOurs(detached.pid()); }));
+  run(specFor(install(FakeTool{}, "next")));
+  EXPECT_TRUE(::kill(orphan, 0) != 0 && errno == ESRCH) << "the orphan was not collected";
+  const std::optional<ExitStatus> exit = detached.exited();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->status, 5);
+}
+#endif
+
 TEST_F(Process, DetachedChildReportsItsExitAndLeavesNoZombie) {
   // The child runs until the test lets it end.
   const std::filesystem::path gate = dir / "gate";
@@ -641,23 +751,70 @@ TEST_F(ProcessEnd, EndAllEndsEveryRunUnderWayAndEverythingItStarted) {
 #if defined(__linux__)
 // A process of ours that is killed cannot end its runs: they end on their
 // own, with everything they started, whatever that does with SIGTERM,
-// sessions and parents, also once the tool itself has ended while what it
-// left holds its output open.
+// sessions and parents, also once the tool has closed its outputs, or has
+// ended while what it left holds them open.
 TEST_F(ProcessEnd, RunsEndWithEverythingTheyStartedWhenTheProcessThatStartedThemIsKilled) {
   const TempDir tools;
   const InstalledTool whole = testsupport::hangingTree().install(tools / "whole");
+  FakeTool closedTree = testsupport::hangingTree();
+  closedTree.body = "exec >/dev/null 2>&1\n" + closedTree.body;
+  const InstalledTool closed = closedTree.install(tools / "closed");
   FakeTool ended;
   ended.ignoresTerminate = true;
   ended.body = leave(Leftover::inGroup);
   const InstalledTool gone = ended.install(tools / "gone");
   killAfter([&] {
-    for (const InstalledTool* tool : {&whole, &gone}) std::thread([tool] { run(specFor(*tool)); }).detach();
-    return whole.awaitPids(4) && gone.awaitPids(2) &&
+    for (const InstalledTool* tool : {&whole, &closed, &gone})
+      std::thread([tool] { run(specFor(*tool)); }).detach();
+    return whole.awaitPids(4) && closed.awaitPids(4) && gone.awaitPids(2) &&
            testsupport::eventually([&] { return !testsupport::processRuns(gone.pids()[0]); });
   });
   const std::vector<pid_t> pids = toolPids();
-  EXPECT_EQ(pids.size(), 6u);
+  EXPECT_EQ(pids.size(), 10u);
   EXPECT_TRUE(testsupport::allEnd(pids));
+}
+
+// The keeper between us and the tool, killed: the run ends by itself at
+// once, failed in German, with everything the tool started, whatever that
+// does with SIGTERM, sessions and parents, also once the tool has closed its
+// outputs or has ended while what it left holds them.
+TEST_F(ProcessEnd, RunsFailWithEverythingTheyStartedWhenTheirKeeperIsKilled) {
+  FakeTool closed = testsupport::hangingTree();
+  closed.body = "exec >/dev/null 2>&1\n" + closed.body;
+  FakeTool ended;
+  ended.ignoresTerminate = true;
+  ended.body = leave(Leftover::inGroup);
+  struct Case {
+    const char* name;
+    FakeTool tool;
+    std::size_t pids;
+    bool toolEnds;  // the keeper is killed once the tool has ended
+  };
+  const std::vector<Case> cases = {
+      {"ignores SIGTERM, leaves a child in its group, one in a session of its own and an orphan of one",
+       testsupport::hangingTree(), 4, false},
+      {"the same with its outputs closed", closed, 4, false},
+      {"has ended, its child holding the output", ended, 2, true},
+  };
+  const TempDir tools;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const InstalledTool tool = c.tool.install(tools / ("tool" + std::to_string(&c - cases.data())));
+    std::future<void> ran = std::async(std::launch::async, [&] { run(specFor(tool)); });
+    ASSERT_TRUE(tool.awaitPids(c.pids));
+    const std::vector<pid_t> pids = tool.pids();
+    // The child in the tool's group belongs to the keeper's session.
+    const pid_t keeper = keeperOf(pids[1]);
+    if (c.toolEnds) {
+      ASSERT_TRUE(testsupport::eventually([&] { return !testsupport::processRuns(pids[0]); }));
+    }
+    ASSERT_EQ(::kill(keeper, SIGKILL), 0);
+    EXPECT_EQ(testsupport::failureOf(ran, pids),
+              "„" + tool.program.filename().string() +
+                  "“ wurde beendet, weil das Hilfsprogramm, das es überwacht (tovrane-keeper), unerwartet geendet "
+                  "hat. Alles, was es gestartet hatte, wurde mit beendet.");
+    EXPECT_TRUE(testsupport::allEnd(pids));
+  }
 }
 #endif
 
