@@ -269,16 +269,20 @@ process::Spec LinuxLayoutInstaller::install(const fs::path& archive, const fs::p
   runTool("/usr/bin/tar", {"-x", "-z", "-f", archive.string(), "-C", unpacked.string(), "--no-same-owner",
                            "--no-same-permissions"});
 
-  // Exactly one real folder, holding an executable program and this build's number.
+  // Exactly one real folder, holding the executable program, the keeper every
+  // tool run starts through (without it each repair and device run fails), and
+  // this build's number.
   const std::vector<fs::path> entries = files::listChildren(unpacked, {.includeHidden = true, .followSymlinks = true});
   struct stat info {};
   if (entries.size() != 1 || ::lstat(entries[0].c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     throw UpdateError(noApp());
   }
   const fs::path app = entries[0];
-  const fs::path program = app / "bin" / "tovrane-android";
-  if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & S_IXUSR) == 0) {
-    throw UpdateError(noApp());
+  for (const char* name : {"tovrane-android", "tovrane-keeper"}) {
+    const fs::path program = app / "bin" / name;
+    if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & S_IXUSR) == 0) {
+      throw UpdateError(noApp());
+    }
   }
   const std::string name = std::to_string(build);
   if (trimmedText(app / "BUILD") != name) throw UpdateError(notThisBuild(build));

@@ -64,6 +64,7 @@ struct ArchiveContent {
   std::string build;
   bool program = true;
   bool executable = true;
+  bool keeper = true;
   bool secondFolder = false;
 };
 
@@ -74,6 +75,7 @@ std::string makeArchive(const fs::path& scratch, const ArchiveContent& content) 
   if (content.program) {
     writeProgram(folder / "bin" / "tovrane-android", "#!/bin/sh\nexit 0\n", content.executable ? 0755 : 0644);
   }
+  if (content.keeper) writeProgram(folder / "bin" / "tovrane-keeper", "#!/bin/sh\nexit 0\n", 0755);
   files::writeFile(folder / "BUILD", content.build + "\n");
   files::writeFile(folder / "share" / "icons" / "tovrane-android.svg", "<svg/>");
   std::vector<std::string> arguments{"-c", "-z", "-f", (scratch / "app.tar.gz").string(), "-C", scratch.string(),
@@ -225,6 +227,7 @@ class UpdaterInstallTest : public QObject {
     const QString noApp = QStringLiteral("failed: Im Update steckt keine App.");
     QTest::newRow("no program") << "no program" << noApp;
     QTest::newRow("program not executable") << "not executable" << noApp;
+    QTest::newRow("no keeper") << "no keeper" << noApp;
     QTest::newRow("two folders") << "two folders" << noApp;
     QTest::newRow("another build") << "another build" << "failed: Das Update enthält nicht Build %2.";
     QTest::newRow("tar fails") << "not an archive" << "failed: /usr/bin/tar fehlgeschlagen (2)";
@@ -246,6 +249,7 @@ class UpdaterInstallTest : public QObject {
     ArchiveContent content{.build = newName};
     content.program = failure != QLatin1String("no program");
     content.executable = failure != QLatin1String("not executable");
+    content.keeper = failure != QLatin1String("no keeper");
     content.secondFolder = failure == QLatin1String("two folders");
     if (failure == QLatin1String("another build")) content.build = std::to_string(own + 2);
     std::string archive = makeArchive(layout.root / "scratch", content);
