@@ -201,7 +201,8 @@ ProjectDetailView::ProjectDetailView(const AppServices& services, Navigation& na
   add(repairSlot_);
   deviceSlot_ = slot();
   add(deviceSlot_);
-  // A record's warnings never change: the section, with its filter, is made once.
+  // The section, with its filter, is made once: a record's warnings change only when the
+  // history's budget takes some of an older record's, which shows when the page opens anew.
   const std::optional<QString> leftOut =
       WarningsSection::leftOutNote(record_.warnings.size(), record_.warningsLeftOut, record_.outputPath);
   if (!record_.warnings.empty() || leftOut) {
