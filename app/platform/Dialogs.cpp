@@ -178,9 +178,11 @@ void WidgetDialogs::warn(QWidget* parent, const QString& title, const QString& t
   box->setTextFormat(Qt::RichText);
   box->setText(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"));
   box->setInformativeText(text);
-  // What the text names (a file, a folder, an address) can be copied.
+  // What the text names (a file, a folder, an address) can be copied, and
+  // has room to stand on a line of its own, as in the waiting box.
   if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
     informative->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    informative->setMinimumWidth(440);
   }
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
