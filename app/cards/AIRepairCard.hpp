@@ -25,9 +25,9 @@ namespace tovrane::app {
 
 class AIRepairView;
 class Clock;
+class Dialogs;
 class Engine;
 class Launcher;
-class Dialogs;
 class Platform;
 
 class AIRepairCard : public QWidget {

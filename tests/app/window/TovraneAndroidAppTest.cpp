@@ -92,6 +92,16 @@ AIRepairModel& startRepair(AppFixture& fixture, const char* folder) {
   return repair;
 }
 
+// A change of the history that is not saved: `other`, another instance,
+// holds the folder's lock from now on.
+void leaveAChangeUnsaved(ProjectStore& store, std::optional<LockHolder>& other) {
+  other.emplace();
+  QVERIFY(other->holds());
+  store.setProjects({historyRecord(QStringLiteral("Wetter"), QStringLiteral("/p/Wetter-Android"))});
+  store.save();
+  QVERIFY(store.saveError());
+}
+
 }  // namespace
 
 class TovraneAndroidAppTest : public QObject {
@@ -301,12 +311,8 @@ class TovraneAndroidAppTest : public QObject {
     AppFixture fixture(dialogs);
     MainWindow& window = fixture.app->start();
     QSignalSpy ended(fixture.app.get(), &TovraneAndroidApp::ended);
-    ProjectStore& store = fixture.services().store;
-    std::optional<LockHolder> other(std::in_place);
-    QVERIFY(other->holds());
-    store.setProjects({historyRecord(QStringLiteral("Wetter"), QStringLiteral("/p/Wetter-Android"))});
-    store.save();
-    QVERIFY(store.saveError());
+    std::optional<LockHolder> other;
+    leaveAChangeUnsaved(fixture.services().store, other);
 
     // Looked at while quit() waits in the box.
     QStringList seen;
@@ -359,12 +365,8 @@ class TovraneAndroidAppTest : public QObject {
   void theQuitBoxTellsWhyTheLatestSaveFailed() {
     AppFixture fixture;
     MainWindow& window = fixture.app->start();
-    ProjectStore& store = fixture.services().store;
-    std::optional<LockHolder> other(std::in_place);
-    QVERIFY(other->holds());
-    store.setProjects({historyRecord(QStringLiteral("Wetter"), QStringLiteral("/p/Wetter-Android"))});
-    store.save();
-    QVERIFY(store.saveError());
+    std::optional<LockHolder> other;
+    leaveAChangeUnsaved(fixture.services().store, other);
 
     std::optional<FileSizeLimit> full;
     fixture.dialogs.whileWaiting = {[] {},
