@@ -25,6 +25,7 @@ namespace tovrane::app {
 
 class AIRepairView;
 class Clock;
+class Dialogs;
 class Engine;
 class Launcher;
 class Platform;
@@ -35,11 +36,13 @@ class AIRepairCard : public QWidget {
  public:
   // What the card's views use besides the model: the engine for the ladder
   // and the local model runtime, the platform for the motion setting, the
-  // launcher for the set-up page of Claude Code, the clock for the run time.
+  // launcher for the set-up page of Claude Code and the dialogs to tell
+  // when it did not open, the clock for the run time.
   struct Services {
     Engine& engine;
     Platform& platform;
     Launcher& launcher;
+    Dialogs& dialogs;
     const Clock& clock;
   };
 

@@ -2,6 +2,7 @@
 
 #include "app/cards/ProgressBar.hpp"
 #include "app/platform/Launcher.hpp"
+#include "app/platform/OpenError.hpp"
 #include "app/platform/PlatformTexts.hpp"
 #include "app/state/Brand.hpp"
 #include "app/state/Engine.hpp"
@@ -214,8 +215,12 @@ QWidget* AIRepairSetupView::toolPart(const QString& name, const QString& markdow
     link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }"
                                        "QPushButton:focus { text-decoration: underline; }")
                             .arg(Brand::droidDeep().name()));
-    connect(link, &QPushButton::clicked, this,
-            [this] { services_.launcher.openUrl(QUrl(QString::fromUtf8(claudeSetupPage))); });
+    connect(link, &QPushButton::clicked, this, [this] {
+      const QUrl page(QString::fromUtf8(claudeSetupPage));
+      if (!services_.launcher.openUrl(page)) {
+        tellIfNotOpened(services_.dialogs, this, OpenError::pageNotOpened(page));
+      }
+    });
     layout->addWidget(link, 0, Qt::AlignLeft);
   }
   return part;

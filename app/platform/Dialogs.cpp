@@ -178,12 +178,18 @@ void WidgetDialogs::warn(QWidget* parent, const QString& title, const QString& t
   box->setTextFormat(Qt::RichText);
   box->setText(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"));
   box->setInformativeText(text);
+  // What the text names (a file, a folder, an address) can be copied, and
+  // has room to stand on a line of its own, as in the waiting box.
+  if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+    informative->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    informative->setMinimumWidth(440);
+  }
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
 }
 
 bool WidgetDialogs::waitUntil(QWidget* parent, const QString& title, const QString& text, const QString& giveUpLabel,
-                              const std::function<bool()>& done) {
+                              const std::function<std::optional<QString>()>& again) {
   WaitingBox box(parent);
   box.setObjectName(QStringLiteral("waitingBox"));
   box.setWindowTitle(title);
@@ -207,12 +213,12 @@ bool WidgetDialogs::waitUntil(QWidget* parent, const QString& title, const QStri
   body->setMinimumWidth(440);
 
   QPushButton* giveUp = destructiveButton(giveUpLabel, QStringLiteral("giveUpButton"), &box);
-  giveUp->setAutoDefault(false);
   auto* wait = new QPushButton(QStringLiteral("Warten"), &box);
   wait->setObjectName(QStringLiteral("waitButton"));
   wait->setAccessibleName(wait->text());
   // Return, Space, Escape and closing the box go on waiting: only a
-  // deliberate click (or Tab to it first) gives up.
+  // deliberate click, or Tab to it first, gives up. Return presses the
+  // button with the focus, as everywhere.
   wait->setDefault(true);
   wait->setFocus();
 
@@ -235,8 +241,10 @@ bool WidgetDialogs::waitUntil(QWidget* parent, const QString& title, const QStri
   QObject::connect(giveUp, &QPushButton::clicked, &box, [&box] { box.done(gaveUp); });
   QTimer retry;
   retry.setInterval(retryInterval);
-  QObject::connect(&retry, &QTimer::timeout, &box, [&box, &done] {
-    if (done()) {
+  QObject::connect(&retry, &QTimer::timeout, &box, [&box, &again, body] {
+    if (const std::optional<QString> why = again()) {
+      body->setText(*why);
+    } else {
       box.accept();
     }
   });

@@ -21,15 +21,18 @@ class Dialogs {
   // confirmLabel; the keys' default is to keep things as they are.
   virtual bool confirm(QWidget* parent, const QString& title, const QString& text,
                        const QString& confirmLabel) = 0;
-  // Tells the user of a failure and returns at once; the message stays until dismissed.
+  // Tells the user of a failure and returns at once; the message stays
+  // until dismissed, its text selectable.
   virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
-  // Shows a box while `done` answers false, asking it again every
-  // retryInterval (it may itself wait briefly); the box closes by itself
-  // once it answers true. title says what is awaited, text why and what
-  // giving up costs. Waiting is the default, also on Escape and when the box
-  // is closed: only the button giveUpLabel ends the wait. True when done.
+  // Shows a box while the wait goes on, trying `again` every retryInterval
+  // (it may itself wait briefly): it answers nullopt once done, else why
+  // not yet, which the box then shows in place of what it showed (text at
+  // first). The box closes by itself once done. title says what is
+  // awaited, the texts why and what giving up costs. Waiting is the
+  // default, also on Escape and when the box is closed: only the button
+  // giveUpLabel ends the wait. True when done.
   virtual bool waitUntil(QWidget* parent, const QString& title, const QString& text, const QString& giveUpLabel,
-                         const std::function<bool()>& done) = 0;
+                         const std::function<std::optional<QString>()>& again) = 0;
 
   static constexpr std::chrono::milliseconds retryInterval{250};
 };
@@ -40,7 +43,7 @@ class WidgetDialogs final : public Dialogs {
   bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel) override;
   void warn(QWidget* parent, const QString& title, const QString& text) override;
   bool waitUntil(QWidget* parent, const QString& title, const QString& text, const QString& giveUpLabel,
-                 const std::function<bool()>& done) override;
+                 const std::function<std::optional<QString>()>& again) override;
 };
 
 }  // namespace tovrane::app

@@ -11,10 +11,12 @@ namespace tovrane::app {
 class Launcher {
  public:
   virtual ~Launcher() = default;
-  // Starts program with arguments, not waited for and outliving the application.
-  virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
-  // Opens a web page or a local file or folder with its default application.
-  virtual bool openUrl(const QUrl& url) = 0;
+  // Starts program with arguments, not waited for and outliving the
+  // application; false when it could not be started.
+  [[nodiscard]] virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+  // Opens a web page or a local file or folder with its default
+  // application; false when the desktop has none or it failed.
+  [[nodiscard]] virtual bool openUrl(const QUrl& url) = 0;
 };
 
 // Programs start through core's child-process runner, detached in a session of

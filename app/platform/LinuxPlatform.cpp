@@ -16,7 +16,7 @@ namespace tovrane::app {
 namespace {
 // The desktop file the launcher entry belongs to: "tovrane-android.desktop".
 const QString launcherEntryUri = QStringLiteral("application://tovrane-android.desktop");
-const QString studioDownloadPage = QStringLiteral("https://developer.android.com/studio");
+const QUrl studioDownloadPage(QStringLiteral("https://developer.android.com/studio"));
 // The portal answers at once when it runs; a missing one must not hang the window.
 constexpr int portalTimeoutMs = 1000;
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -74,8 +74,11 @@ void LinuxPlatform::requestAttention(QWidget* window) {
   }
 }
 
-void LinuxPlatform::reveal(const QString& path) {
-  launcher_.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+std::optional<OpenError> LinuxPlatform::reveal(const QString& path) {
+  if (launcher_.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()))) {
+    return std::nullopt;
+  }
+  return OpenError::folderNotShown(path);
 }
 
 bool LinuxPlatform::moveToTrash(const QString& path) {
@@ -88,13 +91,14 @@ bool LinuxPlatform::moveToTrash(const QString& path) {
   return QFile::moveToTrash(path);
 }
 
-void LinuxPlatform::openInAndroidStudio(const QString& folder) {
+std::optional<OpenError> LinuxPlatform::openInAndroidStudio(const QString& folder) {
   const std::optional<StudioCommand> studio =
       locateStudio(studioSearch_ ? *studioSearch_ : StudioSearch::fromEnvironment());
-  if (studio && launcher_.startDetached(studio->program, studio->arguments + QStringList{folder})) {
-    return;
+  if ((studio && launcher_.startDetached(studio->program, studio->arguments + QStringList{folder})) ||
+      launcher_.openUrl(studioDownloadPage)) {
+    return std::nullopt;
   }
-  launcher_.openUrl(QUrl(studioDownloadPage));
+  return OpenError::studioNotOpened(folder, studioDownloadPage);
 }
 
 bool LinuxPlatform::reduceMotion() {

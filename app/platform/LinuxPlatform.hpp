@@ -22,9 +22,9 @@ class LinuxPlatform final : public Platform {
 
   void setDockBadge(int count) override;
   void requestAttention(QWidget* window) override;
-  void reveal(const QString& path) override;
+  std::optional<OpenError> reveal(const QString& path) override;
   bool moveToTrash(const QString& path) override;
-  void openInAndroidStudio(const QString& folder) override;
+  std::optional<OpenError> openInAndroidStudio(const QString& folder) override;
   bool reduceMotion() override;
 
  private slots:

@@ -53,16 +53,18 @@ class MacPlatform final : public Platform {
     }
   }
 
-  void reveal(const QString& path) override {
+  // The Finder is always there.
+  std::optional<OpenError> reveal(const QString& path) override {
     @autoreleasepool {
       NSURL* url = [NSURL fileURLWithPath:path.toNSString()];
       [[NSWorkspace sharedWorkspace] activateFileViewerSelectingURLs:@[ url ]];
     }
+    return std::nullopt;
   }
 
   bool moveToTrash(const QString& path) override { return QFile::moveToTrash(path); }
 
-  void openInAndroidStudio(const QString& folder) override {
+  std::optional<OpenError> openInAndroidStudio(const QString& folder) override {
     @autoreleasepool {
       NSWorkspace* workspace = [NSWorkspace sharedWorkspace];
       NSURL* studio = [workspace URLForApplicationWithBundleIdentifier:@"com.google.android.studio"];
@@ -72,10 +74,14 @@ class MacPlatform final : public Platform {
             withApplicationAtURL:studio
                    configuration:[NSWorkspaceOpenConfiguration configuration]
                completionHandler:nil];
-        return;
+        return std::nullopt;
       }
     }
-    launcher_.openUrl(QUrl(QStringLiteral("https://developer.android.com/studio")));
+    const QUrl downloadPage(QStringLiteral("https://developer.android.com/studio"));
+    if (launcher_.openUrl(downloadPage)) {
+      return std::nullopt;
+    }
+    return OpenError::studioNotOpened(folder, downloadPage);
   }
 
   bool reduceMotion() override { return reduceMotion_; }

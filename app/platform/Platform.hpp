@@ -2,10 +2,13 @@
 // The desktop facilities the application uses beyond its own window, one
 // implementation per system (LinuxPlatform.cpp, MacPlatform.mm); tests use
 // a fake that records every call.
+#include "app/platform/OpenError.hpp"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -23,12 +26,13 @@ class Platform : public QObject {
   virtual void setDockBadge(int count) = 0;
   // Asks for the user's attention while the application is not active.
   virtual void requestAttention(QWidget* window) = 0;
-  // Shows the item in the file manager.
-  virtual void reveal(const QString& path) = 0;
+  // Shows the item in the file manager; says why not when that failed.
+  [[nodiscard]] virtual std::optional<OpenError> reveal(const QString& path) = 0;
   // Moves a file or folder to the Trash; false when that failed.
   virtual bool moveToTrash(const QString& path) = 0;
-  // Opens a folder in Android Studio, or its download page when it is not installed.
-  virtual void openInAndroidStudio(const QString& folder) = 0;
+  // Opens a folder in Android Studio, or its download page when it is not
+  // installed; says why not when neither happened.
+  [[nodiscard]] virtual std::optional<OpenError> openInAndroidStudio(const QString& folder) = 0;
   // The user asked the system for less motion. Kept up to date from the
   // system's change notices, so that asking while painting costs nothing.
   virtual bool reduceMotion() = 0;

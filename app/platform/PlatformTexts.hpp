@@ -19,6 +19,7 @@ inline constexpr PlatformTextRow platformTextRows[] = {
      "Öffne im Dateimanager den Ordner, in dem deine Datei mit der Endung .xcodeproj liegt. Tipp: Kopiere den "
      "ganzen Projektordner vom Mac auf diesen Rechner."},
     {"Im Finder zeigen", "Im Dateimanager zeigen"},
+    {"im Finder zeigen", "im Dateimanager zeigen"},
     {"auf diesem Mac", "auf diesem Rechner"},
     {"auf deinem Mac", "auf deinem Rechner"},
     {"Keine Schreibrechte für /Programme.", "Keine Schreibrechte für %1."},

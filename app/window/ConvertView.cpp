@@ -374,7 +374,8 @@ void ConvertView::finish() {
   }
   const ProjectRecord record = store_.add(*result, *input, model_->placeholders());
   if (settings_.openStudioAfter()) {
-    platform_.openInAndroidStudio(QString::fromStdString(result->outputDirectory.string()));
+    tellIfNotOpened(dialogs_, this,
+                    platform_.openInAndroidStudio(QString::fromStdString(result->outputDirectory.string())));
   }
   model_->reset();
   navigation_.setPage(Page::project(record.id));

@@ -1,5 +1,6 @@
 #include "app/window/PageLayout.hpp"
 
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,6 +66,18 @@ QScrollArea* ScrollingPage::of(QWidget* page) {
   const auto* content = page->findChild<QWidget*>(QStringLiteral("pageContent"));
   QWidget* viewport = content != nullptr ? content->parentWidget() : nullptr;
   return qobject_cast<QScrollArea*>(viewport != nullptr ? viewport->parentWidget() : nullptr);
+}
+
+bool ScrollingPage::eventFilter(QObject* watched, QEvent* event) {
+  // A click that no control took reaches the content: the page's
+  // background, a text, a card's frame. The page takes the focus from the
+  // control that had it (a picker keeps it unseen after a click that
+  // chose), so the keys that follow scroll the page instead of changing
+  // the control.
+  if (watched == widget() && event->type() == QEvent::MouseButtonPress) {
+    setFocus(Qt::MouseFocusReason);
+  }
+  return QScrollArea::eventFilter(watched, event);
 }
 
 void ScrollingPage::add(QWidget* block) { column_->insertWidget(column_->count() - 1, block); }

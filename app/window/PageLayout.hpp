@@ -20,7 +20,8 @@ QWidget* columnWidget(int spacing, QWidget* parent = nullptr);
 void scrollIntoView(QWidget* widget);
 
 // A page that scrolls vertically (never sideways): its blocks stand in one
-// column, spacing apart, from the top; the page's own background shows through.
+// column, spacing apart, from the top; the page's own background shows
+// through, and a click on it takes the focus from the page's controls.
 class ScrollingPage : public QScrollArea {
  public:
   explicit ScrollingPage(int spacing, QWidget* parent = nullptr);
@@ -32,6 +33,9 @@ class ScrollingPage : public QScrollArea {
   void add(QWidget* block);
   // Puts block in place of old, which is deleted once the current event is over.
   void replace(QWidget* old, QWidget* block);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QVBoxLayout* column_;

@@ -27,7 +27,7 @@ QWidget* makeConvertPage(const PageContext& context) {
 
 QWidget* makeProjectsPage(const PageContext& context) {
   const AppServices& services = context.services;
-  return new ProjectsView(services.store, context.navigation, services.platform, services.clock);
+  return new ProjectsView(services.store, context.navigation, services.platform, services.dialogs, services.clock);
 }
 
 QWidget* makeProjectPage(const PageContext& context, const ProjectRecord& record) {

@@ -3,7 +3,6 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -28,39 +27,9 @@ void setPickerEntries(QComboBox* picker, const QStringList& texts, const QString
 
 namespace {
 
-// Set on a picker while the user gave it its focus (a click, Tab, a
-// shortcut) or worked it with the keys, not while only the program moved it there.
-const char* const focusFromUser = "tovraneFocusFromUser";
-
 bool isPicker(const QObject* object) {
   return qobject_cast<const QComboBox*>(object) != nullptr || qobject_cast<const QAbstractSpinBox*>(object) != nullptr ||
          (qobject_cast<const QAbstractSlider*>(object) != nullptr && qobject_cast<const QScrollBar*>(object) == nullptr);
-}
-
-// The picker that is widget or holds it within its window (a spin box's text field).
-QWidget* pickerHolding(QObject* object) {
-  for (auto* widget = qobject_cast<QWidget*>(object); widget != nullptr; widget = widget->parentWidget()) {
-    if (isPicker(widget)) {
-      return widget;
-    }
-    if (widget->isWindow()) {
-      break;
-    }
-  }
-  return nullptr;
-}
-
-// Whether the focus comes back for this reason to where it was: the window
-// was in the background, or a pop-up (the picker's own list) or the menu
-// bar had the keys for a while.
-bool focusReturns(Qt::FocusReason reason) {
-  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-         reason == Qt::MenuBarFocusReason;
-}
-
-bool byUser(Qt::FocusReason reason) {
-  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::ShortcutFocusReason;
 }
 
 // Sees every event of the application; acts only on those of pickers.
@@ -70,44 +39,23 @@ class WheelGuard final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::Polish:
-        // Qt gives a picker the focus when the wheel turns over it, before
-        // any filter sees the turn; a click and Tab still do.
-        if (isPicker(watched)) {
-          auto* picker = static_cast<QWidget*>(watched);
-          if ((picker->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) {
-            picker->setFocusPolicy(Qt::StrongFocus);
-          }
-        }
-        break;
-      case QEvent::MouseButtonPress:
-      case QEvent::KeyPress:
-        // Also when the picker had the focus already, which sends no focus event.
-        if (QWidget* picker = pickerHolding(watched)) {
-          picker->setProperty(focusFromUser, true);
-        }
-        break;
-      case QEvent::FocusIn:
-        // Each time the picker comes by the focus anew; only the wheel asks,
-        // and only while it has the focus, so losing it needs no mark.
-        if (isPicker(watched)) {
-          const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-          if (!focusReturns(reason)) {
-            watched->setProperty(focusFromUser, byUser(reason));
-          }
-        }
-        break;
-      case QEvent::Wheel:
-        if (isPicker(watched) &&
-            (!static_cast<QWidget*>(watched)->hasFocus() || !watched->property(focusFromUser).toBool())) {
-          // Ignored, the turn goes on to the picker's parents, up to the page's scroll area.
-          event->ignore();
-          return true;
-        }
-        break;
-      default:
-        break;
+    if (!isPicker(watched)) {
+      return false;
+    }
+    if (event->type() == QEvent::Polish) {
+      // Qt gives a picker the focus when the wheel turns over it, before
+      // any filter sees the turn; a click and Tab still do.
+      auto* picker = static_cast<QWidget*>(watched);
+      if ((picker->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) {
+        picker->setFocusPolicy(Qt::StrongFocus);
+      }
+    } else if (event->type() == QEvent::Wheel) {
+      // Ignored, the turn goes on to the picker's parents, up to the page's
+      // scroll area. Focus is no sign that the user aims at the picker: it
+      // stays, unseen, after a click that chose, and the page's scrolling
+      // then brings the picker under the pointer.
+      event->ignore();
+      return true;
     }
     return false;
   }

@@ -14,11 +14,12 @@ namespace tovrane::app {
 // when they changed, so an open list is not disturbed; no signal is sent.
 void setPickerEntries(QComboBox* picker, const QStringList& texts, const QStringList& ids, const QString& selection);
 
-// From now on every picker of application leaves the mouse wheel to what
-// holds it (the page, which scrolls) unless the user gave it the focus with
-// a click or the keyboard. The wheel itself gives a picker no focus, and
-// focus the program moved there does not count: scrolling a page with the
-// pointer over a picker never changes a setting. Scroll bars are no pickers.
+// From now on no picker of application takes the mouse wheel: a turn over
+// one goes to what holds it (the page, which scrolls), whatever has the
+// focus, so scrolling a page never changes a setting. The wheel moves only
+// through a drop-down's open list, as on the Mac, where the choice still
+// takes a click or Return; keys and clicks change a picker as ever. The
+// wheel gives a picker no focus either. Scroll bars are no pickers.
 void leaveWheelToPages(QApplication& application);
 
 }  // namespace tovrane::app

@@ -2,6 +2,7 @@
 
 #include "app/cards/AIRepairCard.hpp"
 #include "app/cards/DeviceTestCard.hpp"
+#include "app/platform/Dialogs.hpp"
 #include "app/platform/Launcher.hpp"
 #include "app/platform/Platform.hpp"
 #include "app/platform/PlatformTexts.hpp"
@@ -170,17 +171,21 @@ ProjectDetailView::ProjectDetailView(const AppServices& services, Navigation& na
   QPushButton* studio = prominentButton(QStringLiteral("In Android Studio öffnen"),
                                         QStringLiteral("openInStudioButton"), Brand::droidDeep(), actions);
   studio->setIcon(icon(QStringLiteral("play.fill"), Qt::white));
-  connect(studio, &QPushButton::clicked, this, [this] { services_.platform.openInAndroidStudio(record_.outputPath); });
+  connect(studio, &QPushButton::clicked, this, [this] {
+    tellIfNotOpened(services_.dialogs, this, services_.platform.openInAndroidStudio(record_.outputPath));
+  });
   QPushButton* reveal =
       borderedButton(platformText(QStringLiteral("Im Finder zeigen")), QStringLiteral("revealButton"), actions);
   reveal->setIcon(icon(QStringLiteral("folder"), Brand::ink()));
-  connect(reveal, &QPushButton::clicked, this, [this] { services_.platform.reveal(record_.outputPath); });
+  connect(reveal, &QPushButton::clicked, this,
+          [this] { tellIfNotOpened(services_.dialogs, this, services_.platform.reveal(record_.outputPath)); });
   QPushButton* report = borderedButton(QStringLiteral("Bericht"), QStringLiteral("reportButton"), actions);
   report->setIcon(icon(QStringLiteral("doc.text"), Brand::ink()));
   connect(report, &QPushButton::clicked, this, [this] {
-    // A missing or unopenable report fails without a message.
-    services_.launcher.openUrl(
-        QUrl::fromLocalFile(record_.outputPath + QLatin1Char('/') + QString::fromUtf8(reportFile)));
+    const QString path = record_.outputPath + QLatin1Char('/') + QString::fromUtf8(reportFile);
+    if (!services_.launcher.openUrl(QUrl::fromLocalFile(path))) {
+      tellIfNotOpened(services_.dialogs, this, OpenError::reportNotOpened(path));
+    }
   });
   QPushButton* convert = borderedButton(QStringLiteral("Neu umwandeln"), QStringLiteral("convertAgainButton"), actions);
   convert->setIcon(icon(QStringLiteral("arrow.clockwise"), Brand::ink()));
@@ -320,7 +325,9 @@ void ProjectDetailView::drawCards(bool outputExists) {
   if (repair && repairCard_ == nullptr) {
     AIRepairModel& model = services_.jobs.repair(output, record_.name);
     repairCard_ = new AIRepairCard(
-        model, AIRepairCard::Services{services_.engine, services_.platform, services_.launcher, services_.clock},
+        model,
+        AIRepairCard::Services{services_.engine, services_.platform, services_.launcher, services_.dialogs,
+                               services_.clock},
         record_.openPlaces(),
         storeRepairOutcome(services_.store, services_.clock, record_.id, record_.convertedPlaceholders()));
     // A run's end redraws the page (the folder may be gone), and the card's

@@ -41,9 +41,14 @@ QWidget* emptyText(const QString& text) {
 }
 }  // namespace
 
-ProjectsView::ProjectsView(ProjectStore& store, Navigation& navigation, Platform& platform, const Clock& clock,
-                           QWidget* parent)
-    : QWidget(parent), store_(store), navigation_(navigation), platform_(platform), clock_(clock) {
+ProjectsView::ProjectsView(ProjectStore& store, Navigation& navigation, Platform& platform, Dialogs& dialogs,
+                           const Clock& clock, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      navigation_(navigation),
+      platform_(platform),
+      dialogs_(dialogs),
+      clock_(clock) {
   setObjectName(QStringLiteral("projectsView"));
   page_ = new ScrollingPage(18, this);
   auto* layout = new QVBoxLayout(this);
@@ -99,7 +104,8 @@ QMenu* ProjectsView::rowMenu(const ProjectRecord& record, QWidget* parent) {
   const QString output = record.outputPath;
   const QUuid id = record.id;
   // A folder deleted meanwhile is still asked for; the file manager says what it finds.
-  menu->addAction(platformText(QStringLiteral("Im Finder zeigen")), this, [this, output] { platform_.reveal(output); });
+  menu->addAction(platformText(QStringLiteral("Im Finder zeigen")), this,
+                  [this, output] { tellIfNotOpened(dialogs_, this, platform_.reveal(output)); });
   connect(addDestructiveAction(menu, QStringLiteral("Aus Verlauf entfernen")), &QAction::triggered, this,
           [this, id] { store_.remove(id); });
   return menu;

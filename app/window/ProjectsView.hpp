@@ -19,6 +19,7 @@ class QMenu;
 namespace tovrane::app {
 
 class Clock;
+class Dialogs;
 class Navigation;
 class Platform;
 class ProjectStore;
@@ -29,7 +30,7 @@ class ProjectsView : public QWidget {
   Q_OBJECT
 
  public:
-  ProjectsView(ProjectStore& store, Navigation& navigation, Platform& platform, const Clock& clock,
+  ProjectsView(ProjectStore& store, Navigation& navigation, Platform& platform, Dialogs& dialogs, const Clock& clock,
                QWidget* parent = nullptr);
 
   // The records whose name holds search, ignoring letter case but not
@@ -45,6 +46,7 @@ class ProjectsView : public QWidget {
   ProjectStore& store_;
   Navigation& navigation_;
   Platform& platform_;
+  Dialogs& dialogs_;
   const Clock& clock_;
   ScrollingPage* page_;
   QWidget* header_;

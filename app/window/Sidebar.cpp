@@ -289,7 +289,9 @@ QMenu* Sidebar::recentMenu(const ProjectRecord& record) {
   QAction* reveal = menu->addAction(platformText(QStringLiteral("Im Finder zeigen")));
   reveal->setObjectName(QStringLiteral("revealAction"));
   reveal->setEnabled(present);
-  connect(reveal, &QAction::triggered, this, [this, path = record.outputPath] { services_.platform.reveal(path); });
+  connect(reveal, &QAction::triggered, this, [this, path = record.outputPath] {
+    tellIfNotOpened(services_.dialogs, this, services_.platform.reveal(path));
+  });
   menu->addSeparator();
   QAction* remove = menu->addAction(QStringLiteral("Aus Liste entfernen"));
   remove->setObjectName(QStringLiteral("removeAction"));

@@ -206,9 +206,6 @@ void TovraneAndroidApp::end() {
     return;
   }
   ending_ = true;
-  for (MainWindow* window : windows()) {
-    window->hide();
-  }
   clean_ = jobs_.shutdown(quitDeadline);
   // No tool may outlive the application, also one whose call ignored its
   // cancellation; the updater's relaunch, started detached, is not one of them.
@@ -219,18 +216,27 @@ void TovraneAndroidApp::end() {
   }
   // No change of the history ends unsaved without the user's say: while
   // its save fails (another instance holds the folder, the disk is full),
-  // the app says so and tries again until it succeeds or the user gives the
-  // changes up.
+  // the app says why, over its window, which stays until then, and tries
+  // again until it succeeds or the user gives the changes up.
   if (!store_.saveUnsaved(StoreFile::saveWait)) {
-    services_.dialogs.waitUntil(
-        nullptr, QStringLiteral("Verlauf noch nicht gespeichert"),
-        *store_.saveError() +
-            QStringLiteral("\n\nTovraneAndroid versucht es weiter und beendet sich, sobald die letzten Änderungen am "
-                           "Verlauf gespeichert sind. Ohne Speichern gehen sie verloren."),
-        QStringLiteral("Ohne Speichern beenden"), [this] { return store_.saveUnsaved(quitSaveWait); });
+    const auto why = [this] {
+      return store_.saveError().value_or(QString()) +
+             QStringLiteral("\n\nTovraneAndroid versucht es weiter und beendet sich, sobald die letzten Änderungen am "
+                            "Verlauf gespeichert sind. Ohne Speichern gehen sie verloren.");
+    };
+    const std::vector<MainWindow*> open = windows();
+    services_.dialogs.waitUntil(open.empty() ? nullptr : open.front(),
+                                QStringLiteral("Verlauf noch nicht gespeichert"), why(),
+                                QStringLiteral("Ohne Speichern beenden"), [this, &why]() -> std::optional<QString> {
+                                  if (store_.saveUnsaved(quitSaveWait)) {
+                                    return std::nullopt;
+                                  }
+                                  return why();
+                                });
   }
   for (const QPointer<MainWindow>& window : windows_) {
     if (window != nullptr) {
+      window->hide();
       window->deleteLater();
     }
   }

@@ -6,14 +6,15 @@
 //
 // At start, the first window tells what of the history could not be read.
 // Quitting ("Beenden", or closing the last window on Linux) first asks when
-// jobs run; then it hides the windows, cancels the repairs, waits for the
-// background calls at most five seconds, ends every tool still running
-// (process::endAll), lets the calls' last reports reach the models (a
-// repair's result is stored in the history), saves what is not saved yet
-// and ends. While that save fails (another instance holds the folder's
-// lock), a box says so and the app tries on, until the save succeeds or the
-// user quits without it. The updater's quit for a new version takes the
-// same way. On macOS the application stays open without windows.
+// jobs run; then it cancels the repairs, waits for the background calls at
+// most five seconds, ends every tool still running (process::endAll), lets
+// the calls' last reports reach the models (a repair's result is stored in
+// the history), saves what is not saved yet, closes the windows and ends.
+// While that save fails (another instance holds the folder's lock, the disk
+// is full), a box over the window says why the latest try failed and the
+// app tries on, until the save succeeds or the user quits without it. The
+// updater's quit for a new version takes the same way. On macOS the
+// application stays open without windows.
 #include "app/state/JobCenter.hpp"
 #include "app/state/OutputReservations.hpp"
 #include "app/state/ProjectStore.hpp"

@@ -31,7 +31,7 @@ const std::filesystem::path demo = "/p/Demo-Android";
 struct Fixture : JobFixture {
   AIRepairModel& model() { return jobs.repair(demo, QStringLiteral("Demo")); }
   std::unique_ptr<AIRepairCard> card(int placeholders = 12) {
-    return std::make_unique<AIRepairCard>(model(), AIRepairCard::Services{engine, platform, launcher, clock},
+    return std::make_unique<AIRepairCard>(model(), AIRepairCard::Services{engine, platform, launcher, dialogs, clock},
                                           placeholders, [this](const AIRepairResult& result, Backend backend, int) {
                                             finished.append(QStringLiteral("%1 left with %2")
                                                                 .arg(result.remainingPlaceholders)
@@ -49,6 +49,7 @@ struct Fixture : JobFixture {
   }
 
   RecordingLauncher launcher;
+  FakeDialogs dialogs;
   // What the card's finish action was called with.
   QStringList finished;
   Holds holds;
@@ -278,6 +279,13 @@ class AIRepairCardTest : public QObject {
     if (part == "claudeMissing") {
       find(*card, "claudeGuideLink")->click();
       QCOMPARE(fixture.launcher.calls, QStringList{"open https://docs.claude.com/de/docs/claude-code/setup"});
+      QCOMPARE(fixture.dialogs.warnings, QStringList{});
+      // Without a browser the address is told, to open by hand.
+      fixture.launcher.openSucceeds = false;
+      find(*card, "claudeGuideLink")->click();
+      QCOMPARE(fixture.dialogs.warnings, QStringList{"Seite nicht geöffnet: Die Seite ließ sich nicht im Browser öffnen. "
+                                                     "Du findest sie unter:\nhttps://docs.claude.com/de/docs/claude-code/"
+                                                     "setup"});
     }
     snap(*card, "ai-card-setup-" + QString::fromUtf8(QTest::currentDataTag()).replace(' ', '-'));
   }

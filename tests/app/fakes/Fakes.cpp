@@ -1,5 +1,7 @@
 #include "tests/app/fakes/Fakes.hpp"
 
+#include <QWidget>
+
 namespace tovrane::app::test {
 
 QUuid SequentialUuids::next() {
@@ -37,11 +39,25 @@ void FakeDialogs::warn(QWidget*, const QString& title, const QString& text) {
   warnings.append(title + QStringLiteral(": ") + text);
 }
 
-bool FakeDialogs::waitUntil(QWidget*, const QString& title, const QString& text, const QString& giveUpLabel,
-                            const std::function<bool()>& done) {
+bool FakeDialogs::waitUntil(QWidget* parent, const QString& title, const QString& text, const QString& giveUpLabel,
+                            const std::function<std::optional<QString>()>& again) {
   calls.append(QStringLiteral("waitUntil ") + title + QStringLiteral(" / ") + giveUpLabel);
-  questions.append(text);
-  return done();
+  waitTexts.append(text);
+  do {
+    if (!whileWaiting.empty()) {
+      const std::function<void()> step = whileWaiting.front();
+      whileWaiting.pop_front();
+      step();
+    }
+    waitParents.append(parent == nullptr ? QStringLiteral("none")
+                                         : parent->objectName() + (parent->isVisible() ? " shown" : " hidden"));
+    const std::optional<QString> why = again();
+    if (!why) {
+      return true;
+    }
+    waitTexts.append(*why);
+  } while (!whileWaiting.empty());
+  return false;
 }
 
 bool RecordingLauncher::startDetached(const QString& program, const QStringList& arguments) {
@@ -51,17 +67,24 @@ bool RecordingLauncher::startDetached(const QString& program, const QStringList&
 
 bool RecordingLauncher::openUrl(const QUrl& url) {
   calls.append(QStringLiteral("open ") + url.toString());
-  return true;
+  return openSucceeds;
 }
 
 void FakePlatform::setDockBadge(int count) { calls.append(QStringLiteral("badge %1").arg(count)); }
 void FakePlatform::requestAttention(QWidget*) { calls.append(QStringLiteral("attention")); }
-void FakePlatform::reveal(const QString& path) { calls.append(QStringLiteral("reveal ") + path); }
+std::optional<OpenError> FakePlatform::reveal(const QString& path) {
+  calls.append(QStringLiteral("reveal ") + path);
+  return opensSucceed ? std::nullopt : std::optional(OpenError::folderNotShown(path));
+}
 bool FakePlatform::moveToTrash(const QString& path) {
   calls.append(QStringLiteral("trash ") + path);
   return trashSucceeds;
 }
-void FakePlatform::openInAndroidStudio(const QString& folder) { calls.append(QStringLiteral("studio ") + folder); }
+std::optional<OpenError> FakePlatform::openInAndroidStudio(const QString& folder) {
+  calls.append(QStringLiteral("studio ") + folder);
+  return opensSucceed ? std::nullopt
+                      : std::optional(OpenError::studioNotOpened(folder, QUrl(QStringLiteral("https://studio.example"))));
+}
 bool FakePlatform::reduceMotion() {
   calls.append(QStringLiteral("reduceMotion"));
   return reducedMotion;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace tovrane::app::test {
@@ -41,9 +42,10 @@ class FakeDialogs final : public Dialogs {
   std::optional<QString> pickFolder(QWidget* parent, const QString& title) override;
   bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel) override;
   void warn(QWidget* parent, const QString& title, const QString& text) override;
-  // Asks done once, and gives up when it says no.
+  // Runs the first of whileWaiting, tries again, and so on, until done;
+  // gives up when the steps run out (tries once without any).
   bool waitUntil(QWidget* parent, const QString& title, const QString& text, const QString& giveUpLabel,
-                 const std::function<bool()>& done) override;
+                 const std::function<std::optional<QString>()>& again) override;
 
   std::deque<QString> folders;
   std::deque<bool> confirmations;
@@ -52,6 +54,12 @@ class FakeDialogs final : public Dialogs {
   QStringList questions;
   // "<title>: <text>" of each warning, in order.
   QStringList warnings;
+  // What happens before each try of a waiting box, in order.
+  std::deque<std::function<void()>> whileWaiting;
+  // The texts a waiting box showed: the first, then the answer of each try that left it waiting.
+  QStringList waitTexts;
+  // The window a waiting box stood over (null: none) and whether it was shown, at each try.
+  QStringList waitParents;
 };
 
 class RecordingLauncher final : public Launcher {
@@ -62,15 +70,17 @@ class RecordingLauncher final : public Launcher {
   // "start <program> <arguments…>" or "open <url>".
   QStringList calls;
   bool startSucceeds = true;
+  // False: as on a desktop without a program for the address.
+  bool openSucceeds = true;
 };
 
 class FakePlatform final : public Platform {
  public:
   void setDockBadge(int count) override;
   void requestAttention(QWidget* window) override;
-  void reveal(const QString& path) override;
+  std::optional<OpenError> reveal(const QString& path) override;
   bool moveToTrash(const QString& path) override;
-  void openInAndroidStudio(const QString& folder) override;
+  std::optional<OpenError> openInAndroidStudio(const QString& folder) override;
   bool reduceMotion() override;
 
   // Changes reducedMotion and sends the change notice when it differs.
@@ -79,6 +89,8 @@ class FakePlatform final : public Platform {
   // One line per call, for example "badge 3" or "trash /tmp/x".
   QStringList calls;
   bool trashSucceeds = true;
+  // False: reveal and openInAndroidStudio fail as without a desktop launcher.
+  bool opensSucceed = true;
   bool reducedMotion = false;
 };
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace tovrane::app;
 
@@ -90,16 +91,30 @@ class DialogsTest : public QObject {
   }
 
   // A box that waits for something to be done: every answer but the button
-  // that gives up waits on, keys sent to the box too; the box asks again
-  // and again and closes by itself once it is done.
+  // that gives up waits on, keys sent to the box too; Return presses the
+  // button with the focus. The box tries again and again and closes by
+  // itself once it is done.
   void waitingGoesOnUntilDoneOrGivenUp_data() {
     QTest::addColumn<QString>("answer");
-    for (const char* answer : {"Return", "Enter", "Space", "Escape", "closing the box", "Warten", "giving up"}) {
-      QTest::newRow(answer) << QString::fromUtf8(answer);
+    QTest::addColumn<bool>("givesUp");
+    const std::pair<const char*, bool> answers[] = {{"Return", false},
+                                                    {"Enter", false},
+                                                    {"Space", false},
+                                                    {"Escape", false},
+                                                    {"closing the box", false},
+                                                    {"Warten", false},
+                                                    {"Return on the focused Warten", false},
+                                                    {"Return on the focused giving-up button", true},
+                                                    {"Enter on the focused giving-up button", true},
+                                                    {"Space on the focused giving-up button", true},
+                                                    {"giving up", true}};
+    for (const auto& [answer, givesUp] : answers) {
+      QTest::newRow(answer) << QString::fromUtf8(answer) << givesUp;
     }
   }
   void waitingGoesOnUntilDoneOrGivenUp() {
     QFETCH(QString, answer);
+    QFETCH(bool, givesUp);
     QWidget window;
     window.resize(600, 400);
     window.show();
@@ -114,14 +129,23 @@ class DialogsTest : public QObject {
         return;
       }
       auto* giveUp = box->findChild<QPushButton*>(QStringLiteral("giveUpButton"));
+      auto* wait = box->findChild<QPushButton*>(QStringLiteral("waitButton"));
+      // The key goes to the button with the focus, as the user's would.
+      const auto onFocused = [](QPushButton* button, Qt::Key key) {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, key);
+      };
       const std::map<QString, std::function<void()>> answers{
           {QStringLiteral("Return"), [box] { QTest::keyClick(box, Qt::Key_Return); }},
           {QStringLiteral("Enter"), [box] { QTest::keyClick(box, Qt::Key_Enter); }},
           {QStringLiteral("Space"), [box] { QTest::keyClick(box->focusWidget(), Qt::Key_Space); }},
           {QStringLiteral("Escape"), [box] { QTest::keyClick(box, Qt::Key_Escape); }},
           {QStringLiteral("closing the box"), [box] { box->close(); }},
-          {QStringLiteral("Warten"),
-           [box] { box->findChild<QPushButton*>(QStringLiteral("waitButton"))->click(); }},
+          {QStringLiteral("Warten"), [wait] { wait->click(); }},
+          {QStringLiteral("Return on the focused Warten"), [&] { onFocused(wait, Qt::Key_Return); }},
+          {QStringLiteral("Return on the focused giving-up button"), [&] { onFocused(giveUp, Qt::Key_Return); }},
+          {QStringLiteral("Enter on the focused giving-up button"), [&] { onFocused(giveUp, Qt::Key_Enter); }},
+          {QStringLiteral("Space on the focused giving-up button"), [&] { onFocused(giveUp, Qt::Key_Space); }},
           {QStringLiteral("giving up"), [giveUp] { giveUp->click(); }},
       };
       answers.at(answer)();
@@ -135,14 +159,40 @@ class DialogsTest : public QObject {
     });
     const bool waited = WidgetDialogs().waitUntil(&window, QStringLiteral("Verlauf noch nicht gespeichert"),
                                                   QStringLiteral("Der Ordner ist gesperrt."),
-                                                  QStringLiteral("Ohne Speichern beenden"), [&] {
+                                                  QStringLiteral("Ohne Speichern beenden"),
+                                                  [&]() -> std::optional<QString> {
                                                     ++asked;
-                                                    return done;
+                                                    if (done) return std::nullopt;
+                                                    return QStringLiteral("Der Ordner ist gesperrt.");
                                                   });
-    const bool givenUp = answer == QLatin1String("giving up");
-    QCOMPARE(seen, givenUp ? QStringList{} : QStringList{"waits"});
-    QCOMPARE(waited, !givenUp);
+    QCOMPARE(seen, givesUp ? QStringList{} : QStringList{"waits"});
+    QCOMPARE(waited, !givesUp);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+
+  // After each try the box says why the latest one left it waiting, not
+  // why it opened.
+  void theWaitingBoxShowsTheLatestReason() {
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QStringList shown;
+    const bool waited = WidgetDialogs().waitUntil(
+        &window, QStringLiteral("Verlauf noch nicht gespeichert"), QStringLiteral("Der Ordner ist gesperrt."),
+        QStringLiteral("Ohne Speichern beenden"), [&shown]() -> std::optional<QString> {
+          QWidget* box = QApplication::activeModalWidget();
+          shown << (box != nullptr ? test::labelText(*box, "waitingText") : QStringLiteral("no box"));
+          switch (shown.size()) {
+            case 1:
+              return QStringLiteral("Der Ordner ist noch gesperrt.");
+            case 2:
+              return QStringLiteral("Die Platte ist voll.");
+            default:
+              return std::nullopt;
+          }
+        });
+    QVERIFY(waited);
+    QCOMPARE(shown, (QStringList{"Der Ordner ist gesperrt.", "Der Ordner ist noch gesperrt.", "Die Platte ist voll."}));
   }
 };
 

@@ -74,11 +74,20 @@ class LinuxPlatformTest : public QObject {
     QVERIFY(!launcher.startDetached(folder + QStringLiteral("/missing.sh"), {}));
   }
 
+  // The folder that holds the item opens; without a program for folders
+  // the failure names the item, to find by hand.
   void revealOpensTheContainingFolder() {
     test::RecordingLauncher launcher;
     LinuxPlatform platform(launcher);
-    platform.reveal(QStringLiteral("/home/ich/Projekte/Demo-Android"));
+    QVERIFY(!platform.reveal(QStringLiteral("/home/ich/Projekte/Demo-Android")));
     QCOMPARE(launcher.calls, QStringList{"open file:///home/ich/Projekte"});
+
+    launcher.openSucceeds = false;
+    const std::optional<OpenError> failed = platform.reveal(QStringLiteral("/home/ich/Projekte/Demo-Android"));
+    QVERIFY(failed);
+    QCOMPARE(failed->title(), QStringLiteral("Ordner nicht gezeigt"));
+    QCOMPARE(failed->text(), QStringLiteral("Der Ordner ließ sich nicht im Dateimanager zeigen. Du findest ihn "
+                                            "unter:\n/home/ich/Projekte/Demo-Android"));
   }
 
   // Read once, then followed through the portal's change signal only: a

@@ -97,24 +97,40 @@ class StudioLocatorTest : public QObject {
     QCOMPARE(locateStudio(machine.search()), (StudioCommand{machine.path("bin/studio-canary"), {}}));
   }
 
+  // Android Studio with the folder, else its download page; when neither
+  // opens, the failure names both, to open by hand.
   void opensTheFolderOrTheDownloadPage() {
     Machine machine;
     test::RecordingLauncher launcher;
     LinuxPlatform platform(launcher, machine.search());
-    platform.openInAndroidStudio(QStringLiteral("/work/Meine App-Android"));
+    QVERIFY(!platform.openInAndroidStudio(QStringLiteral("/work/Meine App-Android")));
     QCOMPARE(launcher.calls, QStringList{"open https://developer.android.com/studio"});
 
     writeFile(machine.path("bin/studio.sh"), "#!/bin/sh\n", true);
     launcher.calls.clear();
-    platform.openInAndroidStudio(QStringLiteral("/work/Meine App-Android"));
+    QVERIFY(!platform.openInAndroidStudio(QStringLiteral("/work/Meine App-Android")));
     QCOMPARE(launcher.calls, QStringList{"start " + machine.path("bin/studio.sh") + " /work/Meine App-Android"});
 
     // A launcher that cannot be started still leads somewhere.
     launcher.calls.clear();
     launcher.startSucceeds = false;
-    platform.openInAndroidStudio(QStringLiteral("/work/X"));
+    QVERIFY(!platform.openInAndroidStudio(QStringLiteral("/work/X")));
     QCOMPARE(launcher.calls.size(), 2);
     QCOMPARE(launcher.calls[1], QStringLiteral("open https://developer.android.com/studio"));
+
+    // Neither Android Studio nor a browser: installed or not, the same words.
+    const QString told = QStringLiteral(
+        "Android Studio ließ sich nicht starten, und seine Download-Seite ließ sich nicht öffnen. Du findest sie "
+        "unter:\nhttps://developer.android.com/studio\n\nDas Android-Projekt zum Öffnen in Android Studio liegt "
+        "unter:\n/work/X");
+    launcher.openSucceeds = false;
+    for (const bool installed : {true, false}) {
+      if (!installed) QVERIFY(QFile::remove(machine.path("bin/studio.sh")));
+      const std::optional<OpenError> failed = platform.openInAndroidStudio(QStringLiteral("/work/X"));
+      QVERIFY(failed);
+      QCOMPARE(failed->title(), QStringLiteral("Android Studio nicht geöffnet"));
+      QCOMPARE(failed->text(), told);
+    }
   }
 };
 

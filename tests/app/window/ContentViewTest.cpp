@@ -280,6 +280,14 @@ class ContentViewTest : public QObject {
     menuItem(*menu, "revealAction")->trigger();
     QCOMPARE(fixture.platform.calls.filter(QStringLiteral("reveal")),
              revealEnabled ? QStringList{"reveal " + record.outputPath} : QStringList{});
+    QCOMPARE(fixture.dialogs.warnings, QStringList{});
+    // Without a file manager the folder is named, to find by hand.
+    fixture.platform.opensSucceed = false;
+    menuItem(*menu, "revealAction")->trigger();
+    QCOMPARE(fixture.dialogs.warnings, revealEnabled ? QStringList{"Ordner nicht gezeigt: Der Ordner ließ sich nicht im "
+                                                                   "Dateimanager zeigen. Du findest ihn unter:\n" +
+                                                                   record.outputPath}
+                                                     : QStringList{});
   }
 
   // Removing keeps the page unless the record's own page was showing; the

@@ -197,10 +197,12 @@ class ConvertViewTest : public QObject {
   }
 
   void finishedRunIsRecordedAndShown() {
-    for (const bool openStudio : {false, true}) {
+    // Without opening Android Studio, opening it, and an open that fails, which is told.
+    for (const auto& [openStudio, opens] : {std::pair(false, true), std::pair(true, true), std::pair(true, false)}) {
       PageServices services;
       Projects projects;
       services.settings.setOpenStudioAfter(openStudio);
+      services.platform.opensSucceed = opens;
       const ProjectRecord older = record(QStringLiteral("Älter"));
       services.store->setProjects({older});
       const auto parsing = std::make_shared<Hold>();
@@ -245,6 +247,11 @@ class ConvertViewTest : public QObject {
       QCOMPARE(added.outputPath, output);
       QCOMPARE(services.platform.calls.filter(QStringLiteral("studio")),
                openStudio ? QStringList{QStringLiteral("studio ") + output} : QStringList());
+      QCOMPARE(services.dialogs.warnings.size(), opens ? 0 : 1);
+      if (!opens) {
+        QVERIFY(services.dialogs.warnings[0].startsWith(QStringLiteral("Android Studio nicht geöffnet: ")));
+        QVERIFY(services.dialogs.warnings[0].endsWith(QStringLiteral("liegt unter:\n") + output));
+      }
       QCOMPARE(services.navigation.page(), Page::project(added.id));
       // The model is reset: the page would show the drop zone again.
       QVERIFY(std::holds_alternative<conversion_phase::Idle>(page->model().phase()));

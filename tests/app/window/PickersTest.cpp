@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
@@ -35,6 +36,7 @@ const std::filesystem::path demo = "/p/Demo-Android";
 struct Pages {
   Pages() {
     services.engine.claudeCodePath = "/usr/local/bin/claude";
+    services.engine.iosSimulator = true;
     tools.refresh();
   }
 
@@ -42,9 +44,13 @@ struct Pages {
     return std::make_unique<SettingsPage>(*services.store, services.settings, services.dialogs, *updates.updater,
                                           tools, services.engine, [] {}, tovrane::Host::system(), StudioSearch{});
   }
-  // The blocks in a page that scrolls, with room below them to scroll into.
+  // The blocks in a page that scrolls, with room above them for the pointer
+  // to rest in and room below them to scroll into.
   static std::unique_ptr<QWidget> scrolling(QWidget* block) {
     auto page = std::make_unique<ScrollingPage>(12);
+    auto* above = new QWidget;
+    above->setFixedHeight(200);
+    page->add(above);
     page->add(block);
     auto* room = new QWidget;
     room->setFixedHeight(2000);
@@ -53,11 +59,17 @@ struct Pages {
   }
   AIRepairModel& repair() { return jobs.repair(demo, QStringLiteral("Demo")); }
   std::unique_ptr<QWidget> repairCard() {
-    const AIRepairCard::Services cardServices{services.engine, services.platform, launcher, services.clock};
+    const AIRepairCard::Services cardServices{services.engine, services.platform, launcher, services.dialogs,
+                                              services.clock};
     return scrolling(new AIRepairCard(repair(), cardServices, 3, {}));
   }
   DeviceTestModel& devices() { return jobs.devices(demo); }
-  std::unique_ptr<QWidget> deviceCard() { return scrolling(new DeviceTestCard(devices(), tools, demo, demo)); }
+  // With the Xcode project at hand, so that the iPhone column lists its simulators too.
+  std::unique_ptr<QWidget> deviceCard() {
+    const QString xcodeProject = temporaryHome() + QStringLiteral("/Demo");
+    QDir().mkpath(xcodeProject);
+    return scrolling(new DeviceTestCard(devices(), tools, demo, xcodeProject.toStdString()));
+  }
 
   PageServices services;
   UpdaterRig updates{std::make_shared<FakeInstaller>((temporaryHome() + QStringLiteral("/updates")).toStdString())};
@@ -123,6 +135,15 @@ const std::map<QString, PickerCase>& pickerCases() {
           return pages.deviceCard();
         },
         "androidPicker", [](Pages& pages, QWidget&) { return pages.devices().androidID(); }}},
+      {"iPhone simulator",
+       {[](Pages& pages) {
+          pages.services.engine.ios = {{"UDID-15", "iPhone 15", TestDevice::Kind::ios, "iOS 17.5"},
+                                       {"UDID-16", "iPhone 16", TestDevice::Kind::ios, "iOS 18.1"},
+                                       {"UDID-16e", "iPhone 16e", TestDevice::Kind::ios, "iOS 18.3"}};
+          pages.services.settings.setIosDevice(QStringLiteral("UDID-16"));
+          return pages.deviceCard();
+        },
+        "iosPicker", [](Pages& pages, QWidget&) { return pages.devices().iosID(); }}},
       // Any other picker in a page: a spin box stands for them.
       {"spin box",
        {[](Pages&) {
@@ -136,53 +157,76 @@ const std::map<QString, PickerCase>& pickerCases() {
   return cases;
 }
 
-// How the picker came by its focus, if it has it.
-enum class Focus { none, program, click, tab };
+// What the user did with the picker before the wheel turns over it.
+enum class Way {
+  none,
+  // The program moved the focus there.
+  program,
+  tab,
+  // A click opened its list (a spin box has none), closed again unchanged.
+  clickedAndClosed,
+  // The same; then, the pointer resting above the picker, a notch scrolled the page and brought the picker under it.
+  scrolledUnderPointer,
+  // The same click; then one on the page's background beside the picker.
+  backgroundClicked,
+};
 
-// Turns the wheel one notch towards the user over the middle of widget, as
-// the window system delivers it: to what lies under the pointer, whose
-// parents get it when it declines.
-void turnWheelOver(QWidget& widget) {
-  QWidget* window = widget.window();
-  const QPoint inWindow = widget.mapTo(window, widget.rect().center());
-  QWidget* under = window->childAt(inWindow);
-  QVERIFY(under == &widget || widget.isAncestorOf(under));
-  const QPointF position = under->mapFrom(window, inWindow);
+// Turns the wheel one notch towards the user at inWindow, as the window
+// system delivers it: to what lies there, whose parents get it when it declines.
+void turnWheelAt(QWidget& window, const QPoint& inWindow) {
+  QWidget* under = window.childAt(inWindow);
+  QVERIFY(under);
+  const QPointF position = under->mapFrom(&window, inWindow);
   QWheelEvent turn(position, under->mapToGlobal(position), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QSpontaneKeyEvent::setSpontaneous(&turn);
   qApp->notify(under, &turn);
 }
 
+// Clicks at inWindow, as the window system delivers it: to what lies there
+// (a spin box's text field, a drop-down, a page's background).
+void clickAt(QWidget& window, const QPoint& inWindow) {
+  QWidget* under = window.childAt(inWindow);
+  QVERIFY(under);
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&window, inWindow));
+}
+
+bool isOrHolds(const QWidget& widget, const QWidget* other) {
+  return other == &widget || widget.isAncestorOf(other);
+}
+
+// Where in its window the middle of widget is.
+QPoint middleOf(const QWidget& widget) { return widget.mapTo(widget.window(), widget.rect().center()); }
+
 }  // namespace
 
-Q_DECLARE_METATYPE(Focus)
+Q_DECLARE_METATYPE(Way)
 
-// A picker takes the wheel only when the user gave it the focus; otherwise
-// the wheel scrolls the page and changes no setting.
+// No picker changes by the wheel however the user came to it: the wheel
+// scrolls the page. Keys still change it.
 class PickersTest : public QObject {
   Q_OBJECT
 
  private slots:
   void wheelChangesAPickerOnlyWithTheUsersFocus_data() {
     QTest::addColumn<QString>("picker");
-    QTest::addColumn<Focus>("focus");
-    QTest::addColumn<bool>("takesWheel");
-    const std::pair<const char*, Focus> ways[] = {{"without focus", Focus::none},
-                                                  {"focus moved there by the program", Focus::program},
-                                                  {"clicked", Focus::click},
-                                                  {"reached with Tab", Focus::tab}};
+    QTest::addColumn<Way>("way");
+    const std::pair<const char*, Way> ways[] = {
+        {"without focus", Way::none},
+        {"focus moved there by the program", Way::program},
+        {"reached with Tab", Way::tab},
+        {"clicked and closed", Way::clickedAndClosed},
+        {"clicked and closed, then the page scrolled it under the pointer", Way::scrolledUnderPointer},
+        {"clicked, then the background clicked, then the wheel over it", Way::backgroundClicked}};
     for (const auto& [picker, unused] : pickerCases()) {
-      for (const auto& [way, focus] : ways) {
-        QTest::addRow("%s, %s", qPrintable(picker), way)
-            << picker << focus << (focus == Focus::click || focus == Focus::tab);
+      for (const auto& [name, way] : ways) {
+        QTest::addRow("%s, %s", qPrintable(picker), name) << picker << way;
       }
     }
   }
   void wheelChangesAPickerOnlyWithTheUsersFocus() {
     QFETCH(QString, picker);
-    QFETCH(Focus, focus);
-    QFETCH(bool, takesWheel);
+    QFETCH(Way, way);
     const PickerCase& c = pickerCases().at(picker);
     Pages pages;
     QTRY_VERIFY(pages.tools.known());
@@ -193,6 +237,7 @@ class PickersTest : public QObject {
     auto* area = page->findChild<QScrollArea*>();
     if (area == nullptr) area = qobject_cast<QScrollArea*>(page.get());
     QVERIFY(area);
+    QScrollBar* bar = area->verticalScrollBar();
     auto* control = page->findChild<QWidget*>(QString::fromUtf8(c.name));
     QVERIFY(control);
     // Its entries are there and the one chosen is neither the first nor the last.
@@ -200,43 +245,62 @@ class PickersTest : public QObject {
       QTRY_COMPARE(list->count(), 3);
       QVERIFY(list->currentIndex() >= 0 && list->currentIndex() < 2);
     }
-    area->ensureWidgetVisible(control);
+    // Shown with room for a notch of the wheel above it.
+    const int notch = std::min(bar->singleStep() * QApplication::wheelScrollLines(), bar->pageStep());
+    area->ensureWidgetVisible(control, 0, notch + 20);
     QCoreApplication::processEvents();
-    const int scrolled = area->verticalScrollBar()->value();
-    QVERIFY(scrolled < area->verticalScrollBar()->maximum());
 
     // The window gave its first control the focus; the user's last click went elsewhere.
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-    switch (focus) {
-      case Focus::none:
+    switch (way) {
+      case Way::none:
         break;
-      case Focus::program:
+      case Way::program:
         control->setFocus(Qt::OtherFocusReason);
         break;
-      case Focus::click:
-        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+      case Way::tab:
+        control->setFocus(Qt::TabFocusReason);
+        break;
+      case Way::clickedAndClosed:
+      case Way::scrolledUnderPointer:
+      case Way::backgroundClicked:
+        clickAt(*page, middleOf(*control));
         // A drop-down list opens its list, closed here unchanged; the window is active again after it.
         if (auto* list = qobject_cast<QComboBox*>(control)) {
           list->hidePopup();
           QVERIFY(activate(*page));
         }
-        break;
-      case Focus::tab:
-        control->setFocus(Qt::TabFocusReason);
+        QVERIFY(control->hasFocus());
         break;
     }
-    QCOMPARE(control->hasFocus(), focus != Focus::none);
+    if (way == Way::backgroundClicked) {
+      // In the page's margin, level with the picker.
+      const QPoint beside(area->widget()->mapTo(page.get(), QPoint(4, 0)).x(), middleOf(*control).y());
+      QCOMPARE(page->childAt(beside), area->widget());
+      clickAt(*page, beside);
+      QVERIFY(!control->hasFocus());
+    }
     const QString before = c.state(pages, *control);
-
-    turnWheelOver(*control);
-    QCoreApplication::processEvents();
-    if (takesWheel) {
-      QVERIFY2(c.state(pages, *control) != before, qPrintable(before));
-      QCOMPARE(area->verticalScrollBar()->value(), scrolled);
-    } else {
-      QCOMPARE(c.state(pages, *control), before);
-      QVERIFY(area->verticalScrollBar()->value() > scrolled);
+    QPoint pointer = middleOf(*control);
+    if (way == Way::scrolledUnderPointer) {
+      pointer -= QPoint(0, notch);
+      QVERIFY(!isOrHolds(*control, page->childAt(pointer)));
+      const int value = bar->value();
+      turnWheelAt(*page, pointer);
+      QCOMPARE(bar->value(), value + notch);
+      QVERIFY(isOrHolds(*control, page->childAt(pointer)));
     }
+
+    const int scrolled = bar->value();
+    QVERIFY(scrolled < bar->maximum());
+    turnWheelAt(*page, pointer);
+    QCoreApplication::processEvents();
+    QCOMPARE(c.state(pages, *control), before);
+    QVERIFY(bar->value() > scrolled);
+
+    // Keys change it as ever.
+    QTest::keyClick(control, qobject_cast<QComboBox*>(control) ? Qt::Key_Down : Qt::Key_Up);
+    QVERIFY2(c.state(pages, *control) != before, qPrintable(before));
   }
 };
 

@@ -321,6 +321,40 @@ class ProjectDetailViewTest : public QObject {
     QCOMPARE(page.navigation.page(), Page::convert());
   }
 
+  // An open of the action row that the desktop does not carry out (no
+  // desktop launcher, no program for the file) is told in a box over the
+  // window, with where to find the thing by hand; one that works tells nothing.
+  void aFailedOpenIsToldWithWhereToFindIt_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("told");  // %1: the output folder
+    const std::pair<const char*, const char*> failures[] = {
+        {"openInStudioButton",
+         "Android Studio nicht geöffnet: Android Studio ließ sich nicht starten, und seine Download-Seite ließ sich "
+         "nicht öffnen. Du findest sie unter:\nhttps://studio.example\n\nDas Android-Projekt zum Öffnen in Android "
+         "Studio liegt unter:\n%1"},
+        {"revealButton",
+         "Ordner nicht gezeigt: Der Ordner ließ sich nicht im Dateimanager zeigen. Du findest ihn unter:\n%1"},
+        {"reportButton",
+         "Bericht nicht geöffnet: Der Bericht ließ sich nicht öffnen. Du findest ihn unter:\n%1/TOVRANE_BERICHT.md"}};
+    for (const auto& [button, told] : failures) {
+      QTest::addRow("%s opens", button) << button << true << QString();
+      QTest::addRow("%s fails", button) << button << false << QString::fromUtf8(told);
+    }
+  }
+  void aFailedOpenIsToldWithWhereToFindIt() {
+    QFETCH(QString, button);
+    QFETCH(bool, opens);
+    QFETCH(QString, told);
+    AppFixture fixture;
+    fixture.platform.opensSucceed = opens;
+    fixture.launcher.openSucceeds = opens;
+    const ProjectRecord record = wetter(std::nullopt);
+    DetailPage page(fixture, record);
+    page.button(qPrintable(button))->click();
+    QCOMPARE(fixture.dialogs.warnings, told.isEmpty() ? QStringList{} : QStringList{told.arg(record.outputPath)});
+  }
+
   // Tab goes through the action row, then the cards' controls and the
   // warnings in reading order, also after the repair card changed its view.
   void focusFollowsReadingOrder() {

@@ -55,7 +55,7 @@ class ProjectsViewTest : public QObject {
   void searchFiltersOnEveryKeystroke() {
     PageServices services;
     services.store->setProjects(shopHistory());
-    ProjectsView page(*services.store, services.navigation, services.platform, services.clock);
+    ProjectsView page(*services.store, services.navigation, services.platform, services.dialogs, services.clock);
     page.resize(760, 600);
     page.show();
     auto* search = page.findChild<QLineEdit*>(QStringLiteral("search"));
@@ -100,7 +100,7 @@ class ProjectsViewTest : public QObject {
 
   void emptyHistoryWhateverTheSearch() {
     PageServices services;
-    ProjectsView page(*services.store, services.navigation, services.platform, services.clock);
+    ProjectsView page(*services.store, services.navigation, services.platform, services.dialogs, services.clock);
     page.resize(760, 500);
     page.show();
     QCOMPARE(emptyText(page), QStringLiteral("Noch keine Projekte."));
@@ -121,7 +121,7 @@ class ProjectsViewTest : public QObject {
     again.outputPath += QStringLiteral("-2");
     history.insert(history.begin(), again);
     services.store->setProjects(history);
-    ProjectsView page(*services.store, services.navigation, services.platform, services.clock);
+    ProjectsView page(*services.store, services.navigation, services.platform, services.dialogs, services.clock);
     page.resize(760, 700);
     page.show();
     QCOMPARE(rowNames(page), (QStringList{"Shop", "App", "Appendix", "Shop", "Café"}));
@@ -143,6 +143,12 @@ class ProjectsViewTest : public QObject {
     menu->hide();
     menuItem(*menu, QStringLiteral("Im Dateimanager zeigen"))->trigger();
     QCOMPARE(services.platform.calls, QStringList{QStringLiteral("reveal ") + history[1].outputPath});
+    QCOMPARE(services.dialogs.warnings, QStringList());
+    // Without a file manager the folder is named, to find by hand.
+    services.platform.opensSucceed = false;
+    menuItem(*menu, QStringLiteral("Im Dateimanager zeigen"))->trigger();
+    QCOMPARE(services.dialogs.warnings, QStringList{"Ordner nicht gezeigt: " +
+                                                    OpenError::folderNotShown(history[1].outputPath).text()});
 
     // Removing asks nothing and leaves the page where it is.
     QTest::keyClicks(page.findChild<QLineEdit*>(QStringLiteral("search")), QStringLiteral("app"));

@@ -405,7 +405,7 @@ class SettingsPageTest : public QObject {
                                rig.services.platform, rig.tools, rig.services.clock, [] { return nullptr; }}};
     RecordingLauncher launcher;
     AIRepairCard card(jobs.repair("/p/Demo-Android", QStringLiteral("Demo")),
-                      {rig.services.engine, rig.services.platform, launcher, rig.services.clock}, 3, {});
+                      {rig.services.engine, rig.services.platform, launcher, rig.services.dialogs, rig.services.clock}, 3, {});
     QTRY_VERIFY(rig.tools.known());
     auto* settingsPicker = child<QComboBox>(*page, "defaultBackend");
     auto* cardPicker = child<QComboBox>(card, "backendPicker");

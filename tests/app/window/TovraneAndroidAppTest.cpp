@@ -92,6 +92,16 @@ AIRepairModel& startRepair(AppFixture& fixture, const char* folder) {
   return repair;
 }
 
+// A change of the history that is not saved: `other`, another instance,
+// holds the folder's lock from now on.
+void leaveAChangeUnsaved(ProjectStore& store, std::optional<LockHolder>& other) {
+  other.emplace();
+  QVERIFY(other->holds());
+  store.setProjects({historyRecord(QStringLiteral("Wetter"), QStringLiteral("/p/Wetter-Android"))});
+  store.save();
+  QVERIFY(store.saveError());
+}
+
 }  // namespace
 
 class TovraneAndroidAppTest : public QObject {
@@ -299,14 +309,10 @@ class TovraneAndroidAppTest : public QObject {
     QFETCH(bool, giveUp);
     WidgetDialogs dialogs;
     AppFixture fixture(dialogs);
-    fixture.app->start();
+    MainWindow& window = fixture.app->start();
     QSignalSpy ended(fixture.app.get(), &TovraneAndroidApp::ended);
-    ProjectStore& store = fixture.services().store;
-    std::optional<LockHolder> other(std::in_place);
-    QVERIFY(other->holds());
-    store.setProjects({historyRecord(QStringLiteral("Wetter"), QStringLiteral("/p/Wetter-Android"))});
-    store.save();
-    QVERIFY(store.saveError());
+    std::optional<LockHolder> other;
+    leaveAChangeUnsaved(fixture.services().store, other);
 
     // Looked at while quit() waits in the box.
     QStringList seen;
@@ -317,6 +323,8 @@ class TovraneAndroidAppTest : public QObject {
       if (box == nullptr || !box->isVisible()) return;
       look.stop();
       seen << (ended.isEmpty() ? QStringLiteral("waiting") : QStringLiteral("ended"));
+      seen << (box->parentWidget() == &window && window.isVisible() ? QStringLiteral("over the window")
+                                                                    : QStringLiteral("without the window"));
       seen << labelText(*box, "waitingTitle") << labelText(*box, "waitingText");
       auto* wait = box->findChild<QPushButton*>(QStringLiteral("waitButton"));
       auto* quit = box->findChild<QPushButton*>(QStringLiteral("giveUpButton"));
@@ -335,7 +343,8 @@ class TovraneAndroidAppTest : public QObject {
     look.start();
     QVERIFY(fixture.app->quit(nullptr));
 
-    QCOMPARE(seen, (QStringList{QStringLiteral("waiting"), QStringLiteral("Verlauf noch nicht gespeichert"),
+    QCOMPARE(seen, (QStringList{QStringLiteral("waiting"), QStringLiteral("over the window"),
+                                QStringLiteral("Verlauf noch nicht gespeichert"),
                                 QStringLiteral("„") + appFile("projekte.json") +
                                     QStringLiteral("“ konnte nicht gespeichert werden: Ein anderes laufendes "
                                                    "TovraneAndroid sperrt den Ordner gerade.\n\nTovraneAndroid "
@@ -346,7 +355,37 @@ class TovraneAndroidAppTest : public QObject {
                                 QStringLiteral("still waiting")}));
     QCOMPARE(ended.count(), 1);
     QVERIFY(waitingBox() == nullptr || !waitingBox()->isVisible());
+    QVERIFY(!window.isVisible());
     QCOMPARE(contentOf(appFile("projekte.json")).contains("Wetter"), !giveUp);
+  }
+
+  // While quitting waits for the history to be saved, its box says why the
+  // latest try failed: the lock freed, then the disk full, then saved. The
+  // window stays behind the box until then.
+  void theQuitBoxTellsWhyTheLatestSaveFailed() {
+    AppFixture fixture;
+    MainWindow& window = fixture.app->start();
+    std::optional<LockHolder> other;
+    leaveAChangeUnsaved(fixture.services().store, other);
+
+    std::optional<FileSizeLimit> full;
+    fixture.dialogs.whileWaiting = {[] {},
+                                    [&] {
+                                      QVERIFY(other->release());
+                                      full.emplace(8);
+                                    },
+                                    [&] { full.reset(); }};
+    QVERIFY(fixture.app->quit(&window));
+    QCOMPARE(fixture.dialogs.calls, QStringList{"waitUntil Verlauf noch nicht gespeichert / Ohne Speichern beenden"});
+    const QString file =
+        QStringLiteral("„") + appFile("projekte.json") + QStringLiteral("“ konnte nicht gespeichert werden: ");
+    const QString onQuit = QStringLiteral("\n\nTovraneAndroid versucht es weiter und beendet sich, sobald die letzten "
+                                          "Änderungen am Verlauf gespeichert sind. Ohne Speichern gehen sie verloren.");
+    const QString locked = file + QStringLiteral("Ein anderes laufendes TovraneAndroid sperrt den Ordner gerade.") + onQuit;
+    QCOMPARE(fixture.dialogs.waitTexts, (QStringList{locked, locked, file + QStringLiteral("Datei zu groß.") + onQuit}));
+    QCOMPARE(fixture.dialogs.waitParents, (QStringList{"mainWindow shown", "mainWindow shown", "mainWindow shown"}));
+    QVERIFY(!window.isVisible());
+    QVERIFY(contentOf(appFile("projekte.json")).contains("Wetter"));
   }
 
   // A history that cannot be read whole is told over the first window when
