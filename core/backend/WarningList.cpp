@@ -30,6 +30,16 @@ std::string withRunLength(std::string message, std::optional<std::size_t> places
   return run.empty() ? message : message + " (" + run + ")";
 }
 
+std::string withinLength(std::optional<std::size_t> places) {
+  if (places.value_or(1) <= 1) return {};
+  return std::to_string(*places) + " Stellen";
+}
+
+std::string withWithinLength(std::string message, std::optional<std::size_t> places) {
+  const std::string within = withinLength(places);
+  return within.empty() ? message : message + " (" + within + ")";
+}
+
 void WarningList::setSourceBytes(const SharedText& file, std::size_t bytes) {
   accounts_[accountOf(file)].budget = budgetFloor + budgetPerSourceByte * bytes;
 }
