@@ -163,6 +163,12 @@ std::string KotlinEmitter::todo(std::string_view source, std::string_view messag
   return codePlaceholder(source, places);
 }
 
+void KotlinEmitter::countLeftOut(std::string_view what, std::uint32_t pieces) {
+  if (pieces == 0) return;
+  unsupportedCount += static_cast<int>(pieces);
+  warn(what, withWithinLength("Nicht \xC3\xBC" "bersetzte Stellen in weggelassenem Code: " + std::string(what), pieces));
+}
+
 namespace {
 
 // Aliases that name aliases are followed this far; an alias that names

@@ -245,6 +245,12 @@ class KotlinEmitter {
   // stands for (one, or the stray pieces of a run, which the warning names)
   // and returns its codePlaceholder.
   std::string todo(std::string_view source, std::string_view message, std::optional<std::uint32_t> pieces = {});
+  // Untranslated pieces in Swift that the Kotlin leaves out with `what` (a
+  // preview, a dropped modifier, the arguments of a call written as one
+  // placeholder): counts them and records a warning that names them. The
+  // caller writes the note (untranslatedNote, untranslatedLine) that marks
+  // them in the Kotlin. Nothing for no pieces.
+  void countLeftOut(std::string_view what, std::uint32_t pieces);
   // Records a warning about source (cut to its first 300 characters) in the
   // current file, without counting an untranslated place. Made one after
   // another, equal warnings form a run (WarningList).

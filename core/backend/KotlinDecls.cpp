@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -204,7 +205,16 @@ void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {
 
 void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string_view path) {
   warnings.endRun();
-  if (std::find(decl.inherits.begin(), decl.inherits.end(), "PreviewProvider") != decl.inherits.end()) return;
+  if (std::find(decl.inherits.begin(), decl.inherits.end(), "PreviewProvider") != decl.inherits.end()) {
+    // A preview has no place on Android, but Swift in it that could not be
+    // translated is still to translate: it would be, were the preview kept.
+    if (const std::uint32_t pieces = untranslatedPieces(decl)) {
+      const std::string what = "Vorschau " + decl.name;
+      countLeftOut(what, pieces);
+      writer.line(untranslatedLine(what, pieces, PlaceCount::within));
+    }
+    return;
+  }
   const std::string own(path.empty() ? std::string_view(decl.name) : path);
   // Types the module symbols do not know under the parent's path (declared
   // in an extension of a foreign type, or inside a local type) keep their
@@ -233,11 +243,21 @@ void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
   // inherit; start clean as for top-level members.
   scope = EmitScope();
   const std::string receiver = typeName(decl.name);
+  // Initializers and stored properties have no Kotlin form here; they are
+  // left out, and untranslated Swift in them is noted in their place.
+  const auto leaveOut = [&](const std::string& what, std::uint32_t pieces) {
+    countLeftOut(what, pieces);
+    if (pieces > 0) writer.line(untranslatedLine(what, pieces, PlaceCount::within));
+  };
   for (const IRFunction& function : decl.functions) {
     if (!function.isInit) emitFunction(function, writer, receiver, false, "");
+    else leaveOut(decl.name + ".init", untranslatedPieces(function));
   }
   for (const IRProperty& property : decl.properties) {
-    if (!property.getter) continue;
+    if (!property.getter) {
+      leaveOut(decl.name + "." + property.name, untranslatedPieces(property));
+      continue;
+    }
     scope.push();
     const std::string type = kt(property.type);
     writer.line(std::string(property.setter ? "var" : "val") + " " + receiver + "." + kw(property.name) + ": " +
@@ -256,7 +276,7 @@ void KotlinEmitter::emitUnsupportedDecl(const IRDecl::unsupported& decl, Writer&
   const std::string run = runLength(places);
   const std::string reason = run.empty() ? decl.reason : decl.reason + ", " + run;
   warn(decl.source, "Nicht unterstützte Deklaration (" + reason + ")");
-  writer.line("// tovrane: nicht übersetzt (" + reason + "):");
+  writer.line(untranslatedLine(decl.reason, places));
   const std::vector<std::string_view> lines = commentLines(decl.source);
   for (std::size_t i = 0; i < lines.size() && i < maxQuotedLines; ++i) writer.line("// " + std::string(lines[i]));
 }

@@ -109,7 +109,7 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   if (isOperator) {
     unsupportedCount += 1;
     warn("func " + function.name, "Nicht unterstützte Operatorfunktion " + function.name);
-    writer.line("// tovrane: nicht übersetzt (Operatorfunktion " + function.name + "):");
+    writer.line(untranslatedLine("Operatorfunktion " + function.name, 1));
     writer.line(inlineBlock(std::move(quoted), true));
   }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -75,6 +76,14 @@ std::optional<IRType> spelledType(const IRExpr& value) {
 std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRArg>& args,
                                     const std::vector<IRArg>& trailing, const Hint& hint) {
   const Hint none;
+  // A placeholder for the call leaves its arguments out: untranslated
+  // pieces in them are noted behind it.
+  const auto leavingArgsOut = [&](std::string placeholder) {
+    const std::uint32_t pieces = untranslatedPieces(args) + untranslatedPieces(trailing);
+    if (pieces == 0) return placeholder;
+    countLeftOut("Argumente des Aufrufs", pieces);
+    return placeholder + " " + untranslatedNote("Argumente des Aufrufs", pieces);
+  };
   std::string calleeText;
   std::optional<std::string> calleeName;
   if (const auto* member = callee.as<IRExpr::member>()) {
@@ -98,7 +107,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
           if (unit->name == "seconds") return "kotlinx.coroutines.delay((" + amount + " * 1000).toLong())";
           if (unit->name == "milliseconds") return "kotlinx.coroutines.delay((" + amount + ").toLong())";
         }
-        return todo("Task.sleep(for: …)", "Nicht unterstützter Ausdruck");
+        return leavingArgsOut(todo("Task.sleep(for: …)", "Nicht unterstützter Ausdruck"));
       }
       std::string nanoseconds = expr(first.value, none);
       if (first.value.is<IRExpr::intLit>()) return "TaskStatic.sleep(" + nanoseconds + "L)";
@@ -107,10 +116,11 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     if (base && base->is<IRExpr::selfRef>() && n == "init") {
       // A constructor delegates in its head, before its body runs; only a
       // first statement can move there.
-      return todo("self.init(...)", "self.init(...) ist nur als erste Anweisung eines Initialisierers übersetzbar");
+      return leavingArgsOut(
+          todo("self.init(...)", "self.init(...) ist nur als erste Anweisung eines Initialisierers übersetzbar"));
     }
     if (base && isIdent(*base, "DispatchQueue")) {
-      return todo("DispatchQueue", "DispatchQueue: bitte durch Task/Coroutine ersetzen");
+      return leavingArgsOut(todo("DispatchQueue", "DispatchQueue: bitte durch Task/Coroutine ersetzen"));
     }
     if (!base) {
       if (n == "constant") {
@@ -120,7 +130,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       } else if (std::optional<std::string> qualified = implicitMember(n, hint)) {
         calleeText = std::move(*qualified);
       } else {
-        return todo("." + n + "(...)", "Unbekannter impliziter Aufruf ." + n);
+        return leavingArgsOut(todo("." + n + "(...)", "Unbekannter impliziter Aufruf ." + n));
       }
     } else if (const std::optional<std::string> binding = bindingTo(*base)) {
       // A method of the binding itself («$isOn.animation()»); a member
@@ -159,7 +169,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     } else if (strideThrough) {
       calleeText = "strideThrough";
     } else if (!isKnownIdent(f) && !scope.methodNames.contains(f)) {
-      return todo(f + "(...)", "Unbekannte Funktion '" + f + "'");
+      return leavingArgsOut(todo(f + "(...)", "Unbekannte Funktion '" + f + "'"));
     } else if (const std::optional<std::string> type = typePathOf(callee)) {
       calleeText = kwNested(*type);
       // Inside an enum class its constructor, which takes the raw value, is
@@ -180,7 +190,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   } else {
     calleeText = expr(callee, none);
   }
-  if (text::startsWith(calleeText, "TODO(")) return calleeText;
+  if (text::startsWith(calleeText, "TODO(")) return leavingArgsOut(std::move(calleeText));
 
   const std::vector<std::optional<IRType>> types = paramTypes(callee, args, hint);
   std::vector<std::string> argTexts = argList(args, calleeName, types);

@@ -292,6 +292,9 @@ std::optional<std::string> KotlinEmitter::writtenTwice(const std::function<std::
   writingTwice_ = true;
   std::string text = translate();
   writingTwice_ = false;
+  // The placeholders in it were counted once but stand twice in the Kotlin,
+  // where the app and the repair count them: the second copy counts too.
+  unsupportedCount = addPlaces(unsupportedCount, placeholderPlaces(text));
   return text;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/backend/KotlinBackend.hpp"
 #include "core/backend/KotlinViewSupport.hpp"
+#include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -55,13 +56,20 @@ bool isKeyPath(const IRExpr& value) { return value.is<IRExpr::unsupported>() || 
 
 // Counts the untranslated places the placeholder stands for, records its
 // warning and returns the placeholder view line for shown; both name the
-// count of a run.
+// count: of a run, or of a view with the untranslated pieces of the
+// arguments it leaves out.
 std::string unsupportedView(KotlinEmitter& emitter, std::string_view shown, std::string message,
-                            std::string_view source, const std::optional<std::string>& mod,
-                            std::uint32_t places = 1) {
+                            std::string_view source, const std::optional<std::string>& mod, std::uint32_t places,
+                            PlaceCount count = PlaceCount::within) {
   emitter.unsupportedCount += static_cast<int>(places);
-  emitter.warn(source, withRunLength(std::move(message), places));
-  return "Unsupported(" + stringLiteral(placeholderText(shown, places)) + (mod ? ", " + *mod : "") + ")";
+  emitter.warn(source, count == PlaceCount::run ? withRunLength(std::move(message), places)
+                                                : withWithinLength(std::move(message), places));
+  return "Unsupported(" + stringLiteral(placeholderText(shown, places, count)) + (mod ? ", " + *mod : "") + ")";
+}
+
+// The places of a view call written as one placeholder.
+std::uint32_t viewCallPlaces(const std::vector<IRArg>& args, const std::vector<IRArg>& trailing) {
+  return placesWith(untranslatedPieces(args) + untranslatedPieces(trailing));
 }
 
 // A view-valued argument as a composable lambda around the view's lines:
@@ -197,8 +205,10 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
   }
   const std::string description = describe(*view);
   const auto* unsupported = view->as<IRExpr::unsupported>();
-  writer.line(unsupportedView(*this, description, "Unbekannter View-Ausdruck", description, std::nullopt,
-                              placesOf(unsupported ? unsupported->pieces : std::nullopt)));
+  writer.line(unsupported ? unsupportedView(*this, description, "Unbekannter View-Ausdruck", description,
+                                            std::nullopt, placesOf(unsupported->pieces), PlaceCount::run)
+                          : unsupportedView(*this, description, "Unbekannter View-Ausdruck", description,
+                                            std::nullopt, placesWith(untranslatedPieces(*view))));
 }
 
 bool KotlinEmitter::isViewExpr(const IRExpr& value) {
@@ -239,11 +249,12 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
                                  const std::vector<IRArg>& trailing, const std::optional<std::string>& mod,
                                  Writer& writer, const IRExpr& /*source*/) {
   if (unsupportedViews().contains(name)) {
-    writer.line(unsupportedView(*this, name, name + " wird noch nicht unterstützt (Platzhalter eingefügt)", name, mod));
+    writer.line(unsupportedView(*this, name, name + " wird noch nicht unterstützt (Platzhalter eingefügt)", name, mod,
+                                viewCallPlaces(args, trailing)));
     return;
   }
   if (!runtimeViews().contains(name) && !isModuleView(name)) {
-    writer.line(unsupportedView(*this, name, "Unbekannter View " + name, name, mod));
+    writer.line(unsupportedView(*this, name, "Unbekannter View " + name, name, mod, viewCallPlaces(args, trailing)));
     return;
   }
 
@@ -256,7 +267,8 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
     if (written.size() == 1 && !written.front().label) {
       view = "AssetImage";
     } else if (written.empty() || written.front().label != "systemName") {
-      writer.line(unsupportedView(*this, "Image", "Image-Variante nicht unterstützt", "Image(...)", mod));
+      writer.line(unsupportedView(*this, "Image", "Image-Variante nicht unterstützt", "Image(...)", mod,
+                                  viewCallPlaces(args, trailing)));
       return;
     }
   } else if (name == "Text") {
@@ -296,6 +308,8 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
     if (std::any_of(args.begin(), args.end(), [](const IRArg& arg) { return arg.label == "value"; })) {
       unsupportedCount += 1;
       warn("NavigationLink(value:)", "NavigationLink(value:) + navigationDestination wird nicht unterstützt");
+      // The link is written as it stands: a note marks the place.
+      writer.line(untranslatedNote("NavigationLink(value:)", 1));
     }
   } else if (name == "Toggle" || name == "Picker" || name == "Menu" || name == "Section" || name == "Label" ||
              name == "Stepper") {
@@ -381,14 +395,28 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
   std::string chain = "Mod()";
   for (const ModifierEntry& entry : modifiers) {
     std::string name = entry.name == "navigationBarTitle" ? "navigationTitle" : entry.name;
-    if (silentlyDroppedModifiers().contains(name)) continue;
+    // A modifier left out leaves out the Swift in its arguments: untranslated
+    // pieces there are noted in the chain.
+    const auto leaveOut = [&] {
+      const std::uint32_t pieces = untranslatedPieces(entry.args) + untranslatedPieces(entry.trailing);
+      countLeftOut("." + name, pieces);
+      if (pieces > 0) chain += " " + untranslatedNote("." + name, pieces);
+    };
+    if (silentlyDroppedModifiers().contains(name)) {
+      leaveOut();
+      continue;
+    }
     if (!runtimeModifiers().contains(name)) {
       warn("." + name + "(...)", "Modifier ." + name + " wird auf Android (noch) nicht unterstützt und entfällt");
+      leaveOut();
       continue;
     }
     // «.environment(\.key, value)» sets a SwiftUI environment value that
     // Android has no counterpart for; only environment objects stay.
-    if (name == "environment" && !entry.args.empty() && isKeyPath(entry.args.front().value)) continue;
+    if (name == "environment" && !entry.args.empty() && isKeyPath(entry.args.front().value)) {
+      leaveOut();
+      continue;
+    }
     if (name == "onChange") {
       std::size_t params = 0;
       if (const IRClosure* closure = entry.trailing.empty() ? nullptr : closureOf(entry.trailing.front().value)) {

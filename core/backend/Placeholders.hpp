@@ -1,9 +1,12 @@
 #pragma once
 // The placeholders that stand in the Kotlin where Swift was not translated,
 // as they are written and as they are counted. Each stands for a number of
-// untranslated places: one, or the count of stray pieces a run folded into
-// one node stood for, which the placeholder names in front of its text
-// («TODO("tovrane: 40 Stellen in Folge: # # #…")»). Whoever counts the
+// untranslated places: one, the count of stray pieces a run folded into one
+// node stood for, or a construct's own place with the pieces it holds, which
+// the placeholder names in front of its text («TODO("tovrane: 40 Stellen in
+// Folge: # # #…")», «Unsupported("41 Stellen: GeometryReader")»). Swift
+// that is only quoted as a comment, or left out with untranslated pieces in
+// it, carries a note that is counted the same way. Whoever counts the
 // placeholders of a file (the repair, the figures of the app) thereby counts
 // the places the conversion counted: folding a run makes the output
 // smaller, never a figure of what is left to translate.
@@ -21,20 +24,36 @@ inline constexpr std::uint32_t mostPlaces = std::uint32_t{1} << 25;
 // The untranslated places an IR node stands for: its count of stray pieces,
 // at least one.
 std::uint32_t placesOf(std::optional<std::uint32_t> pieces);
+// The places of a construct the backend cannot translate, with the
+// untranslated pieces it holds: its own one and those, at most mostPlaces.
+std::uint32_t placesWith(std::uint32_t pieces);
+
+// How a placeholder names the places it stands for: a run of stray pieces
+// in a row, or a construct together with the untranslated pieces it holds.
+enum class PlaceCount { run, within };
 
 // The text a placeholder shows for `shown` standing for `places` places:
-// the run length ("40 Stellen in Folge: ") in front of a run's, unchanged
-// for one place.
-std::string placeholderText(std::string_view shown, std::uint32_t places);
-
+// the count in front ("40 Stellen in Folge: " for a run, "41 Stellen: " for
+// a construct holding 40 pieces), unchanged for one place.
+std::string placeholderText(std::string_view shown, std::uint32_t places, PlaceCount count = PlaceCount::run);
 // The code placeholder: TODO("tovrane: " + the placeholder text of the first
 // 120 characters of source).
 std::string codePlaceholder(std::string_view source, std::uint32_t places);
 
-// The untranslated places the placeholders in a Kotlin text stand for: one
-// per «TODO("tovrane» and per «Unsupported("», or the run length a
-// placeholder names. A named length counts at most mostPlaces, and the sum
-// stops at the largest int: a text someone edited cannot make it wrap.
+// Notes, for Swift that is left out of the Kotlin or only quoted in it, in
+// a comment: the line «// tovrane: nicht übersetzt (<placeholder text of
+// what>):» over a quoted declaration, and the block comment «/* tovrane:
+// nicht übersetzt (<placeholder text of what>) */», which can stand inside
+// any line, for untranslated pieces in what a construct leaves out.
+std::string untranslatedLine(std::string_view what, std::uint32_t places, PlaceCount count = PlaceCount::run);
+std::string untranslatedNote(std::string_view what, std::uint32_t places);
+
+// The untranslated places the placeholders and notes in a Kotlin text stand
+// for: one per «TODO("tovrane», per «Unsupported("» and per note (a line
+// note counts only as the first thing on its line: quoted in a comment block,
+// it is Swift), or the count a placeholder or note names. A named count
+// counts at most mostPlaces, and the sum stops at the largest int: a text
+// someone edited cannot make it wrap.
 int placeholderPlaces(std::string_view kotlin);
 // total + more, stopping at the largest int: for sums over many texts.
 int addPlaces(int total, int more);

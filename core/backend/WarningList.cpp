@@ -20,14 +20,33 @@ constexpr long long largestCount = std::numeric_limits<long long>::max();
 
 }  // namespace
 
-std::string runLength(std::optional<std::size_t> places) {
+namespace {
+
+// places followed by words ("5 Stellen in Folge"); empty for a single place.
+std::string countedPlaces(std::optional<std::size_t> places, std::string_view words) {
   if (places.value_or(1) <= 1) return {};
-  return std::to_string(*places) + " Stellen in Folge";
+  std::string text = std::to_string(*places);
+  text += words;
+  return text;
 }
 
+// message, followed by counted in parentheses when there is one.
+std::string withCount(std::string message, const std::string& counted) {
+  return counted.empty() ? message : message + " (" + counted + ")";
+}
+
+}  // namespace
+
+std::string runLength(std::optional<std::size_t> places) { return countedPlaces(places, " Stellen in Folge"); }
+
 std::string withRunLength(std::string message, std::optional<std::size_t> places) {
-  const std::string run = runLength(places);
-  return run.empty() ? message : message + " (" + run + ")";
+  return withCount(std::move(message), runLength(places));
+}
+
+std::string withinLength(std::optional<std::size_t> places) { return countedPlaces(places, " Stellen"); }
+
+std::string withWithinLength(std::string message, std::optional<std::size_t> places) {
+  return withCount(std::move(message), withinLength(places));
 }
 
 void WarningList::setSourceBytes(const SharedText& file, std::size_t bytes) {

@@ -18,6 +18,11 @@ namespace tovrane {
 std::string runLength(std::optional<std::size_t> places);
 // message, followed by the run length in parentheses when there is one.
 std::string withRunLength(std::string message, std::optional<std::size_t> places);
+// How many places a construct and the untranslated pieces it holds come to:
+// "41 Stellen"; empty for a single place.
+std::string withinLength(std::optional<std::size_t> places);
+// message, followed by that count in parentheses when there is one.
+std::string withWithinLength(std::string message, std::optional<std::size_t> places);
 
 // The warnings in the order they were made, under three rules:
 // - Runs. A warning with the same file, message and source as the warning

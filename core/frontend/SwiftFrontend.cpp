@@ -7,6 +7,7 @@
 
 #include "core/frontend/ConditionalCompilation.hpp"
 #include "core/frontend/SwiftLowering.hpp"
+#include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
 #include <algorithm>
@@ -128,16 +129,33 @@ std::optional<TypeHead> typeHead(const SyntaxTree& tree, NodeId decl) {
   }
 }
 
+// A freestanding macro (#Preview) has no place in the Kotlin and is dropped,
+// but Swift in its closure that could not be translated is still to
+// translate: with such pieces, the macro is an unsupported declaration
+// ("#" and its name) that counts them.
+std::optional<IRDecl> lowerMacro(const SwiftLowering& lowering, NodeId macro) {
+  const SyntaxTree& tree = lowering.tree;
+  const bool isDecl = tree.is(macro, SyntaxKind::macroExpansionDecl);
+  const NodeId closure = isDecl ? tree.node(macro, swift::MacroExpansionDecl::trailingClosure)
+                                : tree.node(macro, swift::MacroExpansionExpr::trailingClosure);
+  if (!closure) return std::nullopt;
+  const std::uint32_t pieces = untranslatedPieces(IRExpr(IRExpr::closure{lowering.lowerClosure(closure)}));
+  if (pieces == 0) return std::nullopt;
+  const std::string_view name = isDecl ? tree.tokenText(macro, swift::MacroExpansionDecl::macroName)
+                                       : tree.tokenText(macro, swift::MacroExpansionExpr::macroName);
+  return IRDecl::unsupported{"#" + std::string(name), lowering.src(macro), countOf(pieces)};
+}
+
 // One top-level item: declarations are lowered, freestanding macros (#Preview)
-// are dropped, and any other expression or statement has no place at the top
-// level of a Kotlin file.
+// are dropped (lowerMacro), and any other expression or statement has no
+// place at the top level of a Kotlin file.
 std::optional<IRDecl> lowerItem(const SwiftLowering& lowering, NodeId item) {
   const SyntaxTree& tree = lowering.tree;
   if (!item) return std::nullopt;
+  if (isMacroExpansion(tree, item)) return lowerMacro(lowering, item);
   switch (tree.category(item)) {
     case SyntaxCategory::decl: return lowering.lowerDecl(item);
     case SyntaxCategory::expr:
-      if (isMacroExpansion(tree, item)) return std::nullopt;
       return IRDecl::unsupported{std::string(topLevelExpression), lowering.src(item)};
     default: return IRDecl::unsupported{std::string(topLevelStatement), lowering.src(item)};
   }
@@ -185,7 +203,8 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
     }
     std::optional<IRDecl> decl = lowerItem(lowering, item);
     if (!decl) continue;
-    if (const auto* unsupported = decl->as<IRDecl::unsupported>()) {
+    // A macro kept for the pieces in it counts them itself: no run takes it.
+    if (const auto* unsupported = decl->as<IRDecl::unsupported>(); unsupported && !isMacroExpansion(tree, item)) {
       if (run.empty()) firstReason = unsupported->reason;
       std::optional<IRDecl> alone = setAside ? std::nullopt : std::move(decl);
       run.add(tree.src(item), std::move(alone), std::max(setAside, 1u));

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 namespace tovrane {
 namespace {
@@ -79,6 +80,20 @@ std::optional<std::string> unescapedPath(std::string_view escaped) {
 // Untranslated places that skipped source counts for: one per started three
 // lines, as the coverage estimate reckons three lines per place.
 int skippedPlaces(const SkippedSource& skipped) { return static_cast<int>((skipped.lines + 2) / 3); }
+
+// How much of skipped source its note quotes, as a code placeholder shows.
+constexpr std::size_t skippedQuoteLength = 120;
+
+// The note that marks skipped source in the Kotlin of its file, where the
+// app and the repair count what is left to translate: the line it starts on
+// and the places it counts for, then its first line, quoted.
+std::string skippedNote(const SkippedSource& skipped) {
+  std::string_view first = std::string_view(skipped.text).substr(0, skipped.text.find('\n'));
+  if (first.ends_with('\r')) first.remove_suffix(1);
+  return untranslatedLine("vom Parser \xC3\xBC" "bersprungen, Zeile " + std::to_string(skipped.line),
+                          static_cast<std::uint32_t>(skippedPlaces(skipped)), PlaceCount::within) +
+         "\n// " + std::string(text::prefixGraphemes(first, skippedQuoteLength)) + "\n";
+}
 
 // The file's text; nullopt, with a warning, when its content is lost: one
 // that cannot be read (a special file, too large, no permission) or is not
@@ -320,6 +335,8 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   WarningList warnings;
   for (const ConversionWarning& warning : scan.warnings) warnings.add(warning);
   int skippedCount = 0;
+  // Per file, the notes its Kotlin ends with.
+  std::vector<std::string> skippedNotes;
   int lostFiles = scan.lostSwiftFiles;
   IRModule parsed;
   int swiftLines = 0;
@@ -338,7 +355,9 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
     swiftLines += countLines(source);
     std::vector<SkippedSource> skipped;
     parsed.files.push_back(SwiftFrontend().parse(source, relative.str(), skipped));
+    std::string& notes = skippedNotes.emplace_back();
     for (const SkippedSource& stretch : skipped) {
+      notes += skippedNote(stretch);
       warnings.add(relative,
                    "Vom Parser \xC3\xBC" "bersprungen (Zeile " + std::to_string(stretch.line) +
                        ") \xE2\x80\x93 nicht \xC3\xBC" "bersetzt",
@@ -364,6 +383,10 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   if (!irJsonWhole) irJsonFile.drop();
   stop.check();
   GeneratedKotlin generated = generateKotlin(std::move(parsed), scan.moduleName, packageName, project, stop, warnings);
+  // Merging keeps the files and their order: the Kotlin of a Swift file
+  // stands where its IR stood.
+  for (std::size_t i = 0; i < generated.files.size() && i < skippedNotes.size(); ++i)
+    generated.files[i].text += std::exchange(skippedNotes[i], {});
 
   report({ConversionStage::writingProject{}});
   const AndroidProjectWriter writer(appName, packageName, output, generated.activityName);

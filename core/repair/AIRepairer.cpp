@@ -366,7 +366,13 @@ void AIRepairer::validate(std::string_view newText, std::string_view original, b
   const int left = placeholders(newText);
   if (strict && left >= 1) throw AIRepairError::invalid(std::to_string(left) + " Platzhalter übrig");
   if (left > placeholders(original)) throw AIRepairError::invalid("mehr Platzhalter als vorher");
-  if (characters < text::graphemeCount(original) / 3) throw AIRepairError::invalid("Datei stark gekürzt");
+  // Comment lines are no code the answer has to keep: a declaration the
+  // conversion could only quote is rightly replaced by a shorter translation.
+  std::size_t originalCode = 0;
+  text::forEachLine(original, text::LineEnds::lf, [&](std::string_view line) {
+    if (!text::startsWith(text::trimWhitespaceAndNewlines(line), "//")) originalCode += text::graphemeCount(line) + 1;
+  });
+  if (characters < originalCode / 3) throw AIRepairError::invalid("Datei stark gekürzt");
 }
 
 }  // namespace tovrane

@@ -36,7 +36,8 @@ constexpr std::string_view promptHead =
     "Read `app/src/main/java/tovrane/runtime` before editing. It contains the SwiftUI-like Compose runtime.\n"
     "\n"
     "Turn this into an Android app that builds and follows the Swift original:\n"
-    "1. Replace every `TODO(\"tovrane: \u2026\")` and `Unsupported(\"\u2026\")` with a real implementation.\n"
+    "1. Replace every `TODO(\"tovrane: \u2026\")` and `Unsupported(\"\u2026\")`, and the Swift quoted or noted in every "
+    "`tovrane: nicht \u00fcbersetzt (\u2026)` comment, with a real implementation.\n"
     "2. ";
 constexpr std::string_view withGradle =
     "Run `./gradlew compileDebugKotlin --console=plain -q` and continue fixing until it succeeds.";

@@ -88,8 +88,8 @@ TEST(KotlinDecls, UnsupportedDeclarationsBecomeACountedCommentBlock) {
 // A node that stands for a run of stray pieces is one placeholder, whose
 // warning and text say how many pieces in a row it holds, and which counts
 // every one of them as an untranslated place: folding makes the output
-// smaller, not the count. Counted in the Kotlin, the placeholders give the
-// same figure, less the declaration's, which is a comment.
+// smaller, not the count. Counted in the Kotlin, the placeholders and the
+// note over the quoted declaration give the same figure.
 TEST(KotlinDecls, ARunOfStrayPiecesIsOnePlaceholderThatCountsEveryPiece) {
   std::vector<IRStmt> body;
   body.emplace_back(IRStmt::unsupported{"#####", 5});
@@ -100,7 +100,7 @@ TEST(KotlinDecls, ARunOfStrayPiecesIsOnePlaceholderThatCountsEveryPiece) {
                         IRDecl{IRDecl::function{function("f", std::move(body))}}}};
   KotlinEmitter emitter(ModuleSymbols{}, "com.example.app");
   const std::string kotlin = emitter.emitFile(file);
-  EXPECT_NE(kotlin.find("// tovrane: nicht übersetzt (Top-Level-Ausdruck, 3 Stellen in Folge):\n// x\n// x\n// x\n"),
+  EXPECT_NE(kotlin.find("// tovrane: nicht übersetzt (3 Stellen in Folge: Top-Level-Ausdruck):\n// x\n// x\n// x\n"),
             std::string::npos)
       << kotlin;
   EXPECT_NE(kotlin.find("    TODO(\"tovrane: 5 Stellen in Folge: #####\")\n"
@@ -115,7 +115,7 @@ TEST(KotlinDecls, ARunOfStrayPiecesIsOnePlaceholderThatCountsEveryPiece) {
                 {"Runs.swift", "Nicht unterstützter Ausdruck (3 Stellen in Folge)", ", , ,"},
                 {"Runs.swift", "Nicht unterstützte Anweisung", "fallthrough"}}));
   EXPECT_EQ(emitter.unsupportedCount, 3 + 5 + 3 + 1);
-  EXPECT_EQ(placeholderPlaces(kotlin), 5 + 3 + 1);
+  EXPECT_EQ(placeholderPlaces(kotlin), emitter.unsupportedCount);
 }
 
 TEST(KotlinDecls, RunStateAccumulatesOverFilesWhileFileStateIsReset) {

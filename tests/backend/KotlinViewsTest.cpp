@@ -73,6 +73,9 @@ void expectCases(KotlinEmitter& emitter, const std::vector<Case>& cases) {
     EXPECT_EQ(written(writer), c.kotlin) << c.what;
     EXPECT_EQ(messages(emitter), c.warnings) << c.what;
     EXPECT_EQ(emitter.unsupportedCount, c.counted) << c.what;
+    // The places counted are those the Kotlin names, as the app and the
+    // repair count them.
+    EXPECT_EQ(placeholderPlaces(written(writer)), c.counted) << c.what;
   }
 }
 
@@ -205,7 +208,7 @@ TEST_F(ViewContent, NavigationListsAndForEach) {
            "NavigationLink(destination = { Detail() }) { Text(\"x\") }"},
           {"a value link is written and counted",
            view("NavigationLink", {arg("value", ident("title"))}, {arg(block({text("x")}))}),
-           "NavigationLink(value = title) { Text(\"x\") }",
+           "/* tovrane: nicht übersetzt (NavigationLink(value:)) */\nNavigationLink(value = title) { Text(\"x\") }",
            {"NavigationLink(value:) + navigationDestination wird nicht unterstützt"}, 1},
           {"several closures become named content arguments",
            view("Section", {}, {arg(block({text("a")})), arg("header", block({text("h")}))}),

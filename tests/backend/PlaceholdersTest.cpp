@@ -25,7 +25,17 @@ TEST(Placeholders, CountTheirPlacesAsWritten) {
       {"a view placeholder of a run", "Unsupported(\"7 Stellen in Folge: $\")", 7},
       {"a view placeholder", "Unsupported(\"Map\", mod = Mod())", 1},
       {"code and views together", codePlaceholder("a", 2) + "\nUnsupported(\"3 Stellen in Folge: b\")\n", 5},
-      {"no placeholder", "val x = TODO()\n// tovrane: nicht übersetzt (3 Stellen in Folge):\n", 0},
+      {"no placeholder", "val x = TODO()\n// TODO tovrane: nicht übersetzt\n", 0},
+      {"a view placeholder with what it holds", "Unsupported(\"41 Stellen: GeometryReader\")", 41},
+      {"a quoted declaration", untranslatedLine("operatorDecl", 1) + "\n// static func + (a: A) {\n", 1},
+      {"a quoted run", untranslatedLine("Top-Level-Anweisung", 40), 40},
+      {"an indented quoted declaration", "    " + untranslatedLine("Vorschau P", 7, PlaceCount::within), 7},
+      {"a note in a line", "Text(\"x\", mod = Mod() " + untranslatedNote(".onDrop", 40) + ")", 40},
+      {"a note of one place", untranslatedNote("NavigationLink(value:)", 1), 1},
+      // A note quoted from Swift is Swift text.
+      {"a quoted line note", "// " + untranslatedLine("x", 5), 0},
+      {"a line note behind code", "val x = 1 " + untranslatedLine("x", 5), 0},
+      {"note words without their comment", "\"tovrane: nicht übersetzt (5 Stellen: x)\"", 0},
       // Edited by hand or by a model: only what the writer writes names a run.
       {"a count of one", "TODO(\"tovrane: 1 Stellen in Folge: x\")", 1},
       {"a count of none", "TODO(\"tovrane: 0 Stellen in Folge: x\")", 1},

@@ -4,13 +4,19 @@
 // the repair and the app count) all count the pieces a node stands for.
 #include "core/backend/Placeholders.hpp"
 #include "core/project/StagedConversion.hpp"
+#include "core/repair/AIRepairer.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/Json.hpp"
+#include "core/support/Text.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace tovrane {
 namespace {
@@ -34,7 +40,9 @@ long long piecesIn(const json::Json& value) {
 
 // One file per family of folded runs, its run the only untranslated Swift.
 // The places counted before runs were folded are pinned: folding must not
-// raise the coverage above what they gave. (An array with empty elements is
+// raise the coverage above what they gave. The Kotlin names every piece,
+// where the app and the repair count them, also where a declaration is only
+// quoted as a comment. (An array with empty elements is
 // left out: before, its commas were counted twice, as empty elements and as
 // text the parser set aside.)
 TEST(UntranslatedPlaces, AFoldedRunCountsEveryPieceItStandsFor) {
@@ -46,9 +54,6 @@ TEST(UntranslatedPlaces, AFoldedRunCountsEveryPieceItStandsFor) {
     int pieces;
     // The places the converter counted in the file before runs were folded.
     int beforeFolding;
-    // Whether the Kotlin holds a placeholder for the run; an unsupported
-    // declaration's is a comment, which the repair does not count.
-    bool marked;
   } rows[] = {
       {"top level: a run of statements in main.swift", "main.swift",
        R"swift(import Foundation
@@ -72,7 +77,7 @@ print(total([1, 2, 3]))
 print("fertig")
 print(greeter.name)
 )swift",
-       4, 4, false},
+       4, 4},
       {"function bodies", "Counter.swift",
        R"swift(struct Counter {
     var count = 0
@@ -94,7 +99,7 @@ print(greeter.name)
     }
 }
 )swift",
-       4, 4, true},
+       4, 4},
       {"view bodies", "ContentView.swift",
        R"swift(import SwiftUI
 
@@ -117,7 +122,7 @@ struct ContentView: View {
     }
 }
 )swift",
-       4, 4, true},
+       4, 4},
       {"list elements: arguments with nothing written", "Report.swift",
        R"swift(struct Report {
     let title: String
@@ -133,7 +138,7 @@ struct ContentView: View {
     }
 }
 )swift",
-       3, 3, true},
+       3, 3},
       {"conditions with nothing written", "Check.swift",
        R"swift(struct Check {
     let a = true
@@ -156,7 +161,7 @@ struct ContentView: View {
     }
 }
 )swift",
-       4, 4, true},
+       4, 4},
       {"switch cases without a body", "Weekday.swift",
        R"swift(enum Weekday {
     case monday, tuesday, sunday
@@ -177,7 +182,7 @@ struct ContentView: View {
     }
 }
 )swift",
-       2, 2, true},
+       2, 2},
       {"Objective-C pasted between Swift declarations", "Store.swift",
        R"swift(import Foundation
 
@@ -203,7 +208,7 @@ final class Store {
     }
 }
 )swift",
-       6, 8, false},
+       6, 8},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.family);
@@ -230,7 +235,135 @@ final class Store {
 
     const fs::path kotlin =
         output / "app/src/main/java/com/example/app" / fs::path(row.path).replace_extension(".kt");
-    EXPECT_EQ(placeholderPlaces(files::readFile(kotlin)), row.marked ? row.pieces : 0);
+    EXPECT_EQ(placeholderPlaces(files::readFile(kotlin)), row.pieces);
+  }
+}
+
+// What one conversion says of the Swift it could not translate, in each of
+// the places that say it.
+struct Figures {
+  ConversionResult result;
+  long long irPieces = 0;
+  std::string report;
+  // The placeholders and notes in the Kotlin, counted as the app and the
+  // repair count them.
+  int marked = 0;
+  json::Json warningsList;
+};
+
+Figures convertAndRead(const fs::path& project, const fs::path& output) {
+  Figures figures;
+  figures.result = convertIntoNewFolder(project, output, {}, {});
+  const auto ir = json::tryParse(files::readFile(output / ".tovrane/ir.json"));
+  figures.irPieces = ir ? piecesIn(*ir) : -1;
+  figures.report = files::readFile(output / "TOVRANE_BERICHT.md");
+  figures.marked = AIRepairer::countPlaceholders(output / "app/src/main/java" /
+                                                 text::replaceAll(figures.result.packageName, ".", "/"));
+  figures.warningsList = json::tryParse(files::readFile(output / ".tovrane/warnings.json")).value_or(json::Json());
+  return figures;
+}
+
+// Every figure tells the same count: the summary's.
+void expectAgreement(const Figures& figures) {
+  const ConversionResult& result = figures.result;
+  EXPECT_EQ(figures.marked, result.unsupportedCount);
+  EXPECT_LE(figures.irPieces, result.unsupportedCount);
+  EXPECT_NE(figures.report.find("\n| Nicht \xC3\xBC" "bersetzte Stellen | " + std::to_string(result.unsupportedCount) +
+                                " |\n"),
+            std::string::npos);
+  const std::string percent = std::to_string(static_cast<int>(result.coverage * 100));
+  EXPECT_NE(figures.report.find("\n| Gesch\xC3\xA4tzte Abdeckung | " + percent + " % |\n"), std::string::npos);
+  ASSERT_TRUE(figures.warningsList.is_array());
+  ASSERT_EQ(figures.warningsList.size(), result.warnings.size());
+  for (std::size_t i = 0; i < result.warnings.size(); ++i) {
+    EXPECT_EQ(figures.warningsList[i].value("message", ""), result.warnings[i].message);
+    EXPECT_EQ(figures.warningsList[i].value("file", ""), result.warnings[i].file.str());
+  }
+}
+
+// Wherever a run of stray lines lands in a real app, inside whatever the
+// Kotlin leaves out or writes as one placeholder (a view it does not
+// support, a dropped modifier, a preview, the arguments of an unknown call),
+// each piece it adds to the IR is counted, the coverage does not rise, and
+// the summary, the report, ir.json, warnings.json and the placeholders in the
+// Kotlin agree. The positions are a fixed sample over every line of the
+// examples' Swift files.
+TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
+  const std::vector<std::vector<std::string>> shapes = {
+      {"@implementation Pasted", "- (void)add:(id)item {", "    [self.items addObject:item];", "}", "@end"},
+      {"#", "#", "#", "#"},
+      {"$ $ $", "$ $", "$"},
+      {"case", "case", "case"},
+  };
+  struct Position {
+    std::string example;
+    fs::path swift;  // relative to the example's folder
+    std::size_t line;
+    const std::vector<std::string>* shape;
+  };
+  std::vector<Position> positions;
+  const fs::path examples = fs::path(TOVRANE_SOURCE_DIR) / "examples";
+  for (const char* example : {"Counter", "Habits", "Trips"}) {
+    std::vector<fs::path> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(examples / example))
+      if (entry.path().extension() == ".swift") sources.push_back(fs::relative(entry.path(), examples / example));
+    std::sort(sources.begin(), sources.end());
+    for (const fs::path& swift : sources) {
+      const std::string text = files::readFile(examples / example / swift);
+      const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+      for (std::size_t line = 0; line <= lines; ++line)
+        for (const std::vector<std::string>& shape : shapes) positions.push_back({example, swift, line, &shape});
+    }
+  }
+  // A fixed sample of every line and shape: the same on every run and every
+  // machine.
+  std::mt19937 random(60);
+  std::shuffle(positions.begin(), positions.end(), random);
+  positions.resize(std::min<std::size_t>(positions.size(), 400));
+
+  TempDir temp;
+  std::map<std::string, Figures> baselines;
+  for (const char* example : {"Counter", "Habits", "Trips"}) {
+    fs::copy(examples / example, temp / example, fs::copy_options::recursive);
+    SCOPED_TRACE(example);
+    baselines[example] = convertAndRead(temp / example, temp / (std::string(example) + "-Android"));
+    expectAgreement(baselines[example]);
+  }
+  int run = 0;
+  for (const Position& position : positions) {
+    const std::vector<std::string>& shape = *position.shape;
+    SCOPED_TRACE(position.example + "/" + position.swift.string() + ", after line " + std::to_string(position.line) +
+                 ": " + shape.front());
+    const fs::path file = temp / position.example / position.swift;
+    const std::string original = files::readFile(file);
+    std::size_t at = 0;
+    for (std::size_t line = 0; line < position.line; ++line) at = original.find('\n', at) + 1;
+    std::string inserted = original.substr(0, at);
+    for (const std::string& line : shape) inserted += line + "\n";
+    inserted += original.substr(at);
+    files::writeFile(file, inserted);
+
+    const fs::path output = temp / ("Out-" + std::to_string(run++));
+    const Figures figures = convertAndRead(temp / position.example, output);
+    files::writeFile(file, original);
+    fs::remove_all(output);
+
+    const Figures& baseline = baselines[position.example];
+    expectAgreement(figures);
+    // Every piece in ir.json is counted (expectAgreement). A run can take
+    // the place of code it swallows, and so of the places the backend
+    // counted there of its own (a view it does not support), but never of
+    // the pieces it adds.
+    const long long added = figures.irPieces - baseline.irPieces;
+    const long long swallowed =
+        std::max(0LL, baseline.result.unsupportedCount + added - figures.result.unsupportedCount);
+    EXPECT_LE(swallowed, baseline.result.unsupportedCount - baseline.irPieces);
+    // Lines a type's member list takes as members with parts missing (case
+    // lines between properties) never reach the IR; with a run that does,
+    // and swallows nothing, the coverage does not rise.
+    if (added > 0 && swallowed == 0) {
+      EXPECT_LE(figures.result.coverage, baseline.result.coverage);
+    }
   }
 }
 

@@ -40,7 +40,8 @@ TEST(RepairPrompts, SystemPromptHoldsTheRulesThenTheRuntimeForCaching) {
       "`Binding<T>`.",
       "",
       "Your job for each file you receive:",
-      "- Replace every `TODO(\"tovrane: …\")` and every `Unsupported(\"…\")` placeholder with a real implementation "
+      "- Replace every `TODO(\"tovrane: …\")` and every `Unsupported(\"…\")` placeholder, and the Swift quoted or "
+      "noted in every `tovrane: nicht übersetzt (…)` comment, with a real implementation "
       "that reproduces the Swift original's behavior and look as closely as Android allows. No placeholder may "
       "remain.",
       "- Fix the listed compiler errors, if any. The signatures of the other files in the package are listed so you "

@@ -1,5 +1,7 @@
 #include "core/repair/AIRepairer.hpp"
 
+#include "core/project/StagedConversion.hpp"
+
 #include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/Process.hpp"
@@ -200,6 +202,54 @@ TEST(RepairRun, StatusTextsCountOneFileInTheSingular) {
   for (const std::string& status :
        {flashLabel + " ergänzt 1 Datei mit offenen Stellen …", std::string("Behebt 1 Kompilierfehler in 1 Datei …")}) {
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), status), statuses.end()) << status;
+  }
+}
+
+// A declaration the conversion could only quote as a comment (Objective-C
+// pasted into a Swift file) is open like a placeholder: the repair sends its
+// file to the model, accepts an answer that translates it, however much
+// shorter the Kotlin is than the quote, and counts none left then. An answer
+// that keeps the quote leaves it counted.
+TEST(RepairRun, AQuotedDeclarationIsRepairedLikeAPlaceholder) {
+  std::string pasted = "@implementation RecipeStore\n";
+  for (int i = 0; i < 30; ++i)
+    pasted += "- (void)addRecipe" + std::to_string(i) + ":(Recipe *)recipe { [self.recipes addObject:recipe]; }\n";
+  pasted += "@end\n";
+  for (const bool translated : {true, false}) {
+    SCOPED_TRACE(translated ? "translated" : "kept");
+    TempDir temp;
+    files::writeFile(temp / "App/App.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;\n");
+    files::writeFile(temp / "App/ContentView.swift",
+                     "import SwiftUI\n\nstruct ContentView: View {\n    var body: some View {\n"
+                     "        Text(\"Rezepte\")\n    }\n}\n");
+    files::writeFile(temp / "App/Store.swift", pasted);
+    const fs::path output = temp / "App-Android";
+    const ConversionResult conversion = convertIntoNewFolder(temp / "App", output, {}, {});
+    ASSERT_GT(conversion.unsupportedCount, 0);
+    const fs::path store = output / "app/src/main/java/com/example/app/Store.kt";
+    const std::string quoted = files::readFile(store);
+    ASSERT_EQ(AIRepairer::placeholders(quoted), conversion.unsupportedCount);
+
+    // The answer: the file's head, and the class in place of the quote.
+    const std::string head = quoted.substr(0, quoted.find("\n// tovrane: ") + 1);
+    const std::string answer =
+        translated ? head + "class RecipeStore {\n    val recipes = mutableListOf<String>()\n}\n" : quoted;
+    World w;
+    // Both rungs answer alike: the first rejects a kept quote, the last
+    // accepts it, as it accepts placeholders it could not solve.
+    w.answer(geminiReply(fenced(answer)));
+    w.install(output, {});
+    const AIRepairResult result = w.make(output).run();
+
+    EXPECT_FALSE(w.modelRequests().empty());
+    EXPECT_NE(userTextOf(w.modelRequests().front()).find("@implementation RecipeStore"), std::string::npos);
+    EXPECT_EQ(w.log.only<Progress>().front(), (Progress{0, conversion.unsupportedCount}));
+    const int left = translated ? 0 : conversion.unsupportedCount;
+    EXPECT_EQ(result.remainingPlaceholders, left);
+    EXPECT_EQ(w.log.only<Progress>().back(), (Progress{conversion.unsupportedCount - left, conversion.unsupportedCount}));
+    EXPECT_EQ(text::trimNewlines(files::readFile(store)), text::trimNewlines(answer));
+    EXPECT_NE(files::readFile(output / "TOVRANE_BERICHT.md").find("- Verbleibende Platzhalter: " + std::to_string(left) + "\n"),
+              std::string::npos);
   }
 }
 

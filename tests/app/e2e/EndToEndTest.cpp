@@ -108,9 +108,10 @@ class EndToEndTest : public QObject {
     const ProjectRecord record = fixture.services().store.projects().front();
     const fs::path output = world.machine.root() / "Projekte/Trips-Android";
     QCOMPARE(record.outputPath.toStdString(), output.string());
-    // Four places counted; two of them are placeholders in the files (the others leave none).
+    // Four places counted, each named in the files: two placeholders in the
+    // form, two noted navigation links in the list.
     QCOMPARE(record.unsupported, 4);
-    QCOMPARE(record.placeholders, std::optional(2));
+    QCOMPARE(record.placeholders, std::optional(4));
     QVERIFY(fs::is_regular_file(output / addTripView));
     QTRY_COMPARE(content.navigation().page(), Page::project(record.id));
     auto* detail = qobject_cast<ProjectDetailView*>(content.page());
@@ -138,7 +139,8 @@ class EndToEndTest : public QObject {
     QCOMPARE(world.server.requests().size(), std::size_t(1));
     QTRY_VERIFY(shownIn(*repair, "repairSetup"));
 
-    // A second run fills the placeholders in; its build fails before
+    // A second run fills the placeholders in (the same answer for both
+    // files: the fake provider knows one); its build fails before
     // compiling (no network for Gradle), which the done view explains.
     const std::string repaired = EngineWorld::repaired(tovrane::files::readFile(output / addTripView));
     tovrane::fakes::FakeReply answer = EngineWorld::geminiAnswer(repaired);
@@ -149,7 +151,7 @@ class EndToEndTest : public QObject {
                                   couldNotResolve.toStdString() + "\n",
                               1}});
     button(*repair, "startRepairButton")->click();
-    QTRY_VERIFY(world.server.requests().size() == 2);
+    QTRY_VERIFY(world.server.requests().size() >= 2);
     screens.take(repair, QStringLiteral("repair-running"));
     QTRY_VERIFY(shownIn(*repair, "repairOutcome"));
     QCOMPARE(labelText(*repair, "repairOutcome"),
@@ -166,7 +168,7 @@ class EndToEndTest : public QObject {
     QTRY_VERIFY(detail->repairCard() == nullptr);
     QCOMPARE(repairModel.compileRound(), 2);
     QCOMPARE(repairModel.compileErrors(), std::optional(0));
-    QCOMPARE(world.server.requests().size(), std::size_t(3));  // the file with the compiler error, once more
+    QCOMPARE(world.server.requests().size(), std::size_t(4));  // the file with the compiler error, once more
     const std::optional<ProjectRecord::AIRecord> ai = fixture.services().store.projects().front().ai;
     QVERIFY(ai.has_value());
     QCOMPARE(ai->compiled, std::optional(true));
@@ -176,8 +178,8 @@ class EndToEndTest : public QObject {
     // One section for each run that ended with a result.
     QVERIFY(report.find("## KI-Reparatur") != report.rfind("## KI-Reparatur"));
     QVERIFY(shownIn(*detail, "lastRepairCard"));
-    QCOMPARE(ai->fixed, 2);
-    QCOMPARE(labelText(*detail, "lastRepairSolved"), QStringLiteral("2 Stellen"));
+    QCOMPARE(ai->fixed, 4);
+    QCOMPARE(labelText(*detail, "lastRepairSolved"), QStringLiteral("4 Stellen"));
     // Nothing makes the page wider than the window shows it, also at the narrow size.
     QCOMPARE(detail->widget()->width(), detail->viewport()->width());
     screens.take(&window, QStringLiteral("detail-repaired"));

@@ -299,7 +299,9 @@ class CoreEngineTest : public QObject {
       QVERIFY(world.gradleTasks().empty());
       return;
     }
-    QCOMPARE(result.filesRepaired, 1);
+    // Both files with open places: the placeholders of the form and the
+    // noted navigation links of the list.
+    QCOMPARE(result.filesRepaired, 2);
     QCOMPARE(result.compiled, std::optional(true));
     QCOMPARE(tovrane::files::readFile(project / addTripView), repaired);
     const std::vector<std::string> builds = world.gradleTasks();

@@ -24,10 +24,20 @@ class TripListViewView() {
                 }
             })) {
                 if (!store.upcomingTrips.isEmpty) {
-                    Section("Upcoming") { ForEach(store.upcomingTrips) { trip -> NavigationLink(value = trip.id) { TripRow(trip = trip) } } }
+                    Section("Upcoming") {
+                        ForEach(store.upcomingTrips) { trip ->
+                            /* tovrane: nicht übersetzt (NavigationLink(value:)) */
+                            NavigationLink(value = trip.id) { TripRow(trip = trip) }
+                        }
+                    }
                 }
                 if (!store.pastTrips.isEmpty) {
-                    Section("Past") { ForEach(store.pastTrips) { trip -> NavigationLink(value = trip.id) { TripRow(trip = trip) } } }
+                    Section("Past") {
+                        ForEach(store.pastTrips) { trip ->
+                            /* tovrane: nicht übersetzt (NavigationLink(value:)) */
+                            NavigationLink(value = trip.id) { TripRow(trip = trip) }
+                        }
+                    }
                 }
             }
         }
