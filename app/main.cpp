@@ -2,6 +2,7 @@
 // "--smoke" shows the window, saves a picture of it and exits.
 #include "app/window/MainWindow.hpp"
 #include "app/window/TovraneAndroidApp.hpp"
+#include "core/support/Process.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  // Before anything can replace the installed app: its tools start through
+  // the keeper that was installed with this very program.
+  tovrane::process::holdKeeperProgram();
   QApplication application(argc, argv);
   tovrane::app::TovraneAndroidApp app(application);
   tovrane::app::MainWindow& window = app.start();

@@ -74,6 +74,9 @@ EngineError engineError(const std::exception& failure) {
   if (dynamic_cast<const ConversionError*>(&failure) != nullptr ||
       dynamic_cast<const files::FileError*>(&failure) != nullptr ||
       dynamic_cast<const process::StartError*>(&failure) != nullptr ||
+      dynamic_cast<const process::KeeperLostError*>(&failure) != nullptr ||
+      dynamic_cast<const process::TimeoutError*>(&failure) != nullptr ||
+      dynamic_cast<const process::OutputLimitError*>(&failure) != nullptr ||
       dynamic_cast<const ClaudeCodeError*>(&failure) != nullptr ||
       dynamic_cast<const http::HttpError*>(&failure) != nullptr ||
       dynamic_cast<const json::ReadError*>(&failure) != nullptr) {

@@ -72,6 +72,11 @@ const Regex& credentialPattern() {
   return pattern;
 }
 
+// The provider as the subject of a sentence.
+std::string serverName(AIProvider provider) {
+  return provider == AIProvider::local ? "Das lokale Modell" : std::string(displayName(provider));
+}
+
 std::string httpDescription(int status, const std::string& body) {
   if (status == 400 && body.find("credit") != std::string::npos) return "Das Konto hat kein Guthaben mehr.";
   if (status == 401 || status == 403) return "Der API-Schlüssel ist ungültig oder hat keine Berechtigung.";
@@ -156,6 +161,22 @@ AIRepairError AIRepairError::http(int status, std::string body, const std::vecto
   body = withoutSecrets(body, secrets);
   std::string description = httpDescription(status, body);
   return {Kind::http, status, std::move(body), std::move(description)};
+}
+AIRepairError AIRepairError::http(AIProvider provider, int status, std::string body,
+                                  const std::vector<std::string>& secrets) {
+  // The local server's own 429 is no quota: it keeps the plain text.
+  if (status == 429 && isCloud(provider)) {
+    return {Kind::http, status, withoutSecrets(body, secrets),
+            serverName(provider) + " nimmt zurzeit keine weiteren Anfragen an (Anfragelimit oder Kontingent "
+                                   "erschöpft). Bitte später erneut versuchen oder einen anderen API-Schlüssel "
+                                   "verwenden."};
+  }
+  if (status >= 500) {
+    return {Kind::http, status, withoutSecrets(body, secrets),
+            serverName(provider) + " ist überlastet oder gestört (Fehler " + std::to_string(status) +
+                "). Ein neuer Versuch später kann gelingen."};
+  }
+  return http(status, std::move(body), secrets);
 }
 AIRepairError AIRepairError::failed(int status, std::string message) {
   std::string description = text::printableLine(message);

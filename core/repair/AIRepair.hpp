@@ -31,6 +31,10 @@ inline constexpr std::array<AIProvider, 5> allAIProviders = {
 // extra rungs of a ladder.
 inline constexpr std::array<AIProvider, 3> cloudAIProviders = {AIProvider::gemini, AIProvider::claude,
                                                                AIProvider::openAI};
+// Whether provider is one of cloudAIProviders.
+constexpr bool isCloud(AIProvider provider) {
+  return provider == AIProvider::gemini || provider == AIProvider::claude || provider == AIProvider::openAI;
+}
 
 // The stored name, equal to the case name ("openAI").
 std::string_view rawValue(AIProvider provider);
@@ -181,6 +185,12 @@ class AIRepairError : public std::runtime_error {
   // without one, with its own message as the body. The body is kept as
   // withoutSecrets(body, secrets) leaves it.
   static AIRepairError http(int status, std::string body, const std::vector<std::string>& secrets = {});
+  // The same for the last answer of provider's server after the client's
+  // retries: a rate limit of a cloud provider (429) and an overloaded or
+  // failing server (5xx) read as a sentence that names the provider and says
+  // what the user can do; every other status reads as with http() above.
+  static AIRepairError http(AIProvider provider, int status, std::string body,
+                            const std::vector<std::string>& secrets = {});
   // A failed request that carries its own German text (the Claude Code
   // tool's verdict, a transport failure) instead of the status's; judged by
   // its status like an answer, 0 when none came. The text is also the detail.

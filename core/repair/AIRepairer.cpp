@@ -20,16 +20,20 @@ constexpr std::size_t examplesBudget = 6000;
 constexpr std::size_t maxErrorLinesInPrompt = 80;
 
 // The provider cannot serve this run any more: no credit, a rejected key, an
-// unknown model, the subscription's limit, or a server that stayed
-// overloaded or failing through all the retries of a request (the client
-// retries every 5xx of an HTTP provider; a failed run of the Claude Code
-// tool, told as a 500, is one answer and was not retried).
+// unknown model, the subscription's limit, a cloud provider's rate limit or
+// quota that outlasted all the retries of a request (every request to it
+// would wait out the same back-off, minutes long, and fail again), or a
+// server that stayed overloaded or failing through all of them. The client
+// retries every 5xx of an HTTP provider and every 429 of a cloud one; the
+// local server's 429 was not retried, and a failed run of the Claude Code
+// tool, told as a 500, is one answer and was not retried either.
 bool retiresProvider(const AIRepairError& error, AIProvider provider) {
   if (error.kind() != AIRepairError::Kind::http) return false;
   const int status = error.status();
   const auto holds = [&](std::string_view word) { return error.detail().find(word) != std::string::npos; };
   return (status == 400 && holds("credit")) || status == 401 || status == 403 || status == 404 ||
-         (status == 429 && holds("Abo-Limit")) || (status >= 500 && provider != AIProvider::claudeCode);
+         (status == 429 && (isCloud(provider) || holds("Abo-Limit"))) ||
+         (status >= 500 && provider != AIProvider::claudeCode);
 }
 
 constexpr std::string_view localTooSlow = "lokales Modell zu langsam";
@@ -175,6 +179,12 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
   for (int i = startLevel(file, code, errors); i < rungs; ++i) {
     const ModelTier& tier = ladder_[i];
     if (isCancelled()) throw Cancelled();
+    // A model server on this machine answers one request after another: a
+    // request queued there behind the run's own others would be timed out
+    // for the time it waited, and the model given up for being slow. The
+    // run's requests to it wait for their turn here instead, where no time
+    // limit runs, and then find it given up if that happened meanwhile.
+    Turn::Hold turn(tier.provider == AIProvider::local ? &localTurn_ : nullptr, stop_.get_token());
     {
       std::lock_guard lock(mutex_);
       // A skipped rung fails for the reason its provider was given up.
@@ -196,6 +206,7 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     std::string repaired;
     try {
       const APIClient::Reply reply = client_.send(tier, blocks, user, stop_.get_token());
+      turn.release();
       record(reply, tier);
       std::optional<std::string> extracted = extractKotlin(reply.text);
       if (!extracted) throw AIRepairError::noCode();
@@ -225,6 +236,26 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     return;
   }
   throw last;
+}
+
+AIRepairer::Turn::Hold::Hold(Turn* turn, std::stop_token stop) : turn_(turn) {
+  if (!turn_) return;
+  std::unique_lock lock(turn_->mutex_);
+  if (!turn_->free_.wait(lock, stop, [&] { return !turn_->taken_; })) {
+    turn_ = nullptr;
+    throw Cancelled();
+  }
+  turn_->taken_ = true;
+}
+
+void AIRepairer::Turn::Hold::release() {
+  Turn* const turn = std::exchange(turn_, nullptr);
+  if (!turn) return;
+  {
+    std::lock_guard lock(turn->mutex_);
+    turn->taken_ = false;
+  }
+  turn->free_.notify_one();
 }
 
 std::pair<AIRepairError, bool> AIRepairer::localFailure(const http::HttpError& error) {

@@ -23,6 +23,7 @@
 #include "core/repair/RateGate.hpp"
 #include "core/support/Host.hpp"
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -69,7 +70,9 @@ class AIRepairer {
   // its provider up for the run: the provider's other rungs then fail at
   // once with that reason, for every file. The local model is given up so
   // when its server cannot be reached, and at its second time-out: the
-  // first only fails its rung, as it may have been loading the model.
+  // first only fails its rung, as it may have been loading the model. The
+  // local model is asked one request at a time, so that no request of the
+  // run is timed out for time it spent queued behind the run's others.
   // Throws Cancelled at the cancel flag before a model call, the last
   // AIRepairError when no rung gave an accepted answer (noProvider when none
   // was tried), and any other error at once (an unreadable file, a failed
@@ -121,6 +124,29 @@ class AIRepairer {
 
  private:
   friend struct AIRepairerPeer;  // tests reach the guarded state through it
+
+  // A turn that one thread holds at a time, handed on in no set order.
+  class Turn {
+   public:
+    // Holds the turn until destroyed or released; throws Cancelled when stop
+    // is requested before the turn comes. Without a turn it holds nothing.
+    class Hold {
+     public:
+      Hold(Turn* turn, std::stop_token stop);
+      ~Hold() { release(); }
+      Hold(const Hold&) = delete;
+      Hold& operator=(const Hold&) = delete;
+      void release();
+
+     private:
+      Turn* turn_;
+    };
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable_any free_;
+    bool taken_ = false;
+  };
 
   struct WorkItem {
     std::filesystem::path file;
@@ -182,6 +208,8 @@ class AIRepairer {
   std::map<std::string, int> level_;
   std::map<AIProvider, AIRepairError> deadProviders_;  // with the failure that retired each
   int localTimeouts_ = 0;
+  // Held by the run's one request to the local model under way.
+  Turn localTurn_;
   std::vector<FixKnowledge::Fix> harvested_;
   // The cancel flag (thread-safe on its own): requested, it also ends the
   // requests and tools under way.

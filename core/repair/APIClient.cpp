@@ -191,7 +191,7 @@ std::string APIClient::perform(const http::Request& request, AIProvider provider
     // An error body may echo the request, keys and all: none of them is shown or written.
     std::vector<std::string> secrets;
     for (const auto& entry : keys_) secrets.push_back(entry.second);
-    throw AIRepairError::http(response.status,
+    throw AIRepairError::http(provider, response.status,
                               text::isValidUtf8(response.body) ? std::move(response.body) : std::string(), secrets);
   }
 }

@@ -1,5 +1,7 @@
 #include "core/repair/FixKnowledge.hpp"
 
+#include "core/repair/APIClient.hpp"
+
 #include "core/support/Files.hpp"
 #include "core/support/Http.hpp"
 #include "core/support/Json.hpp"
@@ -361,7 +363,7 @@ FixKnowledge::Snapshot FixKnowledge::snapshot(const fs::path& folder) {
   for (const fs::path& file : found) {
     if (file.extension() != ".kt" || file.string().find("/tovrane/runtime/") != std::string::npos) continue;
     try {
-      std::string content = files::readFile(file);
+      std::string content = files::readRegularFile(file, maxRepairFileBytes);
       if (text::isValidUtf8(content)) texts.emplace(file, std::move(content));
     } catch (const files::FileError&) {
       // An unreadable file has nothing to teach.

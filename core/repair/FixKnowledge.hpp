@@ -109,8 +109,9 @@ struct FixKnowledge {
   static std::vector<Fix> harvest(std::string_view before, std::string_view after,
                                   const std::vector<std::string>& errors, std::string_view model);
   // Every ".kt" file below folder (hidden ones included, links not followed)
-  // outside the runtime library, read as UTF-8; unreadable files left out,
-  // an unreadable folder gives an empty snapshot.
+  // outside the runtime library, read as UTF-8; unreadable files, and files
+  // that are no regular file or larger than any a repair sends, left out
+  // without waiting on them; an unreadable folder gives an empty snapshot.
   static Snapshot snapshot(const std::filesystem::path& folder);
   // The fixes of every file of `earlier` whose text has changed in folder
   // since; added and removed files give nothing.

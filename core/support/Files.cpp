@@ -221,8 +221,13 @@ void writeFile(const fs::path& path, std::string_view bytes) {
 
 void appendToExisting(const fs::path& path, std::string_view bytes) {
   Fd out;
-  out.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  // O_NONBLOCK: opening a FIFO without a reader must not wait for one.
+  out.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (out.fd < 0 && errno == ENXIO) throw FileError(path, "ist keine gewöhnliche Datei", EINVAL);
   if (out.fd < 0) failErrno(path, errno);
+  struct stat st {};
+  if (::fstat(out.fd, &st) != 0) failErrno(path, errno);
+  if (!S_ISREG(st.st_mode)) throw FileError(path, "ist keine gewöhnliche Datei", EINVAL);
   writeAll(out.fd, bytes, path);
 }
 
@@ -253,7 +258,7 @@ std::string readRegularFile(const fs::path& path, std::size_t maxBytes, Links li
 }
 
 void copyFile(const fs::path& from, const fs::path& to) {
-  writeFile(to, readFile(from));
+  writeFile(to, readRegularFile(from, std::string().max_size()));
 }
 
 std::vector<fs::path> listFiles(const fs::path& root, const ListOptions& options,

@@ -87,8 +87,9 @@ void writeAtomic(const fs::path& path, std::string_view bytes, mode_t mode = 064
 void syncFileSystem(const fs::path& path);
 // Creates or truncates path (parent folders created) and writes bytes.
 void writeFile(const fs::path& path, std::string_view bytes);
-// Appends to a file that must already exist; never creates one, and never
-// follows a link in path's last component (error ELOOP).
+// Appends to a regular file that must already exist; never creates one,
+// never follows a link in path's last component (error ELOOP), and refuses
+// a FIFO or a device without blocking on it (error EINVAL).
 void appendToExisting(const fs::path& path, std::string_view bytes);
 std::string readFile(const fs::path& path);
 // Reads a file from a source that is not ours: only a regular file (a FIFO or
@@ -100,7 +101,8 @@ std::string readFile(const fs::path& path);
 // may read it, where a link could lead to anybody's file.
 enum class Links { follow, refuse };
 std::string readRegularFile(const fs::path& path, std::size_t maxBytes, Links links = Links::follow);
-// Copies bytes of a regular file (destination folders created, destination replaced).
+// Copies bytes of a regular file (destination folders created, destination
+// replaced); a source that is none is refused as readRegularFile does.
 void copyFile(const fs::path& from, const fs::path& to);
 void createDirectories(const fs::path& path);
 // Renames from to to unless something (even an empty folder) stands at to:

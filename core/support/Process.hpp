@@ -264,6 +264,12 @@ Detached startDetached(const Spec& spec);
 // that one stray byte never erases the lines around it.
 std::string decodeOutput(std::string_view bytes);
 
+// Opens the keeper program (Linux) where it lies now and holds it for the
+// life of the process: every later run starts that file, so that replacing
+// or removing the installed app while it runs does not keep its tools from
+// starting. The app calls it at its start; otherwise the first run does.
+void holdKeeperProgram();
+
 // Ignores SIGPIPE in this process; idempotent. Called at the first start of a
 // child and by every main.
 void ignoreSigpipe();

@@ -224,22 +224,25 @@ bool keeperMissing(int error) {
 
 #if defined(__linux__)
 
-std::optional<std::filesystem::path> keeperProgram() {
-  static const std::optional<std::filesystem::path> path = []() -> std::optional<std::filesystem::path> {
+KeeperProgram::KeeperProgram(std::filesystem::path path)
+    : path_(std::move(path)), file_(::open(path_.c_str(), O_PATH | O_CLOEXEC)) {}
+
+const KeeperProgram* keeperProgram() {
+  static const std::optional<KeeperProgram> program = []() -> std::optional<KeeperProgram> {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || !self.is_absolute()) return std::nullopt;
-    return self.parent_path() / keeper::programName;
+    return KeeperProgram(self.parent_path() / keeper::programName);
   }();
-  return path;
+  return program ? &*program : nullptr;
 }
 
-Spawned spawnKept(const Spec& spec, const Streams& streams, const std::optional<std::filesystem::path>& keeper) {
+Spawned spawnKept(const Spec& spec, const Streams& streams, const KeeperProgram* keeper) {
   checkBeforeStart(spec);
   if (!keeper) throw StartError::keeperMissing(ENOENT, spec.program, keeper::programName);
   becomeSubreaper();
   std::vector<std::string> arguments = argumentsOf(spec);
-  arguments.insert(arguments.begin(), {keeper->string(), std::to_string(spec.grace.count()),
+  arguments.insert(arguments.begin(), {keeper->path().string(), std::to_string(spec.grace.count()),
                                        spec.workingFolder ? spec.workingFolder->string() : std::string()});
   std::string mark = newMark();
   std::vector<std::string> environment = environmentOf(spec, markVariable);
@@ -252,20 +255,27 @@ Spawned spawnKept(const Spec& spec, const Streams& streams, const std::optional<
   Fd line(ends[0]);
   Fd keepersLine(ends[1]);
 
-  std::array<Fd, 5> copies;
+  std::array<Fd, 6> copies;
   const auto placed = [&](int fd, Fd& copy) { return above(fd, copy, spec.program); };
   SpawnActions actions(spec.program);
   actions.streams(Streams{placed(streams.input, copies[0]), streams.inputNull, placed(streams.output, copies[1]),
                           placed(streams.error, copies[2])});
   actions.dup(placed(keepersLine.get(), copies[3]), keeper::lineFd);
   actions.dup(placed(report.write.get(), copies[4]), keeper::reportFd);
-  actions.closeFrom(keeper::reportFd + 1);
+  // The held file is executed through its descriptor, which the child has
+  // at a fixed place until the exec; the keeper closes it at once.
+  std::string program = keeper->path().string();
+  if (keeper->fd() >= 0) {
+    actions.dup(placed(keeper->fd(), copies[5]), keeper::programFd);
+    program = "/proc/self/fd/" + std::to_string(keeper::programFd);
+  }
+  actions.closeFrom(keeper::programFd + 1);
   SpawnAttributes attributes(true);
   pid_t pid = -1;
-  if (const int error = ::posix_spawn(&pid, command.program(), actions.get(), attributes.get(), command.argv(),
+  if (const int error = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), command.argv(),
                                       command.envp());
       error != 0) {
-    if (keeperMissing(error)) throw StartError::keeperMissing(error, spec.program, *keeper);
+    if (keeperMissing(error)) throw StartError::keeperMissing(error, spec.program, keeper->path());
     throw StartError(error, spec.program);
   }
   for (Fd& copy : copies) copy.close();
@@ -328,6 +338,12 @@ void Keeper::read() {
 std::optional<int> Keeper::programStatus() const {
   if (received_ < sizeof status_) return std::nullopt;
   return status_;
+}
+
+void holdKeeperProgram() {
+#if defined(__linux__)
+  keeperProgram();
+#endif
 }
 
 Spawned spawn(const Spec& spec, const Streams& streams, Start how) {

@@ -125,11 +125,29 @@ struct Spawned {
 Spawned spawn(const Spec& spec, const Streams& streams, Start how);
 
 #if defined(__linux__)
-// The keeper program beside the running program; none when the running
-// program cannot be told.
-std::optional<std::filesystem::path> keeperProgram();
-// A tracked start with the keeper at keeper.
-Spawned spawnKept(const Spec& spec, const Streams& streams, const std::optional<std::filesystem::path>& keeper);
+// The keeper program's file, held open: every start execs the file that was
+// opened, wherever its path leads by then, so that runs still start when
+// the installed app is replaced or removed while it runs. A file that could
+// not be opened is started by its path, which then says why it fails.
+class KeeperProgram {
+ public:
+  explicit KeeperProgram(std::filesystem::path path);
+
+  const std::filesystem::path& path() const { return path_; }
+  // The open file, or -1.
+  int fd() const { return file_.get(); }
+
+ private:
+  std::filesystem::path path_;
+  Fd file_;
+};
+
+// The keeper program beside the running program, opened at the first call
+// and held for the life of the process; none when the running program
+// cannot be told.
+const KeeperProgram* keeperProgram();
+// A tracked start with keeper.
+Spawned spawnKept(const Spec& spec, const Streams& streams, const KeeperProgram* keeper);
 #endif
 
 }  // namespace tovrane::process

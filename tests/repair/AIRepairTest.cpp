@@ -197,6 +197,22 @@ TEST(AIRepairError, DescriptionsAreTheGermanTexts) {
       {AIRepairError::http(404, "<html>\r\n<head><title>404 Not Found</title></head>\n\n<body>\x1B[2J</body>\n"),
        "KI-API-Fehler 404: <html> <head><title>404 Not Found</title></head> <body>\uFFFD[2J</body>"},
       {AIRepairError::http(3, "Fehler: kein Netz\n"), "KI-API-Fehler 3: Fehler: kein Netz"},
+      // A provider's last answer after the client's retries names it, and
+      // says what the user can do; the local server's 429 is no quota.
+      {AIRepairError::http(AIProvider::gemini, 429, R"({"status":"RESOURCE_EXHAUSTED"})"),
+       "Gemini nimmt zurzeit keine weiteren Anfragen an (Anfragelimit oder Kontingent erschöpft). Bitte später "
+       "erneut versuchen oder einen anderen API-Schlüssel verwenden."},
+      {AIRepairError::http(AIProvider::local, 429, "busy"),
+       "Zu viele Anfragen – bitte kurz warten und erneut versuchen."},
+      {AIRepairError::http(AIProvider::claude, 529, R"({"type":"error","error":{"type":"overloaded_error"}})"),
+       "Claude ist überlastet oder gestört (Fehler 529). Ein neuer Versuch später kann gelingen."},
+      {AIRepairError::http(AIProvider::openAI, 500, "Internal Server Error"),
+       "OpenAI ist überlastet oder gestört (Fehler 500). Ein neuer Versuch später kann gelingen."},
+      {AIRepairError::http(AIProvider::local, 503, "server busy"),
+       "Das lokale Modell ist überlastet oder gestört (Fehler 503). Ein neuer Versuch später kann gelingen."},
+      {AIRepairError::http(AIProvider::claude, 401, "x"),
+       "Der API-Schlüssel ist ungültig oder hat keine Berechtigung."},
+      {AIRepairError::http(AIProvider::gemini, 404, "no such model"), "KI-API-Fehler 404: no such model"},
       {AIRepairError::failed(0, "Claude Code meldet:\nkein Netz\u2028"), "Claude Code meldet: kein Netz"},
       {AIRepairError::invalid("Klammern unausgeglichen"), "Antwort verworfen: Klammern unausgeglichen"},
       {AIRepairError::refusal(), "Die KI hat die Anfrage abgelehnt."},
@@ -207,6 +223,10 @@ TEST(AIRepairError, DescriptionsAreTheGermanTexts) {
   for (const Case& c : cases) EXPECT_EQ(c.error.what(), c.text);
   EXPECT_EQ(AIRepairError::http(404, "body").status(), 404);
   EXPECT_EQ(AIRepairError::http(404, "body").detail(), "body");
+  // The provider's words stay the detail, without what may not be shown.
+  const AIRepairError overloaded = AIRepairError::http(AIProvider::claude, 529, "x-api-key: sk-ant-1234567890", {});
+  EXPECT_EQ(overloaded.status(), 529);
+  EXPECT_EQ(overloaded.detail(), "x-api-key: [entfernt]");
   EXPECT_EQ(AIRepairError::invalid("why").kind(), AIRepairError::Kind::invalid);
 }
 

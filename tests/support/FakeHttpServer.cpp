@@ -139,6 +139,11 @@ void FakeHttpServer::on(const std::string& path, FakeReply reply) {
   byPath_[path] = std::move(reply);
 }
 
+void FakeHttpServer::serveOneAtATime() {
+  std::lock_guard lock(mutex_);
+  oneAtATime_ = true;
+}
+
 std::vector<RecordedRequest> FakeHttpServer::requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
@@ -245,11 +250,13 @@ void FakeHttpServer::serve(int socket) {
   request->body = received.substr(headEnd + 4, bodyLength);
 
   FakeReply reply;
+  bool queued = false;
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(*request);
     reply = replyFor(*request);
     maxInFlight_ = std::max(maxInFlight_, ++inFlight_);
+    queued = oneAtATime_ && inFlight_ > 1;
   }
   arrived_.notify_all();
   // A request is in flight until its client can have the whole answer, so the
@@ -266,6 +273,10 @@ void FakeHttpServer::serve(int socket) {
     ~Leave() { now(); }
   } leave{*this};
 
+  if (queued) {
+    waitUntilClientLeaves(socket);
+    return;
+  }
   if (reply.whileInFlight) reply.whileInFlight();
   if (!pause(reply.delay)) return;
   switch (reply.mode) {

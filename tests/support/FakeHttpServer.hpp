@@ -91,6 +91,13 @@ class FakeHttpServer {
   // precedence over the queue. A request that matches neither gets a 404.
   void on(const std::string& path, FakeReply reply);
 
+  // From now on answers one request at a time, as a model server with one
+  // slot does: a request that comes while another is in flight is queued
+  // behind it for longer than any client waits, and gets no answer until its
+  // client leaves. So only a client that sends one request after another is
+  // answered, whatever the machine's load.
+  void serveOneAtATime();
+
   std::vector<RecordedRequest> requests() const;
   // Waits until at least count requests have arrived, at most arrivalBound; false
   // if they did not. A client that gave up on a stalled answer may return
@@ -119,6 +126,7 @@ class FakeHttpServer {
   std::vector<std::thread> workers_;
   int inFlight_ = 0;
   int maxInFlight_ = 0;
+  bool oneAtATime_ = false;
   std::thread acceptor_;
 };
 

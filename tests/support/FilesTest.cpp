@@ -1,16 +1,20 @@
 #include "core/support/Files.hpp"
 
 #include "core/support/Text.hpp"
+#include "tests/support/LateFifo.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tovrane::files {
 namespace {
+
+using testsupport::LateFifo;
 
 class Files : public testing::Test {
  protected:
@@ -204,6 +208,40 @@ TEST_F(Files, RegularFileReadsRefuseSpecialAndHugeFiles) {
       EXPECT_EQ(e.path(), c.path);
     }
   }
+}
+
+// Appending and copying take regular files only, like reading: a FIFO in a
+// user's project, with nobody on its other side, would hold the run in its
+// open() for ever, and a device would take or give bytes without end.
+TEST_F(Files, AppendAndCopyRefuseSpecialFilesWithoutWaiting) {
+  writeFile(dir / "report.md", "# Bericht\n");
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> call;
+    fs::path path;  // a FIFO when it does not exist
+  } refused[] = {
+      {"append to a FIFO", [](const fs::path& path) { appendToExisting(path, "x"); }, dir / "fifo.md"},
+      {"append to a device", [](const fs::path& path) { appendToExisting(path, "x"); }, "/dev/null"},
+      {"copy from a FIFO", [&](const fs::path& path) { copyFile(path, dir / "copy.md"); }, dir / "source.md"},
+      {"copy from a device", [&](const fs::path& path) { copyFile(path, dir / "copy.md"); }, "/dev/null"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    std::optional<LateFifo> fifo;
+    if (!fs::exists(c.path)) fifo.emplace(c.path, "text");
+    try {
+      c.call(c.path);
+      ADD_FAILURE() << "done";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.error(), EINVAL) << e.what();
+      EXPECT_EQ(e.path(), c.path);
+    }
+    if (fifo) EXPECT_FALSE(fifo->metAWaiter());
+  }
+  EXPECT_FALSE(fs::exists(dir / "copy.md"));
+  appendToExisting(dir / "report.md", "- neu\n");
+  copyFile(dir / "report.md", dir / "copy.md");
+  EXPECT_EQ(readFile(dir / "copy.md"), "# Bericht\n- neu\n");
 }
 
 TEST_F(Files, RenameIfAbsentNeverReplaces) {

@@ -21,6 +21,7 @@
 #include <future>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -655,7 +656,9 @@ TEST_F(Process, ATrackedRunWithoutItsKeeperProgramStartsNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      spawnKept(specFor(tool), Streams{}, c.keeper);
+      const std::optional<KeeperProgram> keeper =
+          c.keeper ? std::optional<KeeperProgram>(std::in_place, *c.keeper) : std::nullopt;
+      spawnKept(specFor(tool), Streams{}, keeper ? &*keeper : nullptr);
       ADD_FAILURE() << "started";
     } catch (const StartError& error) {
       EXPECT_EQ(error.code().value(), c.error);
@@ -664,6 +667,31 @@ TEST_F(Process, ATrackedRunWithoutItsKeeperProgramStartsNothing) {
     }
   }
   EXPECT_TRUE(tool.calls().empty());
+}
+
+// The keeper program is held from its first use on: replacing or removing
+// the installed app while it runs (as an update or a reinstall of the same
+// build does) leaves its tools starting with the keeper it came with.
+TEST_F(Process, TheKeeperStartsFromTheFileHeldWhateverBecameOfItsPath) {
+  const KeeperProgram* installed = keeperProgram();
+  ASSERT_NE(installed, nullptr);
+  const std::filesystem::path bin = dir / "app/bin";
+  files::createDirectories(bin);
+  std::filesystem::copy_file(installed->path(), bin / "tovrane-keeper");
+  const KeeperProgram held(bin / "tovrane-keeper");
+  std::filesystem::rename(dir / "app", dir / "replaced");
+  std::filesystem::remove_all(dir / "replaced");
+  files::createDirectories(bin);
+  files::writeAtomic(bin / "tovrane-keeper", "#!/bin/sh\nexit 9\n", 0755);
+
+  const auto tool = install(FakeTool{});
+  Spawned started = spawnKept(specFor(tool), Streams{}, &held);
+  started.keeper.release();
+  int status = 0;
+  while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(tool.calls().size(), 1u);
 }
 
 // What a dying keeper leaves comes to our process, which therefore also

@@ -187,6 +187,8 @@ int main(int argc, char** argv) {
     errno = EINVAL;
     fail(Step::setup);
   }
+  // The file it was started from is no business of the program's.
+  ::close(keeper::programFd);
   ::fcntl(keeper::lineFd, F_SETFD, FD_CLOEXEC);
   ::fcntl(keeper::reportFd, F_SETFD, FD_CLOEXEC);
   if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) fail(Step::setup);

@@ -12,6 +12,8 @@
 //   0–2:   the program's standard streams.
 //   3:     the keeper's end of its line to the run (a stream socket).
 //   4:     the write end of the report pipe: why the program did not start.
+//   5:     the keeper's own file, when it was started through it
+//          (/proc/self/fd/5); it closes it at once.
 //
 // The keeper leads the run's session (the runner starts it so). Nothing else
 // is open in it.
@@ -21,6 +23,7 @@ inline constexpr const char* programName = "tovrane-keeper";
 
 inline constexpr int lineFd = 3;
 inline constexpr int reportFd = 4;
+inline constexpr int programFd = 5;
 
 // The step that failed, sent on reportFd with errno as two ints; the report
 // pipe closes without a word once the program runs.

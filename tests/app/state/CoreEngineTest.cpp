@@ -166,6 +166,16 @@ class CoreEngineTest : public QObject {
     QTest::newRow("a tool that cannot start")
         << std::make_exception_ptr(tovrane::process::StartError(ENOENT, "/usr/bin/codex"))
         << "failed: Das Programm /usr/bin/codex ließ sich nicht starten: Datei oder Ordner nicht gefunden.";
+    QTest::newRow("a tool whose keeper died")
+        << std::make_exception_ptr(tovrane::process::KeeperLostError("/usr/bin/codex"))
+        << "failed: „codex“ wurde beendet, weil das Hilfsprogramm, das es überwacht (tovrane-keeper), unerwartet "
+           "geendet hat. Alles, was es gestartet hatte, wurde mit beendet.";
+    QTest::newRow("a tool past its time limit")
+        << std::make_exception_ptr(tovrane::process::TimeoutError("Claude Code", std::chrono::minutes(30)))
+        << "failed: Claude Code hat nach 30 Minuten nicht geendet und wurde beendet.";
+    QTest::newRow("a tool past its output limit")
+        << std::make_exception_ptr(tovrane::process::OutputLimitError("/opt/sdk/gradlew", std::size_t{64} << 20))
+        << "failed: „gradlew“ hat mehr als 64 MB ausgegeben und wurde beendet.";
     QTest::newRow("a transport failure")
         << std::make_exception_ptr(tovrane::http::HttpError(tovrane::http::ErrorKind::timeout, "Zeitüberschreitung."))
         << "failed: Zeitüberschreitung.";
