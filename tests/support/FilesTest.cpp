@@ -236,7 +236,9 @@ TEST_F(Files, AppendAndCopyRefuseSpecialFilesWithoutWaiting) {
       EXPECT_EQ(e.error(), EINVAL) << e.what();
       EXPECT_EQ(e.path(), c.path);
     }
-    if (fifo) EXPECT_FALSE(fifo->metAWaiter());
+    if (fifo) {
+      EXPECT_FALSE(fifo->metAWaiter());
+    }
   }
   EXPECT_FALSE(fs::exists(dir / "copy.md"));
   appendToExisting(dir / "report.md", "- neu\n");
