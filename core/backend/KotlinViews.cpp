@@ -204,11 +204,12 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     }
   }
   const std::string description = describe(*view);
+  // A run of stray pieces names its length; any other expression its own
+  // place with the pieces it holds.
   const auto* unsupported = view->as<IRExpr::unsupported>();
-  writer.line(unsupported ? unsupportedView(*this, description, "Unbekannter View-Ausdruck", description,
-                                            std::nullopt, placesOf(unsupported->pieces), PlaceCount::run)
-                          : unsupportedView(*this, description, "Unbekannter View-Ausdruck", description,
-                                            std::nullopt, placesWith(untranslatedPieces(*view))));
+  const std::uint32_t places = unsupported ? placesOf(unsupported->pieces) : placesWith(untranslatedPieces(*view));
+  writer.line(unsupportedView(*this, description, "Unbekannter View-Ausdruck", description, std::nullopt, places,
+                              unsupported ? PlaceCount::run : PlaceCount::within));
 }
 
 bool KotlinEmitter::isViewExpr(const IRExpr& value) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <map>
@@ -33,7 +34,7 @@ inline constexpr std::array<AIProvider, 3> cloudAIProviders = {AIProvider::gemin
                                                                AIProvider::openAI};
 // Whether provider is one of cloudAIProviders.
 constexpr bool isCloud(AIProvider provider) {
-  return provider == AIProvider::gemini || provider == AIProvider::claude || provider == AIProvider::openAI;
+  return std::find(cloudAIProviders.begin(), cloudAIProviders.end(), provider) != cloudAIProviders.end();
 }
 
 // The stored name, equal to the case name ("openAI").

@@ -1,7 +1,6 @@
 #include "core/repair/FixKnowledge.hpp"
 
 #include "core/repair/APIClient.hpp"
-
 #include "core/support/Files.hpp"
 #include "core/support/Http.hpp"
 #include "core/support/Json.hpp"

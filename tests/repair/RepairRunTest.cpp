@@ -1,7 +1,6 @@
 #include "core/repair/AIRepairer.hpp"
 
 #include "core/project/StagedConversion.hpp"
-
 #include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/Process.hpp"
