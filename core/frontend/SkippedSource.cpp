@@ -27,10 +27,35 @@ class SkippedTokenFinder : public sx::SyntaxVisitor {
   void visitMemberBlockItem(const SyntaxTree& tree, NodeId item) override {
     NodeId decl = tree.node(item, sx::MemberBlockItem::decl);
     const sx::TokenId macroName = tree.tokenOf(decl, sx::MacroExpansionDecl::macroName);
-    if (tree.is(decl, SyntaxKind::missingDecl) || (macroName && tree.isMissing(macroName))) add(tree, decl);
+    if (tree.is(decl, SyntaxKind::missingDecl) || (macroName && tree.isMissing(macroName)) || isNamelessCase(tree, decl))
+      add(tree, decl);
   }
+  // A case belongs to an enum: in any other type it is stray source.
+  void visitStructDecl(const SyntaxTree& tree, NodeId decl) override { addCases<sx::StructDecl>(tree, decl); }
+  void visitClassDecl(const SyntaxTree& tree, NodeId decl) override { addCases<sx::ClassDecl>(tree, decl); }
+  void visitActorDecl(const SyntaxTree& tree, NodeId decl) override { addCases<sx::ActorDecl>(tree, decl); }
+  void visitProtocolDecl(const SyntaxTree& tree, NodeId decl) override { addCases<sx::ProtocolDecl>(tree, decl); }
+  void visitExtensionDecl(const SyntaxTree& tree, NodeId decl) override { addCases<sx::ExtensionDecl>(tree, decl); }
 
  private:
+  // A `case` with an element that has no name (a `case` alone on its line).
+  static bool isNamelessCase(const SyntaxTree& tree, NodeId decl) {
+    if (!tree.is(decl, SyntaxKind::enumCaseDecl)) return false;
+    const NodeId elements = tree.node(decl, sx::EnumCaseDecl::elements);
+    if (!elements) return true;
+    for (NodeId element : tree.elements(elements))
+      if (tree.is(element, SyntaxKind::enumCaseElement) && tree.isMissing(tree.tokenOf(element, sx::EnumCaseElement::name)))
+        return true;
+    return false;
+  }
+  template <class Slots>
+  void addCases(const SyntaxTree& tree, NodeId decl) {
+    const NodeId members = tree.node(tree.node(decl, Slots::memberBlock), sx::MemberBlock::members);
+    if (!members) return;
+    for (NodeId item : tree.elements(members))
+      if (NodeId member = tree.node(item, sx::MemberBlockItem::decl); tree.is(member, SyntaxKind::enumCaseDecl))
+        add(tree, member);
+  }
   void add(const SyntaxTree& tree, NodeId node) {
     const sx::TokenId first = tree.firstToken(node);
     if (first) ranges.emplace_back(first.index, tree.lastToken(node).index);

@@ -143,7 +143,9 @@ std::optional<IRDecl> lowerMacro(const SwiftLowering& lowering, NodeId macro) {
   if (pieces == 0) return std::nullopt;
   const std::string_view name = isDecl ? tree.tokenText(macro, swift::MacroExpansionDecl::macroName)
                                        : tree.tokenText(macro, swift::MacroExpansionExpr::macroName);
-  return IRDecl::unsupported{"#" + std::string(name), lowering.src(macro), countOf(pieces)};
+  std::string reason = "#";
+  reason += name;
+  return IRDecl::unsupported{std::move(reason), lowering.src(macro), countOf(pieces)};
 }
 
 // One top-level item: declarations are lowered, freestanding macros (#Preview)
@@ -331,7 +333,10 @@ std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
           NodeId elements = tree.node(member, swift::EnumCaseDecl::elements);
           if (!elements) break;
           for (NodeId element : tree.elements(elements)) {
-            if (!tree.is(element, SyntaxKind::enumCaseElement)) continue;
+            // A case without a name is stray source, reported as skipped.
+            if (!tree.is(element, SyntaxKind::enumCaseElement) ||
+                tree.isMissing(tree.tokenOf(element, swift::EnumCaseElement::name)))
+              continue;
             IREnumCase enumCase{.name = std::string(tree.tokenText(element, swift::EnumCaseElement::name)),
                                 .associated = {}};
             NodeId clause = tree.node(element, swift::EnumCaseElement::parameterClause);

@@ -35,8 +35,9 @@ inline std::optional<std::uint32_t> countOf(std::uint32_t pieces) {
 }
 
 // What the parser set aside in a tree (SkippedSource.cpp): every unexpected
-// node, and the stray members of type bodies that lowering passes over
-// (recovery's missingDecl, a "#" without a macro name). Items at other places
+// node, and the stray members of type bodies that the Kotlin leaves out
+// (recovery's missingDecl, a "#" without a macro name, a case without a name
+// or outside an enum). Items at other places
 // become `unsupported` nodes and are reported by the backend instead, and so
 // is what lies within one of the `shown` ranges (runs of stray pieces, whose
 // placeholder shows their whole text).

@@ -624,9 +624,11 @@ NodeId Parser::parseEnumCaseDecl(NodeId attributes, NodeId modifiers) {
   decl.set(EnumCaseDecl::attributes, attributes);
   decl.set(EnumCaseDecl::modifiers, modifiers);
   decl.set(EnumCaseDecl::caseKeyword, consume());
-  decl.set(EnumCaseDecl::elements, parseCommaList(SyntaxKind::enumCaseElementList, TokenKind::endOfFile, [this] {
+  const auto parseElement = [this] {
     Layout element(*this, SyntaxKind::enumCaseElement);
-    element.set(EnumCaseElement::name, atNameLike() ? consume() : missing(TokenKind::identifier));
+    // A reserved keyword is never a case's name: `case` alone on a line
+    // leaves its name missing instead of taking the next line's keyword.
+    element.set(EnumCaseElement::name, at(TokenKind::identifier) ? consume() : missing(TokenKind::identifier));
     if (at(TokenKind::leftParen)) {
       Layout clause(*this, SyntaxKind::enumCaseParameterClause);
       clause.set(EnumCaseParameterClause::leftParen, consume());
@@ -654,7 +656,12 @@ NodeId Parser::parseEnumCaseDecl(NodeId attributes, NodeId modifiers) {
     if (at(TokenKind::equal)) element.set(EnumCaseElement::rawValue, parseInitializerClause());
     if (at(TokenKind::comma)) element.set(EnumCaseElement::trailingComma, consume());
     return element.finish();
-  }));
+  };
+  // The first element is read outside the list, so that one without a name
+  // stays an element rather than making the list set the lines after it aside.
+  const NodeId first = parseElement();
+  decl.set(EnumCaseDecl::elements,
+           parseCommaList(SyntaxKind::enumCaseElementList, TokenKind::endOfFile, parseElement, first));
   return decl.finish();
 }
 

@@ -105,6 +105,8 @@ TEST(SwiftFrontendDecl, TopLevelItems) {
       {"typealias Pair = (Int, name: String)",
        {IRDecl::typeAlias{"Pair", IRType::tuple{{named("Int"), named("String")}}}}},
       {"var title: String?", {IRDecl::variable{prop("title", optionalOf(named("String")))}}},
+      // A case alone on its line does not take the declaration after it.
+      {"case\nstruct S {}", {unsupported("enumCaseDecl", "case"), IRDecl::type{type(IRTypeKind::struct_, "S")}}},
       {"func f() {}\nstruct S {}",
        {IRDecl::function{func("f", [](IRFunction& f) { f.body.emplace(); })},
         IRDecl::type{type(IRTypeKind::struct_, "S")}}},
@@ -261,6 +263,12 @@ TEST(SwiftFrontendDecl, TypeDeclarations) {
              IREnumCase{.name = "pair",
                         .associated = {param("a", "b", named("Int")), param("c", "c", named("Int"))}},
          };
+       })},
+      // A case without a name is stray source, not a case, and the next
+      // line's keyword is no name.
+      {"enum Mode {\n  case a\n  case\n  case b\n}",
+       type(K::enum_, "Mode", [](IRTypeDecl& t) {
+         t.cases = {IREnumCase{.name = "a", .associated = {}}, IREnumCase{.name = "b", .associated = {}}};
        })},
   };
   for (const auto& c : cases) EXPECT_EQ(json(onlyType(c.source)), json(c.expected)) << c.source;

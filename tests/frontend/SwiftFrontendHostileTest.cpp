@@ -499,8 +499,8 @@ TEST(SwiftFrontendHostile, ARunOfStrayPiecesIsOnePlaceholder) {
       {"$ lines in a view", inView, "", "$\n", "", n},
       {"\\ in a function", inFunction, "", "\\", "", n},
       {"@ in a function", inFunction, "", "@", "", n},
-      {"case lines at the top level", top, "", "case\n", "", n / 2},
-      {"case lines in a function", inFunction, "", "case\n", "", n / 2},
+      {"case lines at the top level", top, "", "case\n", "", n},
+      {"case lines in a function", inFunction, "", "case\n", "", n},
       {"throw in a function", inFunction, "", "throw ", "", n},
       // Five pieces a line: the tokens of "#!" and ".. ~", which the parser
       // sets aside, and an attribute "@$" without a declaration.
@@ -557,6 +557,15 @@ TEST(SwiftFrontendHostile, SkippedSourceIsReportedWithItsLine) {
     std::vector<SkippedSource> skipped;
   } cases[] = {
       {"clean code", "struct A {\n    let a = 1\n    func f() {}\n}\n", {}},
+      {"an enum's cases", "enum E {\n    case a, b\n    case c(Int)\n}\n", {}},
+      // A case has a name and an enum: without either it is stray, and the
+      // next line's keyword is no name for it.
+      {"case lines between a struct's members", "struct S {\n    var x = 1\n    case\n    case\n    var y = 2\n}\n",
+       {{3, 2, "case\n    case"}}},
+      {"a case alone in an enum", "enum E {\n    case a\n    case\n    case b\n}\n", {{3, 1, "case"}}},
+      {"a case in a class", "class C {\n    case a\n    func f() {}\n}\n", {{2, 1, "case a"}}},
+      {"a case in a protocol", "protocol P {\n    case a\n}\n", {{2, 1, "case a"}}},
+      {"a case in an extension", "extension E {\n    case c\n}\n", {{2, 1, "case c"}}},
       {"a keyword as a name swallows the rest of the body",
        "struct Model {\n    let a = 1\n    let typealias = 6\n    var b = 2\n    func f() -> Int { 3 }\n}\n",
        {{3, 3, "typealias = 6\n    var b = 2\n    func f() -> Int { 3 }"}}},

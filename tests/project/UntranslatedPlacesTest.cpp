@@ -358,10 +358,10 @@ TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
     const long long swallowed =
         std::max(0LL, baseline.result.unsupportedCount + added - figures.result.unsupportedCount);
     EXPECT_LE(swallowed, baseline.result.unsupportedCount - baseline.irPieces);
-    // Lines a type's member list takes as members with parts missing (case
-    // lines between properties) never reach the IR; with a run that does,
-    // and swallows nothing, the coverage does not rise.
-    if (added > 0 && swallowed == 0) {
+    // Whatever the run is, in the IR or set aside as skipped source, it is
+    // counted: with nothing swallowed, the count rises and the coverage does not.
+    if (swallowed == 0) {
+      EXPECT_GT(figures.result.unsupportedCount, baseline.result.unsupportedCount);
       EXPECT_LE(figures.result.coverage, baseline.result.coverage);
     }
   }
