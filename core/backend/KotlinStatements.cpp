@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -32,6 +33,9 @@ void close(Writer& writer) {
 void writeAll(Writer& writer, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) writer.line(line);
 }
+
+// What a note calls a case after the one that matches everything.
+constexpr std::string_view unreachableCase = "Fall nach einem Fall, der alles trifft";
 
 // A pattern without its `where` condition.
 const IRPattern& unguarded(const IRPattern& pattern) {
@@ -579,6 +583,13 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
         unreachableSource = blocks_.text(head);
       }
       warn(unreachableSource, "Nicht erreichbarer Fall nach einem Fall, der alles trifft, weggelassen");
+      // Swift never lets a case follow its default, so one here is text
+      // the parser recovered from: what it holds that could not be
+      // translated is still counted.
+      if (const std::uint32_t pieces = untranslatedPieces(c)) {
+        countLeftOut(unreachableCase, pieces);
+        writer.line(untranslatedLine(unreachableCase, pieces, PlaceCount::within));
+      }
       continue;
     }
     scope.push();

@@ -191,5 +191,6 @@ std::uint32_t untranslatedPieces(const std::vector<IRStmt>& stmts) { return piec
 std::uint32_t untranslatedPieces(const IRProperty& property) { return piecesOf(property); }
 std::uint32_t untranslatedPieces(const IRFunction& function) { return piecesOf(function); }
 std::uint32_t untranslatedPieces(const IRTypeDecl& decl) { return piecesOf(decl); }
+std::uint32_t untranslatedPieces(const IRSwitchCase& switchCase) { return piecesOf(switchCase); }
 
 }  // namespace tovrane

@@ -21,5 +21,6 @@ std::uint32_t untranslatedPieces(const std::vector<IRStmt>& stmts);
 std::uint32_t untranslatedPieces(const IRProperty& property);
 std::uint32_t untranslatedPieces(const IRFunction& function);
 std::uint32_t untranslatedPieces(const IRTypeDecl& decl);
+std::uint32_t untranslatedPieces(const IRSwitchCase& switchCase);
 
 }  // namespace tovrane

@@ -624,11 +624,17 @@ NodeId Parser::parseEnumCaseDecl(NodeId attributes, NodeId modifiers) {
   decl.set(EnumCaseDecl::attributes, attributes);
   decl.set(EnumCaseDecl::modifiers, modifiers);
   decl.set(EnumCaseDecl::caseKeyword, consume());
-  const auto parseElement = [this] {
+  const auto parseElement = [this](bool first) {
     Layout element(*this, SyntaxKind::enumCaseElement);
-    // A reserved keyword is never a case's name: `case` alone on a line
-    // leaves its name missing instead of taking the next line's keyword.
-    element.set(EnumCaseElement::name, at(TokenKind::identifier) ? consume() : missing(TokenKind::identifier));
+    // A reserved keyword is never a case's name, and the first name stands
+    // on the `case` line: a `case` alone on its line (a stray line, most
+    // likely) has no name rather than taking the next line's first word.
+    if (!at(TokenKind::identifier) || (first && atLineStart())) {
+      element.set(EnumCaseElement::name, missing(TokenKind::identifier));
+      if (first) return element.finish();
+    } else {
+      element.set(EnumCaseElement::name, consume());
+    }
     if (at(TokenKind::leftParen)) {
       Layout clause(*this, SyntaxKind::enumCaseParameterClause);
       clause.set(EnumCaseParameterClause::leftParen, consume());
@@ -659,9 +665,9 @@ NodeId Parser::parseEnumCaseDecl(NodeId attributes, NodeId modifiers) {
   };
   // The first element is read outside the list, so that one without a name
   // stays an element rather than making the list set the lines after it aside.
-  const NodeId first = parseElement();
-  decl.set(EnumCaseDecl::elements,
-           parseCommaList(SyntaxKind::enumCaseElementList, TokenKind::endOfFile, parseElement, first));
+  const NodeId first = parseElement(true);
+  decl.set(EnumCaseDecl::elements, parseCommaList(SyntaxKind::enumCaseElementList, TokenKind::endOfFile,
+                                                  [&] { return parseElement(false); }, first));
   return decl.finish();
 }
 

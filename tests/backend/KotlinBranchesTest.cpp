@@ -326,6 +326,22 @@ TEST(KotlinSwitch, CasesAfterACatchAllAreLeftOutWithAWarning) {
             "Nicht erreichbarer Fall nach einem Fall, der alles trifft, weggelassen");
 }
 
+// Swift never lets a case follow its default: such cases come from text the
+// parser recovered from, and what they hold untranslated is still counted
+// and marked where the app and the repair count it.
+TEST(KotlinSwitch, ACaseLeftOutAfterACatchAllKeepsItsUntranslatedPiecesCounted) {
+  Harness h;
+  const std::string kotlin =
+      h.emit({switchStmt(ident("n"), {caseOf({valuePattern(intLit("7"))}, {exprStmt(ident("x"))}),
+                                      caseOf({}, {exprStmt(ident("y"))}),
+                                      caseOf({valuePattern(IRExpr::unsupported{"case\ncase", 2})}, {}),
+                                      caseOf({valuePattern(IRExpr::unsupported{"return b"})},
+                                             {exprStmt(IRExpr::unsupported{"$ $", 2})}),
+                                      caseOf({valuePattern(intLit("8"))}, {exprStmt(ident("z"))})})});
+  EXPECT_EQ(h.emitter.unsupportedCount, 5);
+  EXPECT_EQ(placeholderPlaces(kotlin), 5) << kotlin;
+}
+
 TEST(KotlinSwitch, CaseOfNoModuleEnumerationStaysVisible) {
   Harness h;
   const std::string expected = h.kotlin(

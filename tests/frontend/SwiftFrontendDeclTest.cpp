@@ -264,11 +264,15 @@ TEST(SwiftFrontendDecl, TypeDeclarations) {
                         .associated = {param("a", "b", named("Int")), param("c", "c", named("Int"))}},
          };
        })},
-      // A case without a name is stray source, not a case, and the next
-      // line's keyword is no name.
-      {"enum Mode {\n  case a\n  case\n  case b\n}",
+      // A case without a name is stray source, not a case: the next line's
+      // keyword or first word is no name for it.
+      {"enum Mode {\n  case a\n  case\n  case b\n  case\n  mutating func flip() {}\n}",
        type(K::enum_, "Mode", [](IRTypeDecl& t) {
          t.cases = {IREnumCase{.name = "a", .associated = {}}, IREnumCase{.name = "b", .associated = {}}};
+         t.functions = {func("flip", [](IRFunction& f) {
+           f.isMutating = true;
+           f.body.emplace();
+         })};
        })},
   };
   for (const auto& c : cases) EXPECT_EQ(json(onlyType(c.source)), json(c.expected)) << c.source;

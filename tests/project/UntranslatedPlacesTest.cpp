@@ -283,7 +283,8 @@ void expectAgreement(const Figures& figures) {
 
 // Wherever a run of stray lines lands in a real app, inside whatever the
 // Kotlin leaves out or writes as one placeholder (a view it does not
-// support, a dropped modifier, a preview, the arguments of an unknown call),
+// support, a dropped modifier, a preview, the arguments of an unknown call,
+// a switch case after the default),
 // each piece it adds to the IR is counted, the coverage does not rise, and
 // the summary, the report, ir.json, warnings.json and the placeholders in the
 // Kotlin agree. The positions are a fixed sample over every line of the
@@ -350,20 +351,13 @@ TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
 
     const Figures& baseline = baselines[position.example];
     expectAgreement(figures);
-    // Every piece in ir.json is counted (expectAgreement). A run can take
-    // the place of code it swallows, and so of the places the backend
-    // counted there of its own (a view it does not support), but never of
-    // the pieces it adds.
+    // Every piece in ir.json is counted (expectAgreement), and the count
+    // rises by the pieces the run adds there, or at least by one where the
+    // run is set aside as skipped source instead: a run never takes the
+    // place of a place counted before. The coverage does not rise.
     const long long added = figures.irPieces - baseline.irPieces;
-    const long long swallowed =
-        std::max(0LL, baseline.result.unsupportedCount + added - figures.result.unsupportedCount);
-    EXPECT_LE(swallowed, baseline.result.unsupportedCount - baseline.irPieces);
-    // Whatever the run is, in the IR or set aside as skipped source, it is
-    // counted: with nothing swallowed, the count rises and the coverage does not.
-    if (swallowed == 0) {
-      EXPECT_GT(figures.result.unsupportedCount, baseline.result.unsupportedCount);
-      EXPECT_LE(figures.result.coverage, baseline.result.coverage);
-    }
+    EXPECT_GE(figures.result.unsupportedCount, baseline.result.unsupportedCount + std::max(added, 1LL));
+    EXPECT_LE(figures.result.coverage, baseline.result.coverage);
   }
 }
 
