@@ -660,7 +660,11 @@ NodeId Parser::parseEnumCaseDecl(NodeId attributes, NodeId modifiers) {
       element.set(EnumCaseElement::parameterClause, clause.finish());
     }
     if (at(TokenKind::equal)) element.set(EnumCaseElement::rawValue, parseInitializerClause());
-    if (at(TokenKind::comma)) element.set(EnumCaseElement::trailingComma, consume());
+    // A comma before a line that does not go on with a name is stray: the
+    // list ends there, and the next line's declaration stays its own.
+    if (at(TokenKind::comma) &&
+        (peek().kind == TokenKind::identifier || (peek().flags & Token::lineStartFlag) == 0))
+      element.set(EnumCaseElement::trailingComma, consume());
     return element.finish();
   };
   // The first element is read outside the list, so that one without a name

@@ -266,9 +266,10 @@ TEST(SwiftFrontendDecl, TypeDeclarations) {
        })},
       // A case without a name is stray source, not a case: the next line's
       // keyword or first word is no name for it.
-      {"enum Mode {\n  case a\n  case\n  case b\n  case\n  mutating func flip() {}\n}",
+      {"enum Mode {\n  case a\n  case\n  case b,\n  case c\n  case\n  mutating func flip() {}\n}",
        type(K::enum_, "Mode", [](IRTypeDecl& t) {
-         t.cases = {IREnumCase{.name = "a", .associated = {}}, IREnumCase{.name = "b", .associated = {}}};
+         t.cases = {IREnumCase{.name = "a", .associated = {}}, IREnumCase{.name = "b", .associated = {}},
+                    IREnumCase{.name = "c", .associated = {}}};
          t.functions = {func("flip", [](IRFunction& f) {
            f.isMutating = true;
            f.body.emplace();

@@ -563,6 +563,7 @@ TEST(SwiftFrontendHostile, SkippedSourceIsReportedWithItsLine) {
       {"case lines between a struct's members", "struct S {\n    var x = 1\n    case\n    case\n    var y = 2\n}\n",
        {{3, 2, "case\n    case"}}},
       {"a case alone in an enum", "enum E {\n    case a\n    case\n    case b\n}\n", {{3, 1, "case"}}},
+      {"a comma before the next case", "enum E {\n    case a,\n    case b\n}\n", {{2, 1, ","}}},
       {"a case in a class", "class C {\n    case a\n    func f() {}\n}\n", {{2, 1, "case a"}}},
       {"a case in a protocol", "protocol P {\n    case a\n}\n", {{2, 1, "case a"}}},
       {"a case in an extension", "extension E {\n    case c\n}\n", {{2, 1, "case c"}}},
