@@ -169,6 +169,12 @@ void KotlinEmitter::countLeftOut(std::string_view what, std::uint32_t pieces) {
   warn(what, withWithinLength("Nicht \xC3\xBC" "bersetzte Stellen in weggelassenem Code: " + std::string(what), pieces));
 }
 
+void KotlinEmitter::noteLeftOut(std::string_view what, std::uint32_t pieces, Writer& writer) {
+  if (pieces == 0) return;
+  countLeftOut(what, pieces);
+  writer.line(untranslatedLine(what, pieces, PlaceCount::within));
+}
+
 namespace {
 
 // Aliases that name aliases are followed this far; an alias that names

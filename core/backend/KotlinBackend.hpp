@@ -251,6 +251,9 @@ class KotlinEmitter {
   // caller writes the note (untranslatedNote, untranslatedLine) that marks
   // them in the Kotlin. Nothing for no pieces.
   void countLeftOut(std::string_view what, std::uint32_t pieces);
+  // The same for `what` left out as a whole, with the line note that marks
+  // its pieces written in its place.
+  void noteLeftOut(std::string_view what, std::uint32_t pieces, Writer& writer);
   // Records a warning about source (cut to its first 300 characters) in the
   // current file, without counting an untranslated place. Made one after
   // another, equal warnings form a run (WarningList).

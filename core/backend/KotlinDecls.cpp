@@ -208,11 +208,7 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
   if (std::find(decl.inherits.begin(), decl.inherits.end(), "PreviewProvider") != decl.inherits.end()) {
     // A preview has no place on Android, but Swift in it that could not be
     // translated is still to translate: it would be, were the preview kept.
-    if (const std::uint32_t pieces = untranslatedPieces(decl)) {
-      const std::string what = "Vorschau " + decl.name;
-      countLeftOut(what, pieces);
-      writer.line(untranslatedLine(what, pieces, PlaceCount::within));
-    }
+    noteLeftOut("Vorschau " + decl.name, untranslatedPieces(decl), writer);
     return;
   }
   const std::string own(path.empty() ? std::string_view(decl.name) : path);
@@ -245,17 +241,13 @@ void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
   const std::string receiver = typeName(decl.name);
   // Initializers and stored properties have no Kotlin form here; they are
   // left out, and untranslated Swift in them is noted in their place.
-  const auto leaveOut = [&](const std::string& what, std::uint32_t pieces) {
-    countLeftOut(what, pieces);
-    if (pieces > 0) writer.line(untranslatedLine(what, pieces, PlaceCount::within));
-  };
   for (const IRFunction& function : decl.functions) {
     if (!function.isInit) emitFunction(function, writer, receiver, false, "");
-    else leaveOut(decl.name + ".init", untranslatedPieces(function));
+    else noteLeftOut(decl.name + ".init", untranslatedPieces(function), writer);
   }
   for (const IRProperty& property : decl.properties) {
     if (!property.getter) {
-      leaveOut(decl.name + "." + property.name, untranslatedPieces(property));
+      noteLeftOut(decl.name + "." + property.name, untranslatedPieces(property), writer);
       continue;
     }
     scope.push();

@@ -586,10 +586,7 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
       // Swift never lets a case follow its default, so one here is text
       // the parser recovered from: what it holds that could not be
       // translated is still counted.
-      if (const std::uint32_t pieces = untranslatedPieces(c)) {
-        countLeftOut(unreachableCase, pieces);
-        writer.line(untranslatedLine(unreachableCase, pieces, PlaceCount::within));
-      }
+      noteLeftOut(unreachableCase, untranslatedPieces(c), writer);
       continue;
     }
     scope.push();

@@ -10,9 +10,6 @@
 namespace tovrane {
 namespace {
 
-// How many characters of the Swift text a code placeholder shows.
-constexpr std::size_t placeholderSourceLength = 120;
-
 constexpr std::string_view codeMarker = "TODO(\"tovrane";
 constexpr std::string_view viewMarker = "Unsupported(\"";
 // The note's words, behind the opening of a line or a block comment.

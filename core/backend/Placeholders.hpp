@@ -36,8 +36,10 @@ enum class PlaceCount { run, within };
 // the count in front ("40 Stellen in Folge: " for a run, "41 Stellen: " for
 // a construct holding 40 pieces), unchanged for one place.
 std::string placeholderText(std::string_view shown, std::uint32_t places, PlaceCount count = PlaceCount::run);
+// How many characters of the Swift text a placeholder or a note quotes.
+inline constexpr std::size_t placeholderSourceLength = 120;
 // The code placeholder: TODO("tovrane: " + the placeholder text of the first
-// 120 characters of source).
+// placeholderSourceLength characters of source).
 std::string codePlaceholder(std::string_view source, std::uint32_t places);
 
 // Notes, for Swift that is left out of the Kotlin or only quoted in it, in

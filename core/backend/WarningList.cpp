@@ -18,10 +18,6 @@ std::string unlistedMessage(long long unlisted) {
 // The most places a count in a message can give, for the room kept for it.
 constexpr long long largestCount = std::numeric_limits<long long>::max();
 
-}  // namespace
-
-namespace {
-
 // places followed by words ("5 Stellen in Folge"); empty for a single place.
 std::string countedPlaces(std::optional<std::size_t> places, std::string_view words) {
   if (places.value_or(1) <= 1) return {};

@@ -118,15 +118,14 @@ class PieceCounter {
                          std::is_same_v<Case, IRStmt::expr> || std::is_same_v<Case, IRPattern::expr> ||
                          std::is_same_v<Case, IRCondition::bool_> ||
                          std::is_same_v<Case, IRCondition::optionalBinding> ||
-                         std::is_same_v<Case, IRStmt::destructure>) {
+                         std::is_same_v<Case, IRStmt::destructure> || std::is_same_v<Case, IRStmt::local> ||
+                         std::is_same_v<Case, IRStmt::ret>) {
       add(node.value);
     } else if constexpr (std::is_same_v<Case, IRExpr::range>) {
       add(node.lower);
       add(node.upper);
     } else if constexpr (std::is_same_v<Case, IRExpr::ifExpr>) {
       add(node.stmt);
-    } else if constexpr (std::is_same_v<Case, IRStmt::local> || std::is_same_v<Case, IRStmt::ret>) {
-      add(node.value);
     } else if constexpr (std::is_same_v<Case, IRStmt::assign>) {
       add(node.target);
       add(node.value);

@@ -81,9 +81,6 @@ std::optional<std::string> unescapedPath(std::string_view escaped) {
 // lines, as the coverage estimate reckons three lines per place.
 int skippedPlaces(const SkippedSource& skipped) { return static_cast<int>((skipped.lines + 2) / 3); }
 
-// How much of skipped source its note quotes, as a code placeholder shows.
-constexpr std::size_t skippedQuoteLength = 120;
-
 // The note that marks skipped source in the Kotlin of its file, where the
 // app and the repair count what is left to translate: the line it starts on
 // and the places it counts for, then its first line, quoted.
@@ -92,7 +89,7 @@ std::string skippedNote(const SkippedSource& skipped) {
   if (first.ends_with('\r')) first.remove_suffix(1);
   return untranslatedLine("vom Parser \xC3\xBC" "bersprungen, Zeile " + std::to_string(skipped.line),
                           static_cast<std::uint32_t>(skippedPlaces(skipped)), PlaceCount::within) +
-         "\n// " + std::string(text::prefixGraphemes(first, skippedQuoteLength)) + "\n";
+         "\n// " + std::string(text::prefixGraphemes(first, placeholderSourceLength)) + "\n";
 }
 
 // The file's text; nullopt, with a warning, when its content is lost: one

@@ -164,19 +164,19 @@ AIRepairError AIRepairError::http(int status, std::string body, const std::vecto
 }
 AIRepairError AIRepairError::http(AIProvider provider, int status, std::string body,
                                   const std::vector<std::string>& secrets) {
+  std::string description;
   // The local server's own 429 is no quota: it keeps the plain text.
   if (status == 429 && isCloud(provider)) {
-    return {Kind::http, status, withoutSecrets(body, secrets),
-            serverName(provider) + " nimmt zurzeit keine weiteren Anfragen an (Anfragelimit oder Kontingent "
-                                   "erschöpft). Bitte später erneut versuchen oder einen anderen API-Schlüssel "
-                                   "verwenden."};
+    description = serverName(provider) +
+                  " nimmt zurzeit keine weiteren Anfragen an (Anfragelimit oder Kontingent erschöpft). Bitte später "
+                  "erneut versuchen oder einen anderen API-Schlüssel verwenden.";
+  } else if (status >= 500) {
+    description = serverName(provider) + " ist überlastet oder gestört (Fehler " + std::to_string(status) +
+                  "). Ein neuer Versuch später kann gelingen.";
+  } else {
+    return http(status, std::move(body), secrets);
   }
-  if (status >= 500) {
-    return {Kind::http, status, withoutSecrets(body, secrets),
-            serverName(provider) + " ist überlastet oder gestört (Fehler " + std::to_string(status) +
-                "). Ein neuer Versuch später kann gelingen."};
-  }
-  return http(status, std::move(body), secrets);
+  return {Kind::http, status, withoutSecrets(body, secrets), std::move(description)};
 }
 AIRepairError AIRepairError::failed(int status, std::string message) {
   std::string description = text::printableLine(message);
