@@ -564,6 +564,8 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
   const std::string& tested = bindsValue || guarded ? holder : subjectText;
 
   bool hasElse = false;
+  // Whether that branch is Swift's `default`, not a pattern that matches everything.
+  bool afterDefault = false;
   // Made once: a long subject is not copied again for each unreachable case.
   std::string unreachableSource;
   for (const IRSwitchCase& c : cases) {
@@ -574,7 +576,9 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
       isElse = isElse || pattern.is<IRPattern::wildcard>() || pattern.is<IRPattern::binding>();
     }
     // Kotlin allows one else branch, as the last one. A case after it can
-    // never be reached, in Swift neither.
+    // never be reached: after a pattern that matches everything, in Swift
+    // neither; Swift lets no case follow its default, so one there is text
+    // the parser recovered from, Swift the Kotlin leaves out.
     if (hasElse) {
       if (unreachableSource.empty()) {
         // The subject's blocks put in: a warning shows text, never a token.
@@ -583,10 +587,10 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
         unreachableSource = blocks_.text(head);
       }
       warn(unreachableSource, "Nicht erreichbarer Fall nach einem Fall, der alles trifft, weggelassen");
-      // Swift never lets a case follow its default, so one here is text
-      // the parser recovered from: what it holds that could not be
-      // translated is still counted.
-      noteLeftOut(unreachableCase, untranslatedPieces(c), writer);
+      // What it holds untranslated is counted either way, and a case after
+      // the default also for its own place.
+      const std::uint32_t pieces = untranslatedPieces(c);
+      noteLeftOut(unreachableCase, afterDefault ? placesWith(pieces) : pieces, writer);
       continue;
     }
     scope.push();
@@ -595,6 +599,7 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
     if (isElse) {
       tests.push_back("else");
       hasElse = true;
+      afterDefault = c.patterns.empty();
       for (const IRPattern& pattern : c.patterns) {
         if (pattern.is<IRPattern::binding>()) {
           bindingLines = patternTest(pattern, tested, enumName).bindingLines;

@@ -326,20 +326,35 @@ TEST(KotlinSwitch, CasesAfterACatchAllAreLeftOutWithAWarning) {
             "Nicht erreichbarer Fall nach einem Fall, der alles trifft, weggelassen");
 }
 
-// Swift never lets a case follow its default: such cases come from text the
-// parser recovered from, and what they hold untranslated is still counted
-// and marked where the app and the repair count it.
+// What a case left out after a catch-all holds untranslated is counted and
+// marked where the app and the repair count it. Swift lets no case follow
+// its default: one there comes from text the parser recovered from, and is
+// itself Swift the Kotlin leaves out, a place of its own. After a pattern
+// that matches everything, it is Swift's own unreachable case.
 TEST(KotlinSwitch, ACaseLeftOutAfterACatchAllKeepsItsUntranslatedPiecesCounted) {
-  Harness h;
-  const std::string kotlin =
-      h.emit({switchStmt(ident("n"), {caseOf({valuePattern(intLit("7"))}, {exprStmt(ident("x"))}),
-                                      caseOf({}, {exprStmt(ident("y"))}),
-                                      caseOf({valuePattern(IRExpr::unsupported{"case\ncase", 2})}, {}),
-                                      caseOf({valuePattern(IRExpr::unsupported{"return b"})},
-                                             {exprStmt(IRExpr::unsupported{"$ $", 2})}),
-                                      caseOf({valuePattern(intLit("8"))}, {exprStmt(ident("z"))})})});
-  EXPECT_EQ(h.emitter.unsupportedCount, 5);
-  EXPECT_EQ(placeholderPlaces(kotlin), 5) << kotlin;
+  const std::vector<IRSwitchCase> leftOut = {
+      caseOf({valuePattern(IRExpr::unsupported{"case\ncase", 2})}, {}),
+      caseOf({valuePattern(IRExpr::unsupported{"return b"})}, {exprStmt(IRExpr::unsupported{"$ $", 2})}),
+      caseOf({valuePattern(intLit("8"))}, {exprStmt(ident("z"))}),
+      caseOf({}, {exprStmt(ident("w"))}),
+  };
+  const struct {
+    const char* name;
+    IRSwitchCase catchAll;
+    int places;  // the pieces held (5), and one per left-out case after a default
+  } rows[] = {
+      {"after the default", caseOf({}, {exprStmt(ident("y"))}), 5 + 4},
+      {"after a wildcard", caseOf({wildcard()}, {exprStmt(ident("y"))}), 5},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<IRSwitchCase> cases = {caseOf({valuePattern(intLit("7"))}, {exprStmt(ident("x"))}), row.catchAll};
+    cases.insert(cases.end(), leftOut.begin(), leftOut.end());
+    Harness h;
+    const std::string kotlin = h.emit({switchStmt(ident("n"), cases)});
+    EXPECT_EQ(h.emitter.unsupportedCount, row.places);
+    EXPECT_EQ(placeholderPlaces(kotlin), row.places) << kotlin;
+  }
 }
 
 TEST(KotlinSwitch, CaseOfNoModuleEnumerationStaysVisible) {

@@ -2,6 +2,7 @@
 // types written from where the IR holds them, not from copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -55,9 +56,11 @@ TEST(KotlinNesting, AWarningShowsTheTextOfTheBlocksItQuotes) {
       "Nested.swift")}});
   KotlinEmitter emitter(SymbolCollector::collect(merged), "com.example.app");
   emitter.emitFile(merged.files[0]);
-  ASSERT_FALSE(emitter.warnings.empty());
-  const ConversionWarning& warning = emitter.warnings.back();
-  EXPECT_EQ(warning.message, "Nicht erreichbarer Fall nach einem Fall, der alles trifft, weggelassen");
+  const auto unreachable = std::find_if(emitter.warnings.begin(), emitter.warnings.end(), [](const auto& warning) {
+    return warning.message == "Nicht erreichbarer Fall nach einem Fall, der alles trifft, weggelassen";
+  });
+  ASSERT_NE(unreachable, emitter.warnings.end());
+  const ConversionWarning& warning = *unreachable;
   EXPECT_EQ(warning.source.find('\xFF'), std::string::npos) << warning.source;
   EXPECT_NE(warning.source.find("val a = 1"), std::string::npos) << warning.source;
 }

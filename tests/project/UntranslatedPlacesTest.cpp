@@ -295,6 +295,7 @@ TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
       {"#", "#", "#", "#"},
       {"$ $ $", "$ $", "$"},
       {"case", "case", "case"},
+      {"case .a:", "default:"},
   };
   struct Position {
     std::string example;
