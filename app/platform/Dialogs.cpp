@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
@@ -56,6 +57,25 @@ class InterfaceFormats final : public QIdentityProxyModel {
     return QIdentityProxyModel::data(index, role);
   }
 };
+
+// The least width of a box's text.
+constexpr int leastTextWidth = 440;
+
+// How wide a message box's text must be for each of its lines to stand
+// whole: a path breaks at a hyphen or a blank, and an output folder ends
+// in "-Android". No wider than the box may grow on the screen, which
+// QMessageBox keeps to the whole width of a small screen, else 480 less
+// and at most 1000, less room for the icon and the margins: a longer line
+// wraps.
+int wholeLinesWidth(const QLabel& label, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    widest = std::max(widest, label.fontMetrics().horizontalAdvance(line) + 1);
+  }
+  const int screenWidth = label.screen() != nullptr ? label.screen()->availableGeometry().width() : 0;
+  const int boxWidth = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+  return std::clamp(widest, leastTextWidth, std::max(leastTextWidth, boxWidth - 160));
+}
 
 // A box that only its own buttons end: Escape and closing it keep it open.
 class WaitingBox final : public QDialog {
@@ -179,10 +199,10 @@ void WidgetDialogs::warn(QWidget* parent, const QString& title, const QString& t
   box->setText(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"));
   box->setInformativeText(text);
   // What the text names (a file, a folder, an address) can be copied, and
-  // has room to stand on a line of its own, as in the waiting box.
+  // has room to stand whole on a line of its own.
   if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
     informative->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    informative->setMinimumWidth(440);
+    informative->setMinimumWidth(wholeLinesWidth(*informative, text));
   }
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
@@ -210,7 +230,7 @@ bool WidgetDialogs::waitUntil(QWidget* parent, const QString& title, const QStri
   body->setObjectName(QStringLiteral("waitingText"));
   body->setTextFormat(Qt::PlainText);
   body->setWordWrap(true);
-  body->setMinimumWidth(440);
+  body->setMinimumWidth(leastTextWidth);
 
   QPushButton* giveUp = destructiveButton(giveUpLabel, QStringLiteral("giveUpButton"), &box);
   auto* wait = new QPushButton(QStringLiteral("Warten"), &box);

@@ -8,9 +8,11 @@
 namespace tovrane::app {
 
 namespace {
-// Where the thing lies, on a line of its own, so that the user can copy it whole.
-QString findItAt(const QString& sentence, const QString& pronoun, const QString& where) {
-  return sentence + QStringLiteral(" Du findest ") + pronoun + QStringLiteral(" unter:\n") + where;
+// Each sentence on a line of its own, short enough for the box, so that
+// the box breaks none and leaves no word alone on a line; where the thing
+// lies on one more, so that the user can copy it whole.
+QString findItAt(const QString& sentences, const QString& pronoun, const QString& where) {
+  return sentences + QStringLiteral("\nDu findest ") + pronoun + QStringLiteral(" unter:\n") + where;
 }
 }  // namespace
 
@@ -33,7 +35,7 @@ OpenError OpenError::pageNotOpened(const QUrl& page) {
 
 OpenError OpenError::studioNotOpened(const QString& folder, const QUrl& downloadPage) {
   return {QStringLiteral("Android Studio nicht geöffnet"),
-          findItAt(QStringLiteral("Android Studio ließ sich nicht starten, und seine Download-Seite ließ sich nicht "
+          findItAt(QStringLiteral("Android Studio ließ sich nicht starten.\nSeine Download-Seite ließ sich auch nicht "
                                   "öffnen."),
                    QStringLiteral("sie"), downloadPage.toString()) +
               QStringLiteral("\n\nDas Android-Projekt zum Öffnen in Android Studio liegt unter:\n") + folder};

@@ -112,11 +112,11 @@ QPalette lightPalette() {
 }
 
 void applyLook(QApplication& application) {
-  application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  application.setStyle(framingFocusedPickers(QStyleFactory::create(QStringLiteral("Fusion"))));
   // Set explicitly, the palette is not replaced when the system scheme changes.
   application.setPalette(lightPalette());
   application.setFont(font(TextStyle::body));
-  leaveWheelToPages(application);
+  leaveScrollingToPages(application);
 }
 
 QPixmap iconPixmap(const QString& symbol, int size, const QColor& tint, qreal devicePixelRatio) {

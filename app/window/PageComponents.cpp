@@ -111,8 +111,9 @@ ProjectRowContent projectRowContent(const ProjectRecord& record, const QDateTime
   if (content.compiled) {
     content.status = ProjectRowContent::Status::compiled;
     content.statusText = QStringLiteral("kompiliert");
-  } else if (record.convertedPlaceholders() >= 1) {
-    // Placeholders, as every AI figure counts them: the conversion left some.
+  } else if (record.openPlaces() >= 1) {
+    // Open placeholders, as every AI figure counts them, in the Swift red of
+    // what is missing: only while there are any.
     content.status = ProjectRowContent::Status::open;
     content.statusText = QString::number(record.openPlaces()) + QStringLiteral(" offen");
   }

@@ -3,8 +3,12 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOption>
 
 namespace tovrane::app {
 
@@ -32,8 +36,16 @@ bool isPicker(const QObject* object) {
          (qobject_cast<const QAbstractSlider*>(object) != nullptr && qobject_cast<const QScrollBar*>(object) == nullptr);
 }
 
+bool isPageKey(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) {
+    return false;
+  }
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
 // Sees every event of the application; acts only on those of pickers.
-class WheelGuard final : public QObject {
+class ScrollGuard final : public QObject {
  public:
   using QObject::QObject;
 
@@ -49,11 +61,11 @@ class WheelGuard final : public QObject {
       if ((picker->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) {
         picker->setFocusPolicy(Qt::StrongFocus);
       }
-    } else if (event->type() == QEvent::Wheel) {
-      // Ignored, the turn goes on to the picker's parents, up to the page's
-      // scroll area. Focus is no sign that the user aims at the picker: it
-      // stays, unseen, after a click that chose, and the page's scrolling
-      // then brings the picker under the pointer.
+    } else if (event->type() == QEvent::Wheel || isPageKey(event)) {
+      // Ignored, the event goes on to the picker's parents, up to the
+      // page's scroll area, which scrolls. Focus is no sign that the user
+      // aims at the picker: a click that opened its list leaves it there,
+      // and the page's scrolling then brings the picker under the pointer.
       event->ignore();
       return true;
     }
@@ -61,16 +73,39 @@ class WheelGuard final : public QObject {
   }
 };
 
+// Rings every picker that has the focus, as the app's own controls are
+// ringed, in the highlight colour and two wide: the base style's thin
+// outline is hard to see, and it draws one only after Tab.
+class FocusFramingStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if ((option->state & State_HasFocus) && isPicker(widget)) {
+      painter->save();
+      painter->setRenderHint(QPainter::Antialiasing);
+      painter->setPen(QPen(option->palette.color(QPalette::Highlight), 2));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 3, 3);
+      painter->restore();
+    }
+  }
+};
+
 }  // namespace
 
-void leaveWheelToPages(QApplication& application) {
-  const QString name = QStringLiteral("pickerWheelGuard");
+void leaveScrollingToPages(QApplication& application) {
+  const QString name = QStringLiteral("pickerScrollGuard");
   if (application.findChild<QObject*>(name, Qt::FindDirectChildrenOnly) != nullptr) {
     return;
   }
-  auto* guard = new WheelGuard(&application);
+  auto* guard = new ScrollGuard(&application);
   guard->setObjectName(name);
   application.installEventFilter(guard);
 }
+
+QStyle* framingFocusedPickers(QStyle* base) { return new FocusFramingStyle(base); }
 
 }  // namespace tovrane::app

@@ -1,11 +1,12 @@
 #pragma once
 // Drop-down pickers: filling one whose entries stand for ids, and how every
 // picker of the app (drop-down lists, spin boxes, sliders) treats the mouse
-// wheel.
+// wheel, the page keys and the focus.
 #include <QComboBox>
 #include <QStringList>
 
 class QApplication;
+class QStyle;
 
 namespace tovrane::app {
 
@@ -14,12 +15,18 @@ namespace tovrane::app {
 // when they changed, so an open list is not disturbed; no signal is sent.
 void setPickerEntries(QComboBox* picker, const QStringList& texts, const QStringList& ids, const QString& selection);
 
-// From now on no picker of application takes the mouse wheel: a turn over
-// one goes to what holds it (the page, which scrolls), whatever has the
-// focus, so scrolling a page never changes a setting. The wheel moves only
-// through a drop-down's open list, as on the Mac, where the choice still
-// takes a click or Return; keys and clicks change a picker as ever. The
-// wheel gives a picker no focus either. Scroll bars are no pickers.
-void leaveWheelToPages(QApplication& application);
+// From now on no picker of application takes the mouse wheel or the page
+// keys: a turn over one, and Page Up or Page Down while one has the focus,
+// go to what holds it (the page, which scrolls), so scrolling a page never
+// changes a setting. The wheel moves only through a drop-down's open list,
+// as on the Mac, where the choice still takes a click or Return; the other
+// keys and clicks change a picker as ever. The wheel gives a picker no
+// focus either. Scroll bars are no pickers.
+void leaveScrollingToPages(QApplication& application);
+
+// base, drawing a ring round every picker that has the focus, however it
+// got it: a click leaves the focus there too, and the keys then change the
+// picker.
+QStyle* framingFocusedPickers(QStyle* base);
 
 }  // namespace tovrane::app

@@ -1,5 +1,7 @@
 // The conversion report "TOVRANE_BERICHT.md" and ".tovrane/warnings.json".
 #include "core/project/AndroidProjectWriter.hpp"
+
+#include "core/backend/Placeholders.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/Text.hpp"
 #include "core/support/Time.hpp"
@@ -61,8 +63,16 @@ void writeReportText(const ConversionResult& result, std::string_view date, cons
   line("2. Warten, bis Gradle synchronisiert hat (beim ersten Mal einige Minuten).");
   line("3. Oben einen Emulator oder ein Ger\xC3\xA4t w\xC3\xA4hlen und auf \xE2\x96\xB6\xEF\xB8\x8E klicken.");
   line("");
-  line("Stellen, die tovrane nicht automatisch \xC3\xBC" "bersetzen konnte, sind im Code mit `TODO(\"tovrane: \xE2\x80\xA6\")`");
+  // Every mark of an open place as the backend writes it, so that the text
+  // names each mark the figures above count.
+  const std::string anything = "\xE2\x80\xA6";
+  line("Stellen, die tovrane nicht automatisch \xC3\xBC" "bersetzen konnte, sind im Code mit `" +
+       codePlaceholder(anything, 1) + "`");
   line("bzw. als orangefarbener Platzhalter \xE2\x80\x9ENicht \xC3\xBC" "bersetzt\" in der App markiert.");
+  line("");
+  line("Swift-Code, den tovrane nur als Kommentar \xC3\xBC" "bernehmen konnte oder weglassen musste, ist mit");
+  line("`" + untranslatedLine(anything, 1) + "` oder `" + untranslatedNote(anything, 1) + "` vermerkt;");
+  line("diese Vermerke z\xC3\xA4hlen wie die Platzhalter zu den nicht \xC3\xBC" "bersetzten Stellen.");
   if (result.warnings.empty()) return;
 
   line("");

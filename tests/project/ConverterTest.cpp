@@ -1,5 +1,6 @@
 #include "core/project/Converter.hpp"
 
+#include "core/backend/Placeholders.hpp"
 #include "core/ir/IRJson.hpp"
 #include "core/project/AndroidProjectWriter.hpp"
 #include "core/support/Cancelled.hpp"
@@ -17,6 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
+
+// The last line of a report without warnings.
+const std::string reportEnd =
+    "diese Vermerke z\xC3\xA4hlen wie die Platzhalter zu den nicht \xC3\xBC" "bersetzten Stellen.\n";
 
 TEST(Converter, CountsNonEmptyLinesWithCrLfAsOneLineEnd) {
   const struct {
@@ -66,7 +71,7 @@ TEST(Converter, CoverageAndErrorText) {
   EXPECT_STREQ(ConversionError::noSwiftFiles("/x/MyApp/").what(), "Im Ordner MyApp wurden keine Swift-Dateien gefunden.");
 }
 
-TEST(ConversionReport, WithoutWarningsHasTwentyOneLines) {
+TEST(ConversionReport, WithoutWarningsHasTwentyFiveLines) {
   ConversionResult result;
   result.appName = "My *App*";
   result.packageName = "com.example.app";
@@ -79,7 +84,7 @@ TEST(ConversionReport, WithoutWarningsHasTwentyOneLines) {
   result.coverage = 0.29;
   const std::string text = AndroidProjectWriter::reportText(result, "2025-03-01T14:05:09Z");
   const auto lines = text::splitLines(text);
-  ASSERT_EQ(lines.size(), 22u);  // 21 lines and the empty piece after the last line feed
+  ASSERT_EQ(lines.size(), 26u);  // 25 lines and the empty piece after the last line feed
   EXPECT_EQ(lines[0], "# Konvertierungsbericht \xE2\x80\x93 My *App*");
   EXPECT_EQ(lines[2], "Erzeugt von **tovrane** am 2025-03-01T14:05:09Z.");
   EXPECT_EQ(lines[6], "| Swift-Dateien | 3 (120 Zeilen) |");
@@ -87,7 +92,7 @@ TEST(ConversionReport, WithoutWarningsHasTwentyOneLines) {
   EXPECT_EQ(lines[9], "| Bilder / Farben | 2 / 4 |");
   EXPECT_EQ(lines[11], "| Gesch\xC3\xA4tzte Abdeckung | 28 % |");
   EXPECT_EQ(lines[17], "3. Oben einen Emulator oder ein Ger\xC3\xA4t w\xC3\xA4hlen und auf \xE2\x96\xB6\xEF\xB8\x8E klicken.");
-  EXPECT_TRUE(text.ends_with("in der App markiert.\n"));
+  EXPECT_TRUE(text.ends_with(reportEnd));
   for (double coverage : {1.0, 0.0}) {
     result.coverage = coverage;
     EXPECT_NE(AndroidProjectWriter::reportText(result, "d").find(coverage == 1 ? "| 100 % |" : "| 0 % |"),
@@ -97,6 +102,20 @@ TEST(ConversionReport, WithoutWarningsHasTwentyOneLines) {
   result.swiftLines = 1;
   EXPECT_NE(AndroidProjectWriter::reportText(result, "d").find("| Swift-Dateien | 3 (1 Zeile) |\n"),
             std::string::npos);
+}
+
+// The opening names every mark that the backend leaves where Swift was not
+// translated, as it writes them: each counts as an open place in the figures.
+TEST(ConversionReport, TheOpeningShowsEveryMarkOfAnOpenPlace) {
+  const std::string text = AndroidProjectWriter::reportText(ConversionResult{}, "d");
+  const std::string anything = "\xE2\x80\xA6";
+  for (const std::string& mark :
+       {codePlaceholder(anything, 1), untranslatedLine(anything, 1), untranslatedNote(anything, 1)}) {
+    EXPECT_EQ(placeholderPlaces(mark), 1) << mark;
+    // Readable as it stands, the ellipsis not escaped.
+    EXPECT_NE(mark.find(anything), std::string::npos) << mark;
+    EXPECT_NE(text.find("`" + mark + "`"), std::string::npos) << mark << "\n" << text;
+  }
 }
 
 TEST(ConversionReport, GroupsWarningsByFileAndSkipsRepeatsWithinAGroup) {
@@ -116,7 +135,7 @@ TEST(ConversionReport, GroupsWarningsByFileAndSkipsRepeatsWithinAGroup) {
   const std::string expected = "\n## Hinweise\n\n### ContentView.swift\n\n- M2: `" + std::string(140, 'x') +
                                "`\n- M3: `s`\n- M3: `4`\n- M34: ``\n\n### Views/List.swift\n\n- M1: `a b 'c' d`\n"
                                "- M3: `s`\n\n";
-  EXPECT_TRUE(text.ends_with("in der App markiert.\n" + expected)) << text;
+  EXPECT_TRUE(text.ends_with(reportEnd + expected)) << text;
 }
 
 TEST(ProjectManifest, DecodesOnlyCompleteManifests) {

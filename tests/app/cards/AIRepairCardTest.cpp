@@ -283,7 +283,7 @@ class AIRepairCardTest : public QObject {
       // Without a browser the address is told, to open by hand.
       fixture.launcher.openSucceeds = false;
       find(*card, "claudeGuideLink")->click();
-      QCOMPARE(fixture.dialogs.warnings, QStringList{"Seite nicht geöffnet: Die Seite ließ sich nicht im Browser öffnen. "
+      QCOMPARE(fixture.dialogs.warnings, QStringList{"Seite nicht geöffnet: Die Seite ließ sich nicht im Browser öffnen.\n"
                                                      "Du findest sie unter:\nhttps://docs.claude.com/de/docs/claude-code/"
                                                      "setup"});
     }

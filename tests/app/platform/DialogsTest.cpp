@@ -1,4 +1,5 @@
 #include "app/platform/Dialogs.hpp"
+#include "app/platform/OpenError.hpp"
 #include "app/state/Brand.hpp"
 #include "tests/app/AppTest.hpp"
 
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -36,6 +38,22 @@ bool askToClear(const std::function<void(QMessageBox&)>& answer, bool& answered)
   WidgetDialogs dialogs;
   return dialogs.confirm(&window, QStringLiteral("Gesamten Verlauf löschen?"),
                          QStringLiteral("Die erzeugten Android-Projekte bleiben erhalten."), QStringLiteral("Löschen"));
+}
+
+// How many lines text takes in font where lines are width wide, broken between words as a label breaks them.
+int linesTaken(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  int lines = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    ++lines;
+  }
+  layout.endLayout();
+  return lines;
 }
 
 QPushButton* button(const QMessageBox& box, const QString& text) {
@@ -82,6 +100,60 @@ class DialogsTest : public QObject {
     }, answered);
     QVERIFY(answered);
     QVERIFY(!confirmed);
+  }
+
+  // A request that the desktop did not carry out, told in a box: each
+  // sentence of the text, and each place it names, stands whole on a line
+  // of its own, so that no word is left alone on a line (a path breaks at a
+  // hyphen or a blank, and an output folder ends in "-Android").
+  void aFailedOpenShowsEachSentenceWhole_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("places");
+    const QString project = QStringLiteral("/home/ich/Projekte/Demo-Android");
+    const QString deep = QStringLiteral("/home/ich/Projekte/Kunden/Wetterdienst/Version 2/Wetterdienst-Android");
+    const QString report = project + QStringLiteral("/TOVRANE_BERICHT.md");
+    const QUrl download(QStringLiteral("https://developer.android.com/studio"));
+    const struct {
+      const char* name;
+      OpenError error;
+      QStringList places;
+    } errors[] = {
+        {"folder not shown", OpenError::folderNotShown(project), {project}},
+        {"folder deep down not shown", OpenError::folderNotShown(deep), {deep}},
+        {"report not opened", OpenError::reportNotOpened(report), {report}},
+        {"page not opened", OpenError::pageNotOpened(download), {download.toString()}},
+        {"Android Studio not opened", OpenError::studioNotOpened(project, download), {download.toString(), project}},
+    };
+    for (const auto& [name, error, places] : errors) {
+      QTest::newRow(name) << error.title() << error.text() << places;
+    }
+  }
+  void aFailedOpenShowsEachSentenceWhole() {
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QStringList, places);
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    WidgetDialogs().warn(&window, title, text);
+    auto* box = window.findChild<QMessageBox*>();
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box, test::patienceMs));
+    QCoreApplication::processEvents();
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    test::capture(box, QStringLiteral("open-failed-") + name);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const int width = label->contentsRect().width();
+    for (const QString& place : places) QVERIFY(lines.contains(place));
+    for (const QString& line : lines) {
+      QVERIFY2(linesTaken(line, label->font(), width) <= 1,
+               qPrintable(QStringLiteral("wraps at %1: %2").arg(width).arg(line)));
+    }
+    box->close();
   }
 
   void onlyTheDestructiveButtonConfirms() {

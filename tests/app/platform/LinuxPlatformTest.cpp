@@ -86,7 +86,7 @@ class LinuxPlatformTest : public QObject {
     const std::optional<OpenError> failed = platform.reveal(QStringLiteral("/home/ich/Projekte/Demo-Android"));
     QVERIFY(failed);
     QCOMPARE(failed->title(), QStringLiteral("Ordner nicht gezeigt"));
-    QCOMPARE(failed->text(), QStringLiteral("Der Ordner ließ sich nicht im Dateimanager zeigen. Du findest ihn "
+    QCOMPARE(failed->text(), QStringLiteral("Der Ordner ließ sich nicht im Dateimanager zeigen.\nDu findest ihn "
                                             "unter:\n/home/ich/Projekte/Demo-Android"));
   }
 

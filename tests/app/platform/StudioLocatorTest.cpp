@@ -120,7 +120,7 @@ class StudioLocatorTest : public QObject {
 
     // Neither Android Studio nor a browser: installed or not, the same words.
     const QString told = QStringLiteral(
-        "Android Studio ließ sich nicht starten, und seine Download-Seite ließ sich nicht öffnen. Du findest sie "
+        "Android Studio ließ sich nicht starten.\nSeine Download-Seite ließ sich auch nicht öffnen.\nDu findest sie "
         "unter:\nhttps://developer.android.com/studio\n\nDas Android-Projekt zum Öffnen in Android Studio liegt "
         "unter:\n/work/X");
     launcher.openSucceeds = false;

@@ -285,7 +285,7 @@ class ContentViewTest : public QObject {
     fixture.platform.opensSucceed = false;
     menuItem(*menu, "revealAction")->trigger();
     QCOMPARE(fixture.dialogs.warnings, revealEnabled ? QStringList{"Ordner nicht gezeigt: Der Ordner ließ sich nicht im "
-                                                                   "Dateimanager zeigen. Du findest ihn unter:\n" +
+                                                                   "Dateimanager zeigen.\nDu findest ihn unter:\n" +
                                                                    record.outputPath}
                                                      : QStringList{});
   }

@@ -72,8 +72,10 @@ const std::vector<RowCase>& rowCases() {
       {"compiled, places left", wetter(repair(3, true)), true, Status::compiled, "kompiliert", "90 %"},
       {"compiled, nothing left", wetter(repair(0, true)), true, Status::compiled, "kompiliert", "100 %"},
       {"repair left 1", wetter(repair(1, false)), false, Status::open, "1 offen", "96 %"},
-      {"repair left 0 without compiling", wetter(repair(0, false)), false, Status::open, "0 offen", "100 %"},
-      {"repair left 0, no compile check", wetter(repair(0, std::nullopt)), false, Status::open, "0 offen", "100 %"},
+      // A count in the Swift red only for places still open: none left is no failure.
+      {"repair left 0 without compiling", wetter(repair(0, false)), false, Status::none, "", "100 %"},
+      {"repair left 0, no compile check", wetter(repair(0, std::nullopt)), false, Status::none, "", "100 %"},
+      {"a hand-edited count below 0", wetter(repair(-1, false)), false, Status::none, "", "100 %"},
       {"no places", wetter(std::nullopt, 0), false, Status::none, "", "87 %"},
       // Open places are placeholders in the files: the conversion's until a repair left its own.
       {"two of four places are placeholders", withTwoPlaceholders(), false, Status::open, "2 offen", "87 %"},
@@ -227,6 +229,9 @@ class PageComponentsTest : public QObject {
     records.back().name = QStringLiteral("Kaputt");
     records.back().swiftFiles = 1;
     records.back().date = test::fixedNow().addSecs(-20);
+    // Repaired, nothing left open, not compiled.
+    records.push_back(wetter(repair(0, false)));
+    records.back().name = QStringLiteral("Repariert");
 
     auto* rows = new QWidget;
     auto* column = new QVBoxLayout(rows);

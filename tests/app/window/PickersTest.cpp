@@ -11,10 +11,15 @@
 #include "tests/app/fakes/FakeUpdates.hpp"
 #include "tests/app/fakes/PageServices.hpp"
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QSpinBox>
 #include <QWheelEvent>
@@ -80,8 +85,7 @@ struct Pages {
 };
 
 // One picker of the table: the page that holds it, its name there, and
-// what it decides, which the wheel must leave alone unless the user gave
-// the picker the focus.
+// what it decides, which neither the wheel nor the page keys may change.
 struct PickerCase {
   std::function<std::unique_ptr<QWidget>(Pages&)> page;
   const char* name;
@@ -157,7 +161,7 @@ const std::map<QString, PickerCase>& pickerCases() {
   return cases;
 }
 
-// What the user did with the picker before the wheel turns over it.
+// What the user did with the picker before the wheel turns or a key comes.
 enum class Way {
   none,
   // The program moved the focus there.
@@ -165,11 +169,40 @@ enum class Way {
   tab,
   // A click opened its list (a spin box has none), closed again unchanged.
   clickedAndClosed,
-  // The same; then, the pointer resting above the picker, a notch scrolled the page and brought the picker under it.
+  // A click opened its list, and the keys chose the next entry there (a
+  // spin box, which has no list: the Up key after the click).
+  clickedAndChose,
+  // The same as clickedAndClosed; then, the pointer resting above the picker, a notch scrolled the page and brought
+  // the picker under it.
   scrolledUnderPointer,
   // The same click; then one on the page's background beside the picker.
   backgroundClicked,
 };
+
+}  // namespace
+
+// Before the rows read it.
+Q_DECLARE_METATYPE(Way)
+
+namespace {
+
+// How a row names each way.
+constexpr std::pair<Way, const char*> wayNames[] = {
+    {Way::none, "without focus"},
+    {Way::program, "focus moved there by the program"},
+    {Way::tab, "reached with Tab"},
+    {Way::clickedAndClosed, "clicked and closed"},
+    {Way::clickedAndChose, "clicked and chose"},
+    {Way::scrolledUnderPointer, "clicked and closed, then the page scrolled it under the pointer"},
+    {Way::backgroundClicked, "clicked, then the background clicked"},
+};
+
+const char* nameOf(Way way) {
+  for (const auto& [each, name] : wayNames) {
+    if (each == way) return name;
+  }
+  return "";
+}
 
 // Turns the wheel one notch towards the user at inWindow, as the window
 // system delivers it: to what lies there, whose parents get it when it declines.
@@ -198,109 +231,253 @@ bool isOrHolds(const QWidget& widget, const QWidget* other) {
 // Where in its window the middle of widget is.
 QPoint middleOf(const QWidget& widget) { return widget.mapTo(widget.window(), widget.rect().center()); }
 
+// One picker of the table on its page, in an active window 720 × 320: its
+// entries there and the one chosen neither the first nor the last, shown
+// with room for a notch of the wheel above it, nothing focused until the
+// user reached it in the way of the row.
+struct ShownPicker {
+  const PickerCase* c = nullptr;
+  std::unique_ptr<QWidget> page;
+  QScrollArea* area = nullptr;
+  QScrollBar* bar = nullptr;
+  QWidget* control = nullptr;
+  int notch = 0;
+  Way way = Way::none;
+};
+
+// Does what way says to the shown picker; it then has the focus, unless
+// the way took it away again or never gave it.
+void reach(ShownPicker& shown, Way way) {
+  QWidget& control = *shown.control;
+  switch (way) {
+    case Way::none:
+      return;
+    case Way::program:
+      control.setFocus(Qt::OtherFocusReason);
+      break;
+    case Way::tab:
+      control.setFocus(Qt::TabFocusReason);
+      break;
+    case Way::clickedAndClosed:
+    case Way::clickedAndChose:
+    case Way::scrolledUnderPointer:
+    case Way::backgroundClicked: {
+      clickAt(*shown.page, middleOf(control));
+      auto* list = qobject_cast<QComboBox*>(&control);
+      if (way == Way::clickedAndChose) {
+        // The keys go to the open list, or to the spin box that has none.
+        QWidget* keys = list != nullptr ? static_cast<QWidget*>(list->view()) : &control;
+        QVERIFY(keys->isVisible());
+        QTest::keyClick(keys, list != nullptr ? Qt::Key_Down : Qt::Key_Up);
+        if (list != nullptr) QTest::keyClick(keys, Qt::Key_Return);
+      } else if (list != nullptr) {
+        list->hidePopup();
+      }
+      if (list != nullptr) {
+        // The list closed; the window is active again after it.
+        QVERIFY(!list->view()->isVisible());
+        QVERIFY(activate(*shown.page));
+      }
+      break;
+    }
+  }
+  QVERIFY(control.hasFocus());
+  if (way == Way::backgroundClicked) {
+    // In the page's margin, level with the picker.
+    const QPoint beside(shown.area->widget()->mapTo(shown.page.get(), QPoint(4, 0)).x(), middleOf(control).y());
+    QCOMPARE(shown.page->childAt(beside), shown.area->widget());
+    clickAt(*shown.page, beside);
+    QVERIFY(!control.hasFocus());
+  }
+}
+
+// Shows the picker of the current row and reaches it in the row's way.
+void showPicker(Pages& pages, ShownPicker& shown) {
+  QFETCH(QString, picker);
+  QFETCH(Way, way);
+  shown.way = way;
+  QTRY_VERIFY(pages.tools.known());
+  shown.c = &pickerCases().at(picker);
+  shown.page = shown.c->page(pages);
+  shown.page->resize(720, 320);
+  // Active, as a user's window is: focus changes reach the widgets.
+  QVERIFY(activate(*shown.page));
+  shown.area = shown.page->findChild<QScrollArea*>();
+  if (shown.area == nullptr) shown.area = qobject_cast<QScrollArea*>(shown.page.get());
+  QVERIFY(shown.area);
+  shown.bar = shown.area->verticalScrollBar();
+  shown.control = shown.page->findChild<QWidget*>(QString::fromUtf8(shown.c->name));
+  QVERIFY(shown.control);
+  if (auto* list = qobject_cast<QComboBox*>(shown.control)) {
+    QTRY_COMPARE(list->count(), 3);
+    QVERIFY(list->currentIndex() >= 0 && list->currentIndex() < 2);
+  }
+  shown.notch = std::min(shown.bar->singleStep() * QApplication::wheelScrollLines(), shown.bar->pageStep());
+  shown.area->ensureWidgetVisible(shown.control, 0, shown.notch + 20);
+  QCoreApplication::processEvents();
+  // The window gave its first control the focus; the user's last click went elsewhere.
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  reach(shown, shown.way);
+}
+
+// Rows for every picker of the table reached in each of ways, each with
+// every one of keys when there are any.
+void addPickerRows(std::initializer_list<Way> ways, std::initializer_list<std::pair<const char*, Qt::Key>> keys = {}) {
+  QTest::addColumn<QString>("picker");
+  QTest::addColumn<Way>("way");
+  if (keys.size() > 0) QTest::addColumn<int>("key");
+  for (const auto& [picker, unused] : pickerCases()) {
+    for (const Way way : ways) {
+      if (keys.size() == 0) QTest::addRow("%s, %s", qPrintable(picker), nameOf(way)) << picker << way;
+      for (const auto& [keyName, key] : keys) {
+        QTest::addRow("%s, %s, then %s", qPrintable(picker), nameOf(way), keyName) << picker << way << int(key);
+      }
+    }
+  }
+}
+
+// A key that changes the picker: towards an entry it can still reach.
+Qt::Key changingKey(const QWidget& control) {
+  if (const auto* list = qobject_cast<const QComboBox*>(&control)) {
+    return list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up;
+  }
+  return Qt::Key_Up;
+}
+
+// The part of two pictures of one size in which they differ.
+QRect changedPart(const QImage& one, const QImage& other) {
+  QRect changed;
+  for (int y = 0; y < one.height(); ++y) {
+    for (int x = 0; x < one.width(); ++x) {
+      if (one.pixel(x, y) != other.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    }
+  }
+  return changed;
+}
+
 }  // namespace
 
-Q_DECLARE_METATYPE(Way)
-
-// No picker changes by the wheel however the user came to it: the wheel
-// scrolls the page. Keys still change it.
+// No picker changes by the wheel or the page keys, however the user came
+// to it: they scroll the page. The other keys still change it, and a
+// picker with the focus shows it.
 class PickersTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void wheelChangesAPickerOnlyWithTheUsersFocus_data() {
-    QTest::addColumn<QString>("picker");
-    QTest::addColumn<Way>("way");
-    const std::pair<const char*, Way> ways[] = {
-        {"without focus", Way::none},
-        {"focus moved there by the program", Way::program},
-        {"reached with Tab", Way::tab},
-        {"clicked and closed", Way::clickedAndClosed},
-        {"clicked and closed, then the page scrolled it under the pointer", Way::scrolledUnderPointer},
-        {"clicked, then the background clicked, then the wheel over it", Way::backgroundClicked}};
-    for (const auto& [picker, unused] : pickerCases()) {
-      for (const auto& [name, way] : ways) {
-        QTest::addRow("%s, %s", qPrintable(picker), name) << picker << way;
+  // Every picker on the pages and cards of the table has rows of its own.
+  void theTableHoldsEveryPickerOfItsPages() {
+    QSet<QString> inTable;
+    QSet<QString> onPages;
+    for (const auto& [unused, c] : pickerCases()) {
+      inTable.insert(QString::fromUtf8(c.name));
+      Pages pages;
+      QTRY_VERIFY(pages.tools.known());
+      const std::unique_ptr<QWidget> page = c.page(pages);
+      for (const QWidget* widget : page->findChildren<QWidget*>()) {
+        const bool picker = qobject_cast<const QComboBox*>(widget) != nullptr ||
+                            qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+                            (qobject_cast<const QAbstractSlider*>(widget) != nullptr &&
+                             qobject_cast<const QScrollBar*>(widget) == nullptr);
+        if (picker) onPages.insert(widget->objectName());
       }
     }
+    QCOMPARE(onPages, inTable);
+  }
+
+  void wheelChangesAPickerOnlyWithTheUsersFocus_data() {
+    addPickerRows({Way::none, Way::program, Way::tab, Way::clickedAndClosed, Way::clickedAndChose,
+                   Way::scrolledUnderPointer, Way::backgroundClicked});
   }
   void wheelChangesAPickerOnlyWithTheUsersFocus() {
-    QFETCH(QString, picker);
-    QFETCH(Way, way);
-    const PickerCase& c = pickerCases().at(picker);
     Pages pages;
-    QTRY_VERIFY(pages.tools.known());
-    const std::unique_ptr<QWidget> page = c.page(pages);
-    page->resize(720, 320);
-    // Active, as a user's window is: focus changes reach the widgets.
-    QVERIFY(activate(*page));
-    auto* area = page->findChild<QScrollArea*>();
-    if (area == nullptr) area = qobject_cast<QScrollArea*>(page.get());
-    QVERIFY(area);
-    QScrollBar* bar = area->verticalScrollBar();
-    auto* control = page->findChild<QWidget*>(QString::fromUtf8(c.name));
-    QVERIFY(control);
-    // Its entries are there and the one chosen is neither the first nor the last.
-    if (auto* list = qobject_cast<QComboBox*>(control)) {
-      QTRY_COMPARE(list->count(), 3);
-      QVERIFY(list->currentIndex() >= 0 && list->currentIndex() < 2);
-    }
-    // Shown with room for a notch of the wheel above it.
-    const int notch = std::min(bar->singleStep() * QApplication::wheelScrollLines(), bar->pageStep());
-    area->ensureWidgetVisible(control, 0, notch + 20);
-    QCoreApplication::processEvents();
-
-    // The window gave its first control the focus; the user's last click went elsewhere.
-    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-    switch (way) {
-      case Way::none:
-        break;
-      case Way::program:
-        control->setFocus(Qt::OtherFocusReason);
-        break;
-      case Way::tab:
-        control->setFocus(Qt::TabFocusReason);
-        break;
-      case Way::clickedAndClosed:
-      case Way::scrolledUnderPointer:
-      case Way::backgroundClicked:
-        clickAt(*page, middleOf(*control));
-        // A drop-down list opens its list, closed here unchanged; the window is active again after it.
-        if (auto* list = qobject_cast<QComboBox*>(control)) {
-          list->hidePopup();
-          QVERIFY(activate(*page));
-        }
-        QVERIFY(control->hasFocus());
-        break;
-    }
-    if (way == Way::backgroundClicked) {
-      // In the page's margin, level with the picker.
-      const QPoint beside(area->widget()->mapTo(page.get(), QPoint(4, 0)).x(), middleOf(*control).y());
-      QCOMPARE(page->childAt(beside), area->widget());
-      clickAt(*page, beside);
-      QVERIFY(!control->hasFocus());
-    }
-    const QString before = c.state(pages, *control);
-    QPoint pointer = middleOf(*control);
-    if (way == Way::scrolledUnderPointer) {
-      pointer -= QPoint(0, notch);
-      QVERIFY(!isOrHolds(*control, page->childAt(pointer)));
+    ShownPicker shown;
+    showPicker(pages, shown);
+    if (QTest::currentTestFailed()) return;
+    QWidget& control = *shown.control;
+    QScrollBar* bar = shown.bar;
+    const QString before = shown.c->state(pages, control);
+    QPoint pointer = middleOf(control);
+    if (shown.way == Way::scrolledUnderPointer) {
+      pointer -= QPoint(0, shown.notch);
+      QVERIFY(!isOrHolds(control, shown.page->childAt(pointer)));
       const int value = bar->value();
-      turnWheelAt(*page, pointer);
-      QCOMPARE(bar->value(), value + notch);
-      QVERIFY(isOrHolds(*control, page->childAt(pointer)));
+      turnWheelAt(*shown.page, pointer);
+      QCOMPARE(bar->value(), value + shown.notch);
+      QVERIFY(isOrHolds(control, shown.page->childAt(pointer)));
     }
 
     const int scrolled = bar->value();
     QVERIFY(scrolled < bar->maximum());
-    turnWheelAt(*page, pointer);
+    turnWheelAt(*shown.page, pointer);
     QCoreApplication::processEvents();
-    QCOMPARE(c.state(pages, *control), before);
+    QCOMPARE(shown.c->state(pages, control), before);
     QVERIFY(bar->value() > scrolled);
 
     // Keys change it as ever.
-    QTest::keyClick(control, qobject_cast<QComboBox*>(control) ? Qt::Key_Down : Qt::Key_Up);
-    QVERIFY2(c.state(pages, *control) != before, qPrintable(before));
+    QTest::keyClick(&control, changingKey(control));
+    QVERIFY2(shown.c->state(pages, control) != before, qPrintable(before));
+  }
+
+  // Page Down and Page Up go to the picker that holds the focus, which a
+  // click leaves there: they scroll the page by a page and leave the
+  // picker's choice alone.
+  void pageKeysScrollThePageAndNeverChangeAPicker_data() {
+    addPickerRows({Way::clickedAndClosed, Way::clickedAndChose, Way::tab},
+                  {{"Page Down", Qt::Key_PageDown}, {"Page Up", Qt::Key_PageUp}});
+  }
+  void pageKeysScrollThePageAndNeverChangeAPicker() {
+    QFETCH(int, key);
+    Pages pages;
+    ShownPicker shown;
+    showPicker(pages, shown);
+    if (QTest::currentTestFailed()) return;
+    QWidget& control = *shown.control;
+    const QString before = shown.c->state(pages, control);
+    // Halfway down the page, with room to scroll either way.
+    QScrollBar* bar = shown.bar;
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    QVERIFY(scrolled >= bar->pageStep() && scrolled + bar->pageStep() <= bar->maximum());
+
+    QTest::keyClick(&control, Qt::Key(key));
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.c->state(pages, control), before);
+    QCOMPARE(bar->value(), scrolled + (key == Qt::Key_PageDown ? bar->pageStep() : -bar->pageStep()));
+    // The focus stays, and the other keys change the picker as ever.
+    QVERIFY(control.hasFocus());
+    QTest::keyClick(&control, changingKey(control));
+    QVERIFY2(shown.c->state(pages, control) != before, qPrintable(before));
+  }
+
+  // However the picker got the focus, a frame round it shows it.
+  void aFocusedPickerShowsItsFocus_data() {
+    addPickerRows({Way::program, Way::tab, Way::clickedAndClosed, Way::clickedAndChose});
+  }
+  void aFocusedPickerShowsItsFocus() {
+    Pages pages;
+    ShownPicker shown;
+    showPicker(pages, shown);
+    if (QTest::currentTestFailed()) return;
+    QWidget& control = *shown.control;
+    const QImage focused = control.grab().toImage();
+    if (shown.way == Way::clickedAndClosed) {
+      const QRegularExpression notLetters(QStringLiteral("[^A-Za-z]+"));
+      const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(notLetters, QStringLiteral("-"));
+      capture(shown.page.get(), QStringLiteral("picker-focused-") + name);
+    }
+    // The page takes the focus, as a click on its background does.
+    shown.area->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!control.hasFocus());
+    const QImage unfocused = control.grab().toImage();
+    QCOMPARE(focused.size(), unfocused.size());
+    // Round the picker, not only a caret in its text.
+    const QRect changed = changedPart(focused, unfocused);
+    QVERIFY2(changed.width() >= focused.width() * 3 / 4 && changed.height() >= focused.height() * 3 / 4,
+             qPrintable(QStringLiteral("changed %1×%2 of %3×%4")
+                            .arg(changed.width())
+                            .arg(changed.height())
+                            .arg(focused.width())
+                            .arg(focused.height())));
   }
 };
 

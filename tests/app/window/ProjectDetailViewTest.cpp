@@ -330,13 +330,13 @@ class ProjectDetailViewTest : public QObject {
     QTest::addColumn<QString>("told");  // %1: the output folder
     const std::pair<const char*, const char*> failures[] = {
         {"openInStudioButton",
-         "Android Studio nicht geöffnet: Android Studio ließ sich nicht starten, und seine Download-Seite ließ sich "
-         "nicht öffnen. Du findest sie unter:\nhttps://studio.example\n\nDas Android-Projekt zum Öffnen in Android "
+         "Android Studio nicht geöffnet: Android Studio ließ sich nicht starten.\nSeine Download-Seite ließ sich "
+         "auch nicht öffnen.\nDu findest sie unter:\nhttps://studio.example\n\nDas Android-Projekt zum Öffnen in Android "
          "Studio liegt unter:\n%1"},
         {"revealButton",
-         "Ordner nicht gezeigt: Der Ordner ließ sich nicht im Dateimanager zeigen. Du findest ihn unter:\n%1"},
+         "Ordner nicht gezeigt: Der Ordner ließ sich nicht im Dateimanager zeigen.\nDu findest ihn unter:\n%1"},
         {"reportButton",
-         "Bericht nicht geöffnet: Der Bericht ließ sich nicht öffnen. Du findest ihn unter:\n%1/TOVRANE_BERICHT.md"}};
+         "Bericht nicht geöffnet: Der Bericht ließ sich nicht öffnen.\nDu findest ihn unter:\n%1/TOVRANE_BERICHT.md"}};
     for (const auto& [button, told] : failures) {
       QTest::addRow("%s opens", button) << button << true << QString();
       QTest::addRow("%s fails", button) << button << false << QString::fromUtf8(told);
