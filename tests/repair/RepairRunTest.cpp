@@ -241,12 +241,14 @@ TEST(RepairRun, AQuotedDeclarationIsRepairedLikeAPlaceholder) {
     w.install(output, {});
     const AIRepairResult result = w.make(output).run();
 
-    EXPECT_FALSE(w.modelRequests().empty());
+    ASSERT_FALSE(w.modelRequests().empty());
     EXPECT_NE(userTextOf(w.modelRequests().front()).find("@implementation RecipeStore"), std::string::npos);
-    EXPECT_EQ(w.log.only<Progress>().front(), (Progress{0, conversion.unsupportedCount}));
+    const std::vector<Progress> progress = w.log.only<Progress>();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), (Progress{0, conversion.unsupportedCount}));
     const int left = translated ? 0 : conversion.unsupportedCount;
     EXPECT_EQ(result.remainingPlaceholders, left);
-    EXPECT_EQ(w.log.only<Progress>().back(), (Progress{conversion.unsupportedCount - left, conversion.unsupportedCount}));
+    EXPECT_EQ(progress.back(), (Progress{conversion.unsupportedCount - left, conversion.unsupportedCount}));
     EXPECT_EQ(text::trimNewlines(files::readFile(store)), text::trimNewlines(answer));
     EXPECT_NE(files::readFile(output / "TOVRANE_BERICHT.md").find("- Verbleibende Platzhalter: " + std::to_string(left) + "\n"),
               std::string::npos);
