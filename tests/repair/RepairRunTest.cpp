@@ -785,24 +785,41 @@ TEST(RepairRun, AProviderFailingThroughAllRetriesIsGivenUpAPassingFaultIsNot) {
 // server that failed through a request's retries: it fails only its file,
 // and the tool repairs the others.
 TEST(RepairRun, AFailedClaudeCodeRunGivesNothingUp) {
-  RepairProject project(manyFiles(9));
-  World w;
-  const fs::path state = w.build.machine.root() / "claude-state";
-  files::createDirectories(state);
-  const std::string answer = json::dumpCompact(Json{{"type", "result"}, {"result", fenced(repairedKotlin())}});
-  FakeTool claude;
-  // The first run fails, every later one answers.
-  claude.body = "if mkdir " + shellQuote((state / "failed").string()) + " 2>/dev/null; then\n" +
-                R"(  printf '%s' '{"type":"result","is_error":true,"result":"Tool crashed"}'; exit 1)" +
-                "\nfi\nprintf '%s' " + shellQuote(answer);
-  const auto tool = w.build.machine.tool("/opt/claude/claude", claude);
-  w.options = AIRepairOptions({}, std::nullopt, std::nullopt);
-  w.options.claudeCodePath = tool.program.string();
-  const AIRepairResult result = w.make(project.project).run();
+  struct Case {
+    const char* name;
+    Json failedRun;  // what the first run prints
+    std::string log;
+  };
+  const std::vector<Case> cases = {
+      {"the tool's own failure", Json{{"type", "result"}, {"is_error", true}, {"result", "Tool crashed"}},
+       "F1000.kt: KI-API-Fehler 500: Tool crashed"},
+      {"the API overloaded",
+       Json{{"type", "result"},
+            {"is_error", true},
+            {"result", R"(API Error: 529 {"type":"error","error":{"type":"overloaded_error"}})"},
+            {"api_error_status", 529}},
+       "F1000.kt: Claude Code ist überlastet oder gestört (Fehler 529). Ein neuer Versuch später kann gelingen."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepairProject project(manyFiles(9));
+    World w;
+    const fs::path state = w.build.machine.root() / "claude-state";
+    files::createDirectories(state);
+    const std::string answer = json::dumpCompact(Json{{"type", "result"}, {"result", fenced(repairedKotlin())}});
+    FakeTool claude;
+    // The first run fails, every later one answers.
+    claude.body = "if mkdir " + shellQuote((state / "failed").string()) + " 2>/dev/null; then\n  printf '%s' " +
+                  shellQuote(json::dumpCompact(c.failedRun)) + "; exit 1\nfi\nprintf '%s' " + shellQuote(answer);
+    const auto tool = w.build.machine.tool("/opt/claude/claude", claude);
+    w.options = AIRepairOptions({}, std::nullopt, std::nullopt);
+    w.options.claudeCodePath = tool.program.string();
+    const AIRepairResult result = w.make(project.project).run();
 
-  EXPECT_EQ(result.filesRepaired, 8);
-  EXPECT_EQ(result.log, std::vector<std::string>{"F1000.kt: KI-API-Fehler 500: Tool crashed"});
-  EXPECT_EQ(tool.calls().size(), 9u);
+    EXPECT_EQ(result.filesRepaired, 8);
+    EXPECT_EQ(result.log, std::vector<std::string>{c.log});
+    EXPECT_EQ(tool.calls().size(), 9u);
+  }
 }
 
 // ---- Cancelling
