@@ -74,7 +74,10 @@ const Regex& credentialPattern() {
 
 // The provider as the subject of a sentence.
 std::string serverName(AIProvider provider) {
-  return provider == AIProvider::local ? "Das lokale Modell" : std::string(displayName(provider));
+  if (provider == AIProvider::local) return "Das lokale Modell";
+  // What fails there is the tool, whatever the subscription allows.
+  if (provider == AIProvider::claudeCode) return "Claude Code";
+  return std::string(displayName(provider));
 }
 
 std::string httpDescription(int status, const std::string& body) {

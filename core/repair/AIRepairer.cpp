@@ -19,21 +19,28 @@ namespace fs = std::filesystem;
 constexpr std::size_t examplesBudget = 6000;
 constexpr std::size_t maxErrorLinesInPrompt = 80;
 
-// The provider cannot serve this run any more: no credit, a rejected key, an
-// unknown model, the subscription's limit, a cloud provider's rate limit or
-// quota that outlasted all the retries of a request (every request to it
-// would wait out the same back-off, minutes long, and fail again), or a
-// server that stayed overloaded or failing through all of them. The client
-// retries every 5xx of an HTTP provider and every 429 of a cloud one; the
-// local server's 429 was not retried, and a failed run of the Claude Code
-// tool, told as a 500, is one answer and was not retried either.
-bool retiresProvider(const AIRepairError& error, AIProvider provider) {
-  if (error.kind() != AIRepairError::Kind::http) return false;
+// What a rung's failure gives up for the rest of the run.
+enum class GivenUp { nothing, model, provider };
+
+// A cloud provider's rate limit or quota that outlasted all the retries of a
+// request, or asked for a longer wait than any of them, gives up its model:
+// the providers count them per model, so the provider's other models may
+// well answer, but every request to this one would wait out the same
+// back-off, minutes long, and fail again. The provider cannot serve this run
+// any more after no credit, a rejected key, an unknown model, the
+// subscription's limit, or a server that stayed overloaded or failing
+// through all the retries. The client retries every 5xx of an HTTP provider
+// and every 429 of a cloud one; the local server's 429 was not retried, and
+// a failed run of the Claude Code tool, told by its status, is one answer
+// and was not retried either.
+GivenUp givenUpBy(const AIRepairError& error, AIProvider provider) {
+  if (error.kind() != AIRepairError::Kind::http) return GivenUp::nothing;
   const int status = error.status();
   const auto holds = [&](std::string_view word) { return error.detail().find(word) != std::string::npos; };
-  return (status == 400 && holds("credit")) || status == 401 || status == 403 || status == 404 ||
-         (status == 429 && (isCloud(provider) || holds("Abo-Limit"))) ||
-         (status >= 500 && provider != AIProvider::claudeCode);
+  if (status == 429 && isCloud(provider)) return GivenUp::model;
+  const bool retired = (status == 400 && holds("credit")) || status == 401 || status == 403 || status == 404 ||
+                       (status == 429 && holds("Abo-Limit")) || (status >= 500 && provider != AIProvider::claudeCode);
+  return retired ? GivenUp::provider : GivenUp::nothing;
 }
 
 constexpr std::string_view localTooSlow = "lokales Modell zu langsam";
@@ -187,25 +194,32 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     Turn::Hold turn(tier.provider == AIProvider::local ? &localTurn_ : nullptr, stop_.get_token());
     {
       std::lock_guard lock(mutex_);
-      // A skipped rung fails for the reason its provider was given up.
-      if (const auto dead = deadProviders_.find(tier.provider); dead != deadProviders_.end()) {
-        last = dead->second;
+      // A skipped rung fails for the reason its model or provider was given up.
+      if (const AIRepairError* reason = givenUp(tier)) {
+        last = *reason;
         continue;
       }
     }
-    const auto failRung = [&](const AIRepairError& error, bool retire) {
+    const auto failRung = [&](const AIRepairError& error, GivenUp scope) {
       last = error;
-      if (retire) {
+      if (scope != GivenUp::nothing) {
         std::lock_guard lock(mutex_);
-        deadProviders_.try_emplace(tier.provider, error);
+        if (scope == GivenUp::model) deadModels_.try_emplace({tier.provider, tier.model}, error);
+        else deadProviders_.try_emplace(tier.provider, error);
       }
       if (i + 1 < rungs) emit(repair_event::Escalated{name, ladder_[i + 1].label()});
+    };
+    // While a rate limit holds the request back, the status says who asked
+    // for the wait; then it tells the run's work again.
+    const auto heldBack = [&](bool held) {
+      emit(repair_event::Status{held ? std::string(displayName(tier.provider)) + " bittet zu warten …"
+                                     : workStatus()});
     };
     const bool compact = tier.provider == AIProvider::local || tier.provider == AIProvider::claudeCode;
     const APIClient::SystemBlocks& blocks = compact ? compactSystem() : system();
     std::string repaired;
     try {
-      const APIClient::Reply reply = client_.send(tier, blocks, user, stop_.get_token());
+      const APIClient::Reply reply = client_.send(tier, blocks, user, stop_.get_token(), heldBack);
       turn.release();
       record(reply, tier);
       std::optional<std::string> extracted = extractKotlin(reply.text);
@@ -215,7 +229,7 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
       files::writeAtomic(*inside, *extracted);
       repaired = std::move(*extracted);
     } catch (const AIRepairError& error) {
-      failRung(error, retiresProvider(error, tier.provider));
+      failRung(error, givenUpBy(error, tier.provider));
       continue;
     } catch (const http::HttpError& error) {
       // No answer is a failed answer: the next rung, on another provider,
@@ -226,9 +240,9 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
       // time after the same wait. It is given up for the run.
       if (tier.provider == AIProvider::local) {
         const auto [failure, retire] = localFailure(error);
-        failRung(failure, retire);
+        failRung(failure, retire ? GivenUp::provider : GivenUp::nothing);
       } else {
-        failRung(AIRepairError::failed(0, error.what()), true);
+        failRung(AIRepairError::failed(0, error.what()), GivenUp::provider);
       }
       continue;
     }
@@ -256,6 +270,25 @@ void AIRepairer::Turn::Hold::release() {
     turn->taken_ = false;
   }
   turn->free_.notify_one();
+}
+
+const AIRepairError* AIRepairer::givenUp(const ModelTier& tier) const {
+  if (const auto dead = deadProviders_.find(tier.provider); dead != deadProviders_.end()) return &dead->second;
+  if (const auto dead = deadModels_.find({tier.provider, tier.model}); dead != deadModels_.end()) return &dead->second;
+  return nullptr;
+}
+
+void AIRepairer::announceWork(std::string text) {
+  {
+    std::lock_guard lock(mutex_);
+    workStatus_ = text;
+  }
+  emit(repair_event::Status{std::move(text)});
+}
+
+std::string AIRepairer::workStatus() const {
+  std::lock_guard lock(mutex_);
+  return workStatus_;
 }
 
 std::pair<AIRepairError, bool> AIRepairer::localFailure(const http::HttpError& error) {

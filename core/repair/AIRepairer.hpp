@@ -6,10 +6,10 @@
 // compile rounds; at the end it appends its section to the project's report.
 //
 // Invariants: the fields behind `mutex_` (token and cost totals, use counts,
-// log, remembered rungs, dead providers, the local model's time-outs, cancel
-// flag, harvested fixes) only grow or rise during a run; the mutex is held
-// only for short reads and updates, never across a model request, a build,
-// a file write or an event call. The prompt parts that every file shares
+// log, remembered rungs, models and providers given up, the local model's
+// time-outs, cancel flag, harvested fixes) only grow or rise during a run;
+// the mutex is held only for short reads and updates, never across a model
+// request, a build, a file write or an event call. The prompt parts that every file shares
 // (manifest, system prompts, package outline) are built once, on first use,
 // and never refreshed: the outline shows the package as it was before the
 // first repair. Events come from whichever thread is working, possibly from
@@ -68,11 +68,14 @@ class AIRepairer {
   // time-out, a refused certificate, an answer over the size cap) or stays
   // overloaded through its retries fails like a rejected answer and gives
   // its provider up for the run: the provider's other rungs then fail at
-  // once with that reason, for every file. The local model is given up so
-  // when its server cannot be reached, and at its second time-out: the
-  // first only fails its rung, as it may have been loading the model. The
-  // local model is asked one request at a time, so that no request of the
-  // run is timed out for time it spent queued behind the run's others.
+  // once with that reason, for every file. A rate limit or quota that
+  // outlasts the retries gives up its model alone, so the provider's other
+  // models are still asked; while one holds a request back, a status names
+  // the provider that asked for the wait. The local model is given up when
+  // its server cannot be reached, and at its second time-out: the first only
+  // fails its rung, as it may have been loading the model. The local model
+  // is asked one request at a time, so that no request of the run is timed
+  // out for time it spent queued behind the run's others.
   // Throws Cancelled at the cancel flag before a model call, the last
   // AIRepairError when no rung gave an accepted answer (noProvider when none
   // was tried), and any other error at once (an unreadable file, a failed
@@ -161,6 +164,13 @@ class AIRepairer {
   const Manifest& manifest() const;
   void emit(const AIRepairEvent& event) const;
   bool isCancelled() const;
+  // The failure that gave up tier's model or its provider; none while it
+  // may be asked. The caller holds mutex_.
+  const AIRepairError* givenUp(const ModelTier& tier) const;
+  // Sends the status of the work the run's repairs now do, which a status
+  // about a wait gives way to again once it is over.
+  void announceWork(std::string text);
+  std::string workStatus() const;
   // How a local rung's transport failure fails it, and whether it gives the
   // local model up; counts its time-outs.
   std::pair<AIRepairError, bool> localFailure(const http::HttpError& error);
@@ -206,7 +216,10 @@ class AIRepairer {
   std::vector<std::string> log_;
   std::map<std::string, int> usage_;
   std::map<std::string, int> level_;
-  std::map<AIProvider, AIRepairError> deadProviders_;  // with the failure that retired each
+  // With the failure that gave each up.
+  std::map<AIProvider, AIRepairError> deadProviders_;
+  std::map<std::pair<AIProvider, std::string>, AIRepairError> deadModels_;
+  std::string workStatus_;
   int localTimeouts_ = 0;
   // Held by the run's one request to the local model under way.
   Turn localTurn_;

@@ -58,15 +58,19 @@ std::optional<double> retryDelaySeconds(const std::string& body) {
   return std::nullopt;
 }
 
-// Seconds to hold back after the n-th retry's answer (n from 0): 4, 8, 16, …,
-// or what the provider asked for plus one; the body's hint beats the header.
-double backOff(int n, const http::Response& response) {
-  double delay = std::ldexp(1.0, n + 2);
-  if (auto seconds = retryAfterSeconds(response)) delay = *seconds + 1;
+// What the provider asked to wait before the next try, in seconds: the
+// body's hint beats the header.
+std::optional<double> askedWait(const http::Response& response) {
   if (text::isValidUtf8(response.body)) {
-    if (auto seconds = retryDelaySeconds(response.body)) delay = *seconds + 1;
+    if (auto seconds = retryDelaySeconds(response.body)) return seconds;
   }
-  return std::min(delay, maxDelaySeconds);
+  return retryAfterSeconds(response);
+}
+
+// Seconds to hold back after the n-th retry's answer (n from 0): 4, 8, 16, …,
+// or what the provider asked for plus one.
+double backOff(int n, std::optional<double> asked) {
+  return std::min(asked ? *asked + 1 : std::ldexp(1.0, n + 2), maxDelaySeconds);
 }
 
 // The most output tokens each cloud request asks for.
@@ -122,7 +126,7 @@ std::string APIClient::systemText(const SystemBlocks& system) {
 }
 
 APIClient::Reply APIClient::send(const ModelTier& tier, const SystemBlocks& system, const std::string& user,
-                                 std::stop_token stop) const {
+                                 std::stop_token stop, const HeldBack& heldBack) const {
   if (tier.provider == AIProvider::claudeCode) return sendClaudeCode(tier, system, user, std::move(stop));
   if (tier.provider == AIProvider::local) return sendLocal(tier, system, user, std::move(stop));
   const auto key = keys_.find(tier.provider);
@@ -134,11 +138,11 @@ APIClient::Reply APIClient::send(const ModelTier& tier, const SystemBlocks& syst
                                          "Schlüssel in den Einstellungen neu eintragen.");
   switch (tier.provider) {
     case AIProvider::gemini:
-      return sendGemini(tier, key->second, system, user, std::move(stop));
+      return sendGemini(tier, key->second, system, user, std::move(stop), heldBack);
     case AIProvider::claude:
-      return sendClaude(tier, key->second, system, user, std::move(stop));
+      return sendClaude(tier, key->second, system, user, std::move(stop), heldBack);
     default:
-      return sendOpenAI(tier, key->second, system, user, std::move(stop));
+      return sendOpenAI(tier, key->second, system, user, std::move(stop), heldBack);
   }
 }
 
@@ -157,15 +161,23 @@ http::Request APIClient::request(const std::string& url, http::Headers headers, 
   return request;
 }
 
-std::string APIClient::perform(const http::Request& request, AIProvider provider, std::stop_token stop) const {
+std::string APIClient::perform(const http::Request& request, const ModelTier& tier, std::stop_token stop,
+                               const HeldBack& heldBack) const {
   const Clock& clock = host_->clock();
   const auto pause = [&](double delay) {
     if (!clock.sleepFor(seconds(delay), stop)) throw Cancelled();
   };
+  const AIProvider provider = tier.provider;
   // The local server is the user's own: its 429 is no hint to wait.
   const bool retryTooManyRequests = provider != AIProvider::local;
   for (int n = 0;; ++n) {
-    if (!gate_->wait(provider, stop)) throw Cancelled();
+    bool held = false;
+    const bool open = gate_->wait(tier, stop, [&] {
+      held = true;
+      if (heldBack) heldBack(true);
+    });
+    if (!open) throw Cancelled();
+    if (held && heldBack) heldBack(false);
     http::Response response;
     try {
       response = http::send(request, stop);
@@ -178,14 +190,19 @@ std::string APIClient::perform(const http::Request& request, AIProvider provider
       pause(std::ldexp(1.0, n + 1));
       continue;
     }
-    if (response.status == 429 && retryTooManyRequests && n <= 7) {
-      gate_->pause(provider, backOff(n, response));
-      continue;
-    }
-    if (response.status >= 500 && n < 4) {
-      // Only this request holds back: a server fault is no reason to slow the others.
-      pause(backOff(n, response));
-      continue;
+    const bool tooMany = response.status == 429 && retryTooManyRequests;
+    if ((tooMany && n <= 7) || (response.status >= 500 && n < 4)) {
+      // A provider that asks for a longer wait than the longest back-off
+      // would refuse every retry as well: its answer stands at once.
+      const std::optional<double> asked = askedWait(response);
+      if (!asked || *asked <= maxDelaySeconds) {
+        const double delay = backOff(n, asked);
+        // A limit holds back every request to the model; a server fault is
+        // no reason to slow the others, only this request holds back.
+        if (tooMany) gate_->pause(tier, delay);
+        else pause(delay);
+        continue;
+      }
     }
     if (response.status == 200) return std::move(response.body);
     // An error body may echo the request, keys and all: none of them is shown or written.
@@ -208,7 +225,7 @@ APIClient::Reply APIClient::sendLocal(const ModelTier& tier, const SystemBlocks&
   auto chat = request(endpoints_.local + "/api/chat", {}, body);
   chat.timeout = endpoints_.localTimeout;
   chat.deadline = endpoints_.localDeadline;
-  const Json answer = parseAnswer(perform(chat, AIProvider::local, std::move(stop)));
+  const Json answer = parseAnswer(perform(chat, tier, std::move(stop), {}));
   if (textOf(field(answer, "done_reason")) == "length") throw AIRepairError::truncated();
   Reply reply{
       .text = textOf(field(field(answer, "message"), "content")),
@@ -220,7 +237,7 @@ APIClient::Reply APIClient::sendLocal(const ModelTier& tier, const SystemBlocks&
 }
 
 APIClient::Reply APIClient::sendClaude(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                                       const std::string& user, std::stop_token stop) const {
+                                       const std::string& user, std::stop_token stop, const HeldBack& heldBack) const {
   const Json body = {
       {"model", tier.model},
       {"max_tokens", claudeMaxTokens},
@@ -231,7 +248,7 @@ APIClient::Reply APIClient::sendClaude(const ModelTier& tier, const std::string&
   };
   const http::Request messages =
       request(endpoints_.anthropic + "/v1/messages", {{"x-api-key", key}, {"anthropic-version", "2023-06-01"}}, body);
-  const Json answer = parseAnswer(perform(messages, AIProvider::claude, std::move(stop)));
+  const Json answer = parseAnswer(perform(messages, tier, std::move(stop), heldBack));
   const std::string stopReason = textOf(field(answer, "stop_reason"));
   if (stopReason == "refusal") throw AIRepairError::refusal();
   if (stopReason == "max_tokens") throw AIRepairError::truncated();
@@ -252,7 +269,7 @@ APIClient::Reply APIClient::sendClaude(const ModelTier& tier, const std::string&
 }
 
 APIClient::Reply APIClient::sendOpenAI(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                                       const std::string& user, std::stop_token stop) const {
+                                       const std::string& user, std::stop_token stop, const HeldBack& heldBack) const {
   auto message = [](const char* role, const std::string& text) {
     return Json{{"role", role}, {"content", Json::array({{{"type", "input_text"}, {"text", text}}})}};
   };
@@ -264,7 +281,7 @@ APIClient::Reply APIClient::sendOpenAI(const ModelTier& tier, const std::string&
   };
   const http::Request responses =
       request(endpoints_.openAI + "/v1/responses", {{"authorization", "Bearer " + key}}, body);
-  const Json answer = parseAnswer(perform(responses, AIProvider::openAI, std::move(stop)));
+  const Json answer = parseAnswer(perform(responses, tier, std::move(stop), heldBack));
   // No refusal check: this API hands a refusal over as ordinary text.
   if (textOf(field(answer, "status")) == "incomplete") throw AIRepairError::truncated();
   std::string text;
@@ -284,7 +301,7 @@ APIClient::Reply APIClient::sendOpenAI(const ModelTier& tier, const std::string&
 }
 
 APIClient::Reply APIClient::sendGemini(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                                       const std::string& user, std::stop_token stop) const {
+                                       const std::string& user, std::stop_token stop, const HeldBack& heldBack) const {
   const Json body = {
       {"systemInstruction", {{"parts", Json::array({{{"text", systemText(system)}}})}}},
       {"contents", Json::array({{{"role", "user"}, {"parts", Json::array({{{"text", user}}})}}})},
@@ -293,7 +310,7 @@ APIClient::Reply APIClient::sendGemini(const ModelTier& tier, const std::string&
   // The key goes in a header only: URLs end up in logs and proxies.
   const std::string url = endpoints_.gemini + "/v1beta/models/" + tier.model + ":generateContent";
   const http::Request generate = request(url, {{"x-goog-api-key", key}}, body);
-  const Json answer = parseAnswer(perform(generate, AIProvider::gemini, std::move(stop)));
+  const Json answer = parseAnswer(perform(generate, tier, std::move(stop), heldBack));
   const auto& candidates = elements(field(answer, "candidates"));
   const Json candidate = candidates.empty() ? Json::object() : candidates.front();
   const std::string finishReason = textOf(field(candidate, "finishReason"));

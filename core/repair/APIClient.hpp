@@ -4,11 +4,12 @@
 // model server, the three cloud APIs over HTTPS, or the Claude Code tool.
 //
 // The client is a value without state of its own: every send builds a fresh
-// request. Every HTTP request passes its provider's rate gate and one retry loop, whose
-// single counter allows at most eight 429 retries (cloud providers only),
-// four 5xx retries and three transport retries, so a request goes out at most
-// nine times. A stop request ends a transfer, a back-off, a wait at the
-// gate or a run of the Claude Code tool at once.
+// request. Every HTTP request passes its model's rate gate and one retry
+// loop, whose single counter allows at most eight 429 retries (cloud
+// providers only), four 5xx retries and three transport retries, so a
+// request goes out at most nine times. An answer that asks for a longer wait
+// than the longest back-off is not retried. A stop request ends a transfer,
+// a back-off, a wait at the gate or a run of the Claude Code tool at once.
 #include "core/repair/AIRepair.hpp"
 #include "core/repair/RateGate.hpp"
 #include "core/support/Host.hpp"
@@ -16,6 +17,7 @@
 #include "core/support/Json.hpp"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stop_token>
@@ -66,6 +68,9 @@ class APIClient {
   // JSON objects with a "text" string and "type": "text"; a block may carry
   // "cache_control", which only the Anthropic API reads.
   using SystemBlocks = std::vector<json::Json>;
+  // Told on the sending thread when a rate limit starts holding the request
+  // back at its gate (true) and when it lets it go (false).
+  using HeldBack = std::function<void(bool held)>;
 
   // The gate and the host must outlive the client.
   APIClient(std::map<AIProvider, std::string> keys, std::optional<std::string> claudeCodePath,
@@ -80,28 +85,31 @@ class APIClient {
   // the Claude Code tool, and for the Claude Code rung process::StartError,
   // process::TimeoutError, process::OutputLimitError or ClaudeCodeError.
   Reply send(const ModelTier& tier, const SystemBlocks& system, const std::string& user,
-             std::stop_token stop = {}) const;
+             std::stop_token stop = {}, const HeldBack& heldBack = {}) const;
 
   // The "text" strings of the blocks that have one, joined by a blank line.
   static std::string systemText(const SystemBlocks& system);
 
  private:
+  // Its gate is never closed: the local server's 429 is not waited out.
   Reply sendLocal(const ModelTier& tier, const SystemBlocks& system, const std::string& user,
                   std::stop_token stop) const;
   Reply sendClaude(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                   const std::string& user, std::stop_token stop) const;
+                   const std::string& user, std::stop_token stop, const HeldBack& heldBack) const;
   Reply sendOpenAI(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                   const std::string& user, std::stop_token stop) const;
+                   const std::string& user, std::stop_token stop, const HeldBack& heldBack) const;
   Reply sendGemini(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                   const std::string& user, std::stop_token stop) const;
+                   const std::string& user, std::stop_token stop, const HeldBack& heldBack) const;
   // In ClaudeCodeRepair.cpp.
   Reply sendClaudeCode(const ModelTier& tier, const SystemBlocks& system, const std::string& user,
                        std::stop_token stop) const;
 
   http::Request request(const std::string& url, http::Headers headers, const json::Json& body) const;
-  // The body of a 200 answer, after the gate of provider and the retries
-  // described above; every other final status throws AIRepairError::http.
-  std::string perform(const http::Request& request, AIProvider provider, std::stop_token stop) const;
+  // The body of a 200 answer, after the gate of tier's model and the
+  // retries described above; every other final status throws
+  // AIRepairError::http.
+  std::string perform(const http::Request& request, const ModelTier& tier, std::stop_token stop,
+                      const HeldBack& heldBack) const;
 
   std::map<AIProvider, std::string> keys_;
   std::optional<std::string> claudeCodePath_;

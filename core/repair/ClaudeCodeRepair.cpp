@@ -4,6 +4,7 @@
 #include "core/repair/AnswerFields.hpp"
 #include "core/support/Cancelled.hpp"
 #include "core/support/Process.hpp"
+#include "core/support/Regex.hpp"
 #include "core/support/Text.hpp"
 
 #include <fcntl.h>
@@ -63,6 +64,19 @@ std::string asciiLowercase(std::string text) {
   return text;
 }
 
+// The HTTP status of the API's answer that failed the run: the tool's
+// "api_error_status", else the one its result begins with ("API Error: 529
+// {…}"); none when the run failed otherwise.
+std::optional<int> apiStatus(const Json& answer, std::string_view result) {
+  if (const Json& status = field(answer, "api_error_status"); status.is_number_integer()) {
+    const auto value = status.get<long long>();
+    if (value >= 100 && value <= 599) return static_cast<int>(value);
+  }
+  static const Regex apiError(R"(^API Error: ([1-5]\d\d)\b)");
+  if (const auto found = apiError.search(result)) return std::stoi(std::string(found->group(1)));
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ClaudeCode::locate(const Host& host, std::chrono::milliseconds shellTimeout) {
@@ -105,13 +119,18 @@ APIClient::Reply APIClient::sendClaudeCode(const ModelTier& tier, const SystemBl
   if (failed) {
     const std::string words = asciiLowercase(result + errorOutput);
     if (contains(words, "usage limit") || contains(words, "limit reached") || contains(words, "rate limit") ||
-        field(answer, "api_error_status") == Json(429)) {
+        apiStatus(answer, result) == 429) {
       throw AIRepairError::failed(429, "Das Claude-Abo-Limit ist erreicht. Später erneut versuchen.");
     }
     // The tool's own sentences: the API's texts for these statuses speak of keys it does not use.
     if (contains(words, "login") || contains(words, "authenticat"))
       throw AIRepairError::failed(401, "Claude Code ist nicht angemeldet.");
-    throw AIRepairError::http(500, std::string(text::prefixGraphemes(result.empty() ? errorOutput : result, 300)));
+    std::string said(text::prefixGraphemes(result.empty() ? errorOutput : result, 300));
+    // An answer of the API that the tool passes on reads as the HTTP
+    // providers' answers do, naming the tool.
+    if (const std::optional<int> status = apiStatus(answer, result))
+      throw AIRepairError::http(AIProvider::claudeCode, *status, std::move(said));
+    throw AIRepairError::http(500, std::move(said));
   }
   const Json& usage = field(answer, "usage");
   const long long cacheWrites = countOf(field(usage, "cache_creation_input_tokens"));

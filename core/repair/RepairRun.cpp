@@ -59,8 +59,8 @@ AIRepairResult AIRepairer::run() {
 
   // Files with fewer placeholders first: cheap wins, and the first file teaches the rest.
   std::stable_sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  emit(Status{ladder_.front().label() + " ergänzt " +
-              text::counted(static_cast<long long>(counted.size()), "Datei", "Dateien") + " mit offenen Stellen …"});
+  announceWork(ladder_.front().label() + " ergänzt " +
+               text::counted(static_cast<long long>(counted.size()), "Datei", "Dateien") + " mit offenen Stellen …");
 
   AIRepairResult result;
   if (!counted.empty()) {
@@ -72,7 +72,7 @@ AIRepairResult AIRepairer::run() {
       bool anyAlive = false;
       {
         std::lock_guard lock(mutex_);
-        for (const ModelTier& tier : ladder_) anyAlive = anyAlive || !deadProviders_.contains(tier.provider);
+        for (const ModelTier& tier : ladder_) anyAlive = anyAlive || !givenUp(tier);
         if (anyAlive) log_.push_back(text::printableLine(first.filename().string() + ": " + error.what()));
       }
       if (!anyAlive) throw;
@@ -159,8 +159,8 @@ void AIRepairer::compileRounds(AIRepairResult& result) {
     // A round without progress sends its files one rung higher still.
     escalateLevels(names, noProgress ? 2 : 1);
     stalled = stalled || noProgress;
-    emit(Status{"Behebt " + number(errors) + " Kompilierfehler in " +
-                text::counted(static_cast<long long>(check.errors.size()), "Datei", "Dateien") + " …"});
+    announceWork("Behebt " + number(errors) + " Kompilierfehler in " +
+                 text::counted(static_cast<long long>(check.errors.size()), "Datei", "Dateien") + " …");
 
     std::vector<WorkItem> work;
     for (const auto& [path, lines] : check.errors) {

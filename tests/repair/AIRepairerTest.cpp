@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -504,6 +505,27 @@ TEST(AIRepairer, CancelEndsTheRequestUnderWayAndEveryLaterCall) {
     EXPECT_TRUE(thrown<Cancelled>([&] { repairer.repair(project.file("B.kt"), {}); }));
     EXPECT_EQ(p.server.requests().size(), 1u);
   }
+}
+
+// The run's requests to the local model wait for their turn with no time
+// limit: a cancel ends such a wait at once, however long the request that
+// holds the turn still takes, and the turn stays its holder's.
+TEST(AIRepairer, AWaitForTheLocalModelsTurnEndsAtACancel) {
+  using Turn = AIRepairerPeer::Turn;
+  Turn turn;
+  std::optional<Turn::Hold> holder(std::in_place, &turn, std::stop_token{});
+  std::stop_source cancel;
+  auto waiter = std::async(std::launch::async, [&] {
+    return thrown<Cancelled>([&] { Turn::Hold hold(&turn, cancel.get_token()); }).has_value();
+  });
+  cancel.request_stop();
+  // Bounded, so that a wait the cancel does not end fails instead of hanging.
+  const bool ended = waiter.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  holder.reset();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(waiter.get());
+  // Free again once its holder lets it go.
+  const Turn::Hold next(&turn, std::stop_token{});
 }
 
 TEST(AIRepairer, UnreadableFileFailsAfterItsStartEvent) {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -331,66 +333,113 @@ TEST(APIClient, NineTooManyRequestsPauseTheGateThenFail) {
   EXPECT_EQ(world.clock.sleeps(), secondsList({4, 8, 16, 32, 64, 90, 90, 90}, tick));
 }
 
-TEST(APIClient, TooManyRequestsHonoursTheProvidersWait) {
+// A limit pauses the model's gate, a server fault only the request itself,
+// for what the provider asked; a provider that asks for longer than the
+// longest back-off would refuse every retry as well, so its answer stands
+// at once instead of being retried for minutes.
+TEST(APIClient, RetriesHonourTheProvidersWait) {
   struct Case {
+    int status;
     http::Headers headers;
     std::string body;
-    std::chrono::milliseconds pause;
+    std::optional<std::chrono::milliseconds> pause;  // none: the answer stands at once
   };
   const std::vector<Case> cases = {
-      {{{"retry-after", "5"}}, "{}", 6s},
-      {{{"Retry-After", "2.5"}}, "{}", 3500ms},
-      {{{"retry-after", "500"}}, "{}", 90s},
-      {{{"retry-after", "-3"}}, "{}", 4s},
-      {{{"retry-after", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}", 4s},
-      {{{"retry-after", "nan"}}, "{}", 4s},
-      // The body's hint beats the header.
-      {{{"retry-after", "5"}},
+      {429, {{"retry-after", "5"}}, "{}", 6s},
+      {429, {{"Retry-After", "2.5"}}, "{}", 3500ms},
+      {429, {{"retry-after", "89"}}, "{}", 90s},
+      {429, {{"retry-after", "90"}}, "{}", 90s},
+      {429, {{"retry-after", "90.5"}}, "{}", std::nullopt},
+      {429, {{"retry-after", "3600"}}, "{}", std::nullopt},
+      {429, {{"retry-after", "-3"}}, "{}", 4s},
+      {429, {{"retry-after", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}", 4s},
+      {429, {{"retry-after", "nan"}}, "{}", 4s},
+      // The body's hint beats the header, either way.
+      {429, {{"retry-after", "5"}},
        R"({"error":{"details":[{"@type":"type.googleapis.com/google.rpc.RetryInfo","retryDelay": "37s"}]}})", 38s},
-      {{}, R"({"retryDelay":"12s","later":{"retryDelay":"50s"}})", 13s},
-      {{}, R"({"retryDelay": 37, "next": {"retryDelay":"7s"}})", 8s},
-      {{}, R"({"retryDelay":"s"})", 4s},
+      {429, {{"retry-after", "3600"}}, R"({"retryDelay":"37s"})", 38s},
+      {429, {{"retry-after", "5"}}, R"({"retryDelay":"86400s"})", std::nullopt},
+      {429, {}, R"({"retryDelay":"12s","later":{"retryDelay":"50s"}})", 13s},
+      {429, {}, R"({"retryDelay": 37, "next": {"retryDelay":"7s"}})", 8s},
+      {429, {}, R"({"retryDelay":"s"})", 4s},
+      {503, {{"retry-after", "5"}}, "{}", 6s},
+      {503, {{"retry-after", "90"}}, "{}", 90s},
+      {503, {{"retry-after", "91"}}, "{}", std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.body);
+    SCOPED_TRACE(std::to_string(c.status) + " " + (c.headers.empty() ? "" : c.headers[0].value) + " " + c.body);
     Retrying world;
-    world.server.enqueue(answer(429, c.body, c.headers));
+    world.server.enqueue(answer(c.status, c.body, c.headers));
     world.server.enqueue(answer(200, "{}"));
-    world.client.send(geminiTier, systemBlocks, "x");
-    const auto sleeps = world.clock.sleeps();
-    ASSERT_EQ(sleeps.size(), 1u);
-    EXPECT_EQ(sleeps[0], c.pause + tick);
+    if (c.pause) {
+      world.client.send(geminiTier, systemBlocks, "x");
+      // A wait at the gate sleeps one tick more.
+      const Clock::Duration slept = *c.pause + (c.status == 429 ? tick : Clock::Duration{});
+      EXPECT_EQ(world.clock.sleeps(), std::vector<Clock::Duration>{slept});
+      EXPECT_EQ(world.server.requests().size(), 2u);
+    } else {
+      const auto error = thrown<AIRepairError>([&] { world.client.send(geminiTier, systemBlocks, "x"); });
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->status(), c.status);
+      EXPECT_TRUE(world.clock.sleeps().empty());
+      EXPECT_EQ(world.server.requests().size(), 1u);
+    }
   }
 }
 
-TEST(APIClient, TooManyRequestsHoldBackTheirProviderAlone) {
+// The providers count their limits per model: a limit of one model holds
+// back every request to it, from any run, and none to another model, the
+// same provider's included. A request held back says so when it starts
+// waiting and when it goes on; one that is not held back says nothing.
+TEST(APIClient, TooManyRequestsHoldBackTheirModelAlone) {
+  const ModelTier proTier{AIProvider::gemini, "gemini-pro-latest", "high", {}};
   FakeHttpServer server;
-  // Gemini's answers come from the queue, Claude's from its path.
+  // Flash's answers come from the queue, Claude's and Pro's from their paths.
   server.enqueue(answer(429, R"({"error":{"details":[{"retryDelay": "37s"}]}})"));
   server.enqueue(answer(200, "{}"));
   server.enqueue(answer(200, "{}"));
   server.on("/v1/messages", answer(200, R"({"content":[{"type":"text","text":"claude"}]})"));
+  server.on("/v1beta/models/gemini-pro-latest:generateContent",
+            answer(200, R"({"candidates":[{"content":{"parts":[{"text":"pro"}]}}]})"));
   ManualClock clock;
   RateGate gate(clock);
   const Host host = hostWith(clock);
   // Two runs' clients, sharing the process's gates.
   const APIClient client(allKeys, std::nullopt, at(server.url("")), gate, host);
   const APIClient otherRun(allKeys, std::nullopt, at(server.url("")), gate, host);
+  std::mutex mutex;
+  std::vector<std::string> told;
+  const auto tell = [&](const std::string& who) {
+    return [&mutex, &told, who](bool held) {
+      std::lock_guard lock(mutex);
+      told.push_back(who + (held ? " waits" : " goes on"));
+    };
+  };
 
-  // Gemini meets the 429 (from the queue) and waits at its gate.
-  std::thread gemini([&] { EXPECT_EQ(client.send(geminiTier, systemBlocks, "x").text, ""); });
+  // Flash meets the 429 (from the queue) and waits at its gate.
+  std::thread flash([&] { EXPECT_EQ(client.send(geminiTier, systemBlocks, "x", {}, tell("flash")).text, ""); });
   ASSERT_TRUE(clock.awaitSleepers(1));
-  // Another run's Claude request goes out at once; its Gemini request waits too.
-  EXPECT_EQ(otherRun.send(claudeTier, systemBlocks, "x").text, "claude");
-  std::thread geminiOfTheOtherRun([&] { EXPECT_EQ(otherRun.send(geminiTier, systemBlocks, "x").text, ""); });
+  // Another run's Claude and Pro requests go out at once; its Flash request waits too.
+  EXPECT_EQ(otherRun.send(claudeTier, systemBlocks, "x", {}, tell("claude")).text, "claude");
+  EXPECT_EQ(otherRun.send(proTier, systemBlocks, "x", {}, tell("pro")).text, "pro");
+  std::thread flashOfTheOtherRun(
+      [&] { EXPECT_EQ(otherRun.send(geminiTier, systemBlocks, "x", {}, tell("other flash")).text, ""); });
   ASSERT_TRUE(clock.awaitSleepers(2));
-  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests().size(), 3u);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(told, (std::vector<std::string>{"flash waits", "other flash waits"}));
+  }
   clock.advance(37s);
-  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests().size(), 3u);
   clock.advance(1s + tick);
-  gemini.join();
-  geminiOfTheOtherRun.join();
-  EXPECT_EQ(server.requests().size(), 4u);
+  flash.join();
+  flashOfTheOtherRun.join();
+  EXPECT_EQ(server.requests().size(), 5u);
+  ASSERT_EQ(told.size(), 4u);
+  std::sort(told.begin() + 2, told.end());
+  EXPECT_EQ(told,
+            (std::vector<std::string>{"flash waits", "other flash waits", "flash goes on", "other flash goes on"}));
 }
 
 TEST(APIClient, StopWakesARequestWaitingAtTheGate) {
@@ -523,7 +572,7 @@ TEST(APIClient, FailuresThatAreNotRetried) {
     EXPECT_TRUE(world.server.awaitRequests(1));
     EXPECT_EQ(world.server.requests().size(), 1u);
     // Neither slept nor closed the gate.
-    world.gate.wait(c.tier.provider);
+    world.gate.wait(c.tier);
     EXPECT_TRUE(world.clock.sleeps().empty());
   }
 }
@@ -560,33 +609,45 @@ TEST(APIClient, LocalServerThatIsMissingOrSilentFailsInTransport) {
   }
 }
 
-TEST(RateGate, ALaterShorterPauseKeepsTheLongerOneOfItsProvider) {
+TEST(RateGate, ALaterShorterPauseKeepsTheLongerOneOfItsModel) {
+  const ModelTier proTier{AIProvider::gemini, "gemini-pro-latest", "high", {}};
+  const ModelTier flashWithOtherEffort{AIProvider::gemini, "gemini-flash-latest", "high", {}};
   FakeClock clock;
   RateGate gate(clock);
-  EXPECT_TRUE(gate.wait(AIProvider::gemini));
+  int holding = 0;
+  const auto held = [&] { ++holding; };
+  EXPECT_TRUE(gate.wait(geminiTier, {}, held));
   EXPECT_TRUE(clock.sleeps().empty());
-  gate.pause(AIProvider::gemini, 10);
+  gate.pause(geminiTier, 10);
   clock.advance(1s);
-  gate.pause(AIProvider::gemini, 5);
-  EXPECT_TRUE(gate.wait(AIProvider::claude));
+  gate.pause(geminiTier, 5);
+  EXPECT_TRUE(gate.wait(claudeTier, {}, held));
+  EXPECT_TRUE(gate.wait(proTier, {}, held));
   EXPECT_TRUE(clock.sleeps().empty());
-  EXPECT_TRUE(gate.wait(AIProvider::gemini));
+  EXPECT_EQ(holding, 0);
+  // The model's gate, whatever the effort.
+  EXPECT_TRUE(gate.wait(flashWithOtherEffort, {}, held));
   EXPECT_EQ(clock.sleeps(), std::vector<Clock::Duration>{9s + tick});
-  EXPECT_TRUE(gate.wait(AIProvider::gemini));
+  EXPECT_EQ(holding, 1);
+  EXPECT_TRUE(gate.wait(geminiTier, {}, held));
   EXPECT_EQ(clock.sleeps().size(), 1u);
+  EXPECT_EQ(holding, 1);
 }
 
 TEST(RateGate, WaitLooksAgainAfterEachSleep) {
   FakeClock clock;
   RateGate gate(clock);
-  gate.pause(AIProvider::openAI, 4);
+  gate.pause(openAITier, 4);
   // Another request pushes the gate further while this one sleeps.
   bool pushed = false;
   clock.onSleep([&](Clock::Duration) {
-    if (!std::exchange(pushed, true)) gate.pause(AIProvider::openAI, 6);
+    if (!std::exchange(pushed, true)) gate.pause(openAITier, 6);
   });
-  EXPECT_TRUE(gate.wait(AIProvider::openAI));
+  int holding = 0;
+  EXPECT_TRUE(gate.wait(openAITier, {}, [&] { ++holding; }));
   EXPECT_EQ(clock.sleeps(), (std::vector<Clock::Duration>{4s + tick, 6s + tick}));
+  // One wait, told once.
+  EXPECT_EQ(holding, 1);
 }
 
 }  // namespace

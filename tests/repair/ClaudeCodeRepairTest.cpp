@@ -3,6 +3,7 @@
 #include "core/repair/APIClient.hpp"
 #include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
+#include "core/support/Json.hpp"
 #include "core/support/Process.hpp"
 #include "tests/repair/Thrown.hpp"
 #include "tests/support/FakeMachine.hpp"
@@ -109,6 +110,22 @@ TEST(ClaudeCodeRung, JudgesFailedRunsByTheirWords) {
     std::optional<std::string> text;  // a successful answer
     int status = 0;                   // otherwise the http error
     std::string detail = {};
+    std::string said = {};  // its German text, when it is not the detail
+  };
+  const auto overloaded = [](int status) {
+    return "Claude Code ist überlastet oder gestört (Fehler " + std::to_string(status) +
+           "). Ein neuer Versuch später kann gelingen.";
+  };
+  const std::string apiOverloaded =
+      R"(API Error: 529 {"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})";
+  const std::string apiFault = R"(API Error: 500 {"type":"error","error":{"type":"api_error"}})";
+  const std::string apiNoCredit =
+      R"(API Error: 400 {"type":"error","error":{"message":"Your credit balance is too low"}})";
+  // A failed run whose result is the API's answer, with the status the tool read from it.
+  const auto failedRun = [](const std::string& result, std::optional<int> status) {
+    json::Json run = {{"type", "result"}, {"is_error", true}, {"result", result}};
+    if (status) run["api_error_status"] = *status;
+    return fake(json::dumpCompact(run), "", 1);
   };
   const std::vector<Case> cases = {
       {"answer that mentions a rate limit", fake(R"({"result":"// handles the API rate limit\n"})"),
@@ -135,6 +152,16 @@ TEST(ClaudeCodeRung, JudgesFailedRunsByTheirWords) {
       {"killed by a signal", fake(R"({"result":"partial"})", "", 0, "kill -9 $$"), std::nullopt, 500,
        "partial"},
       {"no JSON but success", fake("plain words"), ""},
+      // The API's answers that the tool passes on read as those of the HTTP providers, naming the tool.
+      {"overloaded", failedRun(apiOverloaded, 529), std::nullopt, 529, apiOverloaded, overloaded(529)},
+      {"server fault told in the result alone", failedRun(apiFault, std::nullopt), std::nullopt, 500, apiFault,
+       overloaded(500)},
+      {"no credit", failedRun(apiNoCredit, 400), std::nullopt, 400, apiNoCredit, "Das Konto hat kein Guthaben mehr."},
+      {"rate limit told in the result alone",
+       failedRun(R"(API Error: 429 {"type":"error","error":{"type":"rate_limit_error"}})", std::nullopt),
+       std::nullopt, 429, limit},
+      {"no status after the words", failedRun("API Error: 5290 lost", std::nullopt), std::nullopt, 500,
+       "API Error: 5290 lost", "KI-API-Fehler 500: API Error: 5290 lost"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,7 +176,9 @@ TEST(ClaudeCodeRung, JudgesFailedRunsByTheirWords) {
       EXPECT_EQ(error->status(), c.status);
       EXPECT_EQ(error->detail(), c.detail);
       // The limit and the login are told in the tool's own words.
-      if (c.status != 500) {
+      if (!c.said.empty()) {
+        EXPECT_EQ(error->what(), c.said);
+      } else if (c.status != 500) {
         EXPECT_EQ(error->what(), c.detail);
       }
     }

@@ -1,8 +1,10 @@
 #include "core/repair/FixKnowledge.hpp"
 
+#include "core/repair/APIClient.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/Json.hpp"
 #include "core/support/Text.hpp"
+#include "tests/support/LateFifo.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -245,11 +247,18 @@ TEST(FixKnowledgeHarvest, SnapshotsTakeTheGeneratedKotlinFilesOnly) {
   project.put("app/build.gradle.kts", todo);
   project.put("app/src/main/java/com/example/Broken.kt", "\xff\xfe");
   fs::create_symlink(outside.put("Secret.kt", todo), package / "Linked.kt");
+  // Nothing is read that a repair would not send, and nothing is waited on:
+  // a file larger than any a repair sends is left out, and so is a FIFO,
+  // which would wait for a writer.
+  project.put("app/src/main/java/com/example/Huge.kt", "");
+  fs::resize_file(package / "Huge.kt", maxRepairFileBytes + 1);
+  const testsupport::LateFifo fifo(package / "Waiting.kt", todo);
 
   FixKnowledge::Snapshot snapshot = FixKnowledge::snapshot(project.path());
   std::vector<fs::path> paths;
   for (const auto& [path, content] : snapshot) paths.push_back(path);
   EXPECT_EQ(paths, (std::vector<fs::path>{hidden, package / "Main.kt", package / "gone.kt"}));
+  EXPECT_FALSE(fifo.metAWaiter());
   EXPECT_EQ(snapshot.at(kept), todo);
   EXPECT_TRUE(FixKnowledge::snapshot(project / "missing").empty());
 

@@ -18,8 +18,11 @@
 
 namespace tovrane {
 
-// Reaches the repairer's guarded state, for tests that need a remembered rung.
+// Reaches the repairer's guarded state, for tests that need a remembered
+// rung, and the turn its requests to the local model wait for.
 struct AIRepairerPeer {
+  using Turn = AIRepairer::Turn;
+
   static void remember(AIRepairer& repairer, const std::string& file, int rung) {
     std::lock_guard lock(repairer.mutex_);
     repairer.level_[file] = rung;

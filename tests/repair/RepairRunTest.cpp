@@ -9,6 +9,7 @@
 #include "tests/repair/RepairFixture.hpp"
 #include "tests/repair/Thrown.hpp"
 #include "tests/support/LateFifo.hpp"
+#include "tests/support/ManualClock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <clocale>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -80,6 +82,14 @@ struct World {
 };
 
 FakeReply goodAnswer() { return geminiReply(fenced(repairedKotlin())); }
+
+// Whether a request to any cloud API asks for model: Gemini names it in the
+// path, the others in the body.
+bool asksFor(const fakes::RecordedRequest& request, const std::string& model) {
+  const std::optional<Json> body = json::tryParse(request.body);
+  return request.path.find("/" + model + ":") != std::string::npos ||
+         (body && body->is_object() && body->value("model", "") == model);
+}
 
 template <class Event>
 bool is(const AIRepairEvent& event) {
@@ -241,12 +251,14 @@ TEST(RepairRun, AQuotedDeclarationIsRepairedLikeAPlaceholder) {
     w.install(output, {});
     const AIRepairResult result = w.make(output).run();
 
-    EXPECT_FALSE(w.modelRequests().empty());
+    ASSERT_FALSE(w.modelRequests().empty());
     EXPECT_NE(userTextOf(w.modelRequests().front()).find("@implementation RecipeStore"), std::string::npos);
-    EXPECT_EQ(w.log.only<Progress>().front(), (Progress{0, conversion.unsupportedCount}));
+    const std::vector<Progress> progress = w.log.only<Progress>();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), (Progress{0, conversion.unsupportedCount}));
     const int left = translated ? 0 : conversion.unsupportedCount;
     EXPECT_EQ(result.remainingPlaceholders, left);
-    EXPECT_EQ(w.log.only<Progress>().back(), (Progress{conversion.unsupportedCount - left, conversion.unsupportedCount}));
+    EXPECT_EQ(progress.back(), (Progress{conversion.unsupportedCount - left, conversion.unsupportedCount}));
     EXPECT_EQ(text::trimNewlines(files::readFile(store)), text::trimNewlines(answer));
     EXPECT_NE(files::readFile(output / "TOVRANE_BERICHT.md").find("- Verbleibende Platzhalter: " + std::to_string(left) + "\n"),
               std::string::npos);
@@ -613,7 +625,12 @@ void expectNineRepairedOrFailure(AIRepairer& repairer, const std::map<std::strin
     EXPECT_EQ(error->what(), *failure);
     return;
   }
-  const AIRepairResult result = repairer.run();
+  // A run that fails fails this case alone: the table's other cases still run.
+  AIRepairResult result;
+  if (const auto error = thrown<AIRepairError>([&] { result = repairer.run(); })) {
+    ADD_FAILURE() << "the run failed: " << error->what();
+    return;
+  }
   EXPECT_EQ(result.filesRepaired, 9);
   EXPECT_EQ(result.modelUsage, usage);
   EXPECT_EQ(result.log, std::vector<std::string>{});
@@ -691,12 +708,15 @@ TEST(RepairRun, ALocalModelThatIsNotRunningOrStaysSilentIsGivenUp) {
 }
 
 // A provider that cannot serve is given up once a request has used all its
-// retries on it, as a silent one is: with Claude answering 529, 5xx or 429
-// all along, every file but the first goes to Gemini at once instead of
-// waiting out Claude's back-off on both its rungs (minutes long for a rate
-// limit), and so it goes for Gemini's daily quota. A fault or a limit that
-// passes on a retry gives nothing up. As the only provider, the one given up
-// ends the run with a text that names it and says what the user can do.
+// retries on it, as a silent one is: with Claude answering 529 or 5xx all
+// along, every file but the first goes to Gemini at once instead of waiting
+// out Claude's back-off on both its rungs. Rate limits and quotas are
+// counted per model: one that outlasts the retries, or asks for a longer
+// wait than any of them, gives up its model alone, so the provider's other
+// model repairs every file when it answers; the provider is given up only
+// with its last model. A fault or a limit that passes on a retry gives
+// nothing up. As the only provider, the one given up ends the run with a
+// text that names it and says what the user can do.
 TEST(RepairRun, AProviderFailingThroughAllRetriesIsGivenUpAPassingFaultIsNot) {
   const std::string sonnetLabel = "Claude claude-sonnet-5";
   const std::string proLabel = "Gemini gemini-pro-latest";
@@ -711,16 +731,24 @@ TEST(RepairRun, AProviderFailingThroughAllRetriesIsGivenUpAPassingFaultIsNot) {
   FakeReply limited;
   limited.status = 429;
   limited.body = R"({"type":"error","error":{"type":"rate_limit_error","message":"Number of requests exceeded"}})";
+  FakeReply limitedForAnHour = limited;
+  limitedForAnHour.headers = {{"retry-after", "3600"}};
   FakeReply quota;
   quota.status = 429;
   quota.body = R"({"error":{"code":429,"message":"You exceeded your current quota.","status":"RESOURCE_EXHAUSTED",)"
                R"("details":[{"@type":"type.googleapis.com/google.rpc.QuotaFailure","violations":[{"quotaId":)"
                R"("GenerateRequestsPerDayPerProjectPerModel-FreeTier"}]},{"@type":)"
                R"("type.googleapis.com/google.rpc.RetryInfo","retryDelay":"37s"}]}})";
+  FakeReply quotaUntilTomorrow = quota;
+  quotaUntilTomorrow.body = text::replaceAll(quota.body, "\"37s\"", "\"50400s\"");
   const std::vector<Clock::Duration> retriedFault = {4s, 8s, 16s, 32s};
   const std::vector<Clock::Duration> retriedLimit = {4s + tick,  8s + tick,  16s + tick, 32s + tick,
                                                      64s + tick, 90s + tick, 90s + tick, 90s + tick};
   const std::vector<Clock::Duration> retriedQuota(8, 38s + tick);
+  const auto twice = [](std::vector<Clock::Duration> pauses) {
+    pauses.insert(pauses.end(), pauses.begin(), pauses.end());
+    return pauses;
+  };
   const std::string overloadedText = "Claude ist überlastet oder gestört (Fehler 529). Ein neuer Versuch später kann "
                                      "gelingen.";
   const std::string limitedText = "Claude nimmt zurzeit keine weiteren Anfragen an (Anfragelimit oder Kontingent "
@@ -729,7 +757,8 @@ TEST(RepairRun, AProviderFailingThroughAllRetriesIsGivenUpAPassingFaultIsNot) {
   struct Case {
     const char* name;
     AIProvider failing;              // preferred; the other provider answers
-    std::vector<FakeReply> replies;  // the failing provider's, in order; the last one for every request after it
+    std::vector<FakeReply> replies;  // the failing models', in order; the last one for every request after it
+    bool strongerAnswers;            // the failing provider's stronger model answers, only its first fails
     bool other;                      // the other provider has a key
     std::size_t requests;            // to the failing provider
     std::vector<Clock::Duration> pauses;
@@ -737,18 +766,29 @@ TEST(RepairRun, AProviderFailingThroughAllRetriesIsGivenUpAPassingFaultIsNot) {
     std::optional<std::string> failure = {};  // of the run
   };
   const std::vector<Case> cases = {
-      {"overloaded all along", AIProvider::claude, {overloaded}, true, 5, retriedFault, {{proLabel, 9}}},
-      {"overloaded all along, the only provider", AIProvider::claude, {overloaded}, false, 5, retriedFault, {},
-       overloadedText},
-      {"failing all along", AIProvider::claude, {failing}, true, 5, retriedFault, {{proLabel, 9}}},
-      {"overloaded once", AIProvider::claude, {overloaded, claudeReply(fenced(repairedKotlin()))}, true, 10, {4s},
-       {{sonnetLabel, 9}}},
-      {"rate-limited all along", AIProvider::claude, {limited}, true, 9, retriedLimit, {{proLabel, 9}}},
-      {"rate-limited all along, the only provider", AIProvider::claude, {limited}, false, 9, retriedLimit, {},
-       limitedText},
-      {"Gemini's daily quota used up", AIProvider::gemini, {quota}, true, 9, retriedQuota, {{opusLabel, 9}}},
-      {"rate-limited once", AIProvider::claude, {limited, claudeReply(fenced(repairedKotlin()))}, true, 10,
+      {"overloaded all along", AIProvider::claude, {overloaded}, false, true, 5, retriedFault, {{proLabel, 9}}},
+      {"overloaded all along, the only provider", AIProvider::claude, {overloaded}, false, false, 5, retriedFault,
+       {}, overloadedText},
+      {"failing all along", AIProvider::claude, {failing}, false, true, 5, retriedFault, {{proLabel, 9}}},
+      {"overloaded once", AIProvider::claude, {overloaded, claudeReply(fenced(repairedKotlin()))}, false, true, 10,
+       {4s}, {{sonnetLabel, 9}}},
+      {"both models rate-limited all along", AIProvider::claude, {limited}, false, true, 18, twice(retriedLimit),
+       {{proLabel, 9}}},
+      {"both models rate-limited all along, the only provider", AIProvider::claude, {limited}, false, false, 18,
+       twice(retriedLimit), {}, limitedText},
+      {"both models asking to wait an hour, the only provider", AIProvider::claude, {limitedForAnHour}, false, false,
+       2, {}, {}, limitedText},
+      {"both Gemini models' daily quota used up", AIProvider::gemini, {quota}, false, true, 18, twice(retriedQuota),
+       {{opusLabel, 9}}},
+      {"rate-limited once", AIProvider::claude, {limited, claudeReply(fenced(repairedKotlin()))}, false, true, 10,
        {4s + tick}, {{sonnetLabel, 9}}},
+      // The model given up is not asked again: every later file goes to the stronger one at once.
+      {"sonnet rate-limited all along, opus answering", AIProvider::claude, {limited}, true, false, 18, retriedLimit,
+       {{opusLabel, 9}}},
+      {"flash's daily quota used up, pro answering", AIProvider::gemini, {quota}, true, false, 18, retriedQuota,
+       {{proLabel, 9}}},
+      {"flash's quota until tomorrow, pro answering", AIProvider::gemini, {quotaUntilTomorrow}, true, false, 10, {},
+       {{proLabel, 9}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -762,9 +802,17 @@ TEST(RepairRun, AProviderFailingThroughAllRetriesIsGivenUpAPassingFaultIsNot) {
     std::map<AIProvider, std::string> keys = {{c.failing, "k"}};
     if (c.other) keys.emplace(other, "o");
     w.options = AIRepairOptions(keys, c.failing, std::nullopt);
-    // The failing provider takes its replies from the queue, the other always answers.
+    // The failing models take their replies from the queue; the other
+    // provider, and with strongerAnswers the failing one's stronger model,
+    // always answer.
     if (claudeFails) w.answer(goodAnswer());
     else w.server.on(claudePath, claudeReply(fenced(repairedKotlin())));
+    if (c.strongerAnswers) {
+      const FakeReply answered = claudeFails ? claudeReply(fenced(repairedKotlin())) : goodAnswer();
+      const std::string stronger = ModelTier::ladder(c.failing).back().model;
+      w.server.when([stronger](const fakes::RecordedRequest& request) { return asksFor(request, stronger); },
+                    answered);
+    }
     for (const FakeReply& reply : c.replies) w.server.enqueue(reply);
     for (int i = 0; i < 20; ++i) w.server.enqueue(c.replies.back());
     w.install(project.project, {});
@@ -779,28 +827,86 @@ TEST(RepairRun, AProviderFailingThroughAllRetriesIsGivenUpAPassingFaultIsNot) {
   }
 }
 
+// A request that a rate limit holds back may wait for minutes: while it
+// does, the status names the provider that asked for the wait, and once it
+// is over the status tells the run's work again.
+TEST(RepairRun, WhileALimitHoldsARequestBackTheStatusSaysWhoAskedForTheWait) {
+  struct Case {
+    AIProvider provider;
+    FakeReply answer;
+    std::string waiting;
+  };
+  const std::vector<Case> cases = {
+      {AIProvider::gemini, goodAnswer(), "Gemini bittet zu warten …"},
+      {AIProvider::claude, claudeReply(fenced(repairedKotlin())), "Claude bittet zu warten …"},
+      {AIProvider::openAI, openAIReply(fenced(repairedKotlin())), "OpenAI bittet zu warten …"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.waiting);
+    RepairProject project({placeholderFile("Notes.kt", 1)});
+    World w(false);  // no build: nothing but the gate waits on the clock
+    testsupport::ManualClock clock;
+    w.build.host = w.build.machine.host(&clock);
+    RateGate gate(clock);
+    w.options = AIRepairOptions({{c.provider, "k"}}, c.provider, std::nullopt);
+    FakeReply limited;
+    limited.status = 429;
+    limited.headers = {{"retry-after", "5"}};
+    w.server.enqueue(limited);
+    w.server.enqueue(c.answer);
+    AIRepairer repairer(project.project, w.options, w.log.callback(), w.build.host, endpointsAt(w.server), gate);
+    auto run = std::async(std::launch::async, [&] { return repairer.run(); });
+
+    ASSERT_TRUE(clock.awaitSleepers(1));
+    const std::string work = w.options.ladder().front().label() + " ergänzt 1 Datei mit offenen Stellen …";
+    EXPECT_EQ(w.log.statuses(), (std::vector<std::string>{work, c.waiting}));
+    clock.advance(6s + Clock::Duration(1));
+    EXPECT_EQ(run.get().filesRepaired, 1);
+    EXPECT_EQ(w.log.statuses(), (std::vector<std::string>{work, c.waiting, work,
+                                                          "Android Studio nicht gefunden – Kompilierprüfung "
+                                                          "übersprungen."}));
+  }
+}
+
 // A failed run of the Claude Code tool is one answer, told as a 500, not a
 // server that failed through a request's retries: it fails only its file,
 // and the tool repairs the others.
 TEST(RepairRun, AFailedClaudeCodeRunGivesNothingUp) {
-  RepairProject project(manyFiles(9));
-  World w;
-  const fs::path state = w.build.machine.root() / "claude-state";
-  files::createDirectories(state);
-  const std::string answer = json::dumpCompact(Json{{"type", "result"}, {"result", fenced(repairedKotlin())}});
-  FakeTool claude;
-  // The first run fails, every later one answers.
-  claude.body = "if mkdir " + shellQuote((state / "failed").string()) + " 2>/dev/null; then\n" +
-                R"(  printf '%s' '{"type":"result","is_error":true,"result":"Tool crashed"}'; exit 1)" +
-                "\nfi\nprintf '%s' " + shellQuote(answer);
-  const auto tool = w.build.machine.tool("/opt/claude/claude", claude);
-  w.options = AIRepairOptions({}, std::nullopt, std::nullopt);
-  w.options.claudeCodePath = tool.program.string();
-  const AIRepairResult result = w.make(project.project).run();
+  struct Case {
+    const char* name;
+    Json failedRun;  // what the first run prints
+    std::string log;
+  };
+  const std::vector<Case> cases = {
+      {"the tool's own failure", Json{{"type", "result"}, {"is_error", true}, {"result", "Tool crashed"}},
+       "F1000.kt: KI-API-Fehler 500: Tool crashed"},
+      {"the API overloaded",
+       Json{{"type", "result"},
+            {"is_error", true},
+            {"result", R"(API Error: 529 {"type":"error","error":{"type":"overloaded_error"}})"},
+            {"api_error_status", 529}},
+       "F1000.kt: Claude Code ist überlastet oder gestört (Fehler 529). Ein neuer Versuch später kann gelingen."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepairProject project(manyFiles(9));
+    World w;
+    const fs::path state = w.build.machine.root() / "claude-state";
+    files::createDirectories(state);
+    const std::string answer = json::dumpCompact(Json{{"type", "result"}, {"result", fenced(repairedKotlin())}});
+    FakeTool claude;
+    // The first run fails, every later one answers.
+    claude.body = "if mkdir " + shellQuote((state / "failed").string()) + " 2>/dev/null; then\n  printf '%s' " +
+                  shellQuote(json::dumpCompact(c.failedRun)) + "; exit 1\nfi\nprintf '%s' " + shellQuote(answer);
+    const auto tool = w.build.machine.tool("/opt/claude/claude", claude);
+    w.options = AIRepairOptions({}, std::nullopt, std::nullopt);
+    w.options.claudeCodePath = tool.program.string();
+    const AIRepairResult result = w.make(project.project).run();
 
-  EXPECT_EQ(result.filesRepaired, 8);
-  EXPECT_EQ(result.log, std::vector<std::string>{"F1000.kt: KI-API-Fehler 500: Tool crashed"});
-  EXPECT_EQ(tool.calls().size(), 9u);
+    EXPECT_EQ(result.filesRepaired, 8);
+    EXPECT_EQ(result.log, std::vector<std::string>{c.log});
+    EXPECT_EQ(tool.calls().size(), 9u);
+  }
 }
 
 // ---- Cancelling

@@ -139,6 +139,11 @@ void FakeHttpServer::on(const std::string& path, FakeReply reply) {
   byPath_[path] = std::move(reply);
 }
 
+void FakeHttpServer::when(std::function<bool(const RecordedRequest&)> matches, FakeReply reply) {
+  std::lock_guard lock(mutex_);
+  matched_.emplace_back(std::move(matches), std::move(reply));
+}
+
 void FakeHttpServer::serveOneAtATime() {
   std::lock_guard lock(mutex_);
   oneAtATime_ = true;
@@ -204,6 +209,8 @@ void FakeHttpServer::waitUntilClientLeaves(int socket) const {
 }
 
 FakeReply FakeHttpServer::replyFor(const RecordedRequest& request) {
+  for (const auto& [matches, reply] : matched_)
+    if (matches(request)) return reply;
   if (auto found = byPath_.find(request.path); found != byPath_.end()) return found->second;
   if (!queue_.empty()) {
     FakeReply reply = std::move(queue_.front());

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tovrane::fakes {
@@ -90,6 +91,10 @@ class FakeHttpServer {
   // The answer for every request to this path (query ignored); it takes
   // precedence over the queue. A request that matches neither gets a 404.
   void on(const std::string& path, FakeReply reply);
+  // The answer for every request that `matches` accepts (one that asks for a
+  // model by its body, say); it takes precedence over the paths and the
+  // queue. `matches` is called on a serving thread under the server's lock.
+  void when(std::function<bool(const RecordedRequest&)> matches, FakeReply reply);
 
   // From now on answers one request at a time, as a model server with one
   // slot does: a request that comes while another is in flight is queued
@@ -121,6 +126,7 @@ class FakeHttpServer {
   mutable std::condition_variable arrived_;
   std::deque<FakeReply> queue_;
   std::map<std::string, FakeReply> byPath_;
+  std::vector<std::pair<std::function<bool(const RecordedRequest&)>, FakeReply>> matched_;
   std::vector<RecordedRequest> requests_;
   std::vector<int> sockets_;
   std::vector<std::thread> workers_;

@@ -599,14 +599,26 @@ TEST_F(Process, ChildInheritsNoDescriptorBeyondTheStandardThree) {
   }
   ::close(fds[0]);
 
-  // A run's child, started another way, neither.
+  // A run's child, started another way, neither; nor any the keeper between
+  // them holds (its line, its report pipe, the file it was started from).
   ASSERT_EQ(::pipe(fds), 0);
   const std::string leaked = std::to_string(fds[1]);
-  const Result result = run(specFor(body("[ -e /proc/$$/fd/" + leaked + " ] && echo held || echo closed", "run")));
+  const Result result = run(specFor(body(
+      "for fd in 3 4 5 6 7 8 9 " + leaked + "; do [ -e /proc/$$/fd/$fd ] && echo \"$fd held\"; done; echo closed",
+      "run")));
   ::close(fds[0]);
   ::close(fds[1]);
   EXPECT_EQ(result.output, "closed\n");
 }
+
+#if defined(__linux__)
+// The keeper is started through the file it holds, whose path ends in a
+// number; the process list shows it by its own name all the same.
+TEST_F(Process, TheKeeperGoesByItsNameInTheProcessList) {
+  const Result result = run(specFor(body("cat /proc/$PPID/comm")));
+  EXPECT_EQ(result.output, "tovrane-keeper\n");
+}
+#endif
 
 #if defined(__linux__)
 // The keeper between a run and its tool is a program of its own: however

@@ -189,6 +189,9 @@ int main(int argc, char** argv) {
   }
   // The file it was started from is no business of the program's.
   ::close(keeper::programFd);
+  // Started through that file (/proc/self/fd/5), it would show in the
+  // process list as "5".
+  ::prctl(PR_SET_NAME, keeper::programName);
   ::fcntl(keeper::lineFd, F_SETFD, FD_CLOEXEC);
   ::fcntl(keeper::reportFd, F_SETFD, FD_CLOEXEC);
   if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) fail(Step::setup);

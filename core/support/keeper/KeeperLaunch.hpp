@@ -13,7 +13,8 @@
 //   3:     the keeper's end of its line to the run (a stream socket).
 //   4:     the write end of the report pipe: why the program did not start.
 //   5:     the keeper's own file, when it was started through it
-//          (/proc/self/fd/5); it closes it at once.
+//          (/proc/self/fd/5); it closes it at once and names itself
+//          after programName.
 //
 // The keeper leads the run's session (the runner starts it so). Nothing else
 // is open in it.
