@@ -224,6 +224,12 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
     emitViewType(decl, writer, own);
     return;
   }
+  // Outside a view a stored preference is a plain property: the wrapper's
+  // key is left out, and untranslated Swift in it is noted.
+  for (const IRProperty& property : decl.properties)
+    if (property.wrapperArgs)
+      noteLeftOut("@" + property.wrapper.value_or("") + " " + own + "." + property.name,
+                  untranslatedPieces(*property.wrapperArgs), writer);
   switch (decl.kind) {
     case IRTypeKind::struct_: emitStructOrClass(decl, writer, true, own); break;
     case IRTypeKind::class_:

@@ -463,6 +463,10 @@ struct IRProperty {
   bool isStatic = false;
   std::optional<std::string> wrapper{};
   std::optional<std::string> wrapperArg{};
+  // The arguments of a storage wrapper (AppStorage, SceneStorage) lowered,
+  // when they form an ordinary argument list: the key and the initial value
+  // are translated, never copied as Swift.
+  std::optional<std::vector<IRArg>> wrapperArgs{};
   bool isOverride = false;
   std::vector<std::string> otherAttributes{};
   std::optional<IRExpr> initializer{};

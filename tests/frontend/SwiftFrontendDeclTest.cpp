@@ -319,6 +319,15 @@ TEST(SwiftFrontendDecl, Properties) {
       {"@AppStorage(\"count\", store: .standard) var c: Int", {prop("c", named("Int"), [](IRProperty& p) {
          p.wrapper = "AppStorage";
          p.wrapperArg = "\"count\", store: .standard";
+         p.wrapperArgs = std::vector<IRArg>{arg(stringLit("count")), arg("store", dot("standard"))};
+       })}},
+      // A storage wrapper's initial value given as an argument is the
+      // property's initial value, and gives its type.
+      {"@SceneStorage(wrappedValue: 3, \"k\") var c", {prop("c", named("Int"), [](IRProperty& p) {
+         p.wrapper = "SceneStorage";
+         p.wrapperArg = "wrappedValue: 3, \"k\"";
+         p.wrapperArgs = std::vector<IRArg>{arg(stringLit("k"))};
+         p.initializer = intLit("3");
        })}},
       {"@available(iOS 17, *) var v: Int", {prop("v", named("Int"), [](IRProperty& p) {
          p.wrapper = "available";
