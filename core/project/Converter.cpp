@@ -404,8 +404,10 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   result.kotlinFiles = kotlinFiles;
   result.lostFiles = lostFiles;
   result.warnings = warnings.take();
-  // Skipped source is untranslated too, though no placeholder stands for it.
-  result.unsupportedCount = generated.unsupportedCount + skippedCount;
+  // Skipped source is untranslated too, though no placeholder stands for it;
+  // so is the activity's content when no view can be its entry: the app
+  // counts its placeholder with the others.
+  result.unsupportedCount = generated.unsupportedCount + skippedCount + (generated.entry ? 0 : 1);
   result.images = static_cast<int>(scan.images.size());
   result.colors = static_cast<int>(scan.colors.size());
   result.coverage = coverageEstimate(swiftLines, result.unsupportedCount, total + scan.lostSwiftFiles, lostFiles);

@@ -218,24 +218,25 @@ final class Store {
     files::writeFile(project / row.path, row.swift);
     const fs::path output = temp / "Out";
     const ConversionResult result = convertIntoNewFolder(project, output, {}, {});
+    const fs::path package = output / "app/src/main/java/com/example/app";
+    // The activity's placeholder stands where no view is its entry.
+    const int places = row.pieces + placeholderPlaces(files::readFile(package / "MainActivity.kt"));
 
-    EXPECT_EQ(result.unsupportedCount, row.pieces);
+    EXPECT_EQ(result.unsupportedCount, places);
     const auto ir = json::tryParse(files::readFile(output / ".tovrane/ir.json"));
     ASSERT_TRUE(ir);
     EXPECT_EQ(piecesIn(*ir), row.pieces);
-    EXPECT_EQ(result.coverage, coverageEstimate(result.swiftLines, row.pieces));
-    EXPECT_LE(result.coverage, coverageEstimate(result.swiftLines, row.beforeFolding));
+    EXPECT_EQ(result.coverage, coverageEstimate(result.swiftLines, places));
+    EXPECT_LE(result.coverage, coverageEstimate(result.swiftLines, places - row.pieces + row.beforeFolding));
 
     const std::string report = files::readFile(output / "TOVRANE_BERICHT.md");
-    EXPECT_NE(report.find("\n| Nicht \xC3\xBC" "bersetzte Stellen | " + std::to_string(row.pieces) + " |\n"),
+    EXPECT_NE(report.find("\n| Nicht \xC3\xBC" "bersetzte Stellen | " + std::to_string(places) + " |\n"),
               std::string::npos)
         << report;
     const std::string percent = std::to_string(static_cast<int>(result.coverage * 100));
     EXPECT_NE(report.find("\n| Gesch\xC3\xA4tzte Abdeckung | " + percent + " % |\n"), std::string::npos) << report;
 
-    const fs::path kotlin =
-        output / "app/src/main/java/com/example/app" / fs::path(row.path).replace_extension(".kt");
-    EXPECT_EQ(placeholderPlaces(files::readFile(kotlin)), row.pieces);
+    EXPECT_EQ(placeholderPlaces(files::readFile(package / fs::path(row.path).replace_extension(".kt"))), row.pieces);
   }
 }
 
@@ -279,6 +280,18 @@ void expectAgreement(const Figures& figures) {
     EXPECT_EQ(figures.warningsList[i].value("message", ""), result.warnings[i].message);
     EXPECT_EQ(figures.warningsList[i].value("file", ""), result.warnings[i].file.str());
   }
+}
+
+// Without a view to show, the activity holds a placeholder: the summary
+// counts it as the app does.
+TEST(UntranslatedPlaces, TheActivityWithoutAnEntryIsCountedEverywhere) {
+  TempDir temp;
+  const fs::path project = temp / "Model";
+  files::writeFile(project / "Model.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = com.example.model;\n");
+  files::writeFile(project / "Item.swift", "struct Item {\n    let name: String\n}\n");
+  const Figures figures = convertAndRead(project, temp / "Out");
+  expectAgreement(figures);
+  EXPECT_EQ(figures.result.unsupportedCount, 1);
 }
 
 // Wherever a run of stray lines lands in a real app, inside whatever the
