@@ -275,6 +275,10 @@ TEST(SwiftFrontendDecl, TypeDeclarations) {
            f.body.emplace();
          })};
        })},
+      // A keyword is never a case's name: a switch's case pasted into an
+      // enum names no case «let» or «var».
+      {"enum Load {\n  case idle\n  case let .loaded(v): print(v)\n  case var .failed(e): print(e)\n}",
+       type(K::enum_, "Load", [](IRTypeDecl& t) { t.cases = {IREnumCase{.name = "idle", .associated = {}}}; })},
   };
   for (const auto& c : cases) EXPECT_EQ(json(onlyType(c.source)), json(c.expected)) << c.source;
 }
