@@ -131,17 +131,21 @@ int placeholderPlaces(std::string_view kotlin) {
   count(codeMarker, codeLead);
   count(viewMarker, {});
   // A note counts behind the opening of a block comment, or of a line
-  // comment that stands alone on its line: a note quoted in a comment block
-  // («// // tovrane: …») is Swift text, not one.
+  // comment that stands alone on its line, also in a comment block of Kotlin
+  // («// // tovrane: …», an operator function's body). Swift that holds the
+  // note's words is quoted with them broken (commentText).
   for (auto at = kotlin.find(noteMarker); at != std::string_view::npos;
        at = kotlin.find(noteMarker, at + noteMarker.size())) {
     const std::string_view before = kotlin.substr(0, at);
     const bool block = before.ends_with(blockCommentOpening);
     bool line = false;
     if (before.ends_with(lineCommentOpening)) {
-      const std::string_view lead = before.substr(0, before.size() - lineCommentOpening.size());
       // npos + 1 is 0: the text's first line.
-      line = lead.substr(lead.rfind('\n') + 1).find_first_not_of(' ') == std::string_view::npos;
+      std::string_view lead = before.substr(0, before.size() - lineCommentOpening.size());
+      lead = lead.substr(lead.rfind('\n') + 1);
+      for (lead = text::trimBlanks(lead); lead.starts_with("//"); lead = text::trimBlanks(lead.substr(2))) {
+      }
+      line = lead.empty();
     }
     if (block || line) total = addPlaces(total, static_cast<int>(placesNamedAt(kotlin.substr(at + noteMarker.size()))));
   }

@@ -67,8 +67,8 @@ std::string untranslatedNote(std::string_view what, std::uint32_t places);
 
 // The untranslated places the placeholders and notes in a Kotlin text stand
 // for: one per «TODO("tovrane», per «Unsupported("» and per note (a line
-// note counts only as the first thing on its line: quoted in a comment block,
-// it is Swift), or the count a placeholder or note names. A named count
+// note counts only as the first thing on its line, or in a comment block
+// of Kotlin), or the count a placeholder or note names. A named count
 // counts at most mostPlaces, and the sum stops at the largest int: a text
 // someone edited cannot make it wrap.
 int placeholderPlaces(std::string_view kotlin);

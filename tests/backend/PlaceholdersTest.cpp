@@ -34,8 +34,10 @@ TEST(Placeholders, CountTheirPlacesAsWritten) {
       {"an indented quoted declaration", "    " + untranslatedLine("Vorschau P", 7, PlaceCount::within), 7},
       {"a note in a line", "Text(\"x\", mod = Mod() " + untranslatedNote(".onDrop", 40) + ")", 40},
       {"a note of one place", untranslatedNote("NavigationLink(value:)", 1), 1},
-      // A note quoted from Swift is Swift text.
-      {"a quoted line note", "// " + untranslatedLine("x", 5), 0},
+      // A note in a comment block of Kotlin, as an operator function's,
+      // counts; one quoted from Swift has its words broken (commentText).
+      {"a line note in a comment block", "    //     " + untranslatedLine("x", 5), 5},
+      {"a line note quoted from Swift", "// " + commentText(untranslatedLine("x", 5)), 0},
       {"a line note behind code", "val x = 1 " + untranslatedLine("x", 5), 0},
       {"note words without their comment", "\"tovrane: nicht übersetzt (5 Stellen: x)\"", 0},
       // Edited by hand or by a model: only what the writer writes names a run.

@@ -212,6 +212,25 @@ final class Store {
 }
 )swift",
        6, 8},
+      // The operator function is quoted as a comment block, the case after
+      // the default noted in it: each is a place of its own.
+      {"a case after the default in an operator function", "Vector.swift",
+       R"swift(struct Vector {
+    var x = 0.0
+
+    static func + (lhs: Vector, rhs: Vector) -> Vector {
+        switch lhs.x {
+        default:
+            return lhs
+        case 0:
+            #
+            #
+            return rhs
+        }
+    }
+}
+)swift",
+       2, 2, 2},
       {"a view the backend does not support", "Meter.swift",
        R"swift(import SwiftUI
 
