@@ -24,7 +24,9 @@ using testsupport::TempDir;
 
 // Texts that end a comment or a string early, or look like what the count of
 // untranslated places looks for. In each, "@" stands for a declaration of a
-// function that the rest would make live code, "#" for a call of it.
+// function that the rest would make live code, "#" for a call of it. The
+// function calls a name declared nowhere: wherever it became code, even
+// where the probe cannot see it, it would not compile.
 const struct HostileText {
   const char* name;
   std::string text;
