@@ -37,30 +37,16 @@ std::string fileHeader(const std::string& path, const std::string& packageName) 
     suppress += '"';
   }
   suppress += ")";
-  // A line break in a folder or file name would end the comment.
+  // A line break in a folder or file name would end the comment; it shows
+  // as in the report.
   std::string header = "// Automatisch aus ";
-  header += text::printable(path);
+  header += commentText(text::printable(path));
   header += " erzeugt von tovrane.\n";
   header += suppress;
   header += "\n\npackage ";
   header += packageName;
   header += "\n\nimport androidx.compose.runtime.*\nimport tovrane.runtime.*\n";
   return header;
-}
-
-// The source's lines for a line comment. Kotlin ends a line at LF, CR LF and
-// a lone CR alike, so all three end a quoted line; a CR left inside a
-// comment would turn the rest of the Swift line into code.
-std::vector<std::string_view> commentLines(std::string_view source) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= source.size(); ++i) {
-    if (i < source.size() && source[i] != '\n' && source[i] != '\r') continue;
-    if (i > start) lines.push_back(source.substr(start, i - start));
-    if (i + 1 < source.size() && source[i] == '\r' && source[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  return lines;
 }
 
 // The names a file declares, in order: types with their members, parameters
@@ -224,6 +210,12 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
     emitViewType(decl, writer, own);
     return;
   }
+  // Outside a view a stored preference is a plain property: the wrapper's
+  // key is left out, and untranslated Swift in it is noted.
+  for (const IRProperty& property : decl.properties)
+    if (property.wrapperArgs)
+      noteLeftOut("@" + property.wrapper.value_or("") + " " + own + "." + property.name,
+                  untranslatedPieces(*property.wrapperArgs), writer);
   switch (decl.kind) {
     case IRTypeKind::struct_: emitStructOrClass(decl, writer, true, own); break;
     case IRTypeKind::class_:
@@ -269,8 +261,7 @@ void KotlinEmitter::emitUnsupportedDecl(const IRDecl::unsupported& decl, Writer&
   const std::string reason = run.empty() ? decl.reason : decl.reason + ", " + run;
   warn(decl.source, "Nicht unterstützte Deklaration (" + reason + ")");
   writer.line(untranslatedLine(decl.reason, places));
-  const std::vector<std::string_view> lines = commentLines(decl.source);
-  for (std::size_t i = 0; i < lines.size() && i < maxQuotedLines; ++i) writer.line("// " + std::string(lines[i]));
+  for (const std::string& line : commentLines(decl.source, maxQuotedLines)) writer.line("// " + line);
 }
 
 }  // namespace tovrane

@@ -223,10 +223,18 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
 
 std::string KotlinEmitter::stringExpr(const std::vector<IRStringPart>& parts) {
   std::string literal = "\"";
+  // Text parts in a row are escaped as one text, so that no "/*" forms
+  // where one ends and the next begins.
+  std::string text;
+  const auto putText = [&] { literal += withoutCommentOpenings(escapeSwiftText(std::exchange(text, {}))); };
   for (const IRStringPart& part : parts) {
-    if (const auto* piece = part.as<IRStringPart::text>()) literal += escapeSwiftText(piece->value);
-    if (const auto* piece = part.as<IRStringPart::interp>()) literal += "${" + expr(*piece->value, Hint{}) + "}";
+    if (const auto* piece = part.as<IRStringPart::text>()) text += piece->value;
+    if (const auto* piece = part.as<IRStringPart::interp>()) {
+      putText();
+      literal += "${" + expr(*piece->value, Hint{}) + "}";
+    }
   }
+  putText();
   return literal + "\"";
 }
 

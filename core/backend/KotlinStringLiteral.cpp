@@ -1,5 +1,7 @@
 #include "core/backend/KotlinStringLiteral.hpp"
 
+#include "core/support/Text.hpp"
+
 namespace tovrane {
 
 std::string stringLiteral(std::string_view text) {
@@ -19,7 +21,12 @@ std::string stringLiteral(std::string_view text) {
     }
   }
   out += '"';
-  return out;
+  return withoutCommentOpenings(out);
+}
+
+std::string withoutCommentOpenings(std::string_view literalText) {
+  // No escape holds a slash, so each one in the text is a character of its own.
+  return text::replaceAll(literalText, "/*", "/\\u002A");
 }
 
 }  // namespace tovrane

@@ -1,7 +1,9 @@
 #pragma once
 // Kotlin string literals for texts that generated code carries verbatim
-// (placeholder sources, colour names). The literal stays on one line, and no
-// text can end it early or start a string template inside it.
+// (placeholder sources, colour names). The literal stays on one line, no
+// text can end it early or start a string template inside it, and none
+// holds "/*": whoever counts the notes in a Kotlin text («/* tovrane: nicht
+// übersetzt (…) */») never takes a string's words for one.
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,11 @@ namespace tovrane {
 
 // The text between double quotes, with the quote, the backslash and the
 // dollar sign escaped by a backslash and line feed and carriage return
-// written as \n and \r. Every other byte is copied unchanged.
+// written as \n and \r, and the star of "/*" as \u002A. Every other byte
+// is copied unchanged.
 std::string stringLiteral(std::string_view text);
+// The text of a string literal (escaped, without its quotes and templates)
+// with the star of each "/*" written as \u002A.
+std::string withoutCommentOpenings(std::string_view literalText);
 
 }  // namespace tovrane

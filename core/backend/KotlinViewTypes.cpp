@@ -6,10 +6,12 @@
 // and runs the holder's body. State is held with a never-equal policy so an
 // assignment always recomposes, as a SwiftUI state write always re-renders.
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
 #include "core/backend/KotlinViewSupport.hpp"
+#include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -63,6 +65,33 @@ void writeComposableHead(Writer& writer, const std::string& signature) {
   writer.line(signature + " {");
 }
 
+// The Kotlin of a stored preference's key: the key argument translated like
+// any expression, the property's name without arguments, a placeholder for
+// arguments that are no argument list. Other arguments (a store) have no
+// counterpart in the runtime; they are left out, noted and counted.
+std::string storageKey(KotlinEmitter& emitter, const IRProperty& property) {
+  const std::string wrapper = "@" + property.wrapper.value_or("");
+  if (!property.wrapperArg) return stringLiteral(withoutBackquotes(property.name));
+  if (!property.wrapperArgs)
+    return emitter.todo(*property.wrapperArg, "Nicht unterst\xC3\xBCtzter Schl\xC3\xBCssel von " + wrapper);
+  const std::vector<IRArg>& args = *property.wrapperArgs;
+  const auto key = std::find_if(args.begin(), args.end(), [](const IRArg& arg) { return !arg.label; });
+  std::string text = key != args.end() ? emitter.expr(key->value) : stringLiteral(withoutBackquotes(property.name));
+  std::string labels;
+  std::uint32_t pieces = 0;
+  for (auto arg = args.begin(); arg != args.end(); ++arg) {
+    if (arg == key) continue;
+    labels += arg->label.value_or("_") + ":";
+    pieces += untranslatedPieces(std::span(&*arg, 1));
+  }
+  if (labels.empty()) return text;
+  const std::uint32_t places = placesWith(pieces);
+  emitter.unsupportedCount += static_cast<int>(places);
+  emitter.warn(*property.wrapperArg,
+               withWithinLength("Argumente von " + wrapper + " ohne Gegenst\xC3\xBC" "ck weggelassen", places));
+  return text + " " + untranslatedNote(wrapper + "(" + labels + ")", places);
+}
+
 }  // namespace
 
 KotlinEmitter::ViewField KotlinEmitter::classify(const IRProperty& property) {
@@ -85,7 +114,7 @@ KotlinEmitter::ViewField KotlinEmitter::classify(const IRProperty& property) {
     return ViewField::envValue{property, text::replaceAll(argument, "\\.", "")};
   }
   if (wrapper == "AppStorage" || wrapper == "SceneStorage") {
-    return ViewField::appStorage{property, property.wrapperArg.value_or(stringLiteral(withoutBackquotes(property.name)))};
+    return ViewField::appStorage{property, storageKey(*this, property)};
   }
   if (wrapper == "Query") return ViewField::state{property};
   if (wrapper == "ObservedObject" || wrapper == "Bindable") return ViewField::param{property};

@@ -169,8 +169,18 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     return kw(name) + "(" + text::join(argList(args, name, {}), ", ") + ")";
   };
 
+  // The modifiers are translated, and what they hold untranslated counted:
+  // every way below writes them.
   if (const auto* e = view->as<IRExpr::ifExpr>()) {
+    if (mod) {
+      writer.line("Group(" + *mod + ") {");
+      writer.level += 1;
+    }
     emitViewStmt(*e->stmt, writer);
+    if (mod) {
+      writer.level -= 1;
+      writer.line("}");
+    }
     return;
   }
   if (const auto* call = view->as<IRExpr::call>()) {
@@ -199,7 +209,7 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     return;
   } else if (const auto* member = view->as<IRExpr::member>()) {
     if (member->base && (*member->base)->is<IRExpr::selfRef>() && scope.viewMembers.contains(member->name)) {
-      writer.line(kw(member->name) + "()");
+      writer.line(grouped(kw(member->name) + "()"));
       return;
     }
   }
@@ -208,7 +218,7 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
   // place with the pieces it holds.
   const auto* unsupported = view->as<IRExpr::unsupported>();
   const std::uint32_t places = unsupported ? placesOf(unsupported->pieces) : placesWith(untranslatedPieces(*view));
-  writer.line(unsupportedView(*this, description, "Unbekannter View-Ausdruck", description, std::nullopt, places,
+  writer.line(unsupportedView(*this, description, "Unbekannter View-Ausdruck", description, mod, places,
                               unsupported ? PlaceCount::run : PlaceCount::within));
 }
 

@@ -21,6 +21,14 @@ constexpr std::string_view codeLead = ": ";
 // What follows a count of places in a placeholder text.
 constexpr std::string_view countEnd = ": ";
 
+// The markers the count looks for, each with where commentText puts a blank
+// into it: "TODO (\"tovrane", "Unsupported (\"", "tovrane : nicht …".
+struct Marker {
+  std::string_view text;
+  std::size_t blankAt;
+};
+constexpr Marker markers[] = {{codeMarker, 4}, {viewMarker, 11}, {noteMarker, 7}};
+
 // The places the placeholder whose text starts `text` stands for: the count
 // it names, written as placeholderText writes it, else one.
 std::uint32_t placesNamedAt(std::string_view text) {
@@ -41,8 +49,38 @@ std::uint32_t placesOf(std::optional<std::uint32_t> pieces) { return std::max<st
 std::uint32_t placesWith(std::uint32_t pieces) { return std::min(pieces, mostPlaces - 1) + 1; }
 
 std::string placeholderText(std::string_view shown, std::uint32_t places, PlaceCount count) {
-  const std::string named = count == PlaceCount::run ? runLength(places) : withinLength(places);
+  std::string named = count == PlaceCount::run ? runLength(places) : withinLength(places);
+  // Swift that begins like a count ("99 Stellen: …") is not read as one.
+  if (named.empty() && placesNamedAt(shown) > 1) named = text::counted(1, "Stelle", "Stellen");
   return named.empty() ? std::string(shown) : named + std::string(countEnd) + std::string(shown);
+}
+
+std::string commentText(std::string_view text) {
+  const std::string valid = text::decodeLossy(text);
+  std::string out;
+  out.reserve(valid.size());
+  bool inBreak = false;
+  for (std::string_view rest = valid; !rest.empty();) {
+    std::size_t length = 0;
+    const char32_t c = text::firstScalar(rest, &length);
+    const std::string_view character = rest.substr(0, length);
+    rest.remove_prefix(length);
+    // Kotlin ends a line at LF, CR LF and a lone CR; editors also at the
+    // other line ends, where a reader would take the rest for code.
+    const bool lineEnd = text::isNewline(c);
+    if (lineEnd && !inBreak) out += ' ';
+    inBreak = lineEnd;
+    if (lineEnd) continue;
+    if ((c == '*' && out.ends_with('/')) || (c == '/' && out.ends_with('*'))) out += ' ';
+    if (c == '\t') out += '\t';
+    else out += text::printable(character);
+  }
+  for (const Marker& marker : markers) {
+    const std::string defused =
+        std::string(marker.text.substr(0, marker.blankAt)) + " " + std::string(marker.text.substr(marker.blankAt));
+    out = text::replaceAll(out, marker.text, defused);
+  }
+  return out;
 }
 
 std::string codePlaceholder(std::string_view source, std::uint32_t places) {
@@ -50,13 +88,31 @@ std::string codePlaceholder(std::string_view source, std::uint32_t places) {
   return "TODO(" + stringLiteral("tovrane" + std::string(codeLead) + shown) + ")";
 }
 
+std::vector<std::string> commentLines(std::string_view text, std::size_t most) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= text.size() && lines.size() < most;) {
+    std::size_t length = 1;
+    if (at < text.size() && !text::isNewline(text::firstScalar(text.substr(at), &length))) {
+      at += std::max<std::size_t>(length, 1);
+      continue;
+    }
+    if (at > start) lines.push_back(commentText(text.substr(start, at - start)));
+    if (text.substr(at).starts_with("\r\n")) length = 2;
+    at += std::max<std::size_t>(length, 1);
+    start = at;
+  }
+  return lines;
+}
+
 std::string untranslatedLine(std::string_view what, std::uint32_t places, PlaceCount count) {
-  return std::string(lineCommentOpening) + std::string(noteMarker) + placeholderText(what, places, count) + "):";
+  return std::string(lineCommentOpening) + std::string(noteMarker) + placeholderText(commentText(what), places, count) +
+         "):";
 }
 
 std::string untranslatedNote(std::string_view what, std::uint32_t places) {
   return std::string(blockCommentOpening) + std::string(noteMarker) +
-         placeholderText(what, places, PlaceCount::within) + ") */";
+         placeholderText(commentText(what), places, PlaceCount::within) + ") */";
 }
 
 int addPlaces(int total, int more) {
@@ -75,17 +131,21 @@ int placeholderPlaces(std::string_view kotlin) {
   count(codeMarker, codeLead);
   count(viewMarker, {});
   // A note counts behind the opening of a block comment, or of a line
-  // comment that stands alone on its line: a note quoted in a comment block
-  // («// // tovrane: …») is Swift text, not one.
+  // comment that stands alone on its line, also in a comment block of Kotlin
+  // («// // tovrane: …», an operator function's body). Swift that holds the
+  // note's words is quoted with them broken (commentText).
   for (auto at = kotlin.find(noteMarker); at != std::string_view::npos;
        at = kotlin.find(noteMarker, at + noteMarker.size())) {
     const std::string_view before = kotlin.substr(0, at);
     const bool block = before.ends_with(blockCommentOpening);
     bool line = false;
     if (before.ends_with(lineCommentOpening)) {
-      const std::string_view lead = before.substr(0, before.size() - lineCommentOpening.size());
       // npos + 1 is 0: the text's first line.
-      line = lead.substr(lead.rfind('\n') + 1).find_first_not_of(' ') == std::string_view::npos;
+      std::string_view lead = before.substr(0, before.size() - lineCommentOpening.size());
+      lead = lead.substr(lead.rfind('\n') + 1);
+      for (lead = text::trimBlanks(lead); lead.starts_with("//"); lead = text::trimBlanks(lead.substr(2))) {
+      }
+      line = lead.empty();
     }
     if (block || line) total = addPlaces(total, static_cast<int>(placesNamedAt(kotlin.substr(at + noteMarker.size()))));
   }

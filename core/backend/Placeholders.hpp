@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovrane {
 
@@ -34,7 +35,8 @@ enum class PlaceCount { run, within };
 
 // The text a placeholder shows for `shown` standing for `places` places:
 // the count in front ("40 Stellen in Folge: " for a run, "41 Stellen: " for
-// a construct holding 40 pieces), unchanged for one place.
+// a construct holding 40 pieces), unchanged for one place, unless shown
+// begins as if it named a count: then "1 Stelle: " goes in front.
 std::string placeholderText(std::string_view shown, std::uint32_t places, PlaceCount count = PlaceCount::run);
 // How many characters of the Swift text a placeholder or a note quotes.
 inline constexpr std::size_t placeholderSourceLength = 120;
@@ -42,18 +44,31 @@ inline constexpr std::size_t placeholderSourceLength = 120;
 // placeholderSourceLength characters of source).
 std::string codePlaceholder(std::string_view source, std::uint32_t places);
 
+// Text from outside (Swift source, a name, a path) as it may stand in a
+// Kotlin comment, a line or a block comment alike: on one line (each run of
+// line ends, of any kind, becomes one blank), without "/*" or "*/" (a blank
+// goes between their two characters), so that the comment can neither end
+// early nor nest, and with a blank inside each placeholder or note it holds,
+// so that it counts as none. Other control characters, bidirectional
+// controls and bytes that are not UTF-8 become U+FFFD; tabs stay.
+std::string commentText(std::string_view text);
+// The first `most` lines of text that are not empty, each as commentText
+// gives it: text is split at every line end (CR LF is one).
+std::vector<std::string> commentLines(std::string_view text, std::size_t most);
+
 // Notes, for Swift that is left out of the Kotlin or only quoted in it, in
 // a comment: the line «// tovrane: nicht übersetzt (<placeholder text of
 // what>):» over a quoted declaration, and the block comment «/* tovrane:
 // nicht übersetzt (<placeholder text of what>) */», which can stand inside
-// any line, for untranslated pieces in what a construct leaves out.
+// any line, for untranslated pieces in what a construct leaves out. What
+// goes through commentText.
 std::string untranslatedLine(std::string_view what, std::uint32_t places, PlaceCount count = PlaceCount::run);
 std::string untranslatedNote(std::string_view what, std::uint32_t places);
 
 // The untranslated places the placeholders and notes in a Kotlin text stand
 // for: one per «TODO("tovrane», per «Unsupported("» and per note (a line
-// note counts only as the first thing on its line: quoted in a comment block,
-// it is Swift), or the count a placeholder or note names. A named count
+// note counts only as the first thing on its line, or in a comment block
+// of Kotlin), or the count a placeholder or note names. A named count
 // counts at most mostPlaces, and the sum stops at the largest int: a text
 // someone edited cannot make it wrap.
 int placeholderPlaces(std::string_view kotlin);

@@ -450,6 +450,19 @@ std::vector<IRProperty> SwiftLowering::lowerVariable(NodeId decl) const {
     }
   }
   bool isQuery = wrapper == "Query";
+  // A storage wrapper's arguments are lowered, for the key to be translated.
+  // «@AppStorage(wrappedValue: 3, "k") var x» is «@AppStorage("k") var x = 3»:
+  // the initial value is taken out of them.
+  std::optional<std::vector<IRArg>> storageArgs;
+  NodeId wrappedValue;
+  const bool storage = wrapper == "AppStorage" || wrapper == "SceneStorage";
+  if (storage && tree.is(wrapperArguments, SyntaxKind::labeledExprList)) {
+    storageArgs = lowerArgs(wrapperArguments);
+    std::erase_if(*storageArgs, [](const IRArg& arg) { return arg.label == "wrappedValue"; });
+    for (NodeId element : tree.elements(wrapperArguments))
+      if (tree.tokenText(element, swift::LabeledExpr::label) == "wrappedValue")
+        wrappedValue = tree.node(element, swift::LabeledExpr::expression);
+  }
 
   std::vector<IRProperty> properties;
   NodeId bindings = tree.node(decl, swift::VariableDecl::bindings);
@@ -459,6 +472,7 @@ std::vector<IRProperty> SwiftLowering::lowerVariable(NodeId decl) const {
     if (!tree.is(pattern, SyntaxKind::identifierPattern)) continue;
     NodeId annotation = tree.node(binding, swift::PatternBinding::typeAnnotation);
     NodeId initialValue = tree.node(tree.node(binding, swift::PatternBinding::initializer), swift::InitializerClause::value);
+    if (!initialValue) initialValue = wrappedValue;
 
     IRProperty property{.name = std::string(tree.tokenText(pattern, swift::IdentifierPattern::identifier)),
                         .type = annotation     ? lowerType(tree.node(annotation, swift::TypeAnnotation::type))
@@ -468,6 +482,7 @@ std::vector<IRProperty> SwiftLowering::lowerVariable(NodeId decl) const {
                         .isStatic = contains(mods, "static", "class"),
                         .wrapper = wrapper,
                         .wrapperArg = wrapperArg,
+                        .wrapperArgs = storageArgs,
                         .isOverride = contains(mods, "override"),
                         .otherAttributes = otherAttributes,
                         .isPrivate = contains(mods, "private", "fileprivate")};

@@ -463,6 +463,10 @@ struct IRProperty {
   bool isStatic = false;
   std::optional<std::string> wrapper{};
   std::optional<std::string> wrapperArg{};
+  // The arguments of a storage wrapper (AppStorage, SceneStorage) lowered,
+  // when they form an ordinary argument list, so that the key is translated,
+  // never copied as Swift. A wrappedValue argument is the initializer instead.
+  std::optional<std::vector<IRArg>> wrapperArgs{};
   bool isOverride = false;
   std::vector<std::string> otherAttributes{};
   std::optional<IRExpr> initializer{};

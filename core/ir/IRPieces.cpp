@@ -50,6 +50,7 @@ class PieceCounter {
     if (enumCase.rawValue) add(*enumCase.rawValue);
   }
   void add(const IRProperty& property) {
+    if (property.wrapperArgs) addAll(*property.wrapperArgs);
     if (property.initializer) add(*property.initializer);
     if (property.getter) addAll(*property.getter);
     if (property.setter) addAll(*property.setter);

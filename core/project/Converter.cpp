@@ -85,11 +85,11 @@ int skippedPlaces(const SkippedSource& skipped) { return static_cast<int>((skipp
 // app and the repair count what is left to translate: the line it starts on
 // and the places it counts for, then its first line, quoted.
 std::string skippedNote(const SkippedSource& skipped) {
-  std::string_view first = std::string_view(skipped.text).substr(0, skipped.text.find('\n'));
-  if (first.ends_with('\r')) first.remove_suffix(1);
+  const std::vector<std::string> first = commentLines(skipped.text, 1);
   return untranslatedLine("vom Parser \xC3\xBC" "bersprungen, Zeile " + std::to_string(skipped.line),
                           static_cast<std::uint32_t>(skippedPlaces(skipped)), PlaceCount::within) +
-         "\n// " + std::string(text::prefixGraphemes(first, placeholderSourceLength)) + "\n";
+         "\n// " + std::string(first.empty() ? "" : text::prefixGraphemes(first.front(), placeholderSourceLength)) +
+         "\n";
 }
 
 // The file's text; nullopt, with a warning, when its content is lost: one
@@ -404,8 +404,10 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   result.kotlinFiles = kotlinFiles;
   result.lostFiles = lostFiles;
   result.warnings = warnings.take();
-  // Skipped source is untranslated too, though no placeholder stands for it.
-  result.unsupportedCount = generated.unsupportedCount + skippedCount;
+  // Skipped source is untranslated too, though no placeholder stands for it;
+  // so is the activity's content when no view can be its entry: the app
+  // counts its placeholder with the others.
+  result.unsupportedCount = generated.unsupportedCount + skippedCount + (generated.entry ? 0 : 1);
   result.images = static_cast<int>(scan.images.size());
   result.colors = static_cast<int>(scan.colors.size());
   result.coverage = coverageEstimate(swiftLines, result.unsupportedCount, total + scan.lostSwiftFiles, lostFiles);

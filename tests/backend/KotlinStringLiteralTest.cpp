@@ -21,6 +21,11 @@ TEST(KotlinStringLiteral, EscapesExactlyWhatCouldEndTheLiteralOrStartATemplate) 
       {"tab\there Café 🎨", "\"tab\there Café 🎨\""},
       // An escaped backslash before a quote must not un-escape the quote.
       {"\\\"", R"("\\\"")"},
+      // No literal holds the opening of a block comment, so no string's
+      // words are taken for a note; a closing one is harmless.
+      {"/* x */", R"("/\u002A x */")"},
+      {"a/*/*b", R"("a/\u002A/\u002Ab")"},
+      {"\\/*", R"("\\/\u002A")"},
   };
   for (const auto& c : cases) EXPECT_EQ(stringLiteral(c.text), c.literal) << c.text;
 }

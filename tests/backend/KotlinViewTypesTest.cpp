@@ -139,7 +139,8 @@ TEST(KotlinViewTypes, EachKindOfStoredProperty) {
        shell("mod: Mod = Mod()", {"val self = remember { VView() }", "self.store = environmentObject<Store>()"}, "",
              {"lateinit var store: Store"})},
       {"@AppStorage with key and initial value",
-       wrapped("AppStorage", withInit(storedVar("name", named("String")), stringLit("x")), "\"name\""),
+       stored("AppStorage", withInit(storedVar("name", named("String")), stringLit("x")), "\"name\"",
+              {arg(stringLit("name"))}),
        shell("mod: Mod = Mod()",
              {"val self = remember { VView() }", "self._name = rememberAppStorage(\"name\", \"x\")"}, "",
              {"lateinit var _name: MutableState<String>", "var name: String", "    get() = _name.value",
@@ -150,7 +151,8 @@ TEST(KotlinViewTypes, EachKindOfStoredProperty) {
              {"val self = remember { VView() }", "self._count = rememberAppStorage(\"count\", 0)"}, "",
              {"lateinit var _count: MutableState<Int>", "var count: Int", "    get() = _count.value",
               "    set(v) { _count.value = v }"})},
-      {"@AppStorage of a type without default value", wrapped("AppStorage", storedVar("when", named("Date")), "\"w\""),
+      {"@AppStorage of a type without default value",
+       stored("AppStorage", storedVar("when", named("Date")), "\"w\"", {arg(stringLit("w"))}),
        shell("mod: Mod = Mod()",
              {"val self = remember { VView() }", "self._when = rememberAppStorage(\"w\", \"\")"}, "",
              {"lateinit var _when: MutableState<java.util.Date>", "var `when`: java.util.Date",
@@ -185,6 +187,49 @@ TEST(KotlinViewTypes, EachKindOfStoredProperty) {
        shell("mod: Mod = Mod()", {"val self = remember { VView() }"}, "", {"var locale: Any? = null"})},
   };
   for (const Case& c : cases) EXPECT_EQ(withOne(c.property), c.kotlin) << c.what;
+}
+
+// A stored preference's key is Swift translated like any expression, never
+// copied: a string is escaped as everywhere else, and what the runtime has
+// no place for is counted and marked where the key is written.
+TEST(KotlinViewTypes, AStoredPreferencesArgumentsAreTranslated) {
+  const struct Case {
+    std::string what;
+    IRProperty property;
+    std::string line;
+    int counted;
+  } cases[] = {
+      {"a key that would be a template in Kotlin",
+       stored("AppStorage", storedVar("k", named("Int")), "\"k${x}\"", {arg(stringLit("k${x}"))}),
+       "self._k = rememberAppStorage(\"k\\${x}\", 0)", 0},
+      {"a key with an interpolation",
+       stored("SceneStorage", storedVar("k", named("Int")), "\"k\\(2)\"",
+              {arg(IRExpr::stringLit{{IRStringPart::text{"k"}, IRStringPart::interp{intLit("2")}}})}),
+       "self._k = rememberAppStorage(\"k${2}\", 0)", 0},
+      {"a store is left out, noted and counted",
+       stored("AppStorage", storedVar("k", named("Int")), "\"k\", store: .shared",
+              {arg(stringLit("k")), arg("store", dot("shared"))}),
+       "self._k = rememberAppStorage(\"k\" /* tovrane: nicht \xC3\xBC" "bersetzt (@AppStorage(store:)) */, 0)", 1},
+      {"arguments that are no argument list",
+       wrapped("AppStorage", storedVar("k", named("Int")), "k */ fun f() {}"),
+       "self._k = rememberAppStorage(TODO(\"tovrane: k */ fun f() {}\"), 0)", 1},
+  };
+  for (const Case& c : cases) {
+    Emitted out = emitView(viewNamed("V", {c.property}));
+    EXPECT_NE(out.kotlin.find("\n    " + c.line + "\n"), std::string::npos) << c.what << "\n" << out.kotlin;
+    EXPECT_EQ(out.emitter.unsupportedCount, c.counted) << c.what;
+    EXPECT_EQ(placeholderPlaces(out.kotlin), c.counted) << c.what;
+  }
+  // Outside a view a stored preference is a plain property: untranslated
+  // Swift in its key is noted and counted.
+  const Emitted plain = emitView(typeDecl(IRTypeKind::class_, "Settings",
+                                          {stored("AppStorage", withInit(storedVar("k", named("Int")), intLit("1")),
+                                                  "$ $", {arg(IRExpr::unsupported{"$ $", 2})})}));
+  EXPECT_NE(plain.kotlin.find("// tovrane: nicht \xC3\xBC" "bersetzt (2 Stellen: @AppStorage Settings.k):\nopen class Settings("),
+            std::string::npos)
+      << plain.kotlin;
+  EXPECT_EQ(plain.emitter.unsupportedCount, 2);
+  EXPECT_EQ(placeholderPlaces(plain.kotlin), 2);
 }
 
 TEST(KotlinViewTypes, ModStaysBeforeATrailingContentLambda) {

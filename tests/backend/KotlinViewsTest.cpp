@@ -137,6 +137,15 @@ TEST_F(ViewContent, Placeholders) {
           {"a run of unsupported expressions counts its pieces", IRExpr::unsupported{"$ $ $ $", 4},
            "Unsupported(\"4 Stellen in Folge: \\$ \\$ \\$ \\$\")", {"Unbekannter View-Ausdruck (4 Stellen in Folge)"}, 4},
           {"a literal", intLit("5"), "Unsupported(\"Ausdruck\")", {"Unbekannter View-Ausdruck"}, 1},
+          // The modifiers of an expression that is no known view are
+          // written with its placeholder, as for an unknown view: what
+          // they hold untranslated is counted and marked there.
+          {"an unknown view expression keeps its chain",
+           modifier(modifier(IRExpr::subscriptExpr{ident("items"), {arg(intLit("0"))}}, "padding"), "onAppear", {},
+                    {arg(block({call(ident("reload")), call(ident("refresh"))}))}),
+           "Unsupported(\"Ausdruck\", mod = Mod().padding().onAppear(perform = {\n"
+           "    TODO(\"tovrane: reload(...)\")\n    TODO(\"tovrane: refresh(...)\")\n}))",
+           {"Unbekannte Funktion 'reload'", "Unbekannte Funktion 'refresh'", "Unbekannter View-Ausdruck"}, 3},
           {"a dropped modifier warns before the view's own placeholder",
            modifier(view("Sparkline"), "glow"), "Unsupported(\"Sparkline\")",
            {"Modifier .glow wird auf Android (noch) nicht unterstützt und entfällt", "Unbekannter View Sparkline"}, 1},
@@ -153,7 +162,8 @@ TEST_F(ViewContent, TheViewsOwnMembers) {
   expectCases(
       emitter,
       {
-          {"self.header with a chain ignores the chain", modifier(selfMember("header"), "padding"), "header()"},
+          {"self.header with a chain is grouped", modifier(selfMember("header"), "padding"),
+           "Group(mod = Mod().padding()) { header() }"},
           {"header with a chain is grouped", modifier(ident("header"), "padding"),
            "Group(mod = Mod().padding()) { header() }"},
           {"a bare view member", ident("header"), "header()"},

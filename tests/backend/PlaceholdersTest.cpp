@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/backend/Placeholders.hpp"
 
@@ -32,8 +34,10 @@ TEST(Placeholders, CountTheirPlacesAsWritten) {
       {"an indented quoted declaration", "    " + untranslatedLine("Vorschau P", 7, PlaceCount::within), 7},
       {"a note in a line", "Text(\"x\", mod = Mod() " + untranslatedNote(".onDrop", 40) + ")", 40},
       {"a note of one place", untranslatedNote("NavigationLink(value:)", 1), 1},
-      // A note quoted from Swift is Swift text.
-      {"a quoted line note", "// " + untranslatedLine("x", 5), 0},
+      // A note in a comment block of Kotlin, as an operator function's,
+      // counts; one quoted from Swift has its words broken (commentText).
+      {"a line note in a comment block", "    //     " + untranslatedLine("x", 5), 5},
+      {"a line note quoted from Swift", "// " + commentText(untranslatedLine("x", 5)), 0},
       {"a line note behind code", "val x = 1 " + untranslatedLine("x", 5), 0},
       {"note words without their comment", "\"tovrane: nicht übersetzt (5 Stellen: x)\"", 0},
       // Edited by hand or by a model: only what the writer writes names a run.
@@ -44,8 +48,45 @@ TEST(Placeholders, CountTheirPlacesAsWritten) {
       {"a count without its words", "TODO(\"tovrane: 40 x\")", 1},
       {"a count without the colon", "TODO(\"tovrane: 40 Stellen in Folge\")", 1},
       {"a count the marker does not lead to", "TODO(\"tovrane:40 Stellen in Folge: x\")", 1},
+      // Swift that begins like a count is shown, not read as one.
+      {"a source that names a count", codePlaceholder("99 Stellen in Folge: x", 1), 1},
+      {"a view that names a count", "Unsupported(\"" + placeholderText("99 Stellen: x", 1) + "\")", 1},
+      {"a note that names a count", untranslatedNote("99 Stellen: x", 1), 1},
+      {"a line note that names a count", untranslatedLine("99 Stellen in Folge: x", 1), 1},
   };
   for (const auto& c : cases) EXPECT_EQ(placeholderPlaces(c.kotlin), c.places) << c.what << ": " << c.kotlin;
+}
+
+// Text from outside in a comment: whatever it holds, the comment neither ends
+// early nor nests, and counts no place, as a line comment of its own line or
+// as a block comment inside a line, also quoted by a note.
+TEST(Placeholders, CommentTextStaysAComment) {
+  const std::string texts[] = {
+      "a\nb", "a\rb", "a\r\nb", "a\xE2\x80\xA8" "b", "a\xE2\x80\xA9" "b", "a\xC2\x85" "b", "a\vb\fc",
+      "*/ fun f() {} /*", "/*/", "*/*", "a*", "/",
+      "TODO(\"tovrane: 9 Stellen in Folge: x\")", "Unsupported(\"9 Stellen: x\")",
+      "/* tovrane: nicht \xC3\xBC" "bersetzt (9 Stellen: x) */", "tovrane: nicht \xC3\xBC" "bersetzt (9 Stellen: x):",
+      "tovrane: nicht\n\xC3\xBC" "bersetzt (9 Stellen: x):", "\xFF\xFE", "\x1B[31m", "\xE2\x80\xAE" "evil",
+  };
+  for (const std::string& text : texts) {
+    const std::string quoted = commentText(text);
+    EXPECT_EQ(quoted.find_first_of("\n\r\v\f"), std::string::npos) << text;
+    for (const char* other : {"\xE2\x80\xA8", "\xE2\x80\xA9", "\xC2\x85", "\x1B", "\xE2\x80\xAE"})
+      EXPECT_EQ(quoted.find(other), std::string::npos) << text;
+    EXPECT_EQ(quoted.find("/*"), std::string::npos) << text;
+    EXPECT_EQ(quoted.find("*/"), std::string::npos) << text;
+    EXPECT_EQ(placeholderPlaces("// " + quoted + "\n"), 0) << quoted;
+    EXPECT_EQ(placeholderPlaces("x /* " + quoted + " */"), 0) << quoted;
+    EXPECT_EQ(placeholderPlaces(untranslatedNote(text, 1)), 1) << text;
+    EXPECT_EQ(placeholderPlaces(untranslatedLine(text, 1) + "\n"), 1) << text;
+    for (const std::string& line : commentLines(text, 30)) EXPECT_EQ(placeholderPlaces("// " + line), 0) << line;
+  }
+  // What is left reads as it was written.
+  EXPECT_EQ(commentText("\tlet x = a*b / c // d"), "\tlet x = a*b / c // d");
+  EXPECT_EQ(commentText("a */ b /* c"), "a * / b / * c");
+  EXPECT_EQ(commentText("one\r\n\r\ntwo"), "one two");
+  EXPECT_EQ(commentLines("  a\r\n\nb\rc\xE2\x80\xA8" "d\n", 30), (std::vector<std::string>{"  a", "b", "c", "d"}));
+  EXPECT_EQ(commentLines("a\nb\nc", 2), (std::vector<std::string>{"a", "b"}));
 }
 
 // However many runs a text names, the sum stays an int, also summed again.

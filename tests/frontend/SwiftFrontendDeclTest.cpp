@@ -275,6 +275,10 @@ TEST(SwiftFrontendDecl, TypeDeclarations) {
            f.body.emplace();
          })};
        })},
+      // A keyword is never a case's name: a switch's case pasted into an
+      // enum names no case «let» or «var».
+      {"enum Load {\n  case idle\n  case let .loaded(v): print(v)\n  case var .failed(e): print(e)\n}",
+       type(K::enum_, "Load", [](IRTypeDecl& t) { t.cases = {IREnumCase{.name = "idle", .associated = {}}}; })},
   };
   for (const auto& c : cases) EXPECT_EQ(json(onlyType(c.source)), json(c.expected)) << c.source;
 }
@@ -319,6 +323,15 @@ TEST(SwiftFrontendDecl, Properties) {
       {"@AppStorage(\"count\", store: .standard) var c: Int", {prop("c", named("Int"), [](IRProperty& p) {
          p.wrapper = "AppStorage";
          p.wrapperArg = "\"count\", store: .standard";
+         p.wrapperArgs = std::vector<IRArg>{arg(stringLit("count")), arg("store", dot("standard"))};
+       })}},
+      // A storage wrapper's initial value given as an argument is the
+      // property's initial value, and gives its type.
+      {"@SceneStorage(wrappedValue: 3, \"k\") var c", {prop("c", named("Int"), [](IRProperty& p) {
+         p.wrapper = "SceneStorage";
+         p.wrapperArg = "wrappedValue: 3, \"k\"";
+         p.wrapperArgs = std::vector<IRArg>{arg(stringLit("k"))};
+         p.initializer = intLit("3");
        })}},
       {"@available(iOS 17, *) var v: Int", {prop("v", named("Int"), [](IRProperty& p) {
          p.wrapper = "available";

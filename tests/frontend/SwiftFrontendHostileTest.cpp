@@ -564,6 +564,8 @@ TEST(SwiftFrontendHostile, SkippedSourceIsReportedWithItsLine) {
        {{3, 2, "case\n    case"}}},
       {"a case alone in an enum", "enum E {\n    case a\n    case\n    case b\n}\n", {{3, 1, "case"}}},
       {"a comma before the next case", "enum E {\n    case a,\n    case b\n}\n", {{2, 1, ","}}},
+      {"a switch's case in an enum", "enum E {\n    case a\n    case let .b(v): print(v)\n}\n",
+       {{3, 1, "case"}, {3, 1, ".b(v): print(v)"}}},
       {"a case in a class", "class C {\n    case a\n    func f() {}\n}\n", {{2, 1, "case a"}}},
       {"a case in a protocol", "protocol P {\n    case a\n}\n", {{2, 1, "case a"}}},
       {"a case in an extension", "extension E {\n    case c\n}\n", {{2, 1, "case c"}}},

@@ -3,6 +3,7 @@
 // much source, and runs that fail, are stopped or were killed. One table per
 // family.
 #include "core/backend/KotlinNames.hpp"
+#include "core/backend/Placeholders.hpp"
 #include "core/backend/WarningList.hpp"
 #include "core/ir/IRJson.hpp"
 #include "core/project/AndroidProjectWriter.hpp"
@@ -294,12 +295,14 @@ TEST(HostileInput, SpecialUnreadableAndForeignFiles) {
     TempDir temp;
     // Another user must reach the project and make the output beside it.
     fs::permissions(temp.path(), fs::perms::all);
+    // A view, so that the activity has an entry to show.
+    const std::pair<std::string, std::string> a{"A.swift", "struct A: View { var body: some View { Text(\"a\") } }\n"};
     std::optional<Converted> converted;
     if (row.asOtherUser) {
       const AsOtherUser other;
-      converted = convert(temp, {{"A.swift", "struct A {}\n"}}, row.prepare);
+      converted = convert(temp, {a}, row.prepare);
     } else {
-      converted = convert(temp, {{"A.swift", "struct A {}\n"}}, row.prepare);
+      converted = convert(temp, {a}, row.prepare);
     }
     const Converted& run = *converted;
     std::vector<std::string> kotlinFiles;
@@ -343,7 +346,8 @@ TEST(HostileInput, ALostFileIsNoFullCoverage) {
   TempDir temp;
   const Converted run = convert(temp, {{"Only.swift", "let \xFF = 1\n"}});
   EXPECT_EQ(run.result.swiftLines, 0);
-  EXPECT_EQ(run.result.unsupportedCount, 0);
+  // The activity's placeholder: no view is left to be its entry.
+  EXPECT_EQ(run.result.unsupportedCount, 1);
   EXPECT_EQ(run.result.lostFiles, 1);
   EXPECT_EQ(run.result.coverage, 0.0);
   const std::string report = files::readFile(run.output / "TOVRANE_BERICHT.md");
@@ -414,13 +418,18 @@ TEST(HostileInput, LongChainsConvert) {
     SCOPED_TRACE(row.kind);
     TempDir temp;
     const Converted run = convert(temp, {{"Chain.swift", row.swift}});
-    EXPECT_EQ(run.result.unsupportedCount, row.placeholders);
-    // Placeholders as the repair counts them.
-    const std::string kotlin = run.kotlin("Chain.kt");
-    int placeholders = 0;
-    for (const std::string_view marker : {"TODO(\"tovrane", "Unsupported(\""})
-      for (std::size_t at = kotlin.find(marker); at != std::string::npos; at = kotlin.find(marker, at + 1)) ++placeholders;
-    EXPECT_EQ(placeholders, row.placeholders);
+    // Placeholders as the repair counts them; the activity's stands where no
+    // view is its entry.
+    const auto placeholdersIn = [&](const std::string& file) {
+      const std::string kotlin = run.kotlin(file);
+      int placeholders = 0;
+      for (const std::string_view marker : {"TODO(\"tovrane", "Unsupported(\""})
+        for (std::size_t at = kotlin.find(marker); at != std::string::npos; at = kotlin.find(marker, at + 1))
+          ++placeholders;
+      return placeholders;
+    };
+    EXPECT_EQ(placeholdersIn("Chain.kt"), row.placeholders);
+    EXPECT_EQ(run.result.unsupportedCount, row.placeholders + placeholdersIn("MainActivity.kt"));
   }
 }
 
@@ -499,7 +508,9 @@ TEST(HostileInput, WarningsStayInProportionToTheSource) {
     EXPECT_LE(memoryOf(warnings), 256 * std::max<std::size_t>(warnings.size(), 1) + path.size());
 
     if (family.placePerPiece) {
-      EXPECT_EQ(run.result.unsupportedCount, static_cast<int>(pieces));
+      // And the activity's placeholder where no view is its entry.
+      EXPECT_EQ(run.result.unsupportedCount,
+                static_cast<int>(pieces) + placeholderPlaces(run.kotlin("MainActivity.kt")));
     }
     const double lines = static_cast<double>(run.result.swiftLines);
     EXPECT_DOUBLE_EQ(run.result.coverage, std::max(0.0, 1 - 3 * run.result.unsupportedCount / lines));

@@ -54,6 +54,9 @@ TEST(UntranslatedPlaces, AFoldedRunCountsEveryPieceItStandsFor) {
     int pieces;
     // The places the converter counted in the file before runs were folded.
     int beforeFolding;
+    // The place of a construct that holds the run and is written as one
+    // placeholder with it (a view the backend does not know).
+    int holder = 0;
   } rows[] = {
       {"top level: a run of statements in main.swift", "main.swift",
        R"swift(import Foundation
@@ -209,6 +212,79 @@ final class Store {
 }
 )swift",
        6, 8},
+      // The operator function is quoted as a comment block, the case after
+      // the default noted in it: each is a place of its own.
+      {"a case after the default in an operator function", "Vector.swift",
+       R"swift(struct Vector {
+    var x = 0.0
+
+    static func + (lhs: Vector, rhs: Vector) -> Vector {
+        switch lhs.x {
+        default:
+            return lhs
+        case 0:
+            #
+            #
+            return rhs
+        }
+    }
+}
+)swift",
+       2, 2, 2},
+      {"a view the backend does not support", "Meter.swift",
+       R"swift(import SwiftUI
+
+struct Meter: View {
+    let value: Double
+
+    var body: some View {
+        GeometryReader { proxy in
+            #
+            #
+            #
+            Text("\(value)")
+                .frame(width: proxy.size.width)
+        }
+        .padding()
+    }
+}
+)swift",
+       3, 3, 1},
+      {"a view the backend does not know", "Chart.swift",
+       R"swift(import SwiftUI
+
+struct Chart: View {
+    let values: [Double]
+
+    var body: some View {
+        Sparkline(values: values) {
+            $ $ $ $
+            Text("Verlauf")
+        }
+    }
+}
+)swift",
+       4, 4, 1},
+      {"the modifiers of a view expression the backend does not know", "Board.swift",
+       R"swift(import SwiftUI
+
+struct Board: View {
+    let views: [Text]
+
+    var body: some View {
+        views[0]
+            .padding()
+            .onAppear {
+                #
+                #
+                #
+                #
+                #
+            }
+    }
+}
+)swift",
+       5, 5, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.family);
@@ -218,24 +294,26 @@ final class Store {
     files::writeFile(project / row.path, row.swift);
     const fs::path output = temp / "Out";
     const ConversionResult result = convertIntoNewFolder(project, output, {}, {});
+    const fs::path package = output / "app/src/main/java/com/example/app";
+    // The activity's placeholder stands where no view is its entry.
+    const int places = row.pieces + row.holder + placeholderPlaces(files::readFile(package / "MainActivity.kt"));
 
-    EXPECT_EQ(result.unsupportedCount, row.pieces);
+    EXPECT_EQ(result.unsupportedCount, places);
     const auto ir = json::tryParse(files::readFile(output / ".tovrane/ir.json"));
     ASSERT_TRUE(ir);
     EXPECT_EQ(piecesIn(*ir), row.pieces);
-    EXPECT_EQ(result.coverage, coverageEstimate(result.swiftLines, row.pieces));
-    EXPECT_LE(result.coverage, coverageEstimate(result.swiftLines, row.beforeFolding));
+    EXPECT_EQ(result.coverage, coverageEstimate(result.swiftLines, places));
+    EXPECT_LE(result.coverage, coverageEstimate(result.swiftLines, places - row.pieces + row.beforeFolding));
 
     const std::string report = files::readFile(output / "TOVRANE_BERICHT.md");
-    EXPECT_NE(report.find("\n| Nicht \xC3\xBC" "bersetzte Stellen | " + std::to_string(row.pieces) + " |\n"),
+    EXPECT_NE(report.find("\n| Nicht \xC3\xBC" "bersetzte Stellen | " + std::to_string(places) + " |\n"),
               std::string::npos)
         << report;
     const std::string percent = std::to_string(static_cast<int>(result.coverage * 100));
     EXPECT_NE(report.find("\n| Gesch\xC3\xA4tzte Abdeckung | " + percent + " % |\n"), std::string::npos) << report;
 
-    const fs::path kotlin =
-        output / "app/src/main/java/com/example/app" / fs::path(row.path).replace_extension(".kt");
-    EXPECT_EQ(placeholderPlaces(files::readFile(kotlin)), row.pieces);
+    EXPECT_EQ(placeholderPlaces(files::readFile(package / fs::path(row.path).replace_extension(".kt"))),
+              row.pieces + row.holder);
   }
 }
 
@@ -281,14 +359,28 @@ void expectAgreement(const Figures& figures) {
   }
 }
 
+// Without a view to show, the activity holds a placeholder: the summary
+// counts it as the app does.
+TEST(UntranslatedPlaces, TheActivityWithoutAnEntryIsCountedEverywhere) {
+  TempDir temp;
+  const fs::path project = temp / "Model";
+  files::writeFile(project / "Model.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = com.example.model;\n");
+  files::writeFile(project / "Item.swift", "struct Item {\n    let name: String\n}\n");
+  const Figures figures = convertAndRead(project, temp / "Out");
+  expectAgreement(figures);
+  EXPECT_EQ(figures.result.unsupportedCount, 1);
+}
+
 // Wherever a run of stray lines lands in a real app, inside whatever the
 // Kotlin leaves out or writes as one placeholder (a view it does not
-// support, a dropped modifier, a preview, the arguments of an unknown call,
-// a switch case after the default),
+// support or know, the modifiers of a view expression it does not know, a
+// dropped modifier, a preview, the arguments of an unknown call, a switch
+// case after the default),
 // each piece it adds to the IR is counted, the coverage does not rise, and
 // the summary, the report, ir.json, warnings.json and the placeholders in the
 // Kotlin agree. The positions are a fixed sample over every line of the
-// examples' Swift files.
+// examples' Swift files, and one over a project of such views, whose content
+// and modifiers take several lines.
 TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
   const std::vector<std::vector<std::string>> shapes = {
       {"@implementation Pasted", "- (void)add:(id)item {", "    [self.items addObject:item];", "}", "@end"},
@@ -298,45 +390,58 @@ TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
       {"case .a:", "default:"},
   };
   struct Position {
-    std::string example;
-    fs::path swift;  // relative to the example's folder
+    std::string project;
+    fs::path swift;  // relative to the project's folder
     std::size_t line;
     const std::vector<std::string>* shape;
   };
-  std::vector<Position> positions;
   const fs::path examples = fs::path(TOVRANE_SOURCE_DIR) / "examples";
-  for (const char* example : {"Counter", "Habits", "Trips"}) {
-    std::vector<fs::path> sources;
-    for (const auto& entry : fs::recursive_directory_iterator(examples / example))
-      if (entry.path().extension() == ".swift") sources.push_back(fs::relative(entry.path(), examples / example));
-    std::sort(sources.begin(), sources.end());
-    for (const fs::path& swift : sources) {
-      const std::string text = files::readFile(examples / example / swift);
-      const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-      for (std::size_t line = 0; line <= lines; ++line)
-        for (const std::vector<std::string>& shape : shapes) positions.push_back({example, swift, line, &shape});
-    }
-  }
-  // A fixed sample of every line and shape: the same on every run and every
-  // machine.
+  const std::map<std::string, fs::path> projects = {
+      {"Counter", examples / "Counter"},
+      {"Habits", examples / "Habits"},
+      {"Trips", examples / "Trips"},
+      {"Gauges", fs::path(TOVRANE_SOURCE_DIR) / "tests/project/fixtures/Gauges"},
+  };
+  // A fixed sample of every line and shape of the projects: the same on
+  // every run and every machine.
   std::mt19937 random(60);
-  std::shuffle(positions.begin(), positions.end(), random);
-  positions.resize(std::min<std::size_t>(positions.size(), 400));
+  const auto sample = [&](const std::vector<std::string>& names, std::size_t size) {
+    std::vector<Position> positions;
+    for (const std::string& name : names) {
+      const fs::path& folder = projects.at(name);
+      std::vector<fs::path> sources;
+      for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".swift") sources.push_back(fs::relative(entry.path(), folder));
+      std::sort(sources.begin(), sources.end());
+      for (const fs::path& swift : sources) {
+        const std::string text = files::readFile(folder / swift);
+        const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        for (std::size_t line = 0; line <= lines; ++line)
+          for (const std::vector<std::string>& shape : shapes) positions.push_back({name, swift, line, &shape});
+      }
+    }
+    std::shuffle(positions.begin(), positions.end(), random);
+    positions.resize(std::min<std::size_t>(positions.size(), size));
+    return positions;
+  };
+  std::vector<Position> positions = sample({"Counter", "Habits", "Trips"}, 400);
+  const std::vector<Position> views = sample({"Gauges"}, 150);
+  positions.insert(positions.end(), views.begin(), views.end());
 
   TempDir temp;
   std::map<std::string, Figures> baselines;
-  for (const char* example : {"Counter", "Habits", "Trips"}) {
-    fs::copy(examples / example, temp / example, fs::copy_options::recursive);
-    SCOPED_TRACE(example);
-    baselines[example] = convertAndRead(temp / example, temp / (std::string(example) + "-Android"));
-    expectAgreement(baselines[example]);
+  for (const auto& [name, folder] : projects) {
+    fs::copy(folder, temp / name, fs::copy_options::recursive);
+    SCOPED_TRACE(name);
+    baselines[name] = convertAndRead(temp / name, temp / (name + "-Android"));
+    expectAgreement(baselines[name]);
   }
   int run = 0;
   for (const Position& position : positions) {
     const std::vector<std::string>& shape = *position.shape;
-    SCOPED_TRACE(position.example + "/" + position.swift.string() + ", after line " + std::to_string(position.line) +
+    SCOPED_TRACE(position.project + "/" + position.swift.string() + ", after line " + std::to_string(position.line) +
                  ": " + shape.front());
-    const fs::path file = temp / position.example / position.swift;
+    const fs::path file = temp / position.project / position.swift;
     const std::string original = files::readFile(file);
     std::size_t at = 0;
     for (std::size_t line = 0; line < position.line; ++line) at = original.find('\n', at) + 1;
@@ -346,11 +451,11 @@ TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
     files::writeFile(file, inserted);
 
     const fs::path output = temp / ("Out-" + std::to_string(run++));
-    const Figures figures = convertAndRead(temp / position.example, output);
+    const Figures figures = convertAndRead(temp / position.project, output);
     files::writeFile(file, original);
     fs::remove_all(output);
 
-    const Figures& baseline = baselines[position.example];
+    const Figures& baseline = baselines[position.project];
     expectAgreement(figures);
     // Every piece in ir.json is counted (expectAgreement), and the count
     // rises by the pieces the run adds there, or at least by one where the

@@ -120,6 +120,13 @@ inline IRProperty wrapped(std::string wrapper, IRProperty property, std::optiona
   property.wrapperArg = std::move(wrapperArg);
   return property;
 }
+// A stored preference (@AppStorage, @SceneStorage) with its arguments as
+// written and as lowered.
+inline IRProperty stored(std::string wrapper, IRProperty property, std::string source, std::vector<IRArg> args) {
+  property = wrapped(std::move(wrapper), std::move(property), std::move(source));
+  property.wrapperArgs = std::move(args);
+  return property;
+}
 // Without a body the function is a requirement, as in a protocol.
 inline IRFunction function(std::string name, std::optional<std::vector<IRStmt>> body = std::nullopt) {
   return IRFunction{.name = std::move(name), .params = {}, .body = std::move(body), .attributes = {}};
