@@ -64,9 +64,10 @@ TEST(IdiomTable, EveryIdiomCompilesWithTheKotlinCompiler) {
   if (check == nullptr) GTEST_SKIP() << "TOVRANE_KOTLIN_CHECK is not set";
   const testsupport::TempDir folder("tovrane-idioms");
   testsupport::writeIdiomSources(idioms(), folder.path());
-  process::Spec spec{.program = "/bin/bash",
-                     .arguments = {check, "--run", "idioms.IdiomMainKt", folder.path().string()},
-                     .environment = Host::system().environment()};
+  process::Spec spec;
+  spec.program = "/bin/bash";
+  spec.arguments = {check, "--run", "idioms.IdiomMainKt", folder.path().string()};
+  spec.environment = Host::system().environment();
   spec.input = process::Input::null;
   spec.timeout = std::chrono::minutes(30);
   const process::Result result = process::run(spec);
