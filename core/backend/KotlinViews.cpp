@@ -380,7 +380,9 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
     for (std::size_t i = 0; i < trailing.size(); ++i) {
       const IRClosure* closure = closureOf(trailing[i].value);
       if (!closure) continue;
-      const std::string label = trailing[i].label.value_or(i == 0 ? "content" : "arg" + std::to_string(i));
+      // A slider's first closure is its label, the later ones its value labels.
+      const std::string first = name == "Slider" ? "label" : "content";
+      const std::string label = trailing[i].label.value_or(i == 0 ? first : "arg" + std::to_string(i));
       parts.push_back(kw(label) + " = " + closureExpr(*closure, true));
     }
   }
