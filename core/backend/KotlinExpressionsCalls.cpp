@@ -127,7 +127,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
         calleeText = "Binding.constant";
       } else if (n == "system" && (hint.callee == "font" || hint.label == "font")) {
         calleeText = "Font.system";
-      } else if (std::optional<std::string> qualified = implicitMember(n, hint)) {
+      } else if (std::optional<std::string> qualified = implicitMember(n, hint, true)) {
         calleeText = std::move(*qualified);
       } else {
         return leavingArgsOut(todo("." + n + "(...)", "Unbekannter impliziter Aufruf ." + n));
@@ -180,7 +180,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
         calleeText += ".invoke";
       }
     } else {
-      calleeText = kw(f);
+      calleeText = scope.ownName(f).value_or(kw(f));
     }
   } else if (const std::optional<IRType> collection =
                  args.empty() && trailing.empty() ? spelledType(callee) : std::nullopt) {
