@@ -115,7 +115,9 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
     const bool safe = inOptionalChain(*e->base);
     if (e->args.size() == 2 && e->args[1].label == "default") {
       std::string key = expr(e->args[0].value, none);
-      std::string fallback = expr(e->args[1].value, none);
+      // The fallback has the type of the dictionary's values.
+      const std::optional<IRType> element = knownType(value);
+      std::string fallback = element ? coerced(e->args[1].value, *element) : expr(e->args[1].value, none);
       return "(" + base + (safe ? "?.get(" + key + ")" : "[" + key + "]") + " ?: " + fallback + ")";
     }
     std::vector<std::string> indices;

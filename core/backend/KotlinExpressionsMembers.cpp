@@ -570,6 +570,22 @@ std::optional<IRType> KotlinEmitter::knownType(const IRExpr& value, int depth) {
     return wrapper ? std::optional(IRType(*wrapper->wrapped)) : operand;
   }
   if (value.is<IRExpr::call>()) return constructedType(value);
+  if (const auto* subscript = value.as<IRExpr::subscriptExpr>()) {
+    // An element of a collection of known type; a dictionary's may be missing.
+    std::optional<IRType> collection = knownType(*subscript->base, depth + 1);
+    if (const auto* wrapper = collection ? collection->as<IRType::optional>() : nullptr) {
+      collection = IRType(*wrapper->wrapped);
+    }
+    const bool single = subscript->args.size() == 1 && !subscript->args.front().value.is<IRExpr::range>();
+    if (const auto* array = collection ? collection->as<IRType::array>() : nullptr; array && single) {
+      return IRType(*array->element);
+    }
+    if (const auto* dictionary = collection ? collection->as<IRType::dictionary>() : nullptr) {
+      if (single) return IRType::optional{IRType(*dictionary->value)};
+      if (subscript->args.size() == 2 && subscript->args[1].label == "default") return IRType(*dictionary->value);
+    }
+    return std::nullopt;
+  }
   const auto* access = value.as<IRExpr::member>();
   if (!access || !access->base) return std::nullopt;
   const IRExpr& base = **access->base;

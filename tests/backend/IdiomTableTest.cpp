@@ -243,6 +243,22 @@ func inRange(_ value: Double) -> Bool {
     check(bucket(-3) == "negativ" && bucket(9) == "einstellig" && bucket(10) == "mehr")
     check(inRange(0.5) && !inRange(1.5))
 })"},
+      {.name = "numberLiteralsTakeTheValuesType",
+       .swift = R"(struct Cart {
+    var prices: [String: Double] = [:]
+    var total: Double = 0
+    func price(_ name: String) -> Double { prices[name] ?? 0 }
+    func priceOrNothing(_ name: String) -> Double { prices[name, default: 0] }
+    func isEmpty() -> Bool { total == 0 && 0 == total }
+    func isFree(_ name: String) -> Bool { prices[name] == 0 }
+}
+)",
+       .kotlin = {"(prices[name] ?: 0.0)", "(total == 0.0)", "(0.0 == total)", "(prices[name] == 0.0)"},
+       .probe = R"(fun probe() {
+    val cart = Cart(prices = mutableMapOf("tee" to 2.5, "air" to 0.0))
+    check(cart.price("tee") == 2.5 && cart.price("cake") == 0.0 && cart.priceOrNothing("cake") == 0.0)
+    check(cart.isEmpty() && cart.isFree("air") && !cart.isFree("tee"))
+})"},
       {.name = "localizedDescriptionOfErrors",
        .swift = R"(import Foundation
 enum AppError: LocalizedError {
