@@ -106,7 +106,7 @@ void EmitScope::writeAs(const std::string& name, std::string kotlinName) {
   ownNames.back().insert_or_assign(name, std::move(kotlinName));
 }
 
-std::optional<std::string> EmitScope::ownName(std::string_view name) const {
+std::optional<std::string> EmitScope::writtenName(std::string_view name) const {
   for (std::size_t i = names.size(); i-- > 0;) {
     if (!names[i].contains(name)) continue;
     const auto found = ownNames[i].find(name);

@@ -121,7 +121,7 @@ class EmitScope {
   void writeAs(const std::string& name, std::string kotlinName);
   // The Kotlin name of the innermost declaration of `name`, when it was
   // declared again under a name of its own.
-  std::optional<std::string> ownName(std::string_view name) const;
+  std::optional<std::string> writtenName(std::string_view name) const;
   // For the innermost local `name` declared after the outermost frame: its
   // written type, or null when it has none; nullopt when there is no such local.
   std::optional<const IRType*> localType(std::string_view name) const;

@@ -180,7 +180,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
         calleeText += ".invoke";
       }
     } else {
-      calleeText = scope.ownName(f).value_or(kw(f));
+      calleeText = scope.writtenName(f).value_or(kw(f));
     }
   } else if (const std::optional<IRType> collection =
                  args.empty() && trailing.empty() ? spelledType(callee) : std::nullopt) {

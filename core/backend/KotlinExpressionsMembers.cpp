@@ -197,7 +197,7 @@ std::string KotlinEmitter::identExpr(std::string_view name) {
   for (auto frame = scope.closureRename.rbegin(); frame != scope.closureRename.rend(); ++frame) {
     if (const auto found = frame->find(name); found != frame->end()) return found->second;
   }
-  if (std::optional<std::string> own = scope.ownName(name)) return *own;
+  if (std::optional<std::string> own = scope.writtenName(name)) return *own;
   if (name == "+" || name == "-" || name == "*" || name == "/" || name == "<" || name == ">") {
     return "{ a, b -> a " + std::string(name) + " b }";
   }
