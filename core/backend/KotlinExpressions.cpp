@@ -149,8 +149,14 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
       if (!type && e->op == "??") type = hint.type;
       if (type) right = coerced(*e->rhs, *type);
     }
+    // A number literal in arithmetic takes the expected type: 10 / 3 as a
+    // Double divides as Doubles.
+    static const NameSet arithmetic{"+", "-", "*", "/", "%"};
+    const bool typedArithmetic = hint.type && arithmetic.contains(e->op);
+    if (!right && typedArithmetic && isNumberLiteral(*e->rhs)) right = coerced(*e->rhs, *hint.type);
     if (!right) right = expr(*e->rhs, hint);
     std::optional<IRType> leftType = equality && isNumberLiteral(*e->lhs) ? knownType(*e->rhs) : std::nullopt;
+    if (!leftType && typedArithmetic && isNumberLiteral(*e->lhs)) leftType = hint.type;
     std::string left = leftType ? coerced(*e->lhs, *leftType) : expr(*e->lhs, hint);
     return "(" + left + " " + mappedOperator(e->op) + " " + *right + ")";
   }
@@ -164,8 +170,10 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   }
   if (const auto* e = value.as<IRExpr::ternary>()) {
     std::string condition = expr(*e->cond, none);
-    std::string thenText = expr(*e->thenValue, hint);
-    std::string elseText = expr(*e->elseValue, hint);
+    // Each branch is a value of the expected type.
+    const auto branch = [&](const IRExpr& value) { return hint.type ? coerced(value, *hint.type) : expr(value, hint); };
+    std::string thenText = branch(*e->thenValue);
+    std::string elseText = branch(*e->elseValue);
     return "(if (" + condition + ") " + thenText + " else " + elseText + ")";
   }
   if (const auto* e = value.as<IRExpr::closure>()) return closureExpr(*e->value, false);

@@ -252,12 +252,22 @@ func inRange(_ value: Double) -> Bool {
     func isEmpty() -> Bool { total == 0 && 0 == total }
     func isFree(_ name: String) -> Bool { prices[name] == 0 }
 }
+func third() -> Double {
+    let third: Double = 10 / 3
+    return third
+}
+func sign(_ up: Bool) -> CGFloat {
+    let sign: CGFloat = up ? 1 : -1
+    return sign * 2 + CGFloat.zero
+}
 )",
-       .kotlin = {"(prices[name] ?: 0.0)", "(total == 0.0)", "(0.0 == total)", "(prices[name] == 0.0)"},
+       .kotlin = {"(prices[name] ?: 0.0)", "(total == 0.0)", "(0.0 == total)", "(prices[name] == 0.0)",
+                  "(10.0 / 3.0)", "(if (up) 1.0 else -1.0)"},
        .probe = R"(fun probe() {
     val cart = Cart(prices = mutableMapOf("tee" to 2.5, "air" to 0.0))
     check(cart.price("tee") == 2.5 && cart.price("cake") == 0.0 && cart.priceOrNothing("cake") == 0.0)
     check(cart.isEmpty() && cart.isFree("air") && !cart.isFree("tee"))
+    check(Math.abs(third() - 10.0 / 3) < 1e-9 && sign(false) == -2.0)
 })"},
       {.name = "localizedDescriptionOfErrors",
        .swift = R"(import Foundation
