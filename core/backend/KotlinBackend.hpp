@@ -551,4 +551,21 @@ class KotlinEmitter {
   void emitUnsupportedDecl(const IRDecl::unsupported& decl, Writer& writer);
 };
 
+// While it lives, the element parameter of a closure over an array property
+// of the type being written («items.forEach { item in … }», «ForEach(items)
+// { item in … }») is known as an instance of the array's module element
+// type; the parameter's earlier meaning comes back after.
+class ElementScope {
+ public:
+  ElementScope(KotlinEmitter& emitter, const IRExpr& collection, const IRClosure& closure);
+  ~ElementScope();
+  ElementScope(const ElementScope&) = delete;
+  ElementScope& operator=(const ElementScope&) = delete;
+
+ private:
+  KotlinEmitter& emitter_;
+  // The parameter and what it was known as before, when it was set.
+  std::optional<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 }  // namespace tovrane

@@ -541,10 +541,17 @@ std::optional<IRType> KotlinEmitter::knownType(const IRExpr& value, int depth) {
   // to go without a type.
   constexpr int maxDepth = 32;
   if (depth > maxDepth) return std::nullopt;
-  // A property's written type, or the type its initializer constructs.
+  // A property's written type, the type its initializer constructs, or
+  // the type of the environment value it reads.
   const auto held = [&](const IRProperty& property, std::string_view owner) -> std::optional<IRType> {
     if (!property.type.is<IRType::inferred>()) return qualified(property.type, owner);
     if (property.initializer) return constructedType(*property.initializer);
+    if (property.wrapper == "Environment" && property.wrapperArg) {
+      const std::string key = text::replaceAll(*property.wrapperArg, "\\.", "");
+      if (const std::optional<std::string_view> type = libraryPropertyType("EnvironmentValues", key)) {
+        return IRType::named{std::string(*type), {}};
+      }
+    }
     return std::nullopt;
   };
   if (const auto* ident = value.as<IRExpr::ident>()) {

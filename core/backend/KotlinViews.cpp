@@ -375,6 +375,11 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
     if (name == "ForEach" && params.size() == 2 && std::find(params.begin(), params.end(), "$0") == params.end()) {
       scope.tupleClosure = true;
     }
+    // The element of the data a ForEach or List goes through.
+    std::optional<ElementScope> element;
+    if ((name == "ForEach" || name == "List") && !args.empty() && !args.front().label) {
+      element.emplace(*this, *args.front().value, *single);
+    }
     trailingText = " " + closureExpr(*single, trailingIsView);
   } else if (trailing.size() >= 2) {
     for (std::size_t i = 0; i < trailing.size(); ++i) {

@@ -64,6 +64,8 @@ constexpr LibraryProperty libraryPropertyList[] = {
     {"CGRect"sv, "height"sv, "CGFloat"sv},
     {"Angle"sv, "degrees"sv, "Double"sv},
     {"Angle"sv, "radians"sv, "Double"sv},
+    // What @Environment(\.key) reads.
+    {"EnvironmentValues"sv, "colorScheme"sv, "ColorScheme"sv},
 };
 
 // Swift type name → (member name → Kotlin text).

@@ -172,13 +172,21 @@ func describe(_ scheme: ColorScheme) -> String {
     }
 }
 func isDark(_ scheme: ColorScheme) -> Bool { scheme == .dark }
+struct Title: View {
+    @Environment(\.colorScheme) var colorScheme
+    var body: some View {
+        Text("Titel").foregroundColor(colorScheme == .dark ? .white : .black)
+    }
+}
 )",
-       .kotlin = {"(edge == Edge.top)", "ColorScheme.dark -> {", "(scheme == ColorScheme.dark)"},
+       .kotlin = {"(edge == Edge.top)", "ColorScheme.dark -> {", "(scheme == ColorScheme.dark)",
+                  "(colorScheme == ColorScheme.dark)"},
        .probe = R"(fun probe() {
     check(Panel().atTop())
     check(describe(ColorScheme.dark) == "dunkel" && describe(ColorScheme.light) == "hell")
     check(isDark(ColorScheme.dark) && !isDark(ColorScheme.light))
-})"},
+}
+@Composable fun uses() { Title() })"},
       {.name = "implicitMemberOfNumbersAndGeometry",
        .swift = R"(import SwiftUI
 struct Sprite {
@@ -260,15 +268,25 @@ func sign(_ up: Bool) -> CGFloat {
     let sign: CGFloat = up ? 1 : -1
     return sign * 2 + CGFloat.zero
 }
+struct Score { var title: String; var value: Double }
+struct Scores: View {
+    var scores: [Score]
+    var body: some View {
+        ForEach(scores, id: \.title) { score in
+            Text(score.value == 0 ? "-" : score.title)
+        }
+    }
+}
 )",
        .kotlin = {"(prices[name] ?: 0.0)", "(total == 0.0)", "(0.0 == total)", "(prices[name] == 0.0)",
-                  "(10.0 / 3.0)", "(if (up) 1.0 else -1.0)"},
+                  "(10.0 / 3.0)", "(if (up) 1.0 else -1.0)", "(score.value == 0.0)"},
        .probe = R"(fun probe() {
     val cart = Cart(prices = mutableMapOf("tee" to 2.5, "air" to 0.0))
     check(cart.price("tee") == 2.5 && cart.price("cake") == 0.0 && cart.priceOrNothing("cake") == 0.0)
     check(cart.isEmpty() && cart.isFree("air") && !cart.isFree("tee"))
     check(Math.abs(third() - 10.0 / 3) < 1e-9 && sign(false) == -2.0)
-})"},
+}
+@Composable fun uses() { Scores(scores = mutableListOf(Score(title = "a", value = 0.0))) })"},
       {.name = "localizedDescriptionOfErrors",
        .swift = R"(import Foundation
 enum AppError: LocalizedError {
