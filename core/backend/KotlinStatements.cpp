@@ -8,6 +8,11 @@
 // Blocks follow the Writer convention: write the opening line, then raise
 // `level`; lower `level`, then write "}". Lines that continue a block
 // ("} else {") stand one level lower between the two halves.
+//
+// Somewhat over 800 lines: statements, conditions, patterns and switches
+// open and close the same name frames and declare into them (what a block
+// holds decides how a local of an earlier name is written), so they are
+// kept in the one file that owns that bookkeeping.
 #include <algorithm>
 #include <string>
 #include <utility>
