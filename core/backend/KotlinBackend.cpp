@@ -43,6 +43,9 @@ constexpr std::pair<std::string_view, std::string_view> kotlinTypeNames[] = {
     {"Error"sv, "Throwable"sv},
     {"any Error"sv, "Throwable"sv},
     {"Set"sv, "MutableSet"sv},
+    {"Font.Weight"sv, "FontWeight"sv},
+    {"Font.Design"sv, "FontDesign"sv},
+    {"FloatingPointRoundingRule"sv, "RoundingRule"sv},
     {"AnyView"sv, "@Composable () -> Unit"sv},
     {"View"sv, "@Composable () -> Unit"sv},
     {"some View"sv, "@Composable () -> Unit"sv},
@@ -78,6 +81,7 @@ const IRType* setElement(const IRType& type) {
 void EmitScope::declare(std::string name) {
   localTypes.back().erase(name);
   unsetLocals.back().erase(name);
+  ownNames.back().erase(name);
   names.back().insert(std::move(name));
 }
 
@@ -94,6 +98,24 @@ bool EmitScope::isUnsetLocal(std::string_view name) const {
   return false;
 }
 
+void EmitScope::declareBlockLocal(const std::string& name) { blockLocals.back().insert(name); }
+
+bool EmitScope::isBlockLocal(std::string_view name) const { return blockLocals.back().contains(name); }
+
+void EmitScope::writeAs(const std::string& name, std::string kotlinName) {
+  ownNames.back().insert_or_assign(name, std::move(kotlinName));
+}
+
+std::optional<std::string> EmitScope::writtenName(std::string_view name) const {
+  for (std::size_t i = names.size(); i-- > 0;) {
+    if (!names[i].contains(name)) continue;
+    const auto found = ownNames[i].find(name);
+    if (found == ownNames[i].end()) return std::nullopt;
+    return found->second;
+  }
+  return std::nullopt;
+}
+
 std::optional<const IRType*> EmitScope::localType(std::string_view name) const {
   for (std::size_t i = names.size(); i-- > 1;) {
     if (!names[i].contains(name)) continue;
@@ -107,6 +129,8 @@ void EmitScope::push() {
   names.emplace_back();
   localTypes.emplace_back();
   unsetLocals.emplace_back();
+  blockLocals.emplace_back();
+  ownNames.emplace_back();
 }
 
 void EmitScope::pop() {
@@ -114,6 +138,8 @@ void EmitScope::pop() {
     names.pop_back();
     localTypes.pop_back();
     unsetLocals.pop_back();
+    blockLocals.pop_back();
+    ownNames.pop_back();
   }
 }
 

@@ -66,6 +66,13 @@ class EmitScope {
   // Per frame, in step with names: locals declared without a value, which
   // Kotlin must see definitely assigned before they are read.
   std::vector<NameSet> unsetLocals{{}};
+  // Per frame, in step with names: the names its block declares as Kotlin
+  // locals (a relabelled parameter's own name, a local, a guard's binding),
+  // which Kotlin lets no declaration of that block take again.
+  std::vector<NameSet> blockLocals{{}};
+  // Per frame, in step with names: a local declared again in its block,
+  // written under a Kotlin name of its own (Swift name → Kotlin name).
+  std::vector<std::map<std::string, std::string, std::less<>>> ownNames{{}};
   // Per open closure: Swift parameter name to Kotlin name.
   std::vector<std::map<std::string, std::string, std::less<>>> closureRename;
   // The last entry decides how `return` is written: plain, or "return@" + label.
@@ -105,6 +112,16 @@ class EmitScope {
   void declare(std::string name, const IRType& type, bool hasValue = true);
   // Whether the innermost local `name` was declared without a value.
   bool isUnsetLocal(std::string_view name) const;
+  // Declares `name` as a Kotlin local of the innermost frame's block.
+  void declareBlockLocal(const std::string& name);
+  // Whether the innermost frame's block already declares `name` as a local.
+  bool isBlockLocal(std::string_view name) const;
+  // The declaration of `name` just made in the innermost frame is written
+  // as `kotlinName` (a name declared again in its block).
+  void writeAs(const std::string& name, std::string kotlinName);
+  // The Kotlin name of the innermost declaration of `name`, when it was
+  // declared again under a name of its own.
+  std::optional<std::string> writtenName(std::string_view name) const;
   // For the innermost local `name` declared after the outermost frame: its
   // written type, or null when it has none; nullopt when there is no such local.
   std::optional<const IRType*> localType(std::string_view name) const;
@@ -120,6 +137,12 @@ bool isBindingReference(std::string_view name);
 
 // An integer or floating-point literal, possibly negated.
 bool isNumberLiteral(const IRExpr& value);
+// A floating-point literal, possibly negated.
+bool isFloatLiteral(const IRExpr& value);
+
+// Whether a value is the end of a Swift optional chain («a?.b», «a?.b.c[0]»),
+// so that Kotlin must reach what follows it by a safe call.
+bool inOptionalChain(const IRExpr& value);
 
 // The call a statement makes of `self.init(…)`, also behind `try` or `!`;
 // null for any other statement. forced: behind `!`.
@@ -336,6 +359,10 @@ class KotlinEmitter {
   // --- Expressions (KotlinExpressions.cpp)
   std::string expr(const IRExpr& value, const Hint& hint = {});
   std::string stringExpr(const std::vector<IRStringPart>& parts);
+  // The floating-point type a range's bounds have: the expected type's, or
+  // Double where a bound is a floating-point literal. None for a range of
+  // integers or of anything else.
+  std::optional<IRType> floatingBounds(const IRExpr::range& range, const Hint& hint);
   std::string escapeSwiftText(std::string_view text);
   // A string literal of one character as a Kotlin char literal; none for
   // any other expression.
@@ -368,13 +395,26 @@ class KotlinEmitter {
   const IRFunction* currentTypeMethod(std::string_view name) const;
   std::optional<std::string> elementClass(const IRExpr& value);
   bool isPropertyOfCurrentType(std::string_view name);
-  // The written type of what `target` names: a typed local, or a stored
-  // property of the type being written (`x` not hidden by a local, or
-  // `self.x`); null otherwise.
-  const IRType* assignedType(const IRExpr& target);
+  // The Swift type of an expression where the module and the library tables
+  // (LibraryTypes.hpp) tell it: a typed or constructed local, a property of
+  // the type being written, a property of a value of known type
+  // («settings.theme», «formatter.timeZone»), a static property named
+  // through its type, a construction. Module types by their path. None
+  // otherwise.
+  std::optional<IRType> knownType(const IRExpr& value, int depth = 0);
+  // The type a call constructs: a module type or a library type called by
+  // its name («DateFormatter()», «Item.init(…)»); none for any other value.
+  std::optional<IRType> constructedType(const IRExpr& value) const;
 
   // --- Implicit members (KotlinExpressions.cpp)
-  std::optional<std::string> implicitMember(std::string_view name, const Hint& hint);
+  // called: the member is the callee of a leading-dot call.
+  std::optional<std::string> implicitMember(std::string_view name, const Hint& hint, bool called = false);
+  // The member `name` as the expected type names it: a case or a static
+  // member of a module type, a member of a library type (LibraryTypes.hpp),
+  // or, called, a static function of a library type. Under an optional type
+  // «.none» is Swift's nil, whatever the wrapped type declares. None when
+  // the type does not tell.
+  std::optional<std::string> typedMember(std::string_view name, const IRType& expected, bool called = false) const;
 
   // --- Calls and argument lists (KotlinExpressions.cpp)
   std::string callExpr(const IRExpr& callee, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
@@ -394,15 +434,24 @@ class KotlinEmitter {
   // --- Statements (KotlinStatements.cpp)
   void emitStmt(const IRStmt& stmt, Writer& writer);
   std::optional<std::string> touchLine(const IRExpr& mutated);
+  // The Kotlin name of a local just declared again in its block: a fresh
+  // one, which its later uses are written with.
+  std::string localNameAgain(const std::string& name);
 
   // --- Conditions, patterns and switch (KotlinStatements.cpp)
   CondParts conditionParts(const std::vector<IRCondition>& conds);
+  // subjectType: the subject's Swift type where known; expression patterns
+  // take it (`case 0...10` over a Double), and so do cases of a library
+  // enumeration (`case .dark` over a ColorScheme).
   PatternTest patternTest(const IRPattern& pattern, const std::string& subject,
-                          const std::optional<std::string>& enumHint);
+                          const std::optional<std::string>& enumHint, const IRType* subjectType = nullptr);
   // The pattern as a Boolean test of subject (what an `if case` and a
   // switch case with a `where` condition need), with its binding lines.
   PatternTest patternCondition(const IRPattern& pattern, const std::string& subject,
-                               const std::optional<std::string>& enumHint);
+                               const std::optional<std::string>& enumHint, const IRType* subjectType = nullptr);
+  // The type a switch's patterns are tested as: the subject's known type,
+  // or Double where a pattern holds a floating-point literal.
+  std::optional<IRType> switchSubjectType(const IRExpr& subject, const std::vector<IRSwitchCase>& cases);
   std::optional<std::string> switchEnum(const IRExpr& subject, const std::vector<IRSwitchCase>& cases);
   void emitSwitch(const IRExpr& subject, const std::vector<IRSwitchCase>& cases, Writer& writer, bool view,
                   bool asExpression);
@@ -500,6 +549,23 @@ class KotlinEmitter {
   // declare: extension functions and extension properties.
   void emitExtension(const IRTypeDecl& decl, Writer& writer);
   void emitUnsupportedDecl(const IRDecl::unsupported& decl, Writer& writer);
+};
+
+// While it lives, the element parameter of a closure over an array property
+// of the type being written («items.forEach { item in … }», «ForEach(items)
+// { item in … }») is known as an instance of the array's module element
+// type; the parameter's earlier meaning comes back after.
+class ElementScope {
+ public:
+  ElementScope(KotlinEmitter& emitter, const IRExpr& collection, const IRClosure& closure);
+  ~ElementScope();
+  ElementScope(const ElementScope&) = delete;
+  ElementScope& operator=(const ElementScope&) = delete;
+
+ private:
+  KotlinEmitter& emitter_;
+  // The parameter and what it was known as before, when it was set.
+  std::optional<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace tovrane

@@ -48,8 +48,8 @@ bool isOperatorName(std::string_view name) {
 std::string KotlinEmitter::paramList(const IRFunction& function) {
   std::vector<std::string> texts;
   for (const IRParam& param : function.params) {
-    scope.declare(param.name);
     scope.declare(param.label.value_or(param.name));
+    scope.declare(param.name, param.type);
     if (std::optional<std::string> type = moduleTypeOf(param.type)) scope.varClass[param.name] = *type;
     std::string type = kt(param.type);
     std::string text = kw(param.label.value_or(param.name)) + ": " + (type.empty() ? "Any?" : type);
@@ -62,7 +62,9 @@ std::string KotlinEmitter::paramList(const IRFunction& function) {
 std::vector<std::string> KotlinEmitter::renameLines(const IRFunction& function) {
   std::vector<std::string> lines;
   for (const IRParam& param : function.params) {
-    if (param.label && *param.label != param.name) lines.push_back("val " + kw(param.name) + " = " + kw(*param.label));
+    if (!param.label || *param.label == param.name) continue;
+    lines.push_back("val " + kw(param.name) + " = " + kw(*param.label));
+    scope.declareBlockLocal(param.name);
   }
   return lines;
 }

@@ -111,27 +111,54 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
     const ChainMemoScope memo(*this);
     if (std::optional<std::string> binding = bindingTo(value)) return *binding;
     std::string base = expr(*e->base, none);
+    // Kotlin has no «?[»: an element of an optional chain is a safe get.
+    const bool safe = inOptionalChain(*e->base);
     if (e->args.size() == 2 && e->args[1].label == "default") {
       std::string key = expr(e->args[0].value, none);
-      std::string fallback = expr(e->args[1].value, none);
-      return "(" + base + "[" + key + "] ?: " + fallback + ")";
+      // The fallback has the type of the dictionary's values.
+      const std::optional<IRType> element = knownType(value);
+      std::string fallback = element ? coerced(e->args[1].value, *element) : expr(e->args[1].value, none);
+      return "(" + base + (safe ? "?.get(" + key + ")" : "[" + key + "]") + " ?: " + fallback + ")";
     }
     std::vector<std::string> indices;
     for (const IRArg& arg : e->args) indices.push_back(expr(arg.value, none));
-    return base + "[" + text::join(indices, ", ") + "]";
+    const std::string joined = text::join(indices, ", ");
+    return base + (safe ? "?.get(" + joined + ")" : "[" + joined + "]");
   }
   if (const auto* e = value.as<IRExpr::binary>()) {
-    std::string right = expr(*e->rhs, hint);
-    std::string left = expr(*e->lhs, hint);
+    // A case compared with a value takes the value's type: its module
+    // enumeration, or the type the value is known to have.
     const auto* dotMember = e->rhs->as<IRExpr::member>();
+    std::optional<std::string> right;
     if ((e->op == "==" || e->op == "!=") && dotMember && !dotMember->base) {
-      const std::optional<std::string> enumName = implicitTypeFor(*e->lhs);
-      if (enumName && members.enumCase(*enumName, dotMember->name)) {
-        right = kwNested(*enumName) + "." + kw(dotMember->name);
+      const std::string& name = dotMember->name;
+      const std::optional<std::string> enumName = name == "none" ? std::nullopt : implicitTypeFor(*e->lhs);
+      if (enumName && members.enumCase(*enumName, name)) {
+        right = kwNested(*enumName) + "." + kw(name);
+      } else if (const std::optional<IRType> type = knownType(*e->lhs)) {
+        // «.none» is nil but where the value is known to be no optional.
+        right = typedMember(name, *type);
       }
-      if (dotMember->name == "none") right = "null";
+      if (!right && name == "none") right = "null";
     }
-    return "(" + left + " " + mappedOperator(e->op) + " " + right + ")";
+    // A number literal compared with a value, or standing in for a missing
+    // one, has the value's type: Kotlin compares no Double with an Int.
+    const bool equality = e->op == "==" || e->op == "!=";
+    if (!right && (equality || e->op == "??") && isNumberLiteral(*e->rhs)) {
+      std::optional<IRType> type = knownType(*e->lhs);
+      if (!type && e->op == "??") type = hint.type;
+      if (type) right = coerced(*e->rhs, *type);
+    }
+    // A number literal in arithmetic takes the expected type: 10 / 3 as a
+    // Double divides as Doubles.
+    static const NameSet arithmetic{"+", "-", "*", "/", "%"};
+    const bool typedArithmetic = hint.type && arithmetic.contains(e->op);
+    if (!right && typedArithmetic && isNumberLiteral(*e->rhs)) right = coerced(*e->rhs, *hint.type);
+    if (!right) right = expr(*e->rhs, hint);
+    std::optional<IRType> leftType = equality && isNumberLiteral(*e->lhs) ? knownType(*e->rhs) : std::nullopt;
+    if (!leftType && typedArithmetic && isNumberLiteral(*e->lhs)) leftType = hint.type;
+    std::string left = leftType ? coerced(*e->lhs, *leftType) : expr(*e->lhs, hint);
+    return "(" + left + " " + mappedOperator(e->op) + " " + *right + ")";
   }
   if (const auto* e = value.as<IRExpr::prefix>()) {
     const std::string operand = expr(*e->operand, e->op == "!" ? none : hint);
@@ -143,8 +170,10 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   }
   if (const auto* e = value.as<IRExpr::ternary>()) {
     std::string condition = expr(*e->cond, none);
-    std::string thenText = expr(*e->thenValue, hint);
-    std::string elseText = expr(*e->elseValue, hint);
+    // Each branch is a value of the expected type.
+    const auto branch = [&](const IRExpr& value) { return hint.type ? coerced(value, *hint.type) : expr(value, hint); };
+    std::string thenText = branch(*e->thenValue);
+    std::string elseText = branch(*e->elseValue);
     return "(if (" + condition + ") " + thenText + " else " + elseText + ")";
   }
   if (const auto* e = value.as<IRExpr::closure>()) return closureExpr(*e->value, false);
@@ -199,14 +228,21 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   if (const auto* e = value.as<IRExpr::awaitExpr>()) return expr(*e->value, hint);
   if (const auto* e = value.as<IRExpr::range>()) {
     const bool halfOpen = e->op == "..<";
+    // The bounds of a range of floating-point numbers are written as such,
+    // so that it holds the values it is tested with; Kotlin spells a
+    // half-open one «..<», its `until` being for integers only.
+    const std::optional<IRType> floating = floatingBounds(*e, hint);
+    const auto bound = [&](const IRExpr& written, const Hint& boundHint) {
+      return floating ? coerced(written, *floating) : expr(written, boundHint);
+    };
     if (e->lower && e->upper) {
       const Hint& boundHint = halfOpen ? none : hint;
-      std::string lower = expr(**e->lower, boundHint);
-      std::string upper = expr(**e->upper, boundHint);
-      return "(" + lower + (halfOpen ? " until " : "..") + upper + ")";
+      std::string lower = bound(**e->lower, boundHint);
+      std::string upper = bound(**e->upper, boundHint);
+      return "(" + lower + (!halfOpen ? ".." : floating ? "..<" : " until ") + upper + ")";
     }
-    if (e->lower) return "swiftRangeFrom(" + expr(**e->lower, hint) + ")";
-    if (e->upper) return (halfOpen ? "swiftRangeUpTo(" : "swiftRangeThrough(") + expr(**e->upper, hint) + ")";
+    if (e->lower) return "swiftRangeFrom(" + bound(**e->lower, hint) + ")";
+    if (e->upper) return (halfOpen ? "swiftRangeUpTo(" : "swiftRangeThrough(") + bound(**e->upper, hint) + ")";
     return todo("einseitiger Bereich", unsupportedExpression);
   }
   if (const auto* e = value.as<IRExpr::ifExpr>()) {
@@ -219,6 +255,23 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   const auto* unsupported = value.as<IRExpr::unsupported>();
   if (!unsupported) return todo("", unsupportedExpression);
   return todo(unsupported->source, unsupportedExpression, unsupported->pieces);
+}
+
+std::optional<IRType> KotlinEmitter::floatingBounds(const IRExpr::range& range, const Hint& hint) {
+  static const NameSet floatingNames{"Double", "CGFloat", "TimeInterval", "Float"};
+  if (hint.type) {
+    // The expected type is the bounds' type (a pattern tested against a
+    // Double), or a closed range of them.
+    const IRType* bounds = &*hint.type;
+    if (const auto* named = bounds->as<IRType::named>(); named && named->name == "ClosedRange" && named->args.size() == 1) {
+      bounds = &named->args.front();
+    }
+    if (isNumeric(*bounds, floatingNames)) return *bounds;
+  }
+  // Swift takes a range with a floating-point bound for one of Doubles.
+  const bool literal = (range.lower && isFloatLiteral(**range.lower)) || (range.upper && isFloatLiteral(**range.upper));
+  if (literal) return IRType::named{"Double", {}};
+  return std::nullopt;
 }
 
 std::string KotlinEmitter::stringExpr(const std::vector<IRStringPart>& parts) {

@@ -127,7 +127,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
         calleeText = "Binding.constant";
       } else if (n == "system" && (hint.callee == "font" || hint.label == "font")) {
         calleeText = "Font.system";
-      } else if (std::optional<std::string> qualified = implicitMember(n, hint)) {
+      } else if (std::optional<std::string> qualified = implicitMember(n, hint, true)) {
         calleeText = std::move(*qualified);
       } else {
         return leavingArgsOut(todo("." + n + "(...)", "Unbekannter impliziter Aufruf ." + n));
@@ -180,7 +180,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
         calleeText += ".invoke";
       }
     } else {
-      calleeText = kw(f);
+      calleeText = scope.writtenName(f).value_or(kw(f));
     }
   } else if (const std::optional<IRType> collection =
                  args.empty() && trailing.empty() ? spelledType(callee) : std::nullopt) {
@@ -207,35 +207,38 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   const IRClosure* closure = trailing.size() == 1 ? closureOf(trailing.front()) : nullptr;
   if (!closure) return calleeText + "(" + text::join(argTexts, ", ") + ")";
 
-  std::optional<std::pair<std::string, std::optional<std::string>>> savedClass;
+  std::optional<ElementScope> element;
   if (const auto* member = callee.as<IRExpr::member>()) {
     const auto& params = closure->params;
     if (tupleCallees().contains(member->name) && params.size() == 2 &&
         std::find(params.begin(), params.end(), "$0") == params.end()) {
       scope.tupleClosure = true;
     }
-    if (member->base) {
-      if (std::optional<std::string> element = elementClass(**member->base)) {
-        // The closure's element is known as an instance of that class while
-        // the closure is translated.
-        std::string param = params.empty() ? "$0" : params.front();
-        const auto old = scope.varClass.find(param);
-        savedClass.emplace(param, old == scope.varClass.end() ? std::nullopt : std::optional(old->second));
-        scope.varClass[std::move(param)] = std::move(*element);
-      }
-    }
+    if (member->base) element.emplace(*this, **member->base, *closure);
   }
   const std::string lambda = closureExpr(*closure, false);
   std::string result = argTexts.empty() ? calleeText + " " + lambda
                                         : calleeText + "(" + text::join(argTexts, ", ") + ") " + lambda;
-  if (savedClass) {
-    if (savedClass->second) {
-      scope.varClass[savedClass->first] = *savedClass->second;
-    } else {
-      scope.varClass.erase(savedClass->first);
-    }
-  }
   return result;
+}
+
+ElementScope::ElementScope(KotlinEmitter& emitter, const IRExpr& collection, const IRClosure& closure)
+    : emitter_(emitter) {
+  std::optional<std::string> element = emitter.elementClass(collection);
+  if (!element) return;
+  std::string param = closure.params.empty() ? "$0" : closure.params.front();
+  const auto old = emitter.scope.varClass.find(param);
+  saved_.emplace(param, old == emitter.scope.varClass.end() ? std::nullopt : std::optional(old->second));
+  emitter.scope.varClass[std::move(param)] = std::move(*element);
+}
+
+ElementScope::~ElementScope() {
+  if (!saved_) return;
+  if (saved_->second) {
+    emitter_.scope.varClass[saved_->first] = *saved_->second;
+  } else {
+    emitter_.scope.varClass.erase(saved_->first);
+  }
 }
 
 std::vector<std::string> KotlinEmitter::argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/LibraryTypes.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -58,6 +59,8 @@ struct ImplicitContext {
   const std::optional<IRType>& type;
   const ModuleSymbols& symbols;
   const KotlinEmitter& emitter;
+  // The member is called («.system(size: 20)»): a static function.
+  bool called;
 };
 
 template <std::size_t N>
@@ -80,44 +83,41 @@ constexpr std::string_view matchingPolicies[] = {
     "nextTime", "strict", "previousTimePreservingSmallerComponents", "nextTimePreservingSmallerComponents"};
 constexpr std::string_view alignmentNames[] = {"leading", "trailing", "center", "top", "bottom"};
 constexpr std::string_view edgeNames[] = {"horizontal", "vertical", "all"};
+constexpr std::string_view dispatchIntervals[] = {"seconds", "milliseconds", "microseconds", "nanoseconds"};
 constexpr std::string_view stackNames[] = {"VStack", "HStack", "ZStack", "LazyVStack", "LazyHStack"};
-
-// The enumeration named by the expected type, plain or optional, when it has
-// the member as a case.
-std::optional<std::string> expectedEnum(const ImplicitContext& c, bool optional) {
-  if (!c.type) return std::nullopt;
-  const IRType* type = &*c.type;
-  if (optional) {
-    const auto* wrapper = type->as<IRType::optional>();
-    if (!wrapper) return std::nullopt;
-    type = &*wrapper->wrapped;
-  }
-  const auto* named = type->as<IRType::named>();
-  const std::optional<std::string> path = named ? c.emitter.typePath(named->name) : std::nullopt;
-  if (!path || !c.emitter.members.enumCase(*path, c.name)) return std::nullopt;
-  return kwNested(*path) + "." + kw(c.name);
-}
 
 std::string prefixed(std::string_view prefix, std::string_view name) { return std::string(prefix) + std::string(name); }
 
 // The rules in the order they are tried; the first with a result wins.
-// Overlaps are settled by this order: a module enumeration named by the
-// expected type beats every SwiftUI table, a stack's unlabelled argument is
-// an alignment even when its name is also a colour.
+// Overlaps are settled by this order: a known expected type decides before
+// anything else (a module enumeration's «.zero» is its case, not 0); the
+// tables after it only guess from the name and the call around it, where no
+// type is known. A stack's unlabelled argument is an alignment even when
+// its name is also a colour.
 using ImplicitRule = std::optional<std::string> (*)(const ImplicitContext&);
 constexpr ImplicitRule implicitRules[] = {
     [](const ImplicitContext& c) -> std::optional<std::string> {
+      return c.type ? c.emitter.typedMember(c.name, *c.type, c.called) : std::nullopt;
+    },
+    [](const ImplicitContext& c) -> std::optional<std::string> {
+      // «asyncAfter(deadline: .now() + .seconds(2))»
+      if (c.label != "deadline" && c.label != "wallDeadline") return std::nullopt;
+      if (c.name == "now") return "DispatchTime.now";
+      if (in(dispatchIntervals, c.name)) return prefixed("DispatchTimeInterval.", c.name);
+      return std::nullopt;
+    },
+    [](const ImplicitContext& c) -> std::optional<std::string> {
       if (c.name == "infinity") return "Double.infinity";
+      if (c.name == "pi") return "Math.PI";
       if (c.name == "now") return "java.util.Date()";
       if (c.name == "zero") return "0";
       // When a module enumeration has a case "none", it is that case.
       if (c.name == "none" && !c.symbols.caseIndex.contains("none")) return "null";
       return std::nullopt;
     },
-    [](const ImplicitContext& c) { return expectedEnum(c, false); },
-    [](const ImplicitContext& c) { return expectedEnum(c, true); },
     [](const ImplicitContext& c) -> std::optional<std::string> {
-      if (c.label == "placement" || c.callee == "ToolbarItem") return "null";
+      // Placements and task priorities are not honoured: the runtime takes null.
+      if (c.label == "placement" || c.label == "priority" || c.callee == "ToolbarItem") return "null";
       return std::nullopt;
     },
     [](const ImplicitContext& c) -> std::optional<std::string> {
@@ -161,6 +161,7 @@ constexpr ImplicitRule implicitRules[] = {
     },
     [](const ImplicitContext& c) -> std::optional<std::string> {
       if (c.name == "dateTime") return "DateFormatStyle.dateTime";
+      if (c.called && (c.name == "degrees" || c.name == "radians")) return prefixed("Angle.", c.name);
       if ((c.callee == "rounded" || c.label == "rule") && in(roundingRules, c.name)) {
         return prefixed("RoundingRule.", c.name);
       }
@@ -196,6 +197,7 @@ std::string KotlinEmitter::identExpr(std::string_view name) {
   for (auto frame = scope.closureRename.rbegin(); frame != scope.closureRename.rend(); ++frame) {
     if (const auto found = frame->find(name); found != frame->end()) return found->second;
   }
+  if (std::optional<std::string> own = scope.writtenName(name)) return *own;
   if (name == "+" || name == "-" || name == "*" || name == "/" || name == "<" || name == ">") {
     return "{ a, b -> a " + std::string(name) + " b }";
   }
@@ -358,12 +360,35 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
   // One unknown name gives one warning: the placeholder stands for the chain.
   if (text::startsWith(baseText, "TODO(")) return baseText;
   if (name == "self") return baseText;
+  // Swift's optional chain goes on to the chain's end; Kotlin's safe call
+  // stops at each link, so every later link is a safe call too.
+  const bool safe = inOptionalChain(base);
   static const std::map<std::string, std::string, std::less<>> memberNames{
       {"0", "first"},      {"1", "second"},      {"2", "third"},
-      {"keys", "keys_"},   {"values", "values_"}, {"localizedDescription", "message"},
+      {"keys", "keys_"},   {"values", "values_"},
   };
   const auto mapped = memberNames.find(name);
-  return baseText + (chained ? "?." : ".") + (mapped != memberNames.end() ? mapped->second : kw(name));
+  return baseText + (safe ? "?." : ".") + (mapped != memberNames.end() ? mapped->second : kw(name));
+}
+
+bool inOptionalChain(const IRExpr& value) {
+  // Chains are walked inward from every link; one deeper than this is
+  // written without its later safe calls.
+  constexpr int maxLinks = 64;
+  const IRExpr* link = &value;
+  for (int i = 0; i < maxLinks; ++i) {
+    if (const auto* postfix = link->as<IRExpr::postfix>()) return postfix->op == "?";
+    if (const auto* access = link->as<IRExpr::member>(); access && access->base) {
+      link = &**access->base;
+    } else if (const auto* subscript = link->as<IRExpr::subscriptExpr>()) {
+      link = &*subscript->base;
+    } else if (const auto* call = link->as<IRExpr::call>()) {
+      link = &*call->callee;
+    } else {
+      return false;
+    }
+  }
+  return false;
 }
 
 std::vector<std::string> KotlinEmitter::path(const IRExpr& value) {
@@ -478,6 +503,13 @@ std::optional<std::string> KotlinEmitter::elementClass(const IRExpr& value) {
   return std::nullopt;
 }
 
+bool isFloatLiteral(const IRExpr& value) {
+  if (const auto* prefix = value.as<IRExpr::prefix>(); prefix && prefix->op == "-") {
+    return isFloatLiteral(*prefix->operand);
+  }
+  return value.is<IRExpr::floatLit>();
+}
+
 bool isNumberLiteral(const IRExpr& value) {
   if (const auto* prefix = value.as<IRExpr::prefix>(); prefix && prefix->op == "-") {
     return isNumberLiteral(*prefix->operand);
@@ -485,15 +517,106 @@ bool isNumberLiteral(const IRExpr& value) {
   return value.is<IRExpr::intLit>() || value.is<IRExpr::floatLit>();
 }
 
-const IRType* KotlinEmitter::assignedType(const IRExpr& target) {
-  const std::string_view name = ownName(target);
-  if (name.empty()) return nullptr;
-  if (target.is<IRExpr::ident>()) {
-    if (const std::optional<const IRType*> local = scope.localType(name)) return *local;
+std::optional<IRType> KotlinEmitter::constructedType(const IRExpr& value) const {
+  const auto* call = value.as<IRExpr::call>();
+  if (!call) return std::nullopt;
+  const IRExpr* callee = &*call->callee;
+  // «Item.init(…)» constructs an Item too.
+  if (const auto* access = callee->as<IRExpr::member>(); access && access->base && access->name == "init") {
+    callee = &**access->base;
   }
-  const IRProperty* property = currentTypeProperty(name);
-  if (!property || property->getter || property->type.is<IRType::inferred>()) return nullptr;
-  return &property->type;
+  if (std::optional<std::string> path = typePathOf(*callee)) return IRType::named{std::move(*path), {}};
+  const auto* ident = callee->as<IRExpr::ident>();
+  if (!ident || scope.knows(ident->name)) return std::nullopt;
+  const bool library = libraryQualifier(ident->name) ||
+                       std::ranges::any_of(libraryProperties(), [&](const LibraryProperty& property) {
+                         return property.owner == ident->name;
+                       });
+  if (!library) return std::nullopt;
+  return IRType::named{ident->name, {}};
+}
+
+std::optional<IRType> KotlinEmitter::knownType(const IRExpr& value, int depth) {
+  // Member chains are walked inward; a chain longer than this is rare enough
+  // to go without a type.
+  constexpr int maxDepth = 32;
+  if (depth > maxDepth) return std::nullopt;
+  // A property's written type, the type its initializer constructs, or
+  // the type of the environment value it reads.
+  const auto held = [&](const IRProperty& property, std::string_view owner) -> std::optional<IRType> {
+    if (!property.type.is<IRType::inferred>()) return qualified(property.type, owner);
+    if (property.initializer) return constructedType(*property.initializer);
+    if (property.wrapper == "Environment" && property.wrapperArg) {
+      const std::string key = text::replaceAll(*property.wrapperArg, "\\.", "");
+      if (const std::optional<std::string_view> type = libraryPropertyType("EnvironmentValues", key)) {
+        return IRType::named{std::string(*type), {}};
+      }
+    }
+    return std::nullopt;
+  };
+  if (const auto* ident = value.as<IRExpr::ident>()) {
+    const std::optional<const IRType*> local = scope.localType(ident->name);
+    if (local && *local) return **local;
+    // A local hides the property of its name.
+    const bool property = !local && (!scope.knows(ident->name) || isPropertyOfCurrentType(ident->name));
+    if (const IRProperty* own = property ? currentTypeProperty(ident->name) : nullptr) {
+      if (std::optional<IRType> type = held(*own, *scope.typeName)) return type;
+    }
+    if (const auto owner = scope.varClass.find(ident->name); owner != scope.varClass.end()) {
+      return IRType::named{owner->second, {}};
+    }
+    return std::nullopt;
+  }
+  if (value.is<IRExpr::selfRef>()) {
+    if (scope.typeName) return IRType::named{*scope.typeName, {}};
+    return std::nullopt;
+  }
+  if (const auto* postfix = value.as<IRExpr::postfix>()) {
+    std::optional<IRType> operand = knownType(*postfix->operand, depth + 1);
+    const auto* wrapper = operand ? operand->as<IRType::optional>() : nullptr;
+    return wrapper ? std::optional(IRType(*wrapper->wrapped)) : operand;
+  }
+  if (value.is<IRExpr::call>()) return constructedType(value);
+  if (const auto* subscript = value.as<IRExpr::subscriptExpr>()) {
+    // An element of a collection of known type; a dictionary's may be missing.
+    std::optional<IRType> collection = knownType(*subscript->base, depth + 1);
+    if (const auto* wrapper = collection ? collection->as<IRType::optional>() : nullptr) {
+      collection = IRType(*wrapper->wrapped);
+    }
+    const bool single = subscript->args.size() == 1 && !subscript->args.front().value.is<IRExpr::range>();
+    if (const auto* array = collection ? collection->as<IRType::array>() : nullptr; array && single) {
+      return IRType(*array->element);
+    }
+    if (const auto* dictionary = collection ? collection->as<IRType::dictionary>() : nullptr) {
+      if (single) return IRType::optional{IRType(*dictionary->value)};
+      if (subscript->args.size() == 2 && subscript->args[1].label == "default") return IRType(*dictionary->value);
+    }
+    return std::nullopt;
+  }
+  const auto* access = value.as<IRExpr::member>();
+  if (!access || !access->base) return std::nullopt;
+  const IRExpr& base = **access->base;
+  // A static property named through its type («Settings.shared»).
+  if (const std::optional<std::string> owner = typePathOf(base)) {
+    for (const IRProperty* property : members.type(*owner).properties.find(access->name)) {
+      if (property->isStatic) return held(*property, *owner);
+    }
+    return std::nullopt;
+  }
+  std::optional<IRType> baseType = knownType(base, depth + 1);
+  if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) {
+    baseType = IRType(*wrapper->wrapped);
+  }
+  const auto* named = baseType ? baseType->as<IRType::named>() : nullptr;
+  if (!named) return std::nullopt;
+  if (const std::optional<std::string> owner = typePath(named->name)) {
+    const IRProperty* property = members.type(*owner).instanceProperty(access->name);
+    return property ? held(*property, *owner) : std::nullopt;
+  }
+  if (const std::optional<std::string_view> type = libraryPropertyType(named->name, access->name)) {
+    return IRType::named{std::string(*type), {}};
+  }
+  return std::nullopt;
 }
 
 bool KotlinEmitter::isPropertyOfCurrentType(std::string_view name) {
@@ -504,13 +627,39 @@ bool KotlinEmitter::isPropertyOfCurrentType(std::string_view name) {
   return currentTypeProperty(name) != nullptr;
 }
 
-std::optional<std::string> KotlinEmitter::implicitMember(std::string_view name, const Hint& hint) {
+std::optional<std::string> KotlinEmitter::typedMember(std::string_view name, const IRType& expected,
+                                                     bool called) const {
+  const IRType* type = &expected;
+  if (const auto* wrapper = type->as<IRType::optional>()) {
+    if (name == "none") return "null";
+    type = &*wrapper->wrapped;
+  }
+  const auto* named = type->as<IRType::named>();
+  if (!named) return std::nullopt;
+  if (const std::optional<std::string> path = typePath(named->name)) {
+    const MemberIndex::TypeMembers& declared = members.type(*path);
+    const auto isStatic = [](const auto* member) { return member->isStatic; };
+    const bool found = members.enumCase(*path, name) || std::ranges::any_of(declared.properties.find(name), isStatic) ||
+                       std::ranges::any_of(declared.functions.find(name), isStatic);
+    if (!found) return std::nullopt;
+    return kwNested(*path) + "." + kw(name);
+  }
+  if (called) {
+    const std::optional<std::string_view> qualifier = libraryQualifier(named->name);
+    if (!qualifier) return std::nullopt;
+    return std::string(*qualifier) + "." + std::string(name);
+  }
+  return libraryMember(named->name, name);
+}
+
+std::optional<std::string> KotlinEmitter::implicitMember(std::string_view name, const Hint& hint, bool called) {
   const ImplicitContext context{.name = withoutBackquotes(name),
                                 .callee = hint.callee ? std::string_view(*hint.callee) : std::string_view(),
                                 .label = hint.label ? std::string_view(*hint.label) : std::string_view(),
                                 .type = hint.type,
                                 .symbols = symbols,
-                                .emitter = *this};
+                                .emitter = *this,
+                                .called = called};
   for (const ImplicitRule rule : implicitRules) {
     if (std::optional<std::string> result = rule(context)) return result;
   }

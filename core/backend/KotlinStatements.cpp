@@ -8,6 +8,11 @@
 // Blocks follow the Writer convention: write the opening line, then raise
 // `level`; lower `level`, then write "}". Lines that continue a block
 // ("} else {") stand one level lower between the two halves.
+//
+// Somewhat over 800 lines: statements, conditions, patterns and switches
+// open and close the same name frames and declare into them (what a block
+// holds decides how a local of an earlier name is written), so they are
+// kept in the one file that owns that bookkeeping.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -196,13 +201,26 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       if (type && symbols.types.contains(*type)) scope.varClass[s->name] = *type;
     }
     if (std::optional<std::string> type = moduleTypeOf(*s->type)) scope.varClass[s->name] = *type;
-    scope.declare(s->name, *s->type, s->value.has_value());
+    // Without a written type, the type its value constructs is known too.
+    const std::optional<IRType> made =
+        s->type->is<IRType::inferred>() && s->value ? constructedType(**s->value) : std::nullopt;
+    const auto translated = [&] {
+      return s->type->is<IRType::inferred>() ? expr(**s->value) : coerced(**s->value, *s->type);
+    };
+    // Swift declares a parameter's name again (`var index = index`) where
+    // Kotlin's block already holds a local of that name: the new local takes
+    // a name of its own, and its value still reads the old one.
+    const bool again = scope.isBlockLocal(s->name);
+    std::optional<std::string> value = again && s->value ? std::optional(translated()) : std::nullopt;
+    scope.declare(s->name, made ? *made : *s->type, s->value.has_value());
+    scope.declareBlockLocal(s->name);
+    const std::string name = again ? localNameAgain(s->name) : kw(s->name);
     const std::string type = kt(*s->type);
     if (s->value) {
-      const std::string value = s->type->is<IRType::inferred>() ? expr(**s->value) : coerced(**s->value, *s->type);
-      writer.line(keyword + " " + kw(s->name) + (type.empty() ? "" : ": " + type) + " = " + value);
+      if (!value) value = translated();
+      writer.line(keyword + " " + name + (type.empty() ? "" : ": " + type) + " = " + *value);
     } else {
-      writer.line(keyword + " " + kw(s->name) + ": " + (type.empty() ? "Any?" : type));
+      writer.line(keyword + " " + name + ": " + (type.empty() ? "Any?" : type));
     }
   } else if (const auto* s = stmt.as<IRStmt::destructure>()) {
     std::vector<std::string> names;
@@ -231,21 +249,24 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       }
       return;
     }
-    Hint hint;
-    if (ident) {
-      if (const auto found = scope.varClass.find(ident->name); found != scope.varClass.end()) {
-        hint.type = IRType::named{found->second, {}};
-      }
+    // An element reached through an optional chain («table[k]?[i] = v») is
+    // set by a safe call; Kotlin cannot assign to one.
+    const auto* element = target.as<IRExpr::subscriptExpr>();
+    const bool safeSet = element && s->op == "=" && inOptionalChain(*element->base);
+    const std::string lhs = safeSet ? expr(*element->base) : expr(target);
+    std::vector<std::string> indices;
+    for (std::size_t i = 0; safeSet && i < element->args.size(); ++i) indices.push_back(expr(element->args[i].value));
+    // The value takes the type of what it is assigned to, as in a
+    // declaration: `amount = 0` for a Double, `tags = []` for a set,
+    // `formatter.timeZone = .current` for a TimeZone.
+    const std::optional<IRType> targetType = s->op == "=" ? knownType(target) : std::nullopt;
+    std::string rhs = targetType ? coerced(*s->value, *targetType) : expr(*s->value);
+    if (safeSet) {
+      indices.push_back(std::move(rhs));
+      writer.line(lhs + "?.set(" + text::join(indices, ", ") + ")");
+    } else {
+      writer.line(lhs + " " + s->op + " " + rhs);
     }
-    const std::string lhs = expr(target);
-    // A number or collection literal takes the written type of the variable
-    // or property it is assigned to, as in a declaration: `amount = 0` for a
-    // Double, `tags = []` for a set.
-    const bool literal =
-        isNumberLiteral(*s->value) || s->value->is<IRExpr::arrayLit>() || s->value->is<IRExpr::dictLit>();
-    const IRType* declared = s->op == "=" && literal ? assignedType(target) : nullptr;
-    const std::string rhs = declared ? coerced(*s->value, *declared) : expr(*s->value, hint);
-    writer.line(lhs + " " + s->op + " " + rhs);
     writeTouch(mutatedContainer(target));
   } else if (const auto* s = stmt.as<IRStmt::ret>()) {
     // Copies: a closure inside the value pushes onto these lists.
@@ -292,18 +313,24 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       writer.line("if (!(" + test + ")) break");
       writeAll(writer, parts.bindingLines);
     }
+    scope.push();
     for (const IRStmt& inner : s->body) emitStmt(inner, writer);
+    scope.pop();
     close(writer);
   } else if (const auto* s = stmt.as<IRStmt::repeatWhile>()) {
     open(writer, "do {");
+    scope.push();
     for (const IRStmt& inner : s->body) emitStmt(inner, writer);
+    scope.pop();
     writer.level -= 1;
     writer.line("} while (" + expr(*s->cond) + ")");
   } else if (const auto* s = stmt.as<IRStmt::switchStmt>()) {
     emitSwitch(*s->subject, s->cases, writer, false, false);
   } else if (const auto* s = stmt.as<IRStmt::doCatch>()) {
     open(writer, "try {");
+    scope.push();
     for (const IRStmt& inner : s->body) emitStmt(inner, writer);
+    scope.pop();
     writer.level -= 1;
     open(writer, "} catch (error: Exception) {");
     scope.push();
@@ -333,6 +360,12 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   }
 }
 
+std::string KotlinEmitter::localNameAgain(const std::string& name) {
+  std::string written = freshName(kotlinNameForm(name) == KotlinNameForm::plain ? name : "local");
+  scope.writeAs(name, written);
+  return written;
+}
+
 std::optional<std::string> KotlinEmitter::touchLine(const IRExpr& mutated) {
   std::vector<std::string> components;
   for (std::string& component : path(mutated)) {
@@ -360,18 +393,37 @@ std::optional<std::string> KotlinEmitter::touchLine(const IRExpr& mutated) {
 
 KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondition>& conds) {
   CondParts parts;
+  // The tests of the bindings so far: a later binding's value is computed
+  // only once they hold, as Swift does it, and so reads them unwrapped
+  // (`let url = URL(string: text), let data = load(url)`).
+  std::vector<std::string> bound;
   for (const IRCondition& cond : conds) {
     if (const auto* c = cond.as<IRCondition::bool_>()) {
       parts.predicates.push_back(expr(*c->value));
     } else if (const auto* c = cond.as<IRCondition::optionalBinding>()) {
-      const std::string name = kw(c->name);
-      parts.prelude.push_back("val " + name + " = " + expr(*c->value));
+      const bool again = scope.isBlockLocal(c->name);
+      const auto* same = c->value->as<IRExpr::ident>();
+      if (again && same && same->name == c->name) {
+        // `guard let index = index` where the block holds index as a local
+        // already: Kotlin's smart cast makes that local the unwrapped value,
+        // where a second local of its name would clash.
+        bound.push_back(identExpr(c->name) + " != null");
+        parts.predicates.push_back(bound.back());
+        continue;
+      }
+      std::string value = expr(*c->value);
+      if (!bound.empty()) value = "if (" + text::join(bound, " && ") + ") " + value + " else null";
       scope.declare(c->name);
-      parts.predicates.push_back(name + " != null");
+      scope.declareBlockLocal(c->name);
+      const std::string name = again ? localNameAgain(c->name) : kw(c->name);
+      parts.prelude.push_back("val " + name + " = " + value);
+      bound.push_back(name + " != null");
+      parts.predicates.push_back(bound.back());
     } else if (const auto* c = cond.as<IRCondition::casePattern>()) {
       const std::string subject = freshName("sw");
       parts.prelude.push_back("val " + subject + " = " + expr(*c->value));
-      PatternTest pattern = patternCondition(*c->pattern, subject, std::nullopt);
+      const std::optional<IRType> type = knownType(*c->value);
+      PatternTest pattern = patternCondition(*c->pattern, subject, std::nullopt, type ? &*type : nullptr);
       parts.predicates.push_back(std::move(pattern.test));
       for (std::string& line : pattern.bindingLines) parts.bindingLines.push_back(std::move(line));
     }
@@ -380,9 +432,10 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
 }
 
 KotlinEmitter::PatternTest KotlinEmitter::patternCondition(const IRPattern& pattern, const std::string& subject,
-                                                           const std::optional<std::string>& enumHint) {
+                                                           const std::optional<std::string>& enumHint,
+                                                           const IRType* subjectType) {
   if (const auto* p = pattern.as<IRPattern::guarded>()) {
-    PatternTest inner = patternCondition(*p->pattern, subject, enumHint);
+    PatternTest inner = patternCondition(*p->pattern, subject, enumHint, subjectType);
     // The condition reads the values the pattern binds, so it computes
     // them first, in a block of its own.
     std::string condition = expr(*p->condition);
@@ -397,23 +450,28 @@ KotlinEmitter::PatternTest KotlinEmitter::patternCondition(const IRPattern& patt
   if (pattern.is<IRPattern::wildcard>() || pattern.is<IRPattern::binding>()) {
     return PatternTest{.test = "true", .bindingLines = patternTest(pattern, subject, enumHint).bindingLines};
   }
-  PatternTest result = patternTest(pattern, subject, enumHint);
+  PatternTest result = patternTest(pattern, subject, enumHint, subjectType);
   const bool keyworded = text::startsWith(result.test, "is ") || text::startsWith(result.test, "in ");
   result.test = subject + (keyworded ? " " : " == ") + result.test;
   return result;
 }
 
 KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, const std::string& subject,
-                                                      const std::optional<std::string>& enumHint) {
+                                                      const std::optional<std::string>& enumHint,
+                                                      const IRType* subjectType) {
   if (const auto* p = pattern.as<IRPattern::expr>()) {
-    if (p->value->is<IRExpr::range>()) return PatternTest{.test = "in " + expr(*p->value), .bindingLines = {}};
-    return PatternTest{.test = expr(*p->value), .bindingLines = {}};
+    // A value of the subject's type: «0...10» over a Double holds Doubles.
+    if (p->value->is<IRExpr::range>()) {
+      const Hint typed{.type = subjectType ? std::optional(*subjectType) : std::nullopt};
+      return PatternTest{.test = "in " + expr(*p->value, typed), .bindingLines = {}};
+    }
+    return PatternTest{.test = subjectType ? coerced(*p->value, *subjectType) : expr(*p->value), .bindingLines = {}};
   }
   if (const auto* p = pattern.as<IRPattern::binding>()) {
     scope.declare(p->name);
     return PatternTest{.test = "else", .bindingLines = {"val " + kw(p->name) + " = " + subject}};
   }
-  if (const auto* p = pattern.as<IRPattern::guarded>()) return patternTest(*p->pattern, subject, enumHint);
+  if (const auto* p = pattern.as<IRPattern::guarded>()) return patternTest(*p->pattern, subject, enumHint, subjectType);
   const auto* p = pattern.as<IRPattern::enumCase>();
   if (!p) return PatternTest{.test = "else", .bindingLines = {}};
 
@@ -425,6 +483,10 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
     path = *enumHint;
     info = &symbols.enums.find(path)->second;
   }
+  // A case of a library enumeration the subject is known to have.
+  const std::optional<std::string> libraryCase =
+      !info && subjectType && p->bindings.empty() ? typedMember(caseName, *subjectType) : std::nullopt;
+  if (libraryCase) return PatternTest{.test = *libraryCase, .bindingLines = {}};
   if (!info) {
     const auto declaring = symbols.caseIndex.find(caseName);
     if (declaring != symbols.caseIndex.end() && !declaring->second.empty()) {
@@ -496,6 +558,33 @@ std::optional<std::string> KotlinEmitter::switchEnum(const IRExpr& subject, cons
 
 namespace {
 
+// Whether an expression pattern holds a floating-point literal, as a value
+// or a range bound.
+bool holdsFloatLiteral(const IRPattern& pattern) {
+  const IRPattern& inner = unguarded(pattern);
+  const auto* p = inner.as<IRPattern::expr>();
+  if (!p) return false;
+  if (const auto* range = p->value->as<IRExpr::range>()) {
+    return (range->lower && isFloatLiteral(**range->lower)) || (range->upper && isFloatLiteral(**range->upper));
+  }
+  return isFloatLiteral(*p->value);
+}
+
+}  // namespace
+
+std::optional<IRType> KotlinEmitter::switchSubjectType(const IRExpr& subject, const std::vector<IRSwitchCase>& cases) {
+  static const NameSet numberNames{"Double", "CGFloat", "TimeInterval", "Float", "Int", "Int64"};
+  std::optional<IRType> type = knownType(subject);
+  if (type && isNumeric(*type, numberNames)) return type;
+  // Swift tests the subject as a Double when a pattern is one.
+  for (const IRSwitchCase& c : cases) {
+    if (std::ranges::any_of(c.patterns, holdsFloatLiteral)) return IRType::named{"Double", {}};
+  }
+  return type;
+}
+
+namespace {
+
 // Whether a Kotlin `when` written for these cases must not simply run on
 // when no case matches: because every case leaves (so code after it would
 // be reached where Swift's cannot be, and a function would lack its
@@ -551,6 +640,8 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
   const std::string holder = freshName("sw");
   const std::string subjectText = expr(subject);
   const std::optional<std::string> enumName = switchEnum(subject, cases);
+  const std::optional<IRType> subjectType = enumName ? std::nullopt : switchSubjectType(subject, cases);
+  const IRType* typed = subjectType ? &*subjectType : nullptr;
   const bool definiteEnd = asExpression || (!view && needsDefiniteEnd(scope, cases));
   if (guarded) {
     // A `when` with a subject compares values only: cases with a `where`
@@ -602,14 +693,14 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
       afterDefault = c.patterns.empty();
       for (const IRPattern& pattern : c.patterns) {
         if (pattern.is<IRPattern::binding>()) {
-          bindingLines = patternTest(pattern, tested, enumName).bindingLines;
+          bindingLines = patternTest(pattern, tested, enumName, typed).bindingLines;
           break;
         }
       }
     } else {
       for (const IRPattern& pattern : c.patterns) {
-        PatternTest test =
-            guarded ? patternCondition(pattern, tested, enumName) : patternTest(pattern, tested, enumName);
+        PatternTest test = guarded ? patternCondition(pattern, tested, enumName, typed)
+                                   : patternTest(pattern, tested, enumName, typed);
         tests.push_back(std::move(test.test));
         for (std::string& line : test.bindingLines) bindingLines.push_back(std::move(line));
       }
@@ -644,8 +735,11 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
 
 void KotlinEmitter::emitIf(const std::vector<IRCondition>& conds, const std::vector<IRStmt>& then,
                            const std::optional<std::vector<IRStmt>>& els, Writer& writer, bool view, bool) {
+  // Each branch is a block of its own: its locals are its own.
   const auto emitBranch = [&](const std::vector<IRStmt>& stmts) {
+    scope.push();
     for (const IRStmt& stmt : stmts) view ? emitViewStmt(stmt, writer) : emitStmt(stmt, writer);
+    scope.pop();
   };
 
   scope.push();
@@ -686,7 +780,9 @@ void KotlinEmitter::emitElse(const std::optional<std::vector<IRStmt>>& els, Writ
     return;
   }
   open(writer, "} else {");
+  scope.push();
   for (const IRStmt& stmt : *els) view ? emitViewStmt(stmt, writer) : emitStmt(stmt, writer);
+  scope.pop();
   close(writer);
 }
 

@@ -385,12 +385,19 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
     if (name == "ForEach" && params.size() == 2 && std::find(params.begin(), params.end(), "$0") == params.end()) {
       scope.tupleClosure = true;
     }
+    // The element of the data a ForEach or List goes through.
+    std::optional<ElementScope> element;
+    if ((name == "ForEach" || name == "List") && !args.empty() && !args.front().label) {
+      element.emplace(*this, *args.front().value, *single);
+    }
     trailingText = " " + closureExpr(*single, trailingIsView);
   } else if (trailing.size() >= 2) {
     for (std::size_t i = 0; i < trailing.size(); ++i) {
       const IRClosure* closure = closureOf(trailing[i].value);
       if (!closure) continue;
-      const std::string label = trailing[i].label.value_or(i == 0 ? "content" : "arg" + std::to_string(i));
+      // A slider's first closure is its label, the later ones its value labels.
+      const std::string first = name == "Slider" ? "label" : "content";
+      const std::string label = trailing[i].label.value_or(i == 0 ? first : "arg" + std::to_string(i));
       parts.push_back(kw(label) + " = " + closureExpr(*closure, true));
     }
   }

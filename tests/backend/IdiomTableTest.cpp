@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/backend/LibraryTypes.hpp"
 #include "core/backend/Placeholders.hpp"
 #include "core/support/Host.hpp"
 #include "core/support/Process.hpp"
@@ -15,6 +16,34 @@ namespace tovrane {
 namespace {
 
 using testsupport::Idiom;
+
+// Every member of the library type table, named by a leading dot under its
+// type: each must be what the runtime declares.
+Idiom libraryMemberIdiom() {
+  static const std::pair<std::string, std::vector<std::string>> made = [] {
+    std::string swift = "import SwiftUI\nfunc libraryMembers() {\n";
+    std::vector<std::string> kotlin;
+    int count = 0;
+    for (const LibraryType& type : libraryTypes()) {
+      std::string_view rest = type.members;
+      while (!rest.empty()) {
+        const std::size_t blank = rest.find(' ');
+        const std::string_view entry = rest.substr(0, blank);
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+        const std::string member(entry.substr(0, entry.find('=')));
+        swift += "    let v" + std::to_string(count++) + ": " + std::string(type.swiftName) + " = ." + member + "\n";
+        kotlin.push_back(" = " + *libraryMember(type.swiftName, member));
+      }
+    }
+    return std::pair(swift + "}\n", std::move(kotlin));
+  }();
+  static const std::vector<const char*> fragments = [] {
+    std::vector<const char*> pointers;
+    for (const std::string& fragment : made.second) pointers.push_back(fragment.c_str());
+    return pointers;
+  }();
+  return Idiom{.name = "libraryTypeMembers", .swift = made.first.c_str(), .kotlin = fragments};
+}
 
 const std::vector<Idiom>& idioms() {
   static const std::vector<Idiom> table = {
@@ -31,8 +60,492 @@ extension Level {
       // Views: generic content, closures of views, init, environment.
 
       // Expressions and statements: implicit members, switch, optionals, locals.
+      // A leading dot takes its type from where it stands; an enumeration
+      // of the module with cases named like the library's members (zero,
+      // current) must not win where the context names another type.
+      {.name = "implicitMemberOfDeclaredType",
+       .swift = R"(import SwiftUI
+enum Key { case zero, one }
+enum Clock { case current, paused }
+struct Layout {
+    var edge: Edge = .top
+    var align: Alignment = .top
+    var keys: [Key] = [.zero, .one]
+    var zone: TimeZone = .current
+}
+func localKeys() -> [Key] {
+    let keys: [Key] = [.one, .zero]
+    let optional: Key? = .one
+    let width: Double = .zero
+    return width == 0 && optional != nil ? keys : []
+}
+)",
+       .kotlin = {"var edge: Edge = Edge.top", "var align: Alignment = Alignment.top",
+                  "mutableListOf<Key>(Key.zero, Key.one)", "var zone: TimeZone = TimeZone.current",
+                  "val optional: Key? = Key.one", "val width: Double = 0.0"},
+       .probe = R"(fun probe() {
+    val layout = Layout()
+    check(layout.edge == Edge.top && layout.align == Alignment.top)
+    check(layout.keys == listOf(Key.zero, Key.one))
+    check(layout.zone == TimeZone.current)
+    check(localKeys() == listOf(Key.one, Key.zero))
+})"},
+      {.name = "implicitMemberOfParameterAndResult",
+       .swift = R"(import SwiftUI
+enum Key { case zero, one }
+enum Shade { case current, dark }
+struct Theme {
+    var hue: Double
+    static let warm = Theme(hue: 0.1)
+    static func custom(_ hue: Double) -> Theme { Theme(hue: hue) }
+}
+struct Badge {
+    var edge: Edge
+    var key: Key
+    var theme: Theme
+}
+func pick(_ edge: Edge, _ theme: Theme = .warm) -> Edge { edge }
+func firstKey() -> Key { .zero }
+func lastKey() -> Key {
+    return .one
+}
+var defaultEdge: Edge { .bottom }
+func badge() -> Badge {
+    Badge(edge: pick(.leading), key: firstKey(), theme: .custom(0.5))
+}
+)",
+       .kotlin = {"pick(Edge.leading)", "theme: Theme = Theme.warm", "return Key.zero", "return Key.one",
+                  "get() = Edge.bottom", "theme = Theme.custom(0.5)"},
+       .probe = R"(fun probe() {
+    val made = badge()
+    check(made.edge == Edge.leading && made.key == Key.zero && made.theme.hue == 0.5)
+    check(lastKey() == Key.one && defaultEdge == Edge.bottom)
+})"},
+      {.name = "implicitMemberOfAssignedValue",
+       .swift = R"(import SwiftUI
+enum Key { case zero, one }
+enum Clock { case current, paused }
+struct Settings {
+    var key: Key = .one
+    var edge: Edge = .top
+    var zone: TimeZone = .gmt
+    mutating func reset() {
+        self.key = .zero
+        edge = .leading
+        zone = .current
+    }
+}
+func formatter() -> DateFormatter {
+    let formatter = DateFormatter()
+    formatter.timeZone = .current
+    formatter.dateStyle = .medium
+    formatter.timeStyle = .none
+    return formatter
+}
+func settings() -> Settings {
+    var settings = Settings()
+    settings.reset()
+    settings.edge = .trailing
+    return settings
+}
+)",
+       .kotlin = {"this.key = Key.zero", "edge = Edge.leading", "formatter.timeZone = TimeZone.current",
+                  "formatter.dateStyle = DateFormatter.Style.medium", "formatter.timeStyle = DateFormatter.Style.none",
+                  "settings.edge = Edge.trailing"},
+       .probe = R"(fun probe() {
+    val made = settings()
+    check(made.key == Key.zero && made.edge == Edge.trailing && made.zone == TimeZone.current)
+    check(formatter().timeZone == TimeZone.current)
+})"},
+      {.name = "implicitMemberComparedOrMatched",
+       .swift = R"(import SwiftUI
+enum Mode { case dark, bright }
+struct Panel {
+    var edge: Edge = .top
+    func atTop() -> Bool { edge == .top }
+}
+func describe(_ scheme: ColorScheme) -> String {
+    switch scheme {
+    case .dark: return "dunkel"
+    case .light: return "hell"
+    @unknown default: return "?"
+    }
+}
+func isDark(_ scheme: ColorScheme) -> Bool { scheme == .dark }
+struct Title: View {
+    @Environment(\.colorScheme) var colorScheme
+    var body: some View {
+        Text("Titel").foregroundColor(colorScheme == .dark ? .white : .black)
+    }
+}
+)",
+       .kotlin = {"(edge == Edge.top)", "ColorScheme.dark -> {", "(scheme == ColorScheme.dark)",
+                  "(colorScheme == ColorScheme.dark)"},
+       .probe = R"(fun probe() {
+    check(Panel().atTop())
+    check(describe(ColorScheme.dark) == "dunkel" && describe(ColorScheme.light) == "hell")
+    check(isDark(ColorScheme.dark) && !isDark(ColorScheme.light))
+}
+@Composable fun uses() { Title() })"},
+      {.name = "implicitMemberOfNumbersAndGeometry",
+       .swift = R"(import SwiftUI
+struct Sprite {
+    var size: CGSize = .zero
+    var position: CGPoint = .zero
+    var turn: Angle = .zero
+    var scale: CGFloat = .zero
+    var limit: Double = .infinity
+    var count: Int = .zero
+    var tilt: Angle = .degrees(30)
+    var font: Font = .system(size: 12)
+}
+)",
+       .kotlin = {"var size: CGSize = CGSize.zero", "var position: CGPoint = CGPoint.zero", "var turn: Angle = Angle.zero",
+                  "var scale: Double = 0.0", "var count: Int = 0", "var tilt: Angle = Angle.degrees(30)",
+                  "var font: Font = Font.system(size = 12)"},
+       .probe = R"(fun probe() {
+    val sprite = Sprite()
+    check(sprite.size.width == 0.0 && sprite.position.y == 0.0 && sprite.turn.degrees == 0.0)
+    check(sprite.scale == 0.0 && sprite.limit == Double.POSITIVE_INFINITY && sprite.count == 0)
+    check(sprite.tilt == Angle.degrees(30))
+})"},
+      // Number patterns are tested as the subject's type: integer ranges and
+      // literals over a Double hold Doubles, a floating-point bound makes
+      // the subject a Double, and an Int subject keeps integer ranges.
+      {.name = "switchOnDoubleWithIntegerPatterns",
+       .swift = R"(func grade(_ score: Double) -> String {
+    switch score {
+    case ..<0: return "negativ"
+    case 0...10: return "wenig"
+    case 10..<20.5: return "mittel"
+    case 42: return "genau"
+    case 50...: return "viel"
+    default: return "sonst"
+    }
+}
+func halves(_ count: Int) -> String {
+    switch Double(count) / 2 {
+    case 0..<0.5: return "null"
+    case 0.5...2: return "klein"
+    default: return "groß"
+    }
+}
+func bucket(_ n: Int) -> String {
+    switch n {
+    case ..<0: return "negativ"
+    case 0...9: return "einstellig"
+    default: return "mehr"
+    }
+}
+func inRange(_ value: Double) -> Bool {
+    if case 0...1 = value { return true }
+    return false
+}
+)",
+       .kotlin = {"in swiftRangeUpTo(0.0) -> {", "in (0.0..10.0) -> {", "in (10.0..<20.5) -> {", "42.0 -> {",
+                  "in swiftRangeFrom(50.0) -> {", "in (0.0..<0.5) -> {", "in (0..9) -> {"},
+       .probe = R"(fun probe() {
+    check(grade(-1.0) == "negativ" && grade(0.0) == "wenig" && grade(10.0) == "wenig" && grade(10.5) == "mittel")
+    check(grade(20.5) == "sonst" && grade(42.0) == "genau" && grade(50.0) == "viel")
+    check(halves(0) == "null" && halves(1) == "klein" && halves(4) == "klein" && halves(5) == "groß")
+    check(bucket(-3) == "negativ" && bucket(9) == "einstellig" && bucket(10) == "mehr")
+    check(inRange(0.5) && !inRange(1.5))
+})"},
+      {.name = "numberLiteralsTakeTheValuesType",
+       .swift = R"(struct Cart {
+    var prices: [String: Double] = [:]
+    var total: Double = 0
+    func price(_ name: String) -> Double { prices[name] ?? 0 }
+    func priceOrNothing(_ name: String) -> Double { prices[name, default: 0] }
+    func isEmpty() -> Bool { total == 0 && 0 == total }
+    func isFree(_ name: String) -> Bool { prices[name] == 0 }
+}
+func third() -> Double {
+    let third: Double = 10 / 3
+    return third
+}
+func sign(_ up: Bool) -> CGFloat {
+    let sign: CGFloat = up ? 1 : -1
+    return sign * 2 + CGFloat.zero
+}
+struct Score { var title: String; var value: Double }
+struct Scores: View {
+    var scores: [Score]
+    var body: some View {
+        ForEach(scores, id: \.title) { score in
+            Text(score.value == 0 ? "-" : score.title)
+        }
+    }
+}
+)",
+       .kotlin = {"(prices[name] ?: 0.0)", "(total == 0.0)", "(0.0 == total)", "(prices[name] == 0.0)",
+                  "(10.0 / 3.0)", "(if (up) 1.0 else -1.0)", "(score.value == 0.0)"},
+       .probe = R"(fun probe() {
+    val cart = Cart(prices = mutableMapOf("tee" to 2.5, "air" to 0.0))
+    check(cart.price("tee") == 2.5 && cart.price("cake") == 0.0 && cart.priceOrNothing("cake") == 0.0)
+    check(cart.isEmpty() && cart.isFree("air") && !cart.isFree("tee"))
+    check(Math.abs(third() - 10.0 / 3) < 1e-9 && sign(false) == -2.0)
+}
+@Composable fun uses() { Scores(scores = mutableListOf(Score(title = "a", value = 0.0))) })"},
+      {.name = "localizedDescriptionOfErrors",
+       .swift = R"(import Foundation
+enum AppError: LocalizedError {
+    case broken
+    var errorDescription: String? { "Kaputt" }
+}
+func failing() throws -> Int { throw AppError.broken }
+func message() -> String {
+    do {
+        _ = try failing()
+        return "ok"
+    } catch {
+        let text: String = error.localizedDescription
+        return text
+    }
+}
+func describe(_ error: Error) -> String { error.localizedDescription }
+)",
+       .kotlin = {"val text: String = error.localizedDescription", "return error.localizedDescription"},
+       .probe = R"(fun probe() {
+    check(message() == "Kaputt")
+    check(describe(IllegalStateException("voll")) == "voll")
+})"},
+      {.name = "optionalChainThroughSubscripts",
+       .swift = R"(struct Item { var name: String }
+func lookups(_ table: [String: [String: Int]], _ lists: [String: [Int]], _ rows: [[Int]]) -> Int {
+    let cell = table["a"]?["b"] ?? 0
+    let count = lists["k"]?.count ?? 0
+    let first = rows.first?[0] ?? 0
+    return cell + count + first
+}
+func nameLength(_ items: [Item]) -> Int {
+    items.first?.name.count ?? -1
+}
+func setCell(_ grid: [String: [Int]]) -> [String: [Int]] {
+    var grid = grid
+    grid["a"]?[0] = 7
+    return grid
+}
+)",
+       .kotlin = {"table[\"a\"]?.get(\"b\")", "lists[\"k\"]?.count", "rows.first?.get(0)", "items.first?.name?.count",
+                  "?.set(0, 7)"},
+       .probe = R"(fun probe() {
+    check(lookups(mutableMapOf("a" to mutableMapOf("b" to 2)), mutableMapOf("k" to mutableListOf(1, 2, 3)), mutableListOf(mutableListOf(4))) == 9)
+    check(lookups(mutableMapOf(), mutableMapOf(), mutableListOf()) == 0)
+    check(nameLength(mutableListOf(Item(name = "abc"))) == 3 && nameLength(mutableListOf()) == -1)
+    check(setCell(mutableMapOf("a" to mutableListOf(1, 2)))["a"] == listOf(7, 2))
+    check(setCell(mutableMapOf()).isEmpty())
+})"},
+      // A local of a parameter's name, under every label shape: the
+      // relabelled parameter's own name is a Kotlin local already.
+      {.name = "localShadowsParameter",
+       .swift = R"(func relabelled(at index: Int?) -> Int {
+    guard let index = index else { return -1 }
+    return index + 1
+}
+func unlabelled(_ x: Int?) -> Int {
+    if let x = x { return x }
+    guard let x else { return 0 }
+    return x
+}
+func sameLabel(count: Int?) -> Int {
+    guard let count = count else { return 0 }
+    return count * 2
+}
+func shorthand(value x: Int?) -> Int {
+    if let x { return x }
+    guard let x = x else { return -2 }
+    return x
+}
+func copied(by step: Int) -> Int {
+    var step = step
+    step += 1
+    return step
+}
+func converted(from text: String?) -> Int {
+    guard let text = text, let number = Int(text) else { return 0 }
+    return number
+}
+)",
+       .kotlin = {"val index = at", "var step"},
+       .probe = R"(fun probe() {
+    check(relabelled(at = 4) == 5 && relabelled(at = null) == -1)
+    check(unlabelled(3) == 3 && unlabelled(null) == 0)
+    check(sameLabel(count = 2) == 4 && sameLabel(count = null) == 0)
+    check(shorthand(value = 5) == 5 && shorthand(value = null) == -2)
+    check(copied(by = 1) == 2)
+    check(converted(from = "12") == 12 && converted(from = "x") == 0 && converted(from = null) == 0)
+})"},
+      libraryMemberIdiom(),
 
       // The runtime: value types and library members that views use.
+      {.name = "geometryValues",
+       .swift = R"(import SwiftUI
+func area() -> CGFloat {
+    let size = CGSize(width: 10, height: 20.5)
+    let origin = CGPoint(x: 1, y: 2)
+    let frame = CGRect(x: 0, y: 0, width: 100, height: 50)
+    let half: CGFloat = size.width / 2
+    let scale: CGFloat = 3
+    return scale * 2 + half + origin.x + frame.width + frame.midY + CGRect.zero.width + CGFloat(2)
+}
+func grown(_ size: CGSize) -> CGSize {
+    var size = size
+    size.width += 1
+    return size
+}
+)",
+       .kotlin = {"CGSize(width = 10, height = 20.5)", "CGRect(x = 0, y = 0, width = 100, height = 50)"},
+       .probe = R"(fun probe() {
+    check(area() == 6.0 + 5.0 + 1.0 + 100.0 + 25.0 + 0.0 + 2.0)
+    val size = CGSize(width = 1, height = 2)
+    check(grown(size).width == 2.0 && CGSize.zero == CGSize(0, 0))
+    check(CGRect(x = 10, y = 0, width = -4, height = 2).minX == 6.0)
+    check(CGRect(x = 0, y = 0, width = 2, height = 2).contains(CGPoint(x = 1, y = 1)))
+})"},
+      {.name = "anglesAndRotation",
+       .swift = R"(import SwiftUI
+struct Dial: View {
+    @State private var turn: Angle = .zero
+    var open = false
+    var body: some View {
+        Image(systemName: "arrow.up")
+            .rotationEffect(.degrees(open ? 90 : 0))
+            .rotationEffect(turn)
+            .rotationEffect(Angle(radians: .pi))
+    }
+}
+func quarter() -> Double { Angle.degrees(90).radians }
+func halfTurn() -> Double { (Angle.radians(.pi) + .degrees(0)).degrees }
+)",
+       .kotlin = {"rotationEffect(Angle.degrees(", "Angle(radians = Math.PI)", "Angle.radians(Math.PI)"},
+       .probe = R"(fun probe() {
+    check(Math.abs(quarter() - Math.PI / 2) < 1e-9)
+    check(Math.abs(halfTurn() - 180.0) < 1e-9)
+    check(Angle.zero == Angle(degrees = 0) && -Angle.degrees(10) == Angle.degrees(-10))
+}
+@Composable fun uses() { Dial(open = true) })"},
+      {.name = "sliderSignatures",
+       .swift = R"(import SwiftUI
+struct Volume: View {
+    @State private var level: Double = 3
+    @State private var steps: Int = 2
+    var body: some View {
+        VStack {
+            Slider(value: $level, in: 1...5, step: 1)
+            Slider(value: $level, in: 0...10, step: 0.5) { Text("Stufe") }
+            Slider(value: $level, in: 0...10, step: 0.5, label: { Text("Stufe") })
+            Slider(value: $level, in: 0...10) { Text("Stufe") } minimumValueLabel: { Text("0") } maximumValueLabel: { Text("10") }
+            Slider(value: $level, in: 0...10, onEditingChanged: { editing in print(editing) })
+            Slider(value: $level)
+        }
+    }
+}
+)",
+       .kotlin = {"label = { Text(\"Stufe\") }, minimumValueLabel = {"},
+       .probe = R"(@Composable fun uses() { Volume() })"},
+      {.name = "tasksAndTheirCancellation",
+       .swift = R"(import SwiftUI
+@Observable class Loader {
+    var items: [String] = []
+    var loads = 0
+    func load() async -> [String] { ["a"] }
+    func refresh() async {
+        for _ in 0..<3 {
+            if Task.isCancelled { return }
+            loads += 1
+        }
+        items = await load()
+    }
+    func start() {
+        Task { await refresh() }
+        Task(priority: .background) { await refresh() }
+        Task.detached { print("abseits") }
+    }
+}
+struct Feed: View {
+    @State private var loader = Loader()
+    @State private var query = ""
+    @State private var pending: Task<Void, Never>?
+    var body: some View {
+        List(loader.items, id: \.self) { Text($0) }
+            .task { await loader.refresh() }
+            .task(id: query) { await loader.refresh() }
+            .task(id: query, priority: .userInitiated) { await loader.refresh() }
+            .onChange(of: query) { _, _ in
+                pending?.cancel()
+                pending = Task { await loader.refresh() }
+            }
+    }
+}
+)",
+       .kotlin = {"if (Task.isCancelled)", "Task.detached {", "task(id = query, priority = null"},
+       .probe = R"(fun probe() { check(!Task.isCancelled) }
+@Composable fun uses() { Feed() })"},
+      {.name = "mainQueueAndTimers",
+       .swift = R"swift(import SwiftUI
+struct Ticker: View {
+    @State private var ticks = 0
+    @State private var timer: Timer?
+    var body: some View {
+        Text("\(ticks)")
+            .onAppear {
+                DispatchQueue.main.async { ticks += 1 }
+                DispatchQueue.main.asyncAfter(deadline: .now() + 0.5) { ticks += 1 }
+                DispatchQueue.main.asyncAfter(deadline: .now() + .milliseconds(300), execute: { ticks += 1 })
+                timer = Timer.scheduledTimer(withTimeInterval: 1, repeats: true) { _ in ticks += 1 }
+            }
+            .onDisappear {
+                timer?.invalidate()
+                timer = nil
+            }
+    }
+}
+)swift",
+       .kotlin = {"DispatchQueue.main.asyncAfter(deadline = (DispatchTime.now() + 0.5))",
+                  "(DispatchTime.now() + DispatchTimeInterval.milliseconds(300))",
+                  "Timer.scheduledTimer(withTimeInterval = 1, repeats = true)"},
+       .probe = R"(@Composable fun uses() { Ticker() })"},
+      {.name = "numberAndDateFormatters",
+       .swift = R"(import Foundation
+func decimal(_ value: Double) -> String {
+    let formatter = NumberFormatter()
+    formatter.numberStyle = .decimal
+    formatter.maximumFractionDigits = 1
+    return formatter.string(from: NSNumber(value: value)) ?? ""
+}
+func percent(_ value: Double) -> String {
+    let formatter = NumberFormatter()
+    formatter.numberStyle = .percent
+    return formatter.string(from: NSNumber(value: value)) ?? ""
+}
+func year(_ date: Date) -> String {
+    let formatter = DateFormatter()
+    formatter.dateFormat = "yyyy"
+    formatter.timeZone = TimeZone(identifier: "UTC")
+    return formatter.string(from: date)
+}
+func day(_ date: Date) -> String {
+    let formatter = DateFormatter()
+    formatter.dateStyle = .medium
+    formatter.timeStyle = .none
+    formatter.timeZone = TimeZone(identifier: "UTC")
+    return formatter.string(from: date)
+}
+)",
+       .kotlin = {"formatter.numberStyle = NumberFormatter.Style.decimal", "formatter.dateStyle = DateFormatter.Style.medium"},
+       .probe = R"(fun probe() {
+    val saved = java.util.Locale.getDefault()
+    java.util.Locale.setDefault(java.util.Locale.US)
+    try {
+        check(decimal(1234.56) == "1,234.6") { decimal(1234.56) }
+        check(percent(0.25) == "25%") { percent(0.25) }
+        check(year(Date(timeIntervalSince1970 = 0)) == "1970")
+        check(day(Date(timeIntervalSince1970 = 0)) == "Jan 1, 1970") { day(Date(timeIntervalSince1970 = 0)) }
+    } finally {
+        java.util.Locale.setDefault(saved)
+    }
+})"},
   };
   return table;
 }

@@ -393,7 +393,7 @@ TEST_F(KotlinExpressions, MemberAccesses) {
   cases.push_back({"pair.1", member(ident("pair"), "1"), "pair.second"});
   cases.push_back({"dict.keys", member(ident("dict"), "keys"), "dict.keys_"});
   cases.push_back({"dict.values", member(ident("dict"), "values"), "dict.values_"});
-  cases.push_back({"error.localizedDescription", member(ident("error"), "localizedDescription"), "error.message"});
+  cases.push_back({"error.localizedDescription", member(ident("error"), "localizedDescription"), "error.localizedDescription"});
   cases.push_back({"value.self", member(ident("value"), "self"), "value"});
   cases.push_back({"value.is", member(ident("value"), "is"), "value.`is`"});
   cases.push_back({"$settings.volume", member(ident("$settings"), "volume"),

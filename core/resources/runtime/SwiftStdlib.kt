@@ -9,14 +9,19 @@
 
 package tovrane.runtime
 
+import kotlinx.coroutines.CoroutineDispatcher
 import kotlinx.coroutines.CoroutineScope
 import kotlinx.coroutines.Dispatchers
 import kotlinx.coroutines.Job
 import kotlinx.coroutines.SupervisorJob
+import kotlinx.coroutines.asContextElement
 import kotlinx.coroutines.currentCoroutineContext
+import kotlinx.coroutines.delay
 import kotlinx.coroutines.ensureActive
+import kotlinx.coroutines.isActive
 import kotlinx.coroutines.launch
 import kotlinx.coroutines.withContext
+import kotlin.coroutines.CoroutineContext
 import java.util.Locale
 import kotlin.collections.count as kotlinCount
 import kotlin.collections.removeAll as kotlinRemoveAll
@@ -29,6 +34,24 @@ class SwiftError(val value: Any?) : Exception(swiftDescription(value))
 
 /** The thrown Swift value behind an exception, or the exception itself. */
 val Throwable.swiftValue: Any? get() = if (this is SwiftError) value else this
+
+/**
+ * Swift's `localizedDescription`: the `errorDescription` of an error that
+ * gives one (a LocalizedError), else the error's own text. Never nil.
+ */
+val Throwable.localizedDescription: String
+    get() {
+        val value = swiftValue
+        val described = value?.javaClass?.methods
+            ?.firstOrNull { it.name == "getErrorDescription" && it.parameterCount == 0 }
+            ?.let { getter ->
+                runCatching {
+                    getter.isAccessible = true
+                    getter.invoke(value)
+                }.getOrNull() as? String
+            }
+        return described ?: message ?: javaClass.simpleName
+    }
 
 /** Swift's `description` text of a value: nil for null, brackets for collections. */
 fun swiftDescription(value: Any?): String = when (value) {
@@ -113,6 +136,7 @@ fun Double.Companion.random(`in`: ClosedRange<Double>): Double =
 fun Float.Companion.random(`in`: ClosedRange<Float>): Float =
     `in`.start + kotlin.random.Random.nextFloat() * (`in`.endInclusive - `in`.start)
 
+val Double.Companion.zero: Double get() = 0.0
 val Double.Companion.infinity: Double get() = Double.POSITIVE_INFINITY
 val Double.Companion.pi: Double get() = Math.PI
 val Double.Companion.greatestFiniteMagnitude: Double get() = Double.MAX_VALUE
@@ -527,32 +551,103 @@ fun Number.formatted(style: Any? = null): String = when (this) {
     else -> java.text.NumberFormat.getIntegerInstance().format(this)
 }
 
-/** A date formatter with a pattern or the two style levels of Foundation. */
+/**
+ * Foundation's DateFormatter: a pattern (`dateFormat`), or a date and a time
+ * style; with neither it formats every date as the empty text, as Swift's
+ * does. A null style is `.none`.
+ */
 class DateFormatter {
+    enum class Style { none, short, medium, long, full }
+
     var dateFormat: String = ""
-    var dateStyle: Any? = null
-    var timeStyle: Any? = null
+    var dateStyle: Style? = null
+    var timeStyle: Style? = null
     var locale: Any? = null
     var timeZone: TimeZone? = null
-    private fun format() = java.text.SimpleDateFormat(if (dateFormat.isEmpty()) "d. MMM yyyy" else dateFormat, Locale.getDefault())
-        .also { format -> timeZone?.let { format.timeZone = it.zone } }
-    fun string(from: java.util.Date): String = format().format(from)
+
+    private fun level(style: Style?): Int? = when (style) {
+        Style.short -> java.text.DateFormat.SHORT
+        Style.medium -> java.text.DateFormat.MEDIUM
+        Style.long -> java.text.DateFormat.LONG
+        Style.full -> java.text.DateFormat.FULL
+        else -> null
+    }
+
+    private fun format(): java.text.DateFormat? {
+        val locale = locale as? Locale ?: Locale.getDefault()
+        val date = level(dateStyle)
+        val time = level(timeStyle)
+        val format = when {
+            dateFormat.isNotEmpty() -> java.text.SimpleDateFormat(dateFormat, locale)
+            date != null && time != null -> java.text.DateFormat.getDateTimeInstance(date, time, locale)
+            date != null -> java.text.DateFormat.getDateInstance(date, locale)
+            time != null -> java.text.DateFormat.getTimeInstance(time, locale)
+            else -> return null
+        }
+        timeZone?.let { format.timeZone = it.zone }
+        return format
+    }
+
+    fun string(from: java.util.Date): String = format()?.format(from) ?: ""
     fun date(from: String): java.util.Date? = try {
-        format().parse(from)
+        format()?.parse(from)
     } catch (e: java.text.ParseException) {
         null
     }
 }
 
+/**
+ * Foundation's NumberFormatter for the styles Android can honour. The digits
+ * after the point follow the style (none for `.none` and `.percent`, up to
+ * three for `.decimal`) unless they are set; halves round to even, as in Swift.
+ */
 class NumberFormatter {
-    var minimumFractionDigits: Int = 0
-    var maximumFractionDigits: Int = 2
-    var numberStyle: Any? = null
-    fun string(from: Number): String? = java.text.NumberFormat.getInstance().also {
-        it.minimumFractionDigits = minimumFractionDigits
-        it.maximumFractionDigits = maximumFractionDigits
-    }.format(from)
+    enum class Style { none, decimal, percent, currency, scientific }
+
+    var numberStyle: Style? = null
+    var locale: Any? = null
+    var usesGroupingSeparator: Boolean? = null
+    private var minimumDigits: Int? = null
+    private var maximumDigits: Int? = null
+    var minimumFractionDigits: Int
+        get() = minimumDigits ?: platform().minimumFractionDigits
+        set(value) { minimumDigits = value }
+    var maximumFractionDigits: Int
+        get() = maximumDigits ?: platform().maximumFractionDigits
+        set(value) { maximumDigits = value }
+
+    private fun platform(): java.text.NumberFormat {
+        val locale = locale as? Locale ?: Locale.getDefault()
+        val format = when (numberStyle) {
+            Style.decimal -> java.text.NumberFormat.getNumberInstance(locale)
+            Style.percent -> java.text.NumberFormat.getPercentInstance(locale)
+            Style.currency -> java.text.NumberFormat.getCurrencyInstance(locale)
+            Style.scientific -> java.text.DecimalFormat("0.#####E0", java.text.DecimalFormatSymbols.getInstance(locale))
+            else -> java.text.NumberFormat.getNumberInstance(locale).apply {
+                isGroupingUsed = false
+                maximumFractionDigits = 0
+            }
+        }
+        format.roundingMode = java.math.RoundingMode.HALF_EVEN
+        usesGroupingSeparator?.let { format.isGroupingUsed = it }
+        minimumDigits?.let { format.minimumFractionDigits = it }
+        maximumDigits?.let { format.maximumFractionDigits = it }
+        return format
+    }
+
+    fun string(from: Number): String? = platform().format(from)
+    fun string(`for`: Any?): String? = (`for` as? Number)?.let { platform().format(it) }
+    fun number(from: String): Number? {
+        val position = java.text.ParsePosition(0)
+        val parsed = platform().parse(from, position)
+        return if (position.index == from.length) parsed else null
+    }
 }
+
+/** Foundation's boxed number: the number itself. */
+typealias NSNumber = Number
+
+fun NSNumber(value: Number): Number = value
 
 // ---------------------------------------------------------------------------
 // Dates, UUIDs and URLs (Swift's Date, UUID and URL are java.util.Date, java.util.UUID and String)
@@ -859,7 +954,30 @@ class DateComponents(
 
 
 // ---------------------------------------------------------------------------
-// Concurrency: Task { } runs on the main thread like work started from a view
+// Concurrency: Task { }, the main queue and timers run on the main thread, like
+// work started from a view, so the UI state they change is changed there
+
+/**
+ * The main thread: where Swift's main actor, main queue and timers run their
+ * work, and the only thread that may change UI state. A JVM test, which has
+ * no main thread, hands in a dispatcher of its own.
+ */
+internal object SwiftMain : CoroutineDispatcher() {
+    @Volatile
+    internal var replacement: CoroutineDispatcher? = null
+    private val target: CoroutineDispatcher get() = replacement ?: Dispatchers.Main
+    override fun isDispatchNeeded(context: CoroutineContext): Boolean = target.isDispatchNeeded(context)
+    override fun dispatch(context: CoroutineContext, block: Runnable) = target.dispatch(context, block)
+}
+
+internal val swiftTaskScope = CoroutineScope(SupervisorJob() + SwiftMain)
+
+/** The task whose work runs on this thread at the moment (Task.isCancelled). */
+private val runningTask = ThreadLocal<Job?>()
+
+/** Runs body as the work of the current coroutine's task, which Task.isCancelled then asks. */
+internal suspend fun <T> asSwiftTask(body: suspend () -> T): T =
+    withContext(runningTask.asContextElement(currentCoroutineContext()[Job])) { body() }
 
 /** A started task; cancelling it cancels its coroutine. */
 class SwiftTask internal constructor(private val job: Job) {
@@ -867,19 +985,22 @@ class SwiftTask internal constructor(private val job: Job) {
     val isCancelled: Boolean get() = job.isCancelled
 
     companion object {
+        /** Whether the task running this code has been cancelled; false outside any task. */
+        val isCancelled: Boolean get() = runningTask.get()?.isCancelled ?: false
         /** Throws (a cancellation) when the running task has been cancelled. */
         suspend fun checkCancellation() = currentCoroutineContext().ensureActive()
         suspend fun yield() = kotlinx.coroutines.yield()
+        /** A task that runs apart from the main thread, as a detached task does. */
+        fun detached(priority: Any? = null, operation: suspend () -> Unit): SwiftTask =
+            SwiftTask(swiftTaskScope.launch(Dispatchers.Default) { asSwiftTask(operation) })
     }
 }
 
 /** Swift's `Task<Success, Failure>` as a stored type; the result type is not kept. */
 typealias Task<Success, Failure> = SwiftTask
 
-internal val swiftTaskScope = CoroutineScope(SupervisorJob() + Dispatchers.Main)
-
 fun Task(priority: Any? = null, operation: suspend () -> Unit): SwiftTask =
-    SwiftTask(swiftTaskScope.launch { operation() })
+    SwiftTask(swiftTaskScope.launch { asSwiftTask(operation) })
 
 object TaskStatic {
     suspend fun sleep(nanoseconds: Long) = kotlinx.coroutines.delay(nanoseconds / 1_000_000)
@@ -887,7 +1008,85 @@ object TaskStatic {
 }
 
 object MainActor {
-    suspend fun <T> run(body: () -> T): T = withContext(Dispatchers.Main) { body() }
+    suspend fun <T> run(body: () -> T): T = withContext(SwiftMain) { body() }
+}
+
+/** A moment of the system's uptime clock, as `asyncAfter` takes its deadline. */
+class DispatchTime internal constructor(internal val uptimeNanoseconds: Long) : Comparable<DispatchTime> {
+    operator fun plus(seconds: Number): DispatchTime = DispatchTime(uptimeNanoseconds + (seconds.toDouble() * 1e9).toLong())
+    operator fun plus(interval: DispatchTimeInterval): DispatchTime = DispatchTime(uptimeNanoseconds + interval.nanoseconds)
+    operator fun minus(seconds: Number): DispatchTime = this + -seconds.toDouble()
+    override fun compareTo(other: DispatchTime): Int = uptimeNanoseconds.compareTo(other.uptimeNanoseconds)
+
+    companion object {
+        fun now(): DispatchTime = DispatchTime(System.nanoTime())
+    }
+}
+
+/** A span of time written `.seconds(2)`, `.milliseconds(300)` …; in nanoseconds. */
+class DispatchTimeInterval internal constructor(internal val nanoseconds: Long) {
+    companion object {
+        fun seconds(value: Int): DispatchTimeInterval = DispatchTimeInterval(value * 1_000_000_000L)
+        fun milliseconds(value: Int): DispatchTimeInterval = DispatchTimeInterval(value * 1_000_000L)
+        fun microseconds(value: Int): DispatchTimeInterval = DispatchTimeInterval(value * 1_000L)
+        fun nanoseconds(value: Int): DispatchTimeInterval = DispatchTimeInterval(value.toLong())
+    }
+}
+
+/**
+ * Swift's main queue: `async` runs its work on the main thread after the work
+ * already queued there, `asyncAfter` once its deadline has passed. The other
+ * queues, whose work would touch UI state from another thread, are left to
+ * the repair.
+ */
+class DispatchQueue private constructor() {
+    fun async(execute: () -> Unit) {
+        swiftTaskScope.launch { execute() }
+    }
+
+    fun asyncAfter(deadline: DispatchTime, execute: () -> Unit) {
+        // Measured now, as the deadline is: a main thread slow to start the
+        // wait does not let the work jump ahead of work queued after it.
+        val milliseconds = maxOf(0L, deadline.uptimeNanoseconds - System.nanoTime()) / 1_000_000
+        swiftTaskScope.launch {
+            delay(milliseconds)
+            execute()
+        }
+    }
+
+    companion object {
+        val main: DispatchQueue = DispatchQueue()
+    }
+}
+
+/**
+ * Foundation's block timer, as `Timer.scheduledTimer(withTimeInterval:repeats:)`
+ * makes it: the block runs on the main thread once the interval has passed,
+ * again after each further interval when it repeats, until `invalidate()`.
+ * A timer that does not repeat is invalid once it has fired.
+ */
+class Timer private constructor(val timeInterval: Double) {
+    private var job: Job? = null
+    val isValid: Boolean get() = job?.isActive == true
+
+    fun invalidate() {
+        job?.cancel()
+    }
+
+    companion object {
+        fun scheduledTimer(withTimeInterval: Number, repeats: Boolean, block: (Timer) -> Unit): Timer {
+            val timer = Timer(withTimeInterval.toDouble())
+            // An interval below a millisecond waits one, so a repeating timer never spins.
+            val milliseconds = maxOf(1L, (timer.timeInterval * 1000).toLong())
+            timer.job = swiftTaskScope.launch {
+                do {
+                    delay(milliseconds)
+                    block(timer)
+                } while (repeats && isActive)
+            }
+            return timer
+        }
+    }
 }
 
 /** Swift's animation block; the state change itself is all that happens. */

@@ -292,15 +292,62 @@ enum class ButtonRole { destructive, cancel }
 
 enum class ColorScheme { light, dark }
 
-class Angle(val degrees: Double) {
+/** SwiftUI's Angle, held in degrees. */
+data class Angle(val degrees: Double) {
     val radians: Double get() = Math.toRadians(degrees)
+    operator fun plus(other: Angle): Angle = Angle(degrees + other.degrees)
+    operator fun minus(other: Angle): Angle = Angle(degrees - other.degrees)
+    operator fun unaryMinus(): Angle = Angle(-degrees)
+    operator fun times(factor: Number): Angle = Angle(degrees * factor.toDouble())
+
     companion object {
+        val zero: Angle = Angle(0.0)
         fun degrees(value: Number) = Angle(value.toDouble())
         fun radians(value: Number) = Angle(Math.toDegrees(value.toDouble()))
     }
 }
 
 fun Angle(degrees: Number): Angle = Angle(degrees.toDouble())
+fun Angle(radians: Number, unusedTail: Unit = Unit): Angle = Angle.radians(radians)
+
+/**
+ * CoreGraphics' geometry in points; CGFloat is Double. Values, like Swift's:
+ * `zero` hands out a fresh one, so changing it changes no other.
+ */
+data class CGSize(var width: Double, var height: Double) {
+    companion object {
+        val zero: CGSize get() = CGSize(0.0, 0.0)
+    }
+}
+
+fun CGSize(width: Number, height: Number): CGSize = CGSize(width.toDouble(), height.toDouble())
+
+data class CGPoint(var x: Double, var y: Double) {
+    companion object {
+        val zero: CGPoint get() = CGPoint(0.0, 0.0)
+    }
+}
+
+fun CGPoint(x: Number, y: Number): CGPoint = CGPoint(x.toDouble(), y.toDouble())
+
+/** A rectangle by its origin and size; the edges and middles as Swift names them. */
+data class CGRect(var origin: CGPoint, var size: CGSize) {
+    val width: Double get() = Math.abs(size.width)
+    val height: Double get() = Math.abs(size.height)
+    val minX: Double get() = minOf(origin.x, origin.x + size.width)
+    val maxX: Double get() = maxOf(origin.x, origin.x + size.width)
+    val midX: Double get() = (minX + maxX) / 2
+    val minY: Double get() = minOf(origin.y, origin.y + size.height)
+    val maxY: Double get() = maxOf(origin.y, origin.y + size.height)
+    val midY: Double get() = (minY + maxY) / 2
+    fun contains(point: CGPoint): Boolean = point.x >= minX && point.x < maxX && point.y >= minY && point.y < maxY
+
+    companion object {
+        val zero: CGRect get() = CGRect(CGPoint.zero, CGSize.zero)
+    }
+}
+
+fun CGRect(x: Number, y: Number, width: Number, height: Number): CGRect = CGRect(CGPoint(x, y), CGSize(width, height))
 
 /** The shapes arguments name: `.circle`, `RoundedRectangle(cornerRadius:)` … */
 interface SwiftShape {
@@ -624,7 +671,8 @@ class Mod internal constructor(internal val ops: List<ModOp>) {
     fun onTapGesture(count: Int = 1, perform: () -> Unit) = modifier { it.clickable { perform() } }
     fun onAppear(perform: () -> Unit) = effect { LaunchedEffect(Unit) { perform() } }
     fun onDisappear(perform: () -> Unit) = effect { DisposableEffect(Unit) { onDispose { perform() } } }
-    fun task(id: Any? = null, priority: Any? = null, action: suspend () -> Unit) = effect { LaunchedEffect(id) { action() } }
+    fun task(id: Any? = null, priority: Any? = null, action: suspend () -> Unit) =
+        effect { LaunchedEffect(id) { asSwiftTask(action) } }
     fun <T> onChange0(of: T, initial: Boolean = false, perform: () -> Unit) = effect { OnChange(of, initial) { _, _ -> perform() } }
     fun <T> onChange1(of: T, initial: Boolean = false, perform: (T) -> Unit) = effect { OnChange(of, initial) { _, new -> perform(new) } }
     fun <T> onChange2(of: T, initial: Boolean = false, perform: (T, T) -> Unit) = effect { OnChange(of, initial, perform) }
@@ -1439,23 +1487,60 @@ fun Toggle(isOn: Binding<Boolean>, mod: Mod = Mod(), label: @Composable () -> Un
 private fun ClosedRange<*>.bounds(): ClosedFloatingPointRange<Float> =
     (start as Number).toFloat()..(endInclusive as Number).toFloat()
 
+/**
+ * A slider over a range, with an optional step. The label only names the
+ * slider (SwiftUI shows it in few places); the value labels stand at its ends.
+ */
 @Composable
-fun Slider(value: Binding<Double>, `in`: ClosedRange<*> = 0.0..1.0, step: Number? = null, mod: Mod = Mod(), onEditingChanged: ((Boolean) -> Unit)? = null) {
-    SliderOf(value.value.toFloat(), { value.value = it.toDouble() }, `in`.bounds(), step, mod)
+fun Slider(
+    value: Binding<Double>, `in`: ClosedRange<*> = 0.0..1.0, step: Number? = null, mod: Mod = Mod(),
+    onEditingChanged: ((Boolean) -> Unit)? = null, minimumValueLabel: (@Composable () -> Unit)? = null,
+    maximumValueLabel: (@Composable () -> Unit)? = null, label: (@Composable () -> Unit)? = null,
+) {
+    SliderOf(value.value.toFloat(), { value.value = it.toDouble() }, `in`.bounds(), step, mod, onEditingChanged, minimumValueLabel, maximumValueLabel)
 }
 
 @JvmName("SliderInt")
 @Composable
-fun Slider(value: Binding<Int>, `in`: ClosedRange<*> = 0..100, step: Number? = null, mod: Mod = Mod(), onEditingChanged: ((Boolean) -> Unit)? = null) {
-    SliderOf(value.value.toFloat(), { value.value = Math.round(it) }, `in`.bounds(), step ?: 1, mod)
+fun Slider(
+    value: Binding<Int>, `in`: ClosedRange<*> = 0..100, step: Number? = null, mod: Mod = Mod(),
+    onEditingChanged: ((Boolean) -> Unit)? = null, minimumValueLabel: (@Composable () -> Unit)? = null,
+    maximumValueLabel: (@Composable () -> Unit)? = null, label: (@Composable () -> Unit)? = null,
+) {
+    SliderOf(value.value.toFloat(), { value.value = Math.round(it) }, `in`.bounds(), step ?: 1, mod, onEditingChanged, minimumValueLabel, maximumValueLabel)
 }
 
 @Composable
-private fun SliderOf(current: Float, set: (Float) -> Unit, range: ClosedFloatingPointRange<Float>, step: Number?, mod: Mod) {
+private fun SliderOf(
+    current: Float, set: (Float) -> Unit, range: ClosedFloatingPointRange<Float>, step: Number?, mod: Mod,
+    onEditingChanged: ((Boolean) -> Unit)?, minimumValueLabel: (@Composable () -> Unit)?, maximumValueLabel: (@Composable () -> Unit)?,
+) {
     val steps = if (step == null || step.toDouble() <= 0.0) 0 else maxOf(0, ((range.endInclusive - range.start) / step.toFloat()).toInt() - 1)
+    // Swift reports the start of a drag once and its end once.
+    var editing by remember { mutableStateOf(false) }
     Node(mod) { modifier ->
-        androidx.compose.material3.Slider(current, onValueChange = set, modifier = modifier.fillMaxWidth(), valueRange = range, steps = steps,
-            enabled = LocalSwiftStyle.current.enabled)
+        Row(modifier.fillMaxWidth(), verticalAlignment = UiAlignment.CenterVertically) {
+            minimumValueLabel?.invoke()
+            androidx.compose.material3.Slider(
+                current,
+                onValueChange = {
+                    if (!editing) {
+                        editing = true
+                        onEditingChanged?.invoke(true)
+                    }
+                    set(it)
+                },
+                modifier = Modifier.weight(1f),
+                valueRange = range,
+                steps = steps,
+                onValueChangeFinished = {
+                    editing = false
+                    onEditingChanged?.invoke(false)
+                },
+                enabled = LocalSwiftStyle.current.enabled,
+            )
+            maximumValueLabel?.invoke()
+        }
     }
 }
 

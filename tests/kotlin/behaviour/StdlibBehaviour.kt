@@ -2,6 +2,7 @@
 // library functions, where Kotlin's own would answer differently.
 package tovrane.check
 
+import kotlinx.coroutines.asCoroutineDispatcher
 import tovrane.runtime.*
 
 private var failures = 0
@@ -154,6 +155,131 @@ private fun values() {
     expect(Pair(stored, trailing.value), Pair(7, 14), "binding from trailing closures reads and writes")
 }
 
+private class Described(val errorDescription: String?)
+
+private fun errors() {
+    expect(SwiftError(Described("Kaputt")).localizedDescription, "Kaputt", "a LocalizedError's errorDescription")
+    expect(SwiftError(Described(null)).localizedDescription.isNotEmpty(), true, "no errorDescription: the error's own text")
+    expect(IllegalStateException("voll").localizedDescription, "voll", "an exception's message")
+    expect(IllegalStateException().localizedDescription, "IllegalStateException", "never nil")
+}
+
+private fun formatters() {
+    val saved = java.util.Locale.getDefault()
+    java.util.Locale.setDefault(java.util.Locale.US)
+    try {
+        val plain = NumberFormatter()
+        expect(Pair(plain.string(from = 2.5), plain.string(from = 3.5)), Pair("2", "4"), "no style: whole numbers, halves to even")
+        plain.maximumFractionDigits = 2
+        expect(plain.string(from = 3.14159), "3.14", "digits set by hand")
+        val decimal = NumberFormatter()
+        decimal.numberStyle = NumberFormatter.Style.decimal
+        expect(decimal.string(from = 1234.5678), "1,234.568", "decimal: grouped, three digits")
+        expect(decimal.number(from = "12.5"), 12.5, "number(from:)")
+        expect(decimal.number(from = "12x"), null, "number(from:) of bad text is nil")
+        val percent = NumberFormatter()
+        percent.numberStyle = NumberFormatter.Style.percent
+        expect(percent.string(from = 0.256), "26%", "percent")
+
+        val epoch = java.util.Date(0)
+        val none = DateFormatter()
+        expect(none.string(from = epoch), "", "no style and no format: the empty text")
+        val short = DateFormatter()
+        short.dateStyle = DateFormatter.Style.short
+        short.timeZone = TimeZone(identifier = "UTC")
+        expect(short.string(from = epoch), "1/1/70", "short date")
+        short.dateFormat = "yyyy-MM-dd"
+        expect(short.string(from = epoch), "1970-01-01", "a format wins over the styles")
+    } finally {
+        java.util.Locale.setDefault(saved)
+    }
+}
+
+// The main queue, timers and tasks, on a thread standing in for Android's
+// main thread. Every wait is for an event, with a deadline far beyond it.
+private fun mainThreadWork() {
+    val executor = java.util.concurrent.Executors.newSingleThreadExecutor { Thread(it, "main-stand-in") }
+    SwiftMain.replacement = executor.asCoroutineDispatcher()
+    val seconds = java.util.concurrent.TimeUnit.SECONDS
+    try {
+        val order = java.util.Collections.synchronizedList(mutableListOf<String>())
+        val queued = java.util.concurrent.CountDownLatch(2)
+        val deadline = DispatchTime.now() + DispatchTimeInterval.milliseconds(20)
+        var ranAt = 0L
+        DispatchQueue.main.asyncAfter(deadline = deadline) {
+            ranAt = System.nanoTime()
+            queued.countDown()
+        }
+        DispatchQueue.main.async { order += Thread.currentThread().name }
+        DispatchQueue.main.async {
+            order += "second"
+            queued.countDown()
+        }
+        expect(queued.await(60, seconds), true, "the main queue runs its work")
+        expect(order.toList(), listOf("main-stand-in", "second"), "the main queue runs on the main thread, in order")
+        expect(ranAt >= deadline.uptimeNanoseconds, true, "asyncAfter waits for its deadline")
+
+        var fired = 0
+        val stopped = java.util.concurrent.CountDownLatch(1)
+        var afterwards = -1
+        Timer.scheduledTimer(withTimeInterval = 0.001, repeats = true) { timer ->
+            fired += 1
+            if (fired == 3) {
+                timer.invalidate()
+                DispatchQueue.main.asyncAfter(deadline = DispatchTime.now() + 0.02) {
+                    afterwards = fired
+                    stopped.countDown()
+                }
+            }
+        }
+        expect(stopped.await(60, seconds), true, "a repeating timer fires")
+        expect(afterwards, 3, "an invalidated timer fires no more")
+
+        val once = java.util.concurrent.CountDownLatch(1)
+        var validAfterFiring: Boolean? = null
+        var fires = 0
+        Timer.scheduledTimer(withTimeInterval = 0.001, repeats = false) { timer ->
+            fires += 1
+            DispatchQueue.main.async {
+                validAfterFiring = timer.isValid
+                once.countDown()
+            }
+        }
+        expect(once.await(60, seconds), true, "a one-shot timer fires")
+        expect(Pair(fires, validAfterFiring), Pair(1, false), "a one-shot timer is invalid once it has fired")
+
+        val started = java.util.concurrent.CountDownLatch(1)
+        val proceed = java.util.concurrent.CountDownLatch(1)
+        val finished = java.util.concurrent.CountDownLatch(1)
+        var before: Boolean? = null
+        var after: Boolean? = null
+        val task = Task {
+            before = Task.isCancelled
+            started.countDown()
+            proceed.await(60, seconds)
+            after = Task.isCancelled
+            finished.countDown()
+        }
+        expect(started.await(60, seconds), true, "a task starts")
+        task.cancel()
+        proceed.countDown()
+        expect(finished.await(60, seconds), true, "a cancelled task runs on until it asks")
+        expect(Triple(before, after, Task.isCancelled), Triple(false, true, false), "Task.isCancelled of the running task")
+
+        val detached = java.util.concurrent.CountDownLatch(1)
+        var detachedThread = ""
+        Task.detached {
+            detachedThread = Thread.currentThread().name
+            detached.countDown()
+        }
+        expect(detached.await(60, seconds), true, "a detached task runs")
+        expect(detachedThread != "main-stand-in", true, "a detached task runs apart from the main thread")
+    } finally {
+        SwiftMain.replacement = null
+        executor.shutdownNow()
+    }
+}
+
 private fun assetNames() {
     // The same cleaning as the project writer's (AndroidProjectWriter::assetName).
     val cases = listOf("AppLogo" to "applogo", "hero-image 2" to "hero_image_2", "1st place" to "img_1st_place",
@@ -169,6 +295,9 @@ fun main() {
     collections()
     datesAndIds()
     values()
+    errors()
+    formatters()
+    mainThreadWork()
     assetNames()
     if (failures > 0) {
         System.err.println("$failures behaviour check(s) failed")
