@@ -212,10 +212,14 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
   }
   // Outside a view a stored preference is a plain property: the wrapper's
   // key is left out, and untranslated Swift in it is noted.
-  for (const IRProperty& property : decl.properties)
-    if (property.wrapperArgs)
-      noteLeftOut("@" + property.wrapper.value_or("") + " " + own + "." + property.name,
-                  untranslatedPieces(*property.wrapperArgs), writer);
+  for (const IRProperty& property : decl.properties) {
+    if (!property.wrapperArgs) continue;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "@" + a temporary.
+    std::string what = "@";
+    what += property.wrapper.value_or("");
+    what += " " + own + "." + property.name;
+    noteLeftOut(what, untranslatedPieces(*property.wrapperArgs), writer);
+  }
   switch (decl.kind) {
     case IRTypeKind::struct_: emitStructOrClass(decl, writer, true, own); break;
     case IRTypeKind::class_:
