@@ -237,6 +237,13 @@ NodeId Parser::parseNominalDecl(SyntaxKind kind, NodeId attributes, NodeId modif
   decl.set(StructDecl::modifiers, modifiers);
   decl.set(StructDecl::structKeyword, consume());
   decl.set(StructDecl::name, expectIdentifier());
+  // Stray text in the name's place or after it ends where the head goes on,
+  // so a type whose name is lost keeps its conformances (a preview is still
+  // known as one).
+  if (!atLeftAngle())
+    decl.unexpected(skipUntil([this] {
+      return at(TokenKind::colon) || atKw(Keyword::kwWhere) || at(TokenKind::leftBrace) || atLineStart();
+    }));
   if (atLeftAngle())
     decl.set(StructDecl::genericParameterClause, kind == SyntaxKind::protocolDecl ? parsePrimaryAssociatedTypeClause()
                                                                                 : parseGenericParameterClause());

@@ -234,6 +234,38 @@ TEST(SwiftRecovery, AStrayLineKeepsToItsLine) {
   }
 }
 
+// Stray text where a type's name stands, or after it, ends where the head
+// goes on: the conformances are still read, and the body is the type's.
+TEST(SwiftRecovery, ATypeWhoseNameIsLostKeepsItsConformances) {
+  const struct {
+    const char* source;
+    const char* stray;
+    const char* inherited;
+  } cases[] = {
+      {"struct 1st: PreviewProvider { static var previews: Int { 1 } }", "1st", ": PreviewProvider"},
+      {"struct class: View, PreviewProvider {}", "class", ": View, PreviewProvider"},
+      {"class Model 2: ObservableObject {}", "2", ": ObservableObject"},
+      {"enum 4kind: String where T: P { case a }", "4kind", ": String"},
+      {"protocol */ x: Identifiable {}", "*/ x", ": Identifiable"},
+      {"struct: PreviewProvider {}", "", ": PreviewProvider"},
+      // Without a clause the stray text runs to the body, as ever.
+      {"struct 1st 2nd {}", "1st 2nd", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    SyntaxTree tree = verified(c.source);
+    ASSERT_EQ(items(tree).size(), 1u);
+    const NodeId decl = items(tree)[0];
+    const NodeId stray = findFirst(tree, SyntaxKind::unexpectedNodes);
+    EXPECT_EQ(stray ? tree.src(stray) : "", c.stray);
+    const NodeId inherited = findFirst(tree, SyntaxKind::inheritanceClause);
+    EXPECT_EQ(inherited ? tree.src(inherited) : "", c.inherited);
+    const NodeId body = findFirst(tree, SyntaxKind::memberBlock);
+    EXPECT_EQ(body ? tree.src(body).back() : ' ', '}');
+    EXPECT_EQ(tree.src(decl), c.source);
+  }
+}
+
 // Items whose ";" is missing, by src, joined with " | ".
 std::string itemsMissingASeparator(const SyntaxTree& tree) {
   class Collector : public SyntaxVisitor {
