@@ -194,7 +194,7 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
   if (std::find(decl.inherits.begin(), decl.inherits.end(), "PreviewProvider") != decl.inherits.end()) {
     // A preview has no place on Android, but Swift in it that could not be
     // translated is still to translate: it would be, were the preview kept.
-    noteLeftOut("Vorschau " + decl.name, untranslatedPieces(decl), writer);
+    noteLeftOut(decl.name.empty() ? "Vorschau" : "Vorschau " + decl.name, untranslatedPieces(decl), writer);
     return;
   }
   const std::string own(path.empty() ? std::string_view(decl.name) : path);

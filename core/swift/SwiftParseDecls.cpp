@@ -237,6 +237,13 @@ NodeId Parser::parseNominalDecl(SyntaxKind kind, NodeId attributes, NodeId modif
   decl.set(StructDecl::modifiers, modifiers);
   decl.set(StructDecl::structKeyword, consume());
   decl.set(StructDecl::name, expectIdentifier());
+  // Stray text in the name's place or after it ends where the head goes on,
+  // so a type whose name is lost keeps its conformances (a preview is still
+  // known as one).
+  if (!atLeftAngle())
+    decl.unexpected(skipUntil([this] {
+      return at(TokenKind::colon) || atKw(Keyword::kwWhere) || at(TokenKind::leftBrace) || atLineStart();
+    }));
   if (atLeftAngle())
     decl.set(StructDecl::genericParameterClause, kind == SyntaxKind::protocolDecl ? parsePrimaryAssociatedTypeClause()
                                                                                 : parseGenericParameterClause());
@@ -624,14 +631,18 @@ NodeId Parser::parseEnumCaseDecl(NodeId attributes, NodeId modifiers) {
   decl.set(EnumCaseDecl::attributes, attributes);
   decl.set(EnumCaseDecl::modifiers, modifiers);
   decl.set(EnumCaseDecl::caseKeyword, consume());
-  const auto parseElement = [this](bool first) {
+  bool nameless = false;
+  const auto parseElement = [this, &nameless](bool first) {
     Layout element(*this, SyntaxKind::enumCaseElement);
     // A reserved keyword is never a case's name, and the first name stands
     // on the `case` line: a `case` alone on its line (a stray line, most
     // likely) has no name rather than taking the next line's first word.
     if (!at(TokenKind::identifier) || (first && atLineStart())) {
       element.set(EnumCaseElement::name, missing(TokenKind::identifier));
-      if (first) return element.finish();
+      if (first) {
+        nameless = true;
+        return element.finish();
+      }
     } else {
       element.set(EnumCaseElement::name, consume());
     }
@@ -672,6 +683,11 @@ NodeId Parser::parseEnumCaseDecl(NodeId attributes, NodeId modifiers) {
   const NodeId first = parseElement(true);
   decl.set(EnumCaseDecl::elements, parseCommaList(SyntaxKind::enumCaseElementList, TokenKind::endOfFile,
                                                   [&] { return parseElement(false); }, first));
+  // A line that goes on without a name is a switch's case label out of
+  // place ("case let .loaded(v):", "case (let a, let b):"): the rest of the
+  // line is its stray text, so that no part of it becomes a declaration of
+  // its own and the next line starts a new item.
+  if (nameless) decl.unexpected(skipUntil([this] { return atLineStart(); }));
   return decl.finish();
 }
 

@@ -338,6 +338,10 @@ template <class Element>
 inline NodeId Parser::parseCommaList(SyntaxKind listKind, TokenKind closer, Element element, NodeId first) {
   auto base = static_cast<std::uint32_t>(scratch_.size());
   if (first) scratch_.push_back(Slot::of(first));
+  // A list that no bracket closes (a declaration's bindings or cases) ends
+  // with its line when an element cannot start: the next line is an item
+  // of its own, never stray text of this list.
+  const bool lineBound = closer == TokenKind::endOfFile;
   while ((!first || lastWasComma()) && !at(closer) && !atEnd()) {
     first = {};
     std::uint32_t before = pos_;
@@ -345,7 +349,8 @@ inline NodeId Parser::parseCommaList(SyntaxKind listKind, TokenKind closer, Elem
     if (pos_ == before) {
       // The element could not start here: keep the stray tokens in the list.
       auto garbageBase = static_cast<std::uint32_t>(scratch_.size());
-      while (!at(closer) && !atEnd() && !at(TokenKind::comma) && !atClosingBracket()) {
+      while (!at(closer) && !atEnd() && !at(TokenKind::comma) && !atClosingBracket() &&
+             !(lineBound && atLineStart())) {
         if ((at(TokenKind::leftParen) || at(TokenKind::leftBrace) || at(TokenKind::leftSquare)) &&
             tok().match != TokenId::invalid)
           addTokenRun(tok().match);
@@ -355,6 +360,7 @@ inline NodeId Parser::parseCommaList(SyntaxKind listKind, TokenKind closer, Elem
       if (at(TokenKind::comma)) scratch_.push_back(Slot::of(consume()));
       if (scratch_.size() == garbageBase) break;
       scratch_.push_back(Slot::of(unexpectedNode(garbageBase)));
+      if (lineBound && !lastWasComma()) break;
       continue;
     }
     scratch_.push_back(Slot::of(e));

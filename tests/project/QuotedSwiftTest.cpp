@@ -118,10 +118,35 @@ std::string compiled(const fs::path& script, const fs::path& folder, const fs::p
 // name (as the app and the repair count them). Given kotlin-check.sh in
 // TOVRANE_KOTLIN_CHECK, the Kotlin of all of them compiles in one run, while
 // a probe that calls every function the texts would declare finds none.
+//
+// Also previews whose name the parser loses (a name Swift cannot take, or
+// none): they are left out as any preview is, rather than written as a class
+// whose `previews` calls views outside a composable function.
 TEST(QuotedSwift, NothingOfItBecomesCodeOrAPlace) {
   TempDir temp;
   const fs::path kotlin = temp / "Kotlin";
   fs::create_directories(kotlin);
+  // Converts the Swift file Q<id>.swift in a project of its own, checks the
+  // count and keeps the Kotlin for the compiler run; returns its Kotlin.
+  const auto convert = [&](const std::string& id, const std::string& swift, const std::string& row) {
+    const fs::path project = temp / ("App" + id);
+    files::writeFile(project / "App.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;\n");
+    files::writeFile(project / "ContentView.swift",
+                     "import SwiftUI\nstruct ContentView: View {\n    var body: some View { Text(\"a\") }\n}\n");
+    files::writeFile(project / ("Q" + id + ".swift"), swift);
+    const fs::path output = temp / ("Out" + id);
+    const ConversionResult result = convertIntoNewFolder(project, output, {}, {});
+    const fs::path package = output / "app/src/main/java/com/example/app";
+    EXPECT_EQ(AIRepairer::countPlaceholders(package), result.unsupportedCount) << row;
+    // One activity and entry view for all.
+    for (const char* file : {"MainActivity.kt", "ContentView.kt"})
+      if (!fs::exists(kotlin / file)) fs::copy(package / file, kotlin / file);
+    fs::copy(package / ("Q" + id + ".kt"), kotlin / ("Q" + id + ".kt"));
+    std::string written = files::readFile(package / ("Q" + id + ".kt"));
+    fs::remove_all(output);
+    return written;
+  };
+
   std::string probe = "package com.example.app\n\nfun probe() {\n";
   // The functions the texts would declare, each with its row.
   std::vector<std::pair<std::string, std::string>> names;
@@ -136,24 +161,30 @@ TEST(QuotedSwift, NothingOfItBecomesCodeOrAPlace) {
       const std::string row = std::string(quotingWriters[w].name) + ", " + hostileTexts[t].name;
       names.emplace_back(name, row);
       probe += "    " + name + "()\n";
-
-      const fs::path project = temp / ("App" + id);
-      files::writeFile(project / "App.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;\n");
-      files::writeFile(project / "ContentView.swift",
-                       "import SwiftUI\nstruct ContentView: View {\n    var body: some View { Text(\"a\") }\n}\n");
-      files::writeFile(project / ("Q" + id + ".swift"), *swift);
-      const fs::path output = temp / ("Out" + id);
-      const ConversionResult result = convertIntoNewFolder(project, output, {}, {});
-      const fs::path package = output / "app/src/main/java/com/example/app";
-      EXPECT_EQ(AIRepairer::countPlaceholders(package), result.unsupportedCount) << row;
-      // One activity and entry view for all.
-      for (const char* file : {"MainActivity.kt", "ContentView.kt"})
-        if (!fs::exists(kotlin / file)) fs::copy(package / file, kotlin / file);
-      fs::copy(package / ("Q" + id + ".kt"), kotlin / ("Q" + id + ".kt"));
-      fs::remove_all(output);
+      convert(id, *swift, row);
     }
   }
   probe += "}\n";
+
+  const struct {
+    const char* name;
+    const char* head;
+  } lostNames[] = {
+      {"no name", "struct: PreviewProvider"},
+      {"a keyword", "struct class: PreviewProvider"},
+      {"a number", "struct 1st: PreviewProvider"},
+      {"empty backquotes", "struct ``: PreviewProvider"},
+      {"a name with a word after it", "struct Preview 2: PreviewProvider"},
+      {"a view's preview without a name", "struct: View, PreviewProvider"},
+  };
+  for (std::size_t n = 0; n < std::size(lostNames); ++n) {
+    const std::string written = convert(
+        "lost" + std::to_string(n),
+        "import SwiftUI\n" + std::string(lostNames[n].head) +
+            " {\n    static var previews: some View {\n        VStack { Text($ $) }\n    }\n}\n",
+        lostNames[n].name);
+    EXPECT_EQ(written.find("previews"), std::string::npos) << lostNames[n].name << "\n" << written;
+  }
 
   const char* script = std::getenv("TOVRANE_KOTLIN_CHECK");
   if (!script) return;

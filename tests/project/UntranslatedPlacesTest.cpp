@@ -388,6 +388,7 @@ TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
       {"$ $ $", "$ $", "$"},
       {"case", "case", "case"},
       {"case .a:", "default:"},
+      {"case (let a, let b):", "case let x where x > 0:", "let .loaded(value) = state", "case let .loaded(value):"},
   };
   struct Position {
     std::string project;

@@ -2,6 +2,7 @@
 // and the rest of the file still parses normally.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -156,6 +157,113 @@ TEST(SwiftRecovery, PostfixIfConfigKeepsStrayLinesInItsClause) {
   SyntaxTree unclosed = verified("Text(\"x\")\n#if A\n.padding()\nlet y = 1");
   NodeId config = findFirst(unclosed, SyntaxKind::ifConfigDecl);
   EXPECT_TRUE(unclosed.isMissing(unclosed.tokenOf(config, IfConfigDecl::poundEndif)));
+}
+
+// A line that starts like an item but does not go on as one (a switch's
+// case label pasted where declarations stand, a binding that does not
+// start) keeps to its line, wherever it stands: its items hold exactly that
+// line, and the declaration on the next line stays a declaration of its own.
+// A `case` that no name follows is one item, so no part of its label reads
+// as a declaration (`case var x:` declares no `x`).
+TEST(SwiftRecovery, AStrayLineKeepsToItsLine) {
+  const char* const lines[] = {
+      "case let .loaded(value):", "case .a:", "case .a, .b:", "case a, .b:", "case let x where x > 0:",
+      "case (let a, let b):", "case var x:", "case .a: return 1", "case .a,", "default:", "@unknown default:",
+      "else", "catch let error as NSError", "let .loaded(value):", "var (a, b):", "let typealias = 6",
+      "var x:", "let x =",
+  };
+  // Where the line stands: the node whose items it joins.
+  const struct {
+    const char* name;
+    std::string_view head;
+    std::string_view tail;
+    SyntaxKind container;
+  } contexts[] = {
+      {"at the top level", "struct S {}\n", "", SyntaxKind::sourceFile},
+      {"in a type", "struct S {\n  var y = 1\n", "}\n", SyntaxKind::memberBlock},
+      {"in a function", "func f() {\n  let y = 1\n", "}\n", SyntaxKind::codeBlock},
+  };
+  const std::string_view next = "func g() { h() }";
+  for (const char* line : lines) {
+    for (const auto& context : contexts) {
+      for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(std::string(context.name) + (atEnd ? ", last: " : ": ") + line);
+        std::string source = std::string(context.head) + "  " + line + "\n";
+        const std::size_t begin = context.head.size() + 2;
+        const std::size_t end = begin + std::string_view(line).size();
+        if (!atEnd) source.append("  ").append(next).append("\n");
+        source.append(context.tail);
+        SyntaxTree tree = verified(source);
+        const NodeId list = context.container == SyntaxKind::sourceFile
+                                ? tree.node(tree.root(), SourceFile::statements)
+                            : context.container == SyntaxKind::memberBlock
+                                ? tree.node(findFirst(tree, SyntaxKind::memberBlock), MemberBlock::members)
+                                : tree.node(findFirst(tree, SyntaxKind::codeBlock), CodeBlock::statements);
+        std::size_t strayBegin = end, strayEnd = begin;
+        std::vector<NodeId> stray;
+        NodeId after;
+        for (NodeId element : tree.elements(list)) {
+          const NodeId item = tree.is(element, SyntaxKind::memberBlockItem) ? tree.node(element, MemberBlockItem::decl)
+                                                                            : tree.node(element, CodeBlockItem::item);
+          const std::string_view text = tree.src(item);
+          const auto at = static_cast<std::size_t>(text.data() - tree.source().data());
+          if (at + text.size() <= begin) continue;
+          if (at >= end) {
+            after = item;
+            break;
+          }
+          EXPECT_TRUE(at >= begin && at + text.size() <= end) << text;
+          strayBegin = std::min(strayBegin, at);
+          strayEnd = std::max(strayEnd, at + text.size());
+          stray.push_back(item);
+        }
+        EXPECT_EQ(strayBegin, begin);
+        EXPECT_EQ(strayEnd, end);
+        if (std::string_view(line).starts_with("case ") && !std::isalpha(static_cast<unsigned char>(line[5]))) {
+          EXPECT_EQ(stray.size(), 1u);
+          EXPECT_EQ(stray.empty() ? "" : tree.kindName(stray[0]), "enumCaseDecl");
+        }
+        if (atEnd) {
+          EXPECT_FALSE(after) << tree.src(after);
+        } else {
+          EXPECT_EQ(after ? tree.kindName(after) : "", "functionDecl");
+          EXPECT_EQ(after ? tree.src(after) : "", next);
+        }
+      }
+    }
+  }
+}
+
+// Stray text where a type's name stands, or after it, ends where the head
+// goes on: the conformances are still read, and the body is the type's.
+TEST(SwiftRecovery, ATypeWhoseNameIsLostKeepsItsConformances) {
+  const struct {
+    const char* source;
+    const char* stray;
+    const char* inherited;
+  } cases[] = {
+      {"struct 1st: PreviewProvider { static var previews: Int { 1 } }", "1st", ": PreviewProvider"},
+      {"struct class: View, PreviewProvider {}", "class", ": View, PreviewProvider"},
+      {"class Model 2: ObservableObject {}", "2", ": ObservableObject"},
+      {"enum 4kind: String where T: P { case a }", "4kind", ": String"},
+      {"protocol */ x: Identifiable {}", "*/ x", ": Identifiable"},
+      {"struct: PreviewProvider {}", "", ": PreviewProvider"},
+      // Without a clause the stray text runs to the body, as ever.
+      {"struct 1st 2nd {}", "1st 2nd", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    SyntaxTree tree = verified(c.source);
+    ASSERT_EQ(items(tree).size(), 1u);
+    const NodeId decl = items(tree)[0];
+    const NodeId stray = findFirst(tree, SyntaxKind::unexpectedNodes);
+    EXPECT_EQ(stray ? tree.src(stray) : "", c.stray);
+    const NodeId inherited = findFirst(tree, SyntaxKind::inheritanceClause);
+    EXPECT_EQ(inherited ? tree.src(inherited) : "", c.inherited);
+    const NodeId body = findFirst(tree, SyntaxKind::memberBlock);
+    EXPECT_EQ(body ? tree.src(body).back() : ' ', '}');
+    EXPECT_EQ(tree.src(decl), c.source);
+  }
 }
 
 // Items whose ";" is missing, by src, joined with " | ".
