@@ -9,6 +9,7 @@
 #include "core/support/Host.hpp"
 #include "core/support/Process.hpp"
 #include "tests/backend/IdiomHarness.hpp"
+#include "tests/support/KeptDeclarations.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace tovrane {
@@ -288,6 +289,17 @@ TEST(IdiomTable, EveryIdiomIsTranslatedOrItsPlacesCounted) {
     // What the summary counts is what the Kotlin marks, and what the idiom expects.
     EXPECT_EQ(converted.counted, idiom.places) << described(converted);
     EXPECT_EQ(placeholderPlaces(kotlin), idiom.places) << described(converted);
+  }
+}
+
+TEST(IdiomTable, NoIdiomLosesADeclaration) {
+  for (const Idiom& idiom : idioms()) {
+    SCOPED_TRACE(idiom.name);
+    const testsupport::ConvertedIdiom converted = testsupport::convertIdiom(idiom);
+    // The file marks are comments: the Swift reads as one source.
+    for (const std::string& lost : testsupport::lostDeclarations({idiom.swift}, converted.joined())) {
+      ADD_FAILURE() << lost << "\n" << described(converted);
+    }
   }
 }
 
