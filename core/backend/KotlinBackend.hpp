@@ -530,9 +530,10 @@ class KotlinEmitter {
   // An initializer of such an extension: a factory function named like the
   // type, or a counted note where it cannot be one.
   void emitExtensionInit(const IRTypeDecl& decl, const IRFunction& initializer, Writer& writer);
-  // Where static members of the Kotlin type take their place: its companion
-  // object or the object it is; none when it has neither.
-  std::optional<std::string> staticReceiver(const std::string& kotlinType) const;
+  // Where static members of a type the module does not declare take their
+  // place: the companion object of the Kotlin type, or the object it is;
+  // none when it has neither.
+  std::optional<std::string> staticReceiver(const std::string& swiftType, const std::string& kotlinType) const;
   // A member of such an extension that has no Kotlin form: counted, with a
   // note that names it, and the untranslated pieces it holds.
   void leaveOutMember(const std::string& what, std::uint32_t pieces, Writer& writer);

@@ -266,7 +266,12 @@ bool returnsSomewhere(const std::vector<IRStmt>& stmts) {
 
 }  // namespace
 
-std::optional<std::string> KotlinEmitter::staticReceiver(const std::string& kotlinType) const {
+std::optional<std::string> KotlinEmitter::staticReceiver(const std::string& swiftType,
+                                                         const std::string& kotlinType) const {
+  // Uses name the type as Swift does («Date.tomorrow»), which finds a
+  // runtime object of that name before the Kotlin type it stands for.
+  const auto& runtime = runtimeStaticReceivers();
+  if (const auto found = runtime.find(swiftType); found != runtime.end()) return found->second;
   if (std::find(std::begin(kotlinCompanionTypes), std::end(kotlinCompanionTypes), kotlinType) !=
       std::end(kotlinCompanionTypes)) {
     return kotlinType + ".Companion";
@@ -274,7 +279,6 @@ std::optional<std::string> KotlinEmitter::staticReceiver(const std::string& kotl
   // The runtime's Color names Compose's, whose companion Kotlin finds only
   // by the class's own name.
   if (kotlinType == "Color") return "androidx.compose.ui.graphics.Color.Companion";
-  const auto& runtime = runtimeStaticReceivers();
   if (const auto found = runtime.find(kotlinType); found != runtime.end()) return found->second;
   return std::nullopt;
 }
@@ -293,7 +297,7 @@ void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
   const std::string receiver = typeName(decl.name);
   // Static members go where Kotlin looks them up through the type's name:
   // its companion object, or the object it is.
-  const std::optional<std::string> statics = staticReceiver(receiver);
+  const std::optional<std::string> statics = staticReceiver(decl.name, receiver);
   for (const IRFunction& function : decl.functions) {
     if (function.isInit) {
       emitExtensionInit(decl, function, writer);

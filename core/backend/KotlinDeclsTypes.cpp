@@ -206,6 +206,10 @@ const IRExpr::call* selfInitCall(const IRStmt& stmt, bool* forced) {
   return delegates ? call : nullptr;
 }
 
+namespace {
+
+// The call a statement makes of `super.init(…)`, also behind `try`; null
+// for any other statement.
 const IRExpr::call* superInitCall(const IRStmt& stmt) {
   const auto* statement = stmt.as<IRStmt::expr>();
   const IRExpr* value = statement ? &*statement->value : nullptr;
@@ -215,6 +219,8 @@ const IRExpr::call* superInitCall(const IRStmt& stmt) {
   const auto* base = callee && callee->base ? (*callee->base)->as<IRExpr::ident>() : nullptr;
   return base && base->name == "super" && callee->name == "init" ? call : nullptr;
 }
+
+}  // namespace
 
 bool delegatesToRawValue(const IRExpr::call& delegation) {
   return delegation.args.size() == 1 && delegation.args.front().label == "rawValue";
@@ -394,7 +400,12 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
   // Kotlin, where Swift calls it after setting its own properties: the call
   // moves into the head, with the arguments it has in Swift.
   std::vector<const IRStmt*> statements;
-  for (const IRStmt& stmt : body) statements.push_back(&stmt);
+  for (const IRStmt& stmt : body) {
+    // Without a superclass of the module (NSObject and the like are left
+    // out), its plain initializer does nothing Kotlin would have to do.
+    const IRExpr::call* call = callsSuper ? nullptr : superInitCall(stmt);
+    if (!(call && call->args.empty() && call->trailing.empty())) statements.push_back(&stmt);
+  }
   if (callsSuper && delegation.empty()) {
     delegation = " : super()";
     for (auto it = statements.begin(); it != statements.end(); ++it) {

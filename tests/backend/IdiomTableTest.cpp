@@ -51,11 +51,17 @@ extension String {
 extension Int {
     static func doubled(_ value: Int) -> Int { value * 2 }
 }
+extension CGFloat {
+    static let gap: CGFloat = 8
+}
+extension Date {
+    static let launch = Date()
+}
 struct Swatch: View {
     var body: some View {
         VStack {
             Rectangle().fill(Color.brand)
-            Text(String.greeting).font(.banner)
+            Text(String.greeting).font(.banner).foregroundColor(.brand)
         }
     }
 }
@@ -72,6 +78,8 @@ struct Swatch: View {
     String.visits += 1
     check(String.visits == 1)
     check(Int.doubled(21) == 42)
+    check(CGFloat.gap == 8.0)
+    check(Date.launch === Date.launch)
 }
 @Composable fun show() { Swatch() })"},
       {.name = "platformViewInit",
@@ -189,13 +197,16 @@ extension Game {
     typealias Name = String
     func title(_ name: Name) -> Name { name + "!" }
 }
+func tally(_ scores: [Game.Score]) -> Game.Score { scores.count }
 )swift",
-       .kotlin = {"var scores: MutableList<Int>", "var board: MutableList<MutableList<Int>>", "fun title(name: String): String"},
+       .kotlin = {"var scores: MutableList<Int>", "var board: MutableList<MutableList<Int>>", "fun title(name: String): String",
+                  "fun tally(scores: MutableList<Int>): Int"},
        .probe = R"(fun probe() {
     val game = Game(scores = mutableListOf(1, 2))
     check(game.total() == 3)
     check(game.title("Runde") == "Runde!")
     check(Game_Round(moves = mutableListOf(3)).moves == listOf(3))
+    check(tally(mutableListOf(4, 5)) == 2)
 })"},
       // Subclasses: the superclass's initializer called from each
       // constructor, convenience initializers, inherited initializers, overrides.
@@ -218,6 +229,13 @@ class Puppy: Dog {}
 class Cat: Animal {
     override func speak() -> String { "Miau" }
 }
+class Watcher: NSObject {
+    var seen = 0
+    override init() {
+        super.init()
+        seen = 1
+    }
+}
 )swift",
        .kotlin = {"open class Dog : Animal {", "constructor(tricks: Int) : super(name = \"Dog\")"},
        .probe = R"(fun probe() {
@@ -226,6 +244,7 @@ class Cat: Animal {
     check(Puppy(tricks = 1).name == "Dog")
     val cat: Animal = Cat(name = "Mia")
     check(cat.speak() == "Miau" && cat.name == "Mia")
+    check(Watcher().seen == 1)
 })"},
       // Subscripts become Kotlin's indexing operators; a deinitializer has
       // no Kotlin counterpart and is quoted and counted.
