@@ -511,6 +511,9 @@ class KotlinEmitter {
   std::map<std::string, std::optional<std::string>, std::less<>> propertyEnums_;
   // The member names of supertypes, gathered once for all types below them.
   InheritedMembers inherited_;
+  // Superclass path to the initializers a subclass without its own takes
+  // over through it (inheritedInits).
+  mutable std::map<std::string, std::vector<const IRFunction*>, std::less<>> initsHandedOn_;
   // Member names that some enum class renames (enumClashes), and those of
   // them that another module type declares too; made on first use.
   std::optional<std::pair<NameSet, NameSet>> enumRenames_;

@@ -253,19 +253,27 @@ std::optional<std::string> KotlinEmitter::superclassOf(const IRTypeDecl& decl) c
 std::vector<const IRFunction*> KotlinEmitter::inheritedInits(const IRTypeDecl& decl) const {
   // A class without initializers of its own has those of its superclass,
   // as Swift gives them to it; a superclass without any is made with none.
-  std::optional<std::string> superclass = superclassOf(decl);
+  // What each superclass on the way up hands on is kept, so that a long
+  // chain of subclasses is walked once.
+  std::vector<std::string> chain;
   NameSet seen;
-  while (superclass && seen.insert(*superclass).second) {
+  std::vector<const IRFunction*> inits;
+  for (std::optional<std::string> superclass = superclassOf(decl); superclass;) {
+    if (const auto known = initsHandedOn_.find(*superclass); known != initsHandedOn_.end()) {
+      inits = known->second;
+      break;
+    }
     const auto found = symbols.types.find(*superclass);
-    if (found == symbols.types.end()) break;
-    std::vector<const IRFunction*> inits;
+    if (found == symbols.types.end() || !seen.insert(*superclass).second) break;
+    chain.push_back(*superclass);
     for (const IRFunction& function : found->second->functions) {
       if (function.isInit && !function.isPrivate) inits.push_back(&function);
     }
-    if (!inits.empty()) return inits;
+    if (!inits.empty()) break;
     superclass = superclassOf(*found->second);
   }
-  return {};
+  for (const std::string& path : chain) initsHandedOn_.insert_or_assign(path, inits);
+  return inits;
 }
 
 bool KotlinEmitter::superclassCalledByConstructors(const IRTypeDecl& decl) const {

@@ -39,6 +39,19 @@ bool isMacroExpansion(const SyntaxTree& tree, NodeId node) {
   return tree.is(node, SyntaxKind::macroExpansionDecl) || tree.is(node, SyntaxKind::macroExpansionExpr);
 }
 
+// The first accessors named "get" and "set" of an accessor list, wherever
+// they stand in it; absent where there is none.
+std::pair<NodeId, NodeId> getAndSet(const SyntaxTree& tree, NodeId accessors) {
+  NodeId getter;
+  NodeId setter;
+  for (NodeId accessor : tree.elements(accessors)) {
+    std::string_view specifier = tree.tokenText(accessor, swift::AccessorDecl::accessorSpecifier);
+    if (specifier == "get" && !getter) getter = accessor;
+    if (specifier == "set" && !setter) setter = accessor;
+  }
+  return {getter, setter};
+}
+
 bool contains(const std::set<std::string>& set, std::string_view a, std::string_view b = {}) {
   return set.contains(std::string(a)) || (!b.empty() && set.contains(std::string(b)));
 }
@@ -460,13 +473,7 @@ std::vector<IRFunction> SwiftLowering::lowerSubscript(NodeId decl) const {
   std::vector<IRFunction> functions;
   NodeId accessors = tree.node(tree.node(decl, swift::SubscriptDecl::accessorBlock), swift::AccessorBlock::accessors);
   if (tree.is(accessors, SyntaxKind::accessorDeclList)) {
-    NodeId getter;
-    NodeId setter;
-    for (NodeId item : tree.elements(accessors)) {
-      std::string_view specifier = tree.tokenText(item, swift::AccessorDecl::accessorSpecifier);
-      if (specifier == "get" && !getter) getter = item;
-      if (specifier == "set" && !setter) setter = item;
-    }
+    const auto [getter, setter] = getAndSet(tree, accessors);
     std::optional<std::vector<IRStmt>> getBody;
     if (NodeId body = tree.node(getter, swift::AccessorDecl::body))
       getBody = lowerBlock(tree.node(body, swift::CodeBlock::statements));
@@ -552,13 +559,7 @@ std::vector<IRProperty> SwiftLowering::lowerVariable(NodeId decl) const {
     if (tree.is(accessors, SyntaxKind::codeBlockItemList)) {
       property.getter = lowerBlock(accessors);
     } else if (tree.is(accessors, SyntaxKind::accessorDeclList)) {
-      NodeId getter;
-      NodeId setter;
-      for (NodeId accessor : tree.elements(accessors)) {
-        std::string_view specifier = tree.tokenText(accessor, swift::AccessorDecl::accessorSpecifier);
-        if (specifier == "get" && !getter) getter = accessor;
-        if (specifier == "set" && !setter) setter = accessor;
-      }
+      const auto [getter, setter] = getAndSet(tree, accessors);
       NodeId getBody = tree.node(getter, swift::AccessorDecl::body);
       if (getBody) {
         property.getter = lowerBlock(tree.node(getBody, swift::CodeBlock::statements));
