@@ -392,16 +392,19 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
   // «self.init(…)» first delegates to the other constructor in the head.
   // Its arguments are written before the body's renaming lines, so they
   // name the parameters by their labels, as the head declares them.
-  std::string delegation;
-  if (const IRExpr::call* call = body.empty() ? nullptr : selfInitCall(body.front())) {
+  const auto delegated = [&](std::string_view to, const IRExpr::call& call, std::vector<std::optional<IRType>> types) {
     std::map<std::string, std::string, std::less<>> labels;
     for (const IRParam& param : initializer.params) {
       if (param.label && *param.label != param.name) labels.emplace(param.name, kw(*param.label));
     }
     scope.closureRename.push_back(std::move(labels));
-    const std::vector<std::optional<IRType>> types = paramTypes(*call->callee, call->args);
-    delegation = " : this(" + text::join(argList(call->args, "init", types), ", ") + ")";
+    std::string head = " : " + std::string(to) + "(" + text::join(argList(call.args, "init", types), ", ") + ")";
     scope.closureRename.pop_back();
+    return head;
+  };
+  std::string delegation;
+  if (const IRExpr::call* call = body.empty() ? nullptr : selfInitCall(body.front())) {
+    delegation = delegated("this", *call, paramTypes(*call->callee, call->args));
     body = body.subspan(1);
   }
   // A subclass's initializer calls the superclass's before its own body in
@@ -419,13 +422,7 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
     for (auto it = statements.begin(); it != statements.end(); ++it) {
       const IRExpr::call* call = superInitCall(**it);
       if (!call) continue;
-      std::map<std::string, std::string, std::less<>> labels;
-      for (const IRParam& param : initializer.params) {
-        if (param.label && *param.label != param.name) labels.emplace(param.name, kw(*param.label));
-      }
-      scope.closureRename.push_back(std::move(labels));
-      delegation = " : super(" + text::join(argList(call->args, std::nullopt, {}), ", ") + ")";
-      scope.closureRename.pop_back();
+      delegation = delegated("super", *call, {});
       statements.erase(it);
       break;
     }
