@@ -570,6 +570,13 @@ std::string_view ownName(const IRExpr& value) {
 }  // namespace
 
 std::optional<std::string> KotlinEmitter::elementClass(const IRExpr& value) {
+  // «Kind.allCases»: the cases of a module enumeration.
+  if (const auto* member = value.as<IRExpr::member>(); member && member->name == "allCases" && member->base) {
+    const auto* owner = (*member->base)->as<IRExpr::ident>();
+    const std::optional<std::string> path = owner ? typePath(owner->name) : std::nullopt;
+    if (path && symbols.enums.contains(*path) && symbols.types.contains(*path)) return path;
+    return std::nullopt;
+  }
   const std::string_view name = ownName(value);
   const IRProperty* property = name.empty() ? nullptr : currentTypeProperty(name);
   if (!property) return std::nullopt;
@@ -606,6 +613,24 @@ bool KotlinEmitter::isPropertyOfCurrentType(std::string_view name) {
   }
   if (!scope.typeName || !symbols.types.contains(*scope.typeName)) return true;
   return currentTypeProperty(name) != nullptr;
+}
+
+std::string KotlinEmitter::elementClosure(const IRExpr* collection, const IRClosure& closure, bool viewMode) {
+  const std::optional<std::string> element = collection ? elementClass(*collection) : std::nullopt;
+  if (!element) return closureExpr(closure, viewMode);
+  // The closure's element is known as an instance of that class while the
+  // closure is translated.
+  const std::string param = closure.params.empty() ? "$0" : closure.params.front();
+  const auto old = scope.varClass.find(param);
+  const std::optional<std::string> saved = old == scope.varClass.end() ? std::nullopt : std::optional(old->second);
+  scope.varClass[param] = *element;
+  std::string lambda = closureExpr(closure, viewMode);
+  if (saved) {
+    scope.varClass[param] = *saved;
+  } else {
+    scope.varClass.erase(param);
+  }
+  return lambda;
 }
 
 std::optional<std::string> KotlinEmitter::implicitMember(std::string_view name, const Hint& hint) {

@@ -144,15 +144,27 @@ struct Row {
     var title: String { level.name }
     func rank(of other: Level) -> Int { other.ordinal }
 }
+struct Tag { var name: String }
+func labels() -> [String] { Level.allCases.map { $0.name } }
+struct LevelList: View {
+    var body: some View {
+        ForEach(Level.allCases, id: \.self) { level in
+            Text(level.name)
+        }
+    }
+}
 )swift",
-       .kotlin = {"val name_: String", "val ordinal_: Int"},
+       .kotlin = {"val name_: String", "val ordinal_: Int", "Text(level.name_", "var name: String"},
        .probe = R"(fun probe() {
     check(Level.low.name_ == "niedrig")
     check(Level.high.describe() == "hoch 2")
     check(Row(level = Level.high).title == "hoch")
     check(Row(level = Level.low).rank(Level.high) == 2)
     check(Level.low.name == "low")
-})"},
+    check(labels() == listOf("niedrig", "hoch"))
+    check(Tag(name = "Etikett").name == "Etikett")
+}
+@Composable fun show() { LevelList() })"},
       // A protocol requirement with a default in an extension: one
       // declaration with the default as its body.
       {.name = "protocolDefault",
