@@ -381,9 +381,6 @@ class KotlinEmitter {
   // Its first method (not an initializer) of that name, likewise.
   const IRFunction* currentTypeMethod(std::string_view name) const;
   std::optional<std::string> elementClass(const IRExpr& value);
-  // A closure over the elements of collection (null: none known), written
-  // with its first parameter known as an instance of their module type.
-  std::string elementClosure(const IRExpr* collection, const IRClosure& closure, bool viewMode);
   bool isPropertyOfCurrentType(std::string_view name);
   // The written type of what `target` names: a typed local, or a stored
   // property of the type being written (`x` not hidden by a local, or

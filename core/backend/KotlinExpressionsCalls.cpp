@@ -207,17 +207,35 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   const IRClosure* closure = trailing.size() == 1 ? closureOf(trailing.front()) : nullptr;
   if (!closure) return calleeText + "(" + text::join(argTexts, ", ") + ")";
 
-  const IRExpr* collection = nullptr;
+  std::optional<std::pair<std::string, std::optional<std::string>>> savedClass;
   if (const auto* member = callee.as<IRExpr::member>()) {
     const auto& params = closure->params;
     if (tupleCallees().contains(member->name) && params.size() == 2 &&
         std::find(params.begin(), params.end(), "$0") == params.end()) {
       scope.tupleClosure = true;
     }
-    if (member->base) collection = &**member->base;
+    if (member->base) {
+      if (std::optional<std::string> element = elementClass(**member->base)) {
+        // The closure's element is known as an instance of that class while
+        // the closure is translated.
+        std::string param = params.empty() ? "$0" : params.front();
+        const auto old = scope.varClass.find(param);
+        savedClass.emplace(param, old == scope.varClass.end() ? std::nullopt : std::optional(old->second));
+        scope.varClass[std::move(param)] = std::move(*element);
+      }
+    }
   }
-  const std::string lambda = elementClosure(collection, *closure, false);
-  return argTexts.empty() ? calleeText + " " + lambda : calleeText + "(" + text::join(argTexts, ", ") + ") " + lambda;
+  const std::string lambda = closureExpr(*closure, false);
+  std::string result = argTexts.empty() ? calleeText + " " + lambda
+                                        : calleeText + "(" + text::join(argTexts, ", ") + ") " + lambda;
+  if (savedClass) {
+    if (savedClass->second) {
+      scope.varClass[savedClass->first] = *savedClass->second;
+    } else {
+      scope.varClass.erase(savedClass->first);
+    }
+  }
+  return result;
 }
 
 std::vector<std::string> KotlinEmitter::argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,

@@ -615,24 +615,6 @@ bool KotlinEmitter::isPropertyOfCurrentType(std::string_view name) {
   return currentTypeProperty(name) != nullptr;
 }
 
-std::string KotlinEmitter::elementClosure(const IRExpr* collection, const IRClosure& closure, bool viewMode) {
-  const std::optional<std::string> element = collection ? elementClass(*collection) : std::nullopt;
-  if (!element) return closureExpr(closure, viewMode);
-  // The closure's element is known as an instance of that class while the
-  // closure is translated.
-  const std::string param = closure.params.empty() ? "$0" : closure.params.front();
-  const auto old = scope.varClass.find(param);
-  const std::optional<std::string> saved = old == scope.varClass.end() ? std::nullopt : std::optional(old->second);
-  scope.varClass[param] = *element;
-  std::string lambda = closureExpr(closure, viewMode);
-  if (saved) {
-    scope.varClass[param] = *saved;
-  } else {
-    scope.varClass.erase(param);
-  }
-  return lambda;
-}
-
 std::optional<std::string> KotlinEmitter::implicitMember(std::string_view name, const Hint& hint) {
   const ImplicitContext context{.name = withoutBackquotes(name),
                                 .callee = hint.callee ? std::string_view(*hint.callee) : std::string_view(),

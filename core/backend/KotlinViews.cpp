@@ -386,9 +386,7 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
     if (name == "ForEach" && params.size() == 2 && std::find(params.begin(), params.end(), "$0") == params.end()) {
       scope.tupleClosure = true;
     }
-    // ForEach and List hand their content the elements of their data.
-    const bool iterates = (name == "ForEach" || name == "List") && !args.empty() && !args.front().label;
-    trailingText = " " + elementClosure(iterates ? args.front().value : nullptr, *single, trailingIsView);
+    trailingText = " " + closureExpr(*single, trailingIsView);
   } else if (trailing.size() >= 2) {
     for (std::size_t i = 0; i < trailing.size(); ++i) {
       const IRClosure* closure = closureOf(trailing[i].value);

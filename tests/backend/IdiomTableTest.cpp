@@ -154,7 +154,7 @@ struct LevelList: View {
     }
 }
 )swift",
-       .kotlin = {"val name_: String", "val ordinal_: Int", "Text(level.name_", "var name: String"},
+       .kotlin = {"val name_: String", "val ordinal_: Int", "it.name_", "var name: String"},
        .probe = R"(fun probe() {
     check(Level.low.name_ == "niedrig")
     check(Level.high.describe() == "hoch 2")
