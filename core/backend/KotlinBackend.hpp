@@ -6,6 +6,7 @@
 //   KotlinDecls.cpp        file template, declaration and type dispatch, extensions
 //   KotlinDeclsTypes.cpp   structs, classes, enumerations, protocols (members: KotlinDeclsMembers.cpp)
 //   KotlinExpressions.cpp  expressions, closures, identifiers and members, implicit members, calls
+//   KotlinEnumMembers.cpp  members of enum classes named like Kotlin's Enum members
 //   KotlinStatements.cpp   statements, conditions, patterns, switch, if chains, expression bodies
 //   KotlinViewTypes.cpp    SwiftUI view and app types (content: KotlinViews.cpp)
 //   KotlinViews.cpp        view content, view calls, modifier chains
@@ -120,6 +121,10 @@ class EmitScope {
 // Whether a Swift identifier is a binding reference ("$isOn"): a "$" followed
 // by a name, not by the number of an anonymous closure parameter ("$0").
 bool isBindingReference(std::string_view name);
+
+// What an enum class's member named like a member of Kotlin's Enum («name»,
+// «ordinal») is called instead («name_»).
+std::string renamedEnumMember(std::string_view name);
 
 // An integer or floating-point literal, possibly negated.
 bool isNumberLiteral(const IRExpr& value);
@@ -387,6 +392,7 @@ class KotlinEmitter {
   // `self.x`); null otherwise.
   const IRType* assignedType(const IRExpr& target);
 
+  // --- Members of enum classes named like Kotlin's Enum members (KotlinEnumMembers.cpp)
   // The Kotlin name of a member of the type being written: kw of its name,
   // or the name it is renamed to (scope.renamedMembers).
   std::string memberName(std::string_view name) const;

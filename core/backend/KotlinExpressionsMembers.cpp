@@ -9,17 +9,6 @@
 #include "core/support/Text.hpp"
 
 namespace tovrane {
-
-namespace {
-
-// Members Kotlin's Enum declares final: an enum class cannot have its own.
-constexpr std::string_view enumMembers[] = {"name", "ordinal", "compareTo", "hashCode", "equals",
-                                            "getDeclaringClass"};
-
-// What an enum class's member named like one of those is called instead.
-std::string renamedEnumMember(std::string_view name) { return kw(std::string(name) + "_"); }
-
-}  // namespace
 namespace {
 
 bool startsLowercase(std::string_view name) {
@@ -128,31 +117,6 @@ constexpr ImplicitRule implicitRules[] = {
     [](const ImplicitContext& c) { return expectedEnum(c, false); },
     [](const ImplicitContext& c) { return expectedEnum(c, true); },
     [](const ImplicitContext& c) -> std::optional<std::string> {
-      // A static member that an extension of the module gives a platform
-      // type: of the expected type, of Font where a font is expected, or of
-      // the one such type that has it.
-      const auto& statics = c.symbols.extensionStatics;
-      const auto has = [&](std::string_view type) {
-        const auto found = statics.find(type);
-        return found != statics.end() && found->second.contains(c.name);
-      };
-      const IRType* type = c.type ? &*c.type : nullptr;
-      if (const auto* optional = type ? type->as<IRType::optional>() : nullptr) type = &*optional->wrapped;
-      const auto* named = type ? type->as<IRType::named>() : nullptr;
-      std::optional<std::string> owner;
-      if (named && has(named->name)) owner = named->name;
-      else if ((c.callee == "font" || c.label == "font") && has("Font")) owner = "Font";
-      else if (!named) {
-        for (const auto& [extended, names] : statics) {
-          if (!names.contains(c.name)) continue;
-          if (owner) return std::nullopt;
-          owner = extended;
-        }
-      }
-      if (!owner) return std::nullopt;
-      return c.emitter.typeName(*owner) + "." + kw(c.name);
-    },
-    [](const ImplicitContext& c) -> std::optional<std::string> {
       if (c.label == "placement" || c.callee == "ToolbarItem") return "null";
       return std::nullopt;
     },
@@ -189,6 +153,31 @@ constexpr ImplicitRule implicitRules[] = {
       if (swiftColorNames().contains(c.name)) return prefixed("Color.", c.name);
       if (swiftFontNames().contains(c.name)) return prefixed("Font.", c.name);
       return std::nullopt;
+    },
+    [](const ImplicitContext& c) -> std::optional<std::string> {
+      // A static member that an extension of the module gives a platform
+      // type: of the expected type, of Font where a font is expected, or of
+      // the one such type that has it.
+      const auto& statics = c.symbols.extensionStatics;
+      const auto has = [&](std::string_view type) {
+        const auto found = statics.find(type);
+        return found != statics.end() && found->second.contains(c.name);
+      };
+      const IRType* type = c.type ? &*c.type : nullptr;
+      if (const auto* optional = type ? type->as<IRType::optional>() : nullptr) type = &*optional->wrapped;
+      const auto* named = type ? type->as<IRType::named>() : nullptr;
+      std::optional<std::string> owner;
+      if (named && has(named->name)) owner = named->name;
+      else if ((c.callee == "font" || c.label == "font") && has("Font")) owner = "Font";
+      else if (!named) {
+        for (const auto& [extended, names] : statics) {
+          if (!names.contains(c.name)) continue;
+          if (owner) return std::nullopt;
+          owner = extended;
+        }
+      }
+      if (!owner) return std::nullopt;
+      return c.emitter.typeName(*owner) + "." + kw(c.name);
     },
     [](const ImplicitContext& c) -> std::optional<std::string> {
       const auto found = c.symbols.caseIndex.find(c.name);
@@ -408,66 +397,6 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
                               : renamesEnumMember(chained ? *postfix->operand : base, name) ? renamedEnumMember(name)
                                                                                             : kw(name);
   return baseText + (chained ? "?." : ".") + written;
-}
-
-NameSet KotlinEmitter::enumClashes(const IRTypeDecl& decl) const {
-  NameSet clashes;
-  if (decl.kind != IRTypeKind::enum_ || decl.cases.empty()) return clashes;
-  const auto named = [&](std::string_view name) {
-    if (std::ranges::find(enumMembers, name) != std::end(enumMembers)) clashes.insert(std::string(name));
-  };
-  for (const IRProperty& property : decl.properties) {
-    if (!property.isStatic) named(property.name);
-  }
-  for (const IRFunction& function : decl.functions) {
-    if (!function.isStatic && !function.isInit) named(function.name);
-  }
-  return clashes;
-}
-
-std::string KotlinEmitter::memberName(std::string_view name) const {
-  return scope.renamedMembers.contains(name) ? renamedEnumMember(name) : kw(name);
-}
-
-bool KotlinEmitter::renamesEnumMember(const IRExpr& base, std::string_view name) {
-  if (std::ranges::find(enumMembers, name) == std::end(enumMembers)) return false;
-  if (!enumRenames_) {
-    NameSet renamed;
-    NameSet elsewhere;
-    for (const auto& [path, info] : symbols.enums) {
-      const auto type = symbols.types.find(path);
-      if (info.sealed || type == symbols.types.end()) continue;
-      const NameSet clashes = enumClashes(*type->second);
-      renamed.insert(clashes.begin(), clashes.end());
-    }
-    for (const auto& [path, type] : symbols.types) {
-      const auto info = symbols.enums.find(path);
-      if (info != symbols.enums.end() && !info->second.sealed && !type->cases.empty()) continue;
-      for (const IRProperty& property : type->properties) elsewhere.insert(property.name);
-      for (const IRFunction& function : type->functions) elsewhere.insert(function.name);
-    }
-    enumRenames_.emplace(std::move(renamed), std::move(elsewhere));
-  }
-  if (!enumRenames_->first.contains(name)) return false;
-  // The module type base is known to have, where it is known.
-  std::optional<std::string> type;
-  if (base.is<IRExpr::selfRef>()) {
-    type = scope.typeName;
-  } else if (const auto* ident = base.as<IRExpr::ident>()) {
-    if (const auto found = scope.varClass.find(ident->name); found != scope.varClass.end()) type = found->second;
-  } else if (const auto* member = base.as<IRExpr::member>(); member && member->base) {
-    if (const auto* owner = (*member->base)->as<IRExpr::ident>()) {
-      const std::optional<std::string> path = typePath(owner->name);
-      if (path && symbols.enums.contains(*path)) type = path;
-    }
-  }
-  if (type) {
-    const auto info = symbols.enums.find(*type);
-    const auto decl = symbols.types.find(*type);
-    return info != symbols.enums.end() && !info->second.sealed && decl != symbols.types.end() &&
-           enumClashes(*decl->second).contains(name);
-  }
-  return !enumRenames_->second.contains(name);
 }
 
 std::vector<std::string> KotlinEmitter::path(const IRExpr& value) {
