@@ -6,6 +6,7 @@
 //   KotlinDecls.cpp        file template, declaration and type dispatch, extensions
 //   KotlinDeclsTypes.cpp   structs, classes, enumerations, protocols (members: KotlinDeclsMembers.cpp)
 //   KotlinExpressions.cpp  expressions, closures, identifiers and members, implicit members, calls
+//   KotlinEnumMembers.cpp  members of enum classes named like Kotlin's Enum members
 //   KotlinStatements.cpp   statements, conditions, patterns, switch, if chains, expression bodies
 //   KotlinViewTypes.cpp    SwiftUI view and app types (content: KotlinViews.cpp)
 //   KotlinViews.cpp        view content, view calls, modifier chains
@@ -82,6 +83,9 @@ class EmitScope {
   NameSet appStorageFields;
   NameSet viewMembers;
   NameSet methodNames;
+  // Members of the type written under another name than their own: those
+  // of an enum class named like a member Kotlin's Enum has (enumMemberName).
+  NameSet renamedMembers;
   // Member names the type takes over from its supertypes; known like the
   // names of the outermost frame.
   MemberNames inherited;
@@ -134,6 +138,10 @@ class EmitScope {
 // Whether a Swift identifier is a binding reference ("$isOn"): a "$" followed
 // by a name, not by the number of an anonymous closure parameter ("$0").
 bool isBindingReference(std::string_view name);
+
+// What an enum class's member named like a member of Kotlin's Enum («name»,
+// «ordinal») is called instead («name_»).
+std::string renamedEnumMember(std::string_view name);
 
 // An integer or floating-point literal, possibly negated.
 bool isNumberLiteral(const IRExpr& value);
@@ -334,7 +342,18 @@ class KotlinEmitter {
   std::vector<std::string> kotlinSupertypes(const IRTypeDecl& decl);
   // The members of the protocols the type conforms to.
   MemberNames protocolMembers(const IRTypeDecl& decl);
-  void emitInit(const IRFunction& initializer, Writer& writer);
+  // callsSuper: the class has a superclass of the module that its
+  // constructors call (superclassCalledByConstructors).
+  void emitInit(const IRFunction& initializer, Writer& writer, bool callsSuper = false);
+  // The module class a class inherits from, if any.
+  std::optional<std::string> superclassOf(const IRTypeDecl& decl) const;
+  // The initializers a class without its own takes over from its nearest
+  // superclass that declares some; empty when none does.
+  std::vector<const IRFunction*> inheritedInits(const IRTypeDecl& decl) const;
+  // Whether the class's constructors call its superclass's (it has
+  // initializers, of its own or taken over), so that the supertype is
+  // written without a call.
+  bool superclassCalledByConstructors(const IRTypeDecl& decl) const;
   void emitCompanion(const IRTypeDecl& decl, Writer& writer);
 
   // --- Enumerations and protocols (KotlinDeclsTypes.cpp)
@@ -405,6 +424,18 @@ class KotlinEmitter {
   // The type a call constructs: a module type or a library type called by
   // its name («DateFormatter()», «Item.init(…)»); none for any other value.
   std::optional<IRType> constructedType(const IRExpr& value) const;
+
+  // --- Members of enum classes named like Kotlin's Enum members (KotlinEnumMembers.cpp)
+  // The Kotlin name of a member of the type being written: kw of its name,
+  // or the name it is renamed to (scope.renamedMembers).
+  std::string memberName(std::string_view name) const;
+  // Whether `base.name` is a member of a module enum class that Kotlin's Enum
+  // would hide («name», «ordinal»), so that it is written under its new
+  // name: where base is known to be such an enum, or where no other type of
+  // the module has a member of that name.
+  bool renamesEnumMember(const IRExpr& base, std::string_view name);
+  // The names of an enum class's members that clash with Kotlin's Enum.
+  NameSet enumClashes(const IRTypeDecl& decl) const;
 
   // --- Implicit members (KotlinExpressions.cpp)
   // called: the member is the callee of a leading-dot call.
@@ -535,6 +566,12 @@ class KotlinEmitter {
   std::map<std::string, std::optional<std::string>, std::less<>> propertyEnums_;
   // The member names of supertypes, gathered once for all types below them.
   InheritedMembers inherited_;
+  // Superclass path to the initializers a subclass without its own takes
+  // over through it (inheritedInits).
+  mutable std::map<std::string, std::vector<const IRFunction*>, std::less<>> initsHandedOn_;
+  // Member names that some enum class renames (enumClashes), and those of
+  // them that another module type declares too; made on first use.
+  std::optional<std::pair<NameSet, NameSet>> enumRenames_;
 
   // The type a member type name stands for: «Owner.Alias» or a simple alias
   // of the type being written or one around it, and Identifiable's «ID» (the
@@ -548,6 +585,16 @@ class KotlinEmitter {
   // The parts of emitType for an extension of a type the module does not
   // declare: extension functions and extension properties.
   void emitExtension(const IRTypeDecl& decl, Writer& writer);
+  // An initializer of such an extension: a factory function named like the
+  // type, or a counted note where it cannot be one.
+  void emitExtensionInit(const IRTypeDecl& decl, const IRFunction& initializer, Writer& writer);
+  // Where static members of a type the module does not declare take their
+  // place: the companion object of the Kotlin type, or the object it is;
+  // none when it has neither.
+  std::optional<std::string> staticReceiver(const std::string& swiftType, const std::string& kotlinType) const;
+  // A member of such an extension that has no Kotlin form: counted, with a
+  // note that names it, and the untranslated pieces it holds.
+  void leaveOutMember(const std::string& what, std::uint32_t pieces, Writer& writer);
   void emitUnsupportedDecl(const IRDecl::unsupported& decl, Writer& writer);
 };
 

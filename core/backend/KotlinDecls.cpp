@@ -3,10 +3,12 @@
 // types to file level, extensions of types the module does not declare, and
 // the comment block of an unsupported declaration.
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
 #include "core/ir/IRPieces.hpp"
+#include "core/backend/RuntimeGlobals.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -230,32 +232,158 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
   }
 }
 
+namespace {
+
+// Kotlin's own types whose companion object takes the static members an
+// extension adds («String.Companion»); the runtime's are read from its
+// sources (runtimeStaticReceivers).
+constexpr std::string_view kotlinCompanionTypes[] = {"String", "Int",  "Long",  "Double", "Float",
+                                                    "Boolean", "Char", "Short", "Byte"};
+
+// Whether some path of the statements returns: an initializer that does may
+// fail («init?»), which a factory of the extended type cannot express.
+bool returnsSomewhere(const std::vector<IRStmt>& stmts) {
+  for (const IRStmt& stmt : stmts) {
+    if (stmt.is<IRStmt::ret>()) return true;
+    if (const auto* s = stmt.as<IRStmt::ifStmt>(); s && (returnsSomewhere(s->then) || (s->els && returnsSomewhere(*s->els))))
+      return true;
+    if (const auto* s = stmt.as<IRStmt::guardStmt>(); s && returnsSomewhere(s->els)) return true;
+    if (const auto* s = stmt.as<IRStmt::switchStmt>()) {
+      for (const IRSwitchCase& c : s->cases)
+        if (returnsSomewhere(c.body)) return true;
+    }
+    if (const auto* s = stmt.as<IRStmt::forIn>(); s && returnsSomewhere(s->body)) return true;
+    if (const auto* s = stmt.as<IRStmt::whileLoop>(); s && returnsSomewhere(s->body)) return true;
+    if (const auto* s = stmt.as<IRStmt::doCatch>(); s && (returnsSomewhere(s->body) || (s->catchBody && returnsSomewhere(*s->catchBody))))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> KotlinEmitter::staticReceiver(const std::string& swiftType,
+                                                         const std::string& kotlinType) const {
+  // Uses name the type as Swift does («Date.tomorrow»), which finds a
+  // runtime object of that name before the Kotlin type it stands for.
+  const auto& runtime = runtimeStaticReceivers();
+  if (const auto found = runtime.find(swiftType); found != runtime.end()) return found->second;
+  if (std::find(std::begin(kotlinCompanionTypes), std::end(kotlinCompanionTypes), kotlinType) !=
+      std::end(kotlinCompanionTypes)) {
+    return kotlinType + ".Companion";
+  }
+  // The runtime's Color names Compose's, whose companion Kotlin finds only
+  // by the class's own name.
+  if (kotlinType == "Color") return "androidx.compose.ui.graphics.Color.Companion";
+  if (const auto found = runtime.find(kotlinType); found != runtime.end()) return found->second;
+  return std::nullopt;
+}
+
+void KotlinEmitter::leaveOutMember(const std::string& what, std::uint32_t pieces, Writer& writer) {
+  const std::uint32_t places = placesWith(pieces);
+  unsupportedCount += static_cast<int>(places);
+  warn(what, "Nicht \xC3\xBC" "bersetzte Deklaration in einer Erweiterung: " + what);
+  writer.line(untranslatedLine(what, places, PlaceCount::within));
+}
+
 void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
   // The extended type is not the module's, so there is no type scope to
   // inherit; start clean as for top-level members.
   scope = EmitScope();
   const std::string receiver = typeName(decl.name);
-  // Initializers and stored properties have no Kotlin form here; they are
-  // left out, and untranslated Swift in them is noted in their place.
+  // Static members go where Kotlin looks them up through the type's name:
+  // its companion object, or the object it is.
+  const std::optional<std::string> statics = staticReceiver(decl.name, receiver);
   for (const IRFunction& function : decl.functions) {
-    if (!function.isInit) emitFunction(function, writer, receiver, false, "");
-    else noteLeftOut(decl.name + ".init", untranslatedPieces(function), writer);
+    if (function.isInit) {
+      emitExtensionInit(decl, function, writer);
+    } else if (function.isStatic && !statics) {
+      leaveOutMember("static func " + decl.name + "." + function.name, untranslatedPieces(function), writer);
+    } else {
+      emitFunction(function, writer, function.isStatic ? *statics : receiver, false, "");
+    }
   }
   for (const IRProperty& property : decl.properties) {
-    if (!property.getter) {
-      noteLeftOut(decl.name + "." + property.name, untranslatedPieces(property), writer);
+    // Swift extensions hold no stored instance properties.
+    const bool stored = !property.getter;
+    if ((property.isStatic && !statics) || (stored && !property.isStatic) ||
+        (stored && !property.initializer && !defaultValue(property.type))) {
+      leaveOutMember(std::string(property.isStatic ? "static " : "") + (property.isLet ? "let " : "var ") +
+                         decl.name + "." + property.name,
+                     untranslatedPieces(property), writer);
+      continue;
+    }
+    const std::string owner = property.isStatic ? *statics : receiver;
+    const std::string type = kt(property.type);
+    std::string head = std::string(property.setter || (stored && !property.isLet) ? "var" : "val") + " " + owner +
+                       "." + kw(property.name);
+    if (stored) {
+      // A static stored property lives once, made when first read (a let)
+      // or held as Compose state (a var), as Swift's lives once per type.
+      const std::string value = property.initializer
+                                    ? (type.empty() ? expr(*property.initializer) : coerced(*property.initializer, property.type))
+                                    : *defaultValue(property.type);
+      const std::string annotation = type.empty() ? "" : ": " + type;
+      writer.line(head + annotation +
+                  (property.isLet ? " by lazy { " + value + " }"
+                                  : " by mutableStateOf(" + value + ", neverEqualPolicy())"));
       continue;
     }
     scope.push();
-    const std::string type = kt(property.type);
-    writer.line(std::string(property.setter ? "var" : "val") + " " + receiver + "." + kw(property.name) + ": " +
-                (type.empty() ? "Any" : type));
+    writer.line(head + ": " + (type.empty() ? "Any" : type));
     writer.level += 1;
     emitGetter(*property.getter, writer, property.type);
     emitSetter(property, writer);
     writer.level -= 1;
     scope.pop();
   }
+}
+
+void KotlinEmitter::emitExtensionInit(const IRTypeDecl& decl, const IRFunction& initializer, Writer& writer) {
+  // An initializer of a type the module does not declare becomes a factory
+  // function named like the type, so that its calls read as they do in
+  // Swift. It can only hand over what another initializer makes: its body
+  // must end by delegating («self.init(…)») and never return early.
+  const std::string name = typeName(decl.name);
+  const std::vector<IRStmt> none;
+  const std::vector<IRStmt>& body = initializer.body ? *initializer.body : none;
+  const IRExpr::call* delegation = body.empty() ? nullptr : selfInitCall(body.back());
+  std::span<const IRStmt> before(body.data(), body.empty() ? 0 : body.size() - 1);
+  const bool plainName = name.find('.') == std::string::npos && name.find('<') == std::string::npos;
+  if (!delegation || !plainName || returnsSomewhere(body) || initializer.isAsync) {
+    leaveOutMember(decl.name + ".init", untranslatedPieces(initializer), writer);
+    return;
+  }
+  scope = EmitScope();
+  scope.push();
+  auto savedLabels = std::exchange(scope.returnLabels, {std::nullopt});
+  const std::string params = paramList(initializer);
+  const IRExpr made = IRExpr::call{IRExpr::ident{decl.name}, delegation->args, delegation->trailing};
+  // A view of the runtime is a composable that draws what it delegates to;
+  // a colour is a value first, which a view shows.
+  const bool view = runtimeViews().contains(decl.name) && decl.name != "Color";
+  if (view) {
+    writer.line("@Composable");
+    writer.line(std::string(initializer.isPrivate ? "private " : "") + "fun " + name + "(" + params +
+                (params.empty() ? "" : ", ") + "mod: Mod = Mod()) {");
+  } else {
+    scope.returnTypes.push_back(IRType::named{decl.name, {}});
+    writer.line(std::string(initializer.isPrivate ? "private " : "") + "fun " + name + "(" + params + "): " + name +
+                " {");
+  }
+  writer.level += 1;
+  for (const std::string& line : renameLines(initializer)) writer.line(line);
+  for (const IRStmt& stmt : before) emitStmt(stmt, writer);
+  if (view) {
+    emitViewCall(decl.name, delegation->args, delegation->trailing, std::string("mod"), writer, made);
+  } else {
+    writer.line("return " + expr(made));
+    scope.returnTypes.pop_back();
+  }
+  writer.level -= 1;
+  writer.line("}");
+  scope.returnLabels = std::move(savedLabels);
+  scope.pop();
 }
 
 void KotlinEmitter::emitUnsupportedDecl(const IRDecl::unsupported& decl, Writer& writer) {

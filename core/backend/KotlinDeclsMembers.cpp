@@ -89,15 +89,39 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
     const std::string result = kt(*function.returnType);
     if (!result.empty() && result != "Unit") suffix = ": " + result;
   }
-  // An operator function («static func < (lhs:rhs:)») has no Kotlin spelling
-  // under its Swift name; it is written out as a comment for the repair.
-  const bool isOperator = isOperatorName(function.name);
+  // A subscript's accessors are Kotlin's indexing operators. An operator
+  // function («static func < (lhs:rhs:)») has no Kotlin spelling under its
+  // Swift name, a deinitializer has no Kotlin counterpart, and a subscript
+  // of a type the module does not declare would index a Kotlin type that has
+  // none of the extended type's generic context: each is written out as a
+  // comment for the repair, and counted.
+  const bool isSubscript = function.name == "subscript";
   std::string name = receiver ? *receiver + "." : "";
-  name += isOperator ? function.name : kw(function.name);
+  std::string quotedAs;
+  std::string quotedWhy;
+  if (isOperatorName(function.name)) {
+    quotedAs = "Operatorfunktion " + function.name;
+    quotedWhy = "Nicht unterst\xC3\xBCtzte Operatorfunktion " + function.name;
+    name += function.name;
+  } else if (function.name == "deinit") {
+    quotedAs = "deinit";
+    quotedWhy = "deinit hat in Kotlin keine Entsprechung";
+    name += "deinit";
+  } else if (isSubscript) {
+    if (receiver) {
+      quotedAs = "subscript";
+      quotedWhy = "subscript in einer Erweiterung eines fremden Typs nicht unterst\xC3\xBCtzt";
+    }
+    modifiers += "operator ";
+    name += function.returnType ? "get" : "set";
+  } else {
+    name += memberName(function.name);
+  }
+  const bool isQuoted = !quotedAs.empty();
   const std::string signature = modifiers + "fun " + name + "(" + params + ")" + suffix;
 
   Writer quoted(&writtenBytes);
-  Writer& target = isOperator ? quoted : writer;
+  Writer& target = isQuoted ? quoted : writer;
   if (function.body) {
     target.line(signature + " {");
     target.level += 1;
@@ -108,10 +132,10 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   } else {
     target.line(signature);
   }
-  if (isOperator) {
+  if (isQuoted) {
     unsupportedCount += 1;
-    warn("func " + function.name, "Nicht unterstützte Operatorfunktion " + function.name);
-    writer.line(untranslatedLine("Operatorfunktion " + function.name, 1));
+    warn(isOperatorName(function.name) ? "func " + function.name : quotedAs, quotedWhy);
+    writer.line(untranslatedLine(quotedAs, 1));
     writer.line(inlineBlock(std::move(quoted), true));
   }
 
@@ -185,7 +209,7 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
 
   if (property.getter) {
     scope.push();
-    writer.line(modifiers + (property.setter ? "var " : "val ") + kw(property.name) + annotation);
+    writer.line(modifiers + (property.setter ? "var " : "val ") + memberName(property.name) + annotation);
     writer.level += 1;
     emitGetter(*property.getter, writer, property.type);
     emitSetter(property, writer);
@@ -198,11 +222,11 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
   if (property.initializer) {
     const std::string value =
         type.empty() ? expr(*property.initializer) : coerced(*property.initializer, property.type);
-    writer.line(modifiers + (property.isLet ? "val " : "var ") + kw(property.name) + annotation + " = " + value);
+    writer.line(modifiers + (property.isLet ? "val " : "var ") + memberName(property.name) + annotation + " = " + value);
   } else if (const std::optional<std::string> initial = defaultValue(property.type)) {
-    writer.line(modifiers + "var " + kw(property.name) + annotation + " = " + *initial);
+    writer.line(modifiers + "var " + memberName(property.name) + annotation + " = " + *initial);
   } else {
-    writer.line(modifiers + "lateinit var " + kw(property.name) + ": " + (type.empty() ? "Any" : type));
+    writer.line(modifiers + "lateinit var " + memberName(property.name) + ": " + (type.empty() ? "Any" : type));
   }
 }
 

@@ -23,6 +23,11 @@ std::string withoutAny(std::string_view entry) { return text::replaceAll(entry, 
 
 bool isStoredInstance(const IRProperty& property) { return !property.getter && !property.isStatic; }
 
+// An initializer the type declares itself, not one merged in from an extension.
+bool isOwnInit(const IRFunction& function) {
+  return function.isInit && std::ranges::find(function.attributes, extensionInitMark) == function.attributes.end();
+}
+
 // Every property name, then every function name: the member frame of a type.
 void declareMembers(EmitScope& scope, const IRTypeDecl& decl) {
   for (const IRProperty& property : decl.properties) scope.declare(property.name);
@@ -201,6 +206,22 @@ const IRExpr::call* selfInitCall(const IRStmt& stmt, bool* forced) {
   return delegates ? call : nullptr;
 }
 
+namespace {
+
+// The call a statement makes of `super.init(…)`, also behind `try`; null
+// for any other statement.
+const IRExpr::call* superInitCall(const IRStmt& stmt) {
+  const auto* statement = stmt.as<IRStmt::expr>();
+  const IRExpr* value = statement ? &*statement->value : nullptr;
+  if (const auto* attempt = value ? value->as<IRExpr::tryExpr>() : nullptr) value = &*attempt->value;
+  const auto* call = value ? value->as<IRExpr::call>() : nullptr;
+  const auto* callee = call ? call->callee->as<IRExpr::member>() : nullptr;
+  const auto* base = callee && callee->base ? (*callee->base)->as<IRExpr::ident>() : nullptr;
+  return base && base->name == "super" && callee->name == "init" ? call : nullptr;
+}
+
+}  // namespace
+
 bool delegatesToRawValue(const IRExpr::call& delegation) {
   return delegation.args.size() == 1 && delegation.args.front().label == "rawValue";
 }
@@ -213,10 +234,52 @@ std::vector<std::string> KotlinEmitter::kotlinSupertypes(const IRTypeDecl& decl)
     if (symbols.protocols.contains(*path)) {
       supertypes.push_back(kwNested(*path));
     } else if (symbols.classes.contains(*path) && decl.kind == IRTypeKind::class_) {
-      supertypes.push_back(kwNested(*path) + "()");
+      // Constructors of their own call the superclass's themselves.
+      supertypes.push_back(kwNested(*path) + (superclassCalledByConstructors(decl) ? "" : "()"));
     }
   }
   return supertypes;
+}
+
+std::optional<std::string> KotlinEmitter::superclassOf(const IRTypeDecl& decl) const {
+  if (decl.kind != IRTypeKind::class_) return std::nullopt;
+  for (const std::string& entry : decl.inherits) {
+    const std::optional<std::string> path = typePath(withoutAny(entry));
+    if (path && symbols.classes.contains(*path)) return path;
+  }
+  return std::nullopt;
+}
+
+std::vector<const IRFunction*> KotlinEmitter::inheritedInits(const IRTypeDecl& decl) const {
+  // A class without initializers of its own has those of its superclass,
+  // as Swift gives them to it; a superclass without any is made with none.
+  // What each superclass on the way up hands on is kept, so that a long
+  // chain of subclasses is walked once.
+  std::vector<std::string> chain;
+  NameSet seen;
+  std::vector<const IRFunction*> inits;
+  for (std::optional<std::string> superclass = superclassOf(decl); superclass;) {
+    if (const auto known = initsHandedOn_.find(*superclass); known != initsHandedOn_.end()) {
+      inits = known->second;
+      break;
+    }
+    const auto found = symbols.types.find(*superclass);
+    if (found == symbols.types.end() || !seen.insert(*superclass).second) break;
+    chain.push_back(*superclass);
+    for (const IRFunction& function : found->second->functions) {
+      if (function.isInit && !function.isPrivate) inits.push_back(&function);
+    }
+    if (!inits.empty()) break;
+    superclass = superclassOf(*found->second);
+  }
+  for (const std::string& path : chain) initsHandedOn_.insert_or_assign(path, inits);
+  return inits;
+}
+
+bool KotlinEmitter::superclassCalledByConstructors(const IRTypeDecl& decl) const {
+  if (!superclassOf(decl)) return false;
+  if (std::ranges::any_of(decl.functions, isOwnInit)) return true;
+  return !inheritedInits(decl).empty();
 }
 
 MemberNames KotlinEmitter::protocolMembers(const IRTypeDecl& decl) {
@@ -240,8 +303,8 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   for (const IRProperty& property : decl.properties) {
     if (isStoredInstance(property)) stored.push_back(&property);
   }
-  bool hasInit = false;
-  for (const IRFunction& function : decl.functions) hasInit = hasInit || function.isInit;
+  // Initializers from extensions keep the memberwise one, as in Swift.
+  const bool hasInit = std::ranges::any_of(decl.functions, isOwnInit);
   const std::vector<std::string> supertypes = kotlinSupertypes(decl);
   const std::string open = isStruct || observable ? "" : "open ";
 
@@ -253,8 +316,9 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
     if (std::optional<std::string> type = moduleTypeOf(property->type)) scope.varClass[property->name] = *type;
   }
 
+  const bool callsSuper = superclassCalledByConstructors(decl);
   std::vector<const IRProperty*> constructorParams;
-  if (!hasInit && !observable) {
+  if (!hasInit && !observable && !callsSuper) {
     for (const IRProperty* property : stored) {
       if (!(property->isLet && property->initializer)) constructorParams.push_back(property);
     }
@@ -289,9 +353,20 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   for (const IRProperty& property : decl.properties) {
     if (property.getter && !property.isStatic) emitProperty(property, writer, protocolNames);
   }
+  if (callsSuper && !hasInit) {
+    // The superclass's initializers, handed on unchanged.
+    for (const IRFunction* inherited : inheritedInits(decl)) {
+      scope.push();
+      const std::string params = paramList(*inherited);
+      std::vector<std::string> args;
+      for (const IRParam& param : inherited->params) args.push_back(kw(param.label.value_or(param.name)));
+      writer.line("constructor(" + params + ") : super(" + text::join(args, ", ") + ")");
+      scope.pop();
+    }
+  }
   for (const IRFunction& function : decl.functions) {
     if (function.isInit) {
-      emitInit(function, writer);
+      emitInit(function, writer, callsSuper);
     } else if (!function.isStatic) {
       emitMethod(*this, function, writer, protocolNames.contains(function.name) || function.isOverride, open);
     }
@@ -307,7 +382,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   writer.line("}");
 }
 
-void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer) {
+void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool callsSuper) {
   warnings.endRun();
   scope.push();
   const std::string params = paramList(initializer);
@@ -317,22 +392,45 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer) {
   // «self.init(…)» first delegates to the other constructor in the head.
   // Its arguments are written before the body's renaming lines, so they
   // name the parameters by their labels, as the head declares them.
-  std::string delegation;
-  if (const IRExpr::call* call = body.empty() ? nullptr : selfInitCall(body.front())) {
+  const auto delegated = [&](std::string_view to, const IRExpr::call& call, std::vector<std::optional<IRType>> types) {
     std::map<std::string, std::string, std::less<>> labels;
     for (const IRParam& param : initializer.params) {
       if (param.label && *param.label != param.name) labels.emplace(param.name, kw(*param.label));
     }
     scope.closureRename.push_back(std::move(labels));
-    const std::vector<std::optional<IRType>> types = paramTypes(*call->callee, call->args);
-    delegation = " : this(" + text::join(argList(call->args, "init", types), ", ") + ")";
+    std::string head = " : " + std::string(to) + "(" + text::join(argList(call.args, "init", types), ", ") + ")";
     scope.closureRename.pop_back();
+    return head;
+  };
+  std::string delegation;
+  if (const IRExpr::call* call = body.empty() ? nullptr : selfInitCall(body.front())) {
+    delegation = delegated("this", *call, paramTypes(*call->callee, call->args));
     body = body.subspan(1);
+  }
+  // A subclass's initializer calls the superclass's before its own body in
+  // Kotlin, where Swift calls it after setting its own properties: the call
+  // moves into the head, with the arguments it has in Swift.
+  std::vector<const IRStmt*> statements;
+  for (const IRStmt& stmt : body) {
+    // Without a superclass of the module (NSObject and the like are left
+    // out), its plain initializer does nothing Kotlin would have to do.
+    const IRExpr::call* call = callsSuper ? nullptr : superInitCall(stmt);
+    if (!(call && call->args.empty() && call->trailing.empty())) statements.push_back(&stmt);
+  }
+  if (callsSuper && delegation.empty()) {
+    delegation = " : super()";
+    for (auto it = statements.begin(); it != statements.end(); ++it) {
+      const IRExpr::call* call = superInitCall(**it);
+      if (!call) continue;
+      delegation = delegated("super", *call, {});
+      statements.erase(it);
+      break;
+    }
   }
   writer.line("constructor(" + params + ")" + delegation + " {");
   writer.level += 1;
   for (const std::string& line : renameLines(initializer)) writer.line(line);
-  for (const IRStmt& stmt : body) emitStmt(stmt, writer);
+  for (const IRStmt* stmt : statements) emitStmt(*stmt, writer);
   writer.level -= 1;
   writer.line("}");
   scope.returnLabels = std::move(savedLabels);
@@ -380,6 +478,7 @@ void KotlinEmitter::emitEnum(const IRTypeDecl& decl, Writer& writer, std::string
 
   scope = EmitScope();
   scope.typeName = own;
+  if (!info->second.sealed) scope.renamedMembers = enumClashes(decl);
   if (rawType) scope.declare("rawValue");
   declareMembers(scope, decl);
   collectMethodNames(scope, decl);
@@ -464,9 +563,29 @@ void KotlinEmitter::emitProtocol(const IRTypeDecl& decl, Writer& writer, std::st
   }
   writer.line("interface " + kwNested(own) + (supertypes.empty() ? "" : " : " + text::join(supertypes, ", ")) + " {");
   writer.level += 1;
+  // A requirement that an extension of the protocol implements is written
+  // once, with the default as its body, so conformers may leave it out.
+  const auto hasDefault = [](const IRProperty& property) { return property.getter && !property.getter->empty(); };
+  const auto labels = [](const IRFunction& function) {
+    std::vector<std::optional<std::string>> result;
+    for (const IRParam& param : function.params) result.push_back(param.label);
+    return result;
+  };
+  const auto implemented = [&](const IRFunction& requirement) {
+    return !requirement.body && std::ranges::any_of(decl.functions, [&](const IRFunction& other) {
+             return other.body && !other.isStatic && other.name == requirement.name &&
+                    other.returnType.has_value() == requirement.returnType.has_value() &&
+                    labels(other) == labels(requirement);
+           });
+  };
   for (const IRProperty& property : decl.properties) {
     if (property.isStatic) continue;
-    if (property.getter && !property.getter->empty()) {
+    if (!hasDefault(property) && std::ranges::any_of(decl.properties, [&](const IRProperty& other) {
+          return &other != &property && !other.isStatic && other.name == property.name && hasDefault(other);
+        })) {
+      continue;
+    }
+    if (hasDefault(property)) {
       emitProperty(property, writer, {});
     } else {
       const std::string type = kt(property.type);
@@ -474,7 +593,7 @@ void KotlinEmitter::emitProtocol(const IRTypeDecl& decl, Writer& writer, std::st
     }
   }
   for (const IRFunction& function : decl.functions) {
-    if (!function.isStatic) emitFunction(function, writer, std::nullopt, false, "");
+    if (!function.isStatic && !implemented(function)) emitFunction(function, writer, std::nullopt, false, "");
   }
   writer.level -= 1;
   writer.line("}");

@@ -155,6 +155,31 @@ constexpr ImplicitRule implicitRules[] = {
       return std::nullopt;
     },
     [](const ImplicitContext& c) -> std::optional<std::string> {
+      // A static member that an extension of the module gives a platform
+      // type: of the expected type, of Font where a font is expected, or of
+      // the one such type that has it.
+      const auto& statics = c.symbols.extensionStatics;
+      const auto has = [&](std::string_view type) {
+        const auto found = statics.find(type);
+        return found != statics.end() && found->second.contains(c.name);
+      };
+      const IRType* type = c.type ? &*c.type : nullptr;
+      if (const auto* optional = type ? type->as<IRType::optional>() : nullptr) type = &*optional->wrapped;
+      const auto* named = type ? type->as<IRType::named>() : nullptr;
+      std::optional<std::string> owner;
+      if (named && has(named->name)) owner = named->name;
+      else if ((c.callee == "font" || c.label == "font") && has("Font")) owner = "Font";
+      else if (!named) {
+        for (const auto& [extended, names] : statics) {
+          if (!names.contains(c.name)) continue;
+          if (owner) return std::nullopt;
+          owner = extended;
+        }
+      }
+      if (!owner) return std::nullopt;
+      return c.emitter.typeName(*owner) + "." + kw(c.name);
+    },
+    [](const ImplicitContext& c) -> std::optional<std::string> {
       const auto found = c.symbols.caseIndex.find(c.name);
       if (found == c.symbols.caseIndex.end() || found->second.empty()) return std::nullopt;
       return kwNested(found->second.front()) + "." + kw(c.name);
@@ -229,6 +254,11 @@ std::string KotlinEmitter::identExpr(std::string_view name) {
   // A module type by its Swift name; a nested one has a Kotlin name of its own.
   if (!scope.knows(name)) {
     if (std::optional<std::string> path = typePath(name)) return kwNested(*path);
+  }
+  // A renamed member of the enum being written, unless a local hides it.
+  if (scope.renamedMembers.contains(name) &&
+      std::none_of(scope.names.begin() + 1, scope.names.end(), [&](const NameSet& frame) { return frame.contains(name); })) {
+    return renamedEnumMember(name);
   }
   return kw(name);
 }
@@ -368,7 +398,10 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
       {"keys", "keys_"},   {"values", "values_"},
   };
   const auto mapped = memberNames.find(name);
-  return baseText + (safe ? "?." : ".") + (mapped != memberNames.end() ? mapped->second : kw(name));
+  const std::string written = mapped != memberNames.end()     ? mapped->second
+                              : renamesEnumMember(chained ? *postfix->operand : base, name) ? renamedEnumMember(name)
+                                                                                            : kw(name);
+  return baseText + (safe ? "?." : ".") + written;
 }
 
 bool inOptionalChain(const IRExpr& value) {
@@ -491,6 +524,13 @@ std::string_view ownName(const IRExpr& value) {
 }  // namespace
 
 std::optional<std::string> KotlinEmitter::elementClass(const IRExpr& value) {
+  // «Kind.allCases»: the cases of a module enumeration.
+  if (const auto* member = value.as<IRExpr::member>(); member && member->name == "allCases" && member->base) {
+    const auto* owner = (*member->base)->as<IRExpr::ident>();
+    const std::optional<std::string> path = owner ? typePath(owner->name) : std::nullopt;
+    if (path && symbols.enums.contains(*path) && symbols.types.contains(*path)) return path;
+    return std::nullopt;
+  }
   const std::string_view name = ownName(value);
   const IRProperty* property = name.empty() ? nullptr : currentTypeProperty(name);
   if (!property) return std::nullopt;

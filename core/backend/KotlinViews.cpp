@@ -272,6 +272,17 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
   std::string view = name;
   std::vector<ViewArg> written;
   for (const IRArg& arg : args) written.push_back(ViewArg{arg.label, &arg.value});
+  // An initializer the module's extension gives the view is its own
+  // factory, which takes every argument as written.
+  if (const auto inits = symbols.extensionInits.find(name); inits != symbols.extensionInits.end()) {
+    std::vector<std::optional<std::string>> labels;
+    for (const IRArg& arg : args) labels.push_back(arg.label);
+    for (const IRArg& arg : trailing) labels.push_back(arg.label);
+    if (std::find(inits->second.begin(), inits->second.end(), labels) != inits->second.end()) {
+      emitViewArgs(view, written, viewClosureLabels(), trailing, mod, writer, true);
+      return;
+    }
+  }
   // What ForEach and List iterate instead of a binding.
   std::optional<IRExpr> values;
   if (name == "Image") {

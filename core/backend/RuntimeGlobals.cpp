@@ -1,5 +1,6 @@
 #include "core/backend/RuntimeGlobals.hpp"
 
+#include <cctype>
 #include <optional>
 
 #include "core/support/Regex.hpp"
@@ -18,7 +19,9 @@ std::set<std::string> runtimeGlobalsIn(const std::vector<std::string_view>& sour
   return names;
 }
 
-std::set<std::string> readRuntimeGlobals() {
+namespace {
+
+std::vector<std::string_view> runtimeSources() {
   std::vector<std::string_view> sources;
   for (std::string_view name : {"SwiftStdlib.kt", "SwiftUI.kt"}) {
     // Resources are stored by their path below core/resources/, so the
@@ -27,7 +30,41 @@ std::set<std::string> readRuntimeGlobals() {
       sources.push_back(*bytes);
     }
   }
-  return runtimeGlobalsIn(sources);
+  return sources;
+}
+
+}  // namespace
+
+std::set<std::string> readRuntimeGlobals() { return runtimeGlobalsIn(runtimeSources()); }
+
+std::map<std::string, std::string, std::less<>> runtimeStaticReceiversIn(const std::vector<std::string_view>& sources) {
+  static const Regex type(R"(^(?:(?:data|enum|sealed|open|abstract) )?(class|object|interface) ([A-Za-z_][A-Za-z0-9_]*))");
+  std::map<std::string, std::string, std::less<>> receivers;
+  for (std::string_view source : sources) {
+    std::string current;
+    while (!source.empty()) {
+      const std::size_t end = source.find('\n');
+      const std::string_view line = source.substr(0, end);
+      source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+      // A declaration starts with a letter at the line's start; its head may
+      // go on over several lines.
+      if (!line.empty() && std::isalpha(static_cast<unsigned char>(line.front()))) {
+        current.clear();
+        if (const std::optional<RegexMatch> match = type.search(line)) {
+          current = std::string(match->group(2));
+          if (match->group(1) == "object") receivers.insert_or_assign(current, current);
+        }
+      } else if (!current.empty() && line.starts_with("    companion object")) {
+        receivers.insert_or_assign(current, current + ".Companion");
+      }
+    }
+  }
+  return receivers;
+}
+
+const std::map<std::string, std::string, std::less<>>& runtimeStaticReceivers() {
+  static const std::map<std::string, std::string, std::less<>> receivers = runtimeStaticReceiversIn(runtimeSources());
+  return receivers;
 }
 
 const std::set<std::string>& runtimeGlobals() {

@@ -3,6 +3,7 @@
 // sources) declares at the start of a line. The identifier translation
 // accepts them as known, so the runtime decides by its own layout which bare
 // Swift names pass without a placeholder.
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,5 +25,12 @@ std::set<std::string> readRuntimeGlobals();
 // (also on the line above) and "inline", with a generic parameter list
 // skipped; an extension's name is its receiver type.
 std::set<std::string> runtimeGlobalsIn(const std::vector<std::string_view>& sources);
+
+// Where the runtime's types take static members that an extension adds: the
+// unindented classes that declare a companion object, by their name, to
+// "Name.Companion", and the unindented objects to their own name. Read once
+// per process (thread-safe) and kept.
+const std::map<std::string, std::string, std::less<>>& runtimeStaticReceivers();
+std::map<std::string, std::string, std::less<>> runtimeStaticReceiversIn(const std::vector<std::string_view>& sources);
 
 }  // namespace tovrane

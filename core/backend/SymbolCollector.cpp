@@ -105,9 +105,14 @@ void apply(IRTypeDecl& decl, const std::string& path, std::size_t file, Extensio
     if (const auto found = extensions.find(path); found != extensions.end()) {
       for (PendingExtension& extension : takeExtensions(found->second, file)) {
         appendMoved(decl.properties, extension.decl.properties);
+        for (IRFunction& function : extension.decl.functions) {
+          if (function.isInit) function.attributes.emplace_back(extensionInitMark);
+        }
         appendMoved(decl.functions, extension.decl.functions);
         appendMoved(decl.inherits, extension.decl.inherits);
         appendMoved(decl.nested, extension.decl.nested);
+        // Uses of an alias the extension declares look it up in the type.
+        for (auto& [alias, aliased] : extension.decl.typealiases) decl.typealiases.insert_or_assign(alias, std::move(aliased));
       }
     }
   }
@@ -197,6 +202,16 @@ void visit(const IRTypeDecl& decl, const std::string& path, const std::shared_pt
         break;
       case IRTypeKind::extension:
         break;
+    }
+  } else {
+    for (const IRProperty& property : decl.properties) {
+      if (property.isStatic) symbols.extensionStatics[decl.name].insert(property.name);
+    }
+    for (const IRFunction& function : decl.functions) {
+      if (function.isStatic) symbols.extensionStatics[decl.name].insert(function.name);
+      if (!function.isInit) continue;
+      std::vector<std::optional<std::string>>& labels = symbols.extensionInits[decl.name].emplace_back();
+      for (const IRParam& param : function.params) labels.push_back(param.label);
     }
   }
   for (const IRFunction& function : decl.functions) {

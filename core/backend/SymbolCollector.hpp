@@ -32,6 +32,12 @@ using NameSet = std::set<std::string, std::less<>>;
 // are those of the module the symbols were collected from, not copies: each
 // entry shares ownership of that module, so it lives as long as any copy of
 // the symbols does, while its IR, bodies and all, is held only once.
+// The attribute merging gives an initializer that it moves out of an
+// extension into the extended type: unlike one declared in the type, it
+// leaves the type its memberwise initializer. No Swift attribute has this
+// name, since it is a keyword.
+inline constexpr std::string_view extensionInitMark = "extension";
+
 struct ModuleSymbols {
   struct EnumInfo {
     // The enumeration's path.
@@ -79,6 +85,14 @@ struct ModuleSymbols {
   NameSet topLevelVars;
   // View or app to its members that produce view content.
   std::map<std::string, NameSet, std::less<>> viewFunctions;
+  // Types the module does not declare (as the extension names them) to the
+  // argument labels of the initializers the module's extensions give them,
+  // one list per initializer: a call with those labels calls the module's
+  // own factory, not the platform's.
+  std::map<std::string, std::vector<std::vector<std::optional<std::string>>>, std::less<>> extensionInits;
+  // The same types to the names of the static members those extensions
+  // give them: a leading-dot member («.brand») can name one.
+  std::map<std::string, NameSet, std::less<>> extensionStatics;
 
   // Whether `path` is the path of a module type: a key of types, enums or
   // protocols.

@@ -39,6 +39,19 @@ bool isMacroExpansion(const SyntaxTree& tree, NodeId node) {
   return tree.is(node, SyntaxKind::macroExpansionDecl) || tree.is(node, SyntaxKind::macroExpansionExpr);
 }
 
+// The first accessors named "get" and "set" of an accessor list, wherever
+// they stand in it; absent where there is none.
+std::pair<NodeId, NodeId> getAndSet(const SyntaxTree& tree, NodeId accessors) {
+  NodeId getter;
+  NodeId setter;
+  for (NodeId accessor : tree.elements(accessors)) {
+    std::string_view specifier = tree.tokenText(accessor, swift::AccessorDecl::accessorSpecifier);
+    if (specifier == "get" && !getter) getter = accessor;
+    if (specifier == "set" && !setter) setter = accessor;
+  }
+  return {getter, setter};
+}
+
 bool contains(const std::set<std::string>& set, std::string_view a, std::string_view b = {}) {
   return set.contains(std::string(a)) || (!b.empty() && set.contains(std::string(b)));
 }
@@ -329,6 +342,10 @@ std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
           break;
         case SyntaxKind::functionDecl: result.functions.push_back(lowerFunction(member)); break;
         case SyntaxKind::initializerDecl: result.functions.push_back(lowerInit(member)); break;
+        case SyntaxKind::subscriptDecl:
+          for (IRFunction& accessor : lowerSubscript(member)) result.functions.push_back(std::move(accessor));
+          break;
+        case SyntaxKind::deinitializerDecl: result.functions.push_back(lowerDeinit(member)); break;
         case SyntaxKind::enumCaseDecl: {
           NodeId elements = tree.node(member, swift::EnumCaseDecl::elements);
           if (!elements) break;
@@ -427,6 +444,64 @@ IRFunction SwiftLowering::lowerInit(NodeId decl) const {
   return function;
 }
 
+std::vector<IRFunction> SwiftLowering::lowerSubscript(NodeId decl) const {
+  std::set<std::string> mods = modifiers(tree.node(decl, swift::SubscriptDecl::modifiers));
+  // A subscript's parameters have no argument label unless one is written
+  // before the name («subscript(row r: Int)»).
+  std::vector<IRParam> params = lowerParams(tree.node(decl, swift::SubscriptDecl::parameterClause));
+  NodeId parameterList =
+      tree.node(tree.node(decl, swift::SubscriptDecl::parameterClause), swift::FunctionParameterClause::parameters);
+  std::size_t index = 0;
+  for (NodeId parameter : tree.elements(parameterList)) {
+    if (!tree.is(parameter, SyntaxKind::functionParameter)) continue;
+    if (index < params.size() && tree.tokenText(parameter, swift::FunctionParameter::secondName).empty())
+      params[index].label.reset();
+    ++index;
+  }
+  const IRType result = lowerType(tree.node(tree.node(decl, swift::SubscriptDecl::returnClause), swift::ReturnClause::type));
+  const auto accessor = [&](std::vector<IRParam> accessorParams, std::optional<IRType> returnType,
+                            std::optional<std::vector<IRStmt>> body) {
+    return IRFunction{.name = "subscript",
+                      .params = std::move(accessorParams),
+                      .returnType = std::move(returnType),
+                      .body = std::move(body),
+                      .isStatic = contains(mods, "static", "class"),
+                      .isPrivate = contains(mods, "private", "fileprivate"),
+                      .attributes = attributes(tree.node(decl, swift::SubscriptDecl::attributes)),
+                      .isOverride = contains(mods, "override")};
+  };
+  std::vector<IRFunction> functions;
+  NodeId accessors = tree.node(tree.node(decl, swift::SubscriptDecl::accessorBlock), swift::AccessorBlock::accessors);
+  if (tree.is(accessors, SyntaxKind::accessorDeclList)) {
+    const auto [getter, setter] = getAndSet(tree, accessors);
+    std::optional<std::vector<IRStmt>> getBody;
+    if (NodeId body = tree.node(getter, swift::AccessorDecl::body))
+      getBody = lowerBlock(tree.node(body, swift::CodeBlock::statements));
+    functions.push_back(accessor(params, result, std::move(getBody)));
+    if (setter) {
+      std::string_view name = tree.tokenText(tree.node(setter, swift::AccessorDecl::parameters), swift::AccessorParameters::name);
+      std::vector<IRParam> setParams = params;
+      setParams.push_back(IRParam{.name = name.empty() ? "newValue" : std::string(name), .type = result});
+      std::optional<std::vector<IRStmt>> setBody;
+      if (NodeId body = tree.node(setter, swift::AccessorDecl::body))
+        setBody = lowerBlock(tree.node(body, swift::CodeBlock::statements));
+      functions.push_back(accessor(std::move(setParams), std::nullopt, std::move(setBody)));
+    }
+  } else {
+    std::optional<std::vector<IRStmt>> body;
+    if (tree.is(accessors, SyntaxKind::codeBlockItemList)) body = lowerBlock(accessors);
+    functions.push_back(accessor(std::move(params), result, std::move(body)));
+  }
+  return functions;
+}
+
+IRFunction SwiftLowering::lowerDeinit(NodeId decl) const {
+  IRFunction function{.name = "deinit", .params = {}, .attributes = {}};
+  if (NodeId body = tree.node(decl, swift::DeinitializerDecl::body))
+    function.body = lowerBlock(tree.node(body, swift::CodeBlock::statements));
+  return function;
+}
+
 std::vector<IRProperty> SwiftLowering::lowerVariable(NodeId decl) const {
   std::set<std::string> mods = modifiers(tree.node(decl, swift::VariableDecl::modifiers));
   std::vector<NodeId> attributeList = attributeNodes(tree, tree.node(decl, swift::VariableDecl::attributes));
@@ -499,13 +574,7 @@ std::vector<IRProperty> SwiftLowering::lowerVariable(NodeId decl) const {
     if (tree.is(accessors, SyntaxKind::codeBlockItemList)) {
       property.getter = lowerBlock(accessors);
     } else if (tree.is(accessors, SyntaxKind::accessorDeclList)) {
-      NodeId getter;
-      NodeId setter;
-      for (NodeId accessor : tree.elements(accessors)) {
-        std::string_view specifier = tree.tokenText(accessor, swift::AccessorDecl::accessorSpecifier);
-        if (specifier == "get" && !getter) getter = accessor;
-        if (specifier == "set" && !setter) setter = accessor;
-      }
+      const auto [getter, setter] = getAndSet(tree, accessors);
       NodeId getBody = tree.node(getter, swift::AccessorDecl::body);
       if (getBody) {
         property.getter = lowerBlock(tree.node(getBody, swift::CodeBlock::statements));

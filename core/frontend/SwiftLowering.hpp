@@ -170,6 +170,11 @@ class SwiftLowering {
   std::optional<IRTypeDecl> lowerTypeDecl(swift::NodeId decl) const;
   IRFunction lowerFunction(swift::NodeId decl) const;
   IRFunction lowerInit(swift::NodeId decl) const;
+  // A subscript as functions named "subscript": its getter, with the result
+  // type, and its setter, without one, the new value its last parameter.
+  std::vector<IRFunction> lowerSubscript(swift::NodeId decl) const;
+  // A deinitializer as a function named "deinit" without parameters.
+  IRFunction lowerDeinit(swift::NodeId decl) const;
   std::vector<IRProperty> lowerVariable(swift::NodeId decl) const;
   std::vector<IRParam> lowerParams(swift::NodeId parameterList) const;
   IRType lowerType(swift::NodeId type) const;

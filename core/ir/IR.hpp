@@ -476,7 +476,11 @@ struct IRProperty {
   bool isPrivate = false;
 };
 
-// A function, method or initializer ("init", isInit set).
+// A function, method or initializer ("init", isInit set). A subscript is
+// two functions named "subscript", its getter (with the result type) and its
+// setter (without one, the new value its last parameter); a deinitializer
+// is a function named "deinit". No plain function has these names, which
+// Swift only takes between backquotes (kept in the name).
 struct IRFunction {
   std::string name;
   std::vector<IRParam> params;

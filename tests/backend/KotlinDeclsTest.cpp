@@ -243,6 +243,9 @@ TEST(KotlinDecls, HoistedTypesAreTheFilesOwnOrKeptByTheEmitter) {
   EXPECT_NE(kotlin.find("\n    var v: Int"), std::string::npos) << kotlin;
 }
 
+// What an extension of a foreign type holds that has no Kotlin form (a
+// stored instance property, an initializer that does not delegate) is
+// counted with a note that names it, never left out silently.
 TEST(KotlinDecls, ExtensionsOfForeignTypesBecomeExtensionProperties) {
   IRTypeDecl extension = typeDecl(IRTypeKind::extension, "Color");
   IRProperty shade = computed("shade", named("CGFloat"));
@@ -258,9 +261,12 @@ TEST(KotlinDecls, ExtensionsOfForeignTypesBecomeExtensionProperties) {
   const std::string kotlin =
       emitter.emitFile(IRFile{.path = "Ext.swift", .decls = {declOf(extension), declOf(nestedQualified)}});
   EXPECT_EQ(fileLevelLines(kotlin), fileLevelLines(header("Ext.swift")) +
+                                        "// tovrane: nicht \xC3\xBC" "bersetzt (Color.init):\n"
+                                        "// tovrane: nicht \xC3\xBC" "bersetzt (var Color.dropped):\n"
                                         "var Color.shade: Double\n"
                                         "val Color.`in`: Any\n"
                                         "val Foundation.Date.year: Int\n");
+  EXPECT_EQ(emitter.unsupportedCount, 2);
 }
 
 TEST(KotlinDecls, TypesNamedLikeAViewGoToTheViewEmitterWhateverTheirKind) {

@@ -77,7 +77,9 @@ TEST(SymbolCollectorMerge, MovesExtensionsIntoTheirTypeInEncounterOrder) {
   EXPECT_EQ(result.nested[1].name, "Baz");
   EXPECT_TRUE(result.attributes.empty());
   EXPECT_TRUE(result.cases.empty());
-  EXPECT_TRUE(result.typealiases.empty());
+  // Uses of an alias the extension declares look it up in the type.
+  EXPECT_EQ(result.typealiases.size(), 1u);
+  EXPECT_TRUE(result.typealiases.contains("Alias"));
   EXPECT_EQ(result.kind, IRTypeKind::struct_);
 
   // The module as parsed is left alone (it is what ir.json records).

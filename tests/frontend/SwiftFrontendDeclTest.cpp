@@ -241,11 +241,19 @@ TEST(SwiftFrontendDecl, TypeDeclarations) {
       {"extension Foo.Bar {}", type(K::extension, "Foo.Bar")},
       {"extension [Int] {}", type(K::extension, "[Int]")},
       // Members without IR form are dropped; nested types are kept in order.
+      // A subscript and a deinitializer are functions of their own names.
       {"struct Outer {\n  typealias ID = Int\n  typealias ID = String\n  subscript(i: Int) -> Int { i }\n"
        "  deinit {}\n  #if DEBUG_EXTRA\n  var debug: Bool\n  #endif\n  #warning(\"x\")\n"
        "  enum Inner {}\n  extension Nope {}\n  class Deep { struct Deeper {} }\n}",
        type(K::struct_, "Outer", [](IRTypeDecl& t) {
          t.typealiases = {{"ID", named("String")}};
+         t.functions = {func("subscript",
+                             [](IRFunction& f) {
+                               f.params = {param(std::nullopt, "i", named("Int"))};
+                               f.returnType = named("Int");
+                               f.body = std::vector<IRStmt>{IRStmt::expr{IRExpr::ident{"i"}}};
+                             }),
+                        func("deinit", [](IRFunction& f) { f.body.emplace(); })};
          t.nested = {type(K::enum_, "Inner"), type(K::extension, "Nope"),
                      type(K::class_, "Deep", [](IRTypeDecl& d) { d.nested = {type(K::struct_, "Deeper")}; })};
        })},
@@ -281,6 +289,43 @@ TEST(SwiftFrontendDecl, TypeDeclarations) {
        type(K::enum_, "Load", [](IRTypeDecl& t) { t.cases = {IREnumCase{.name = "idle", .associated = {}}}; })},
   };
   for (const auto& c : cases) EXPECT_EQ(json(onlyType(c.source)), json(c.expected)) << c.source;
+}
+
+// A subscript's accessors: the getter with the result type, the setter
+// without one and the new value last (named as its accessor names it);
+// parameters take a label only where one is written before the name.
+TEST(SwiftFrontendDecl, SubscriptsBecomeAGetterAndASetter) {
+  const IRTypeDecl grid = onlyType(
+      "struct Grid {\n  subscript(row r: Int, column: Int) -> Double {\n    get { 0 }\n    set(value) { }\n  }\n"
+      "  static subscript(_ key: String) -> Int { 1 }\n}");
+  IRTypeDecl expected = type(IRTypeKind::struct_, "Grid", [](IRTypeDecl& t) {
+    const std::vector<IRParam> params = {param("row", "r", named("Int")), param(std::nullopt, "column", named("Int"))};
+    t.functions = {func("subscript",
+                        [&](IRFunction& f) {
+                          f.params = params;
+                          f.returnType = named("Double");
+                          f.body = std::vector<IRStmt>{IRStmt::expr{IRExpr::intLit{"0"}}};
+                        }),
+                   func("subscript",
+                        [&](IRFunction& f) {
+                          f.params = params;
+                          f.params.push_back(param(std::nullopt, "value", named("Double")));
+                          f.body.emplace();
+                        }),
+                   func("subscript", [](IRFunction& f) {
+                     f.params = {param(std::nullopt, "key", named("String"))};
+                     f.returnType = named("Int");
+                     f.body = std::vector<IRStmt>{IRStmt::expr{IRExpr::intLit{"1"}}};
+                     f.isStatic = true;
+                   })};
+  });
+  EXPECT_EQ(json(grid), json(expected));
+  // A protocol's requirement has accessors without bodies.
+  const IRTypeDecl lookup = onlyType("protocol Lookup { subscript(key: String) -> Int { get set } }");
+  ASSERT_EQ(lookup.functions.size(), 2u);
+  EXPECT_FALSE(lookup.functions[0].body.has_value());
+  EXPECT_FALSE(lookup.functions[1].body.has_value());
+  EXPECT_FALSE(lookup.functions[1].returnType.has_value());
 }
 
 TEST(SwiftFrontendDecl, ViewConstrainedGenericParametersOfStructs) {

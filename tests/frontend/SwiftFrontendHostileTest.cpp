@@ -415,6 +415,13 @@ TEST(SwiftFrontendHostile, MembersAndExtensionsAreFoundInLinearTime) {
        "class B {\n" + each(n, [](const std::string& i) { return "  var p" + i + " = 0\n"; }) + "}\n" +
            each(n, [](const std::string& i) { return "class S" + i + ": B { func f() { print(p" + i + ") } }\n"; }),
        "swiftPrint(p" + last + ")"},
+      // Every class of the chain takes over the initializer at its top,
+      // found once for the chain, not once for every class.
+      {"a long chain of subclasses below one with an initializer",
+       "class C0 { init(v: Int) {} }\n" + each(n - 1, [](const std::string& i) {
+         return "class C" + std::to_string(std::stoul(i) + 1) + ": C" + i + " {}\n";
+       }),
+       "class C" + last + " : C" + std::to_string(n - 2) + " {"},
       // Each extension is merged into one of the declarations, not into
       // every one: the Kotlin would grow with the square of the count.
       {"a type declared again and again, with as many extensions",
