@@ -75,6 +75,12 @@ class EmitScope {
   NameSet appStorageFields;
   NameSet viewMembers;
   NameSet methodNames;
+  // While a member of an `extension View` is written: the Kotlin name of
+  // the content it is applied to, which `self` stands for.
+  std::optional<std::string> extensionContent;
+  // The generic parameters of the type and of the function being written:
+  // these names are type parameters there, whatever the module declares.
+  NameSet typeParams;
   // Member names the type takes over from its supertypes; known like the
   // names of the outermost frame.
   MemberNames inherited;
@@ -114,9 +120,33 @@ class EmitScope {
   bool knows(std::string_view name) const;
 };
 
+// While a generic function is written, its generic parameters are type
+// parameters of the scope too; afterwards those of the type alone again.
+class FunctionTypeParams {
+ public:
+  FunctionTypeParams(EmitScope& scope, const IRFunction& function);
+  FunctionTypeParams(const FunctionTypeParams&) = delete;
+  FunctionTypeParams& operator=(const FunctionTypeParams&) = delete;
+  ~FunctionTypeParams();
+
+ private:
+  EmitScope& scope_;
+  NameSet saved_;
+};
+
 // Whether a Swift identifier is a binding reference ("$isOn"): a "$" followed
 // by a name, not by the number of an anonymous closure parameter ("$0").
 bool isBindingReference(std::string_view name);
+
+// The Kotlin type of view content: what a SwiftUI view value becomes.
+inline constexpr std::string_view composableContent = "@Composable () -> Unit";
+
+// The names of a declaration's generic parameters.
+NameSet genericNames(const std::optional<std::vector<IRGenericParam>>& generics);
+// A generic parameter constrained to View: it stands for view content.
+bool isViewConstrained(const IRGenericParam& param);
+// Whether a type names one of the names anywhere in it.
+bool mentionsAny(const IRType& type, const NameSet& names);
 
 // An integer or floating-point literal, possibly negated.
 bool isNumberLiteral(const IRExpr& value);
@@ -291,6 +321,22 @@ class KotlinEmitter {
   // Initial value of a stored property without one, if the type has one.
   std::optional<std::string> defaultValue(const IRType& type) const;
 
+  // --- Generic parameters (KotlinGenerics.cpp)
+  // Kotlin type parameters: the list in angle brackets with the bounds
+  // Kotlin can state, and the where clause that more bounds than one on a
+  // parameter need (" where T : A, T : B"). Both empty without parameters.
+  struct TypeParams {
+    std::string list;
+    std::string where;
+  };
+  // The Kotlin bound of a Swift constraint on param, where Kotlin has one.
+  std::optional<std::string> kotlinBound(std::string_view constraint, std::string_view param) const;
+  // variance: written before each parameter ("out ").
+  TypeParams typeParamList(std::span<const IRGenericParam> generics, std::string_view variance) const;
+  // withoutViews: leaves out the parameters constrained to View, whose uses
+  // the frontend made view content.
+  TypeParams typeParams(const std::optional<std::vector<IRGenericParam>>& generics, bool withoutViews = false) const;
+
   // --- File template and dispatch (KotlinDecls.cpp)
   // The file's Kotlin text.
   std::string emitFile(const IRFile& file) { return emitHeldFile(file).text(); }
@@ -322,6 +368,8 @@ class KotlinEmitter {
   void emitFunction(const IRFunction& function, Writer& writer, const std::optional<std::string>& receiver,
                     bool override, std::string_view open);
   std::string paramList(const IRFunction& function);
+  // The same, one text per parameter.
+  std::vector<std::string> paramTexts(const IRFunction& function);
   std::vector<std::string> renameLines(const IRFunction& function);
   void emitFunctionBody(const std::vector<IRStmt>& body, Writer& writer, bool returns,
                         const std::optional<IRType>& returnType);
@@ -417,6 +465,27 @@ class KotlinEmitter {
 
   // --- SwiftUI view types (KotlinViewTypes.cpp)
   void emitViewType(const IRTypeDecl& decl, Writer& writer, std::string_view path);
+  // The composable function of a view without initializers of its own,
+  // whose parameters are its fields as Swift's memberwise initializer
+  // takes them. head: "fun " and the name up to the parameters. Returns the
+  // holder's constructor parameters.
+  std::vector<std::string> emitMemberwiseViewFunction(const std::vector<ViewField>& fields, const std::string& head,
+                                                      const std::string& where, const std::string& holderType,
+                                                      bool hasMod, Writer& writer);
+  // The composable function of one initializer of a view's own: it runs the
+  // holder's `init` on every recomposition; seeded names the holder's flag
+  // that stops it from seeding state again.
+  void emitViewInitFunction(const IRFunction& initializer, const std::vector<ViewField>& fields,
+                            const std::string& head, const std::string& where, const std::string& holderType,
+                            const std::string& seeded, bool hasMod, Writer& writer);
+  // What both end with: environment values and stored preferences, then the body.
+  void emitViewFunctionEnd(const std::vector<ViewField>& fields, bool hasMod, Writer& writer);
+  // The holder's method of one initializer, and one statement of it, where
+  // what it sets of the view's fields is set on the holder.
+  void emitViewInitMethod(const IRFunction& initializer, const std::string& seeded, Writer& writer);
+  void emitViewInitStmt(const IRStmt& stmt, const std::string& seeded, const NameSet& content, Writer& writer);
+  // A state field of the holder.
+  void emitViewState(const IRProperty& property, Writer& writer);
   ViewField classify(const IRProperty& property);
   void emitQuery(const IRProperty& property, Writer& writer);
   void emitViewBody(const std::vector<IRStmt>& stmts, Writer& writer);
@@ -438,9 +507,32 @@ class KotlinEmitter {
     std::optional<std::string> label;
     const IRExpr* value;
   };
+  // A call of the module view at path (KotlinViewCalls.cpp): its arguments
+  // and trailing closures matched to the parameters of one of the view's
+  // composable functions as Swift matches them to an initializer, each
+  // written by the name of the parameter it fills. False, with nothing
+  // written, when no function fits.
+  bool emitModuleViewCall(const std::string& path, const std::vector<ViewArg>& args,
+                          const std::vector<IRArg>& trailing, const std::optional<std::string>& mod, Writer& writer);
   void emitViewArgs(const std::string& name, const std::vector<ViewArg>& args, const NameSet& viewClosureLabels,
                     const std::vector<IRArg>& trailing, const std::optional<std::string>& mod, Writer& writer,
                     bool trailingIsView);
+
+  // --- Extensions of SwiftUI types (KotlinViewExtensions.cpp)
+  // Writes an extension of EnvironmentValues or View; false for any other.
+  bool emitSwiftUIExtension(const IRTypeDecl& decl, Writer& writer);
+  // Each environment value as the CompositionLocal that hands it down.
+  void emitEnvironmentValues(const IRTypeDecl& decl, Writer& writer);
+  void emitViewExtension(const IRTypeDecl& decl, Writer& writer);
+  // A member that makes view content around the view it is applied to, as a
+  // composable taking that view as its last parameter; function: its
+  // parameters, or null for a computed property.
+  void emitViewModifierFunction(const std::string& name, const IRFunction* function, const std::vector<IRStmt>& body,
+                                Writer& writer);
+  // A use of one: «content.name(args)» as «name(args, mod) { content }».
+  void emitViewExtensionCall(const std::string& name, const std::vector<IRArg>& args,
+                             const std::vector<IRArg>& trailing, const IRExpr& content,
+                             const std::optional<std::string>& mod, Writer& writer);
 
   // --- Modifier chains (KotlinViews.cpp)
   std::string modString(const std::vector<ModifierEntry>& modifiers);

@@ -224,6 +224,7 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
     emitViewType(decl, writer, own);
     return;
   }
+  if (decl.kind == IRTypeKind::extension && emitSwiftUIExtension(decl, writer)) return;
   switch (decl.kind) {
     case IRTypeKind::struct_: emitStructOrClass(decl, writer, true, own); break;
     case IRTypeKind::class_:

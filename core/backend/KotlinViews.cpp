@@ -72,8 +72,8 @@ std::uint32_t viewCallPlaces(const std::vector<IRArg>& args, const std::vector<I
   return placesWith(untranslatedPieces(args) + untranslatedPieces(trailing));
 }
 
-// A view-valued argument as a composable lambda around the view's lines:
-// "{ " and " }" take the place of the white space at both ends.
+}  // namespace
+
 std::string viewLambda(KotlinEmitter& emitter, const IRExpr& value) {
   Writer view(&emitter.writtenBytes);
   emitter.emitView(value, view);
@@ -96,6 +96,8 @@ std::string viewLambda(KotlinEmitter& emitter, const IRExpr& value) {
   }
   return emitter.inlineBlock(std::move(block));
 }
+
+namespace {
 
 // The label a modifier gives its only trailing closure.
 std::string singleTrailingLabel(std::string_view modifier) {
@@ -156,10 +158,24 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     if (const std::string* name = identName(base); name && (!scope.viewMembers.contains(*name) || *name == "Color")) {
       break;
     }
-    // A call of the view's own view function, not a modifier.
-    if (scope.viewMembers.contains(member->name) && !runtimeModifiers().contains(member->name)) break;
+    // A call of the view's own view function, or of a view extension of the
+    // module, not a modifier.
+    if ((scope.viewMembers.contains(member->name) || symbols.viewExtensions.contains(member->name)) &&
+        !runtimeModifiers().contains(member->name)) {
+      break;
+    }
     modifiers.push_back(ModifierEntry{member->name, call->args, call->trailing});
     view = &base;
+  }
+  // In a view extension a modifier without a base applies to `self`.
+  static const IRExpr self = IRExpr::selfRef{};
+  if (const auto* call = scope.extensionContent ? view->as<IRExpr::call>() : nullptr) {
+    const std::string* name = identName(*call->callee);
+    if (name && (runtimeModifiers().contains(*name) || silentlyDroppedModifiers().contains(*name)) &&
+        !runtimeViews().contains(*name)) {
+      modifiers.push_back(ModifierEntry{*name, call->args, call->trailing});
+      view = &self;
+    }
   }
   std::reverse(modifiers.begin(), modifiers.end());
   const std::string chain = modString(modifiers);
@@ -171,6 +187,25 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
 
   if (const auto* e = view->as<IRExpr::ifExpr>()) {
     emitViewStmt(*e->stmt, writer);
+    return;
+  }
+  if (view->is<IRExpr::selfRef>() && scope.extensionContent) {
+    writer.line(grouped(*scope.extensionContent + "()"));
+    return;
+  }
+  // A view extension of the module applied to a view («base.cardStyle()»),
+  // or to `self` inside another one.
+  if (const auto* call = view->as<IRExpr::call>()) {
+    const auto* member = call->callee->as<IRExpr::member>();
+    const std::string* name = member ? &member->name : identName(*call->callee);
+    const IRExpr* base = member && member->base ? &**member->base : scope.extensionContent && !member ? &self : nullptr;
+    if (name && base && symbols.viewExtensions.contains(*name)) {
+      emitViewExtensionCall(*name, call->args, call->trailing, *base, mod, writer);
+      return;
+    }
+  } else if (const auto* member = view->as<IRExpr::member>();
+             member && member->base && symbols.viewExtensions.contains(member->name)) {
+    emitViewExtensionCall(member->name, {}, {}, **member->base, mod, writer);
     return;
   }
   if (const auto* call = view->as<IRExpr::call>()) {
@@ -214,7 +249,11 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
 
 bool KotlinEmitter::isViewExpr(const IRExpr& value) {
   if (const std::string* name = identName(value)) return scope.viewMembers.contains(*name);
-  if (value.is<IRExpr::member>()) return colorMember(value) != nullptr;
+  if (value.is<IRExpr::selfRef>()) return scope.extensionContent.has_value();
+  if (const auto* member = value.as<IRExpr::member>()) {
+    return colorMember(value) != nullptr ||
+           (member->base && symbols.viewExtensions.contains(member->name) && isViewExpr(**member->base));
+  }
   const auto* call = value.as<IRExpr::call>();
   if (!call) return false;
   if (const std::string* name = identName(*call->callee)) {
@@ -223,7 +262,8 @@ bool KotlinEmitter::isViewExpr(const IRExpr& value) {
   }
   const auto* member = call->callee->as<IRExpr::member>();
   if (!member || !member->base) return false;
-  if (runtimeModifiers().contains(member->name) || silentlyDroppedModifiers().contains(member->name)) {
+  if (runtimeModifiers().contains(member->name) || silentlyDroppedModifiers().contains(member->name) ||
+      symbols.viewExtensions.contains(member->name)) {
     return isViewExpr(**member->base);
   }
   return scope.viewMembers.contains(member->name);
@@ -301,8 +341,9 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
       written.push_back(ViewArg{"label", &trailing[1].value});
       emitViewArgs(name, written, NameSet{"label"}, {}, mod, writer, true);
     } else {
-      // «Button("Title") { … }»: the one trailing closure is the action.
-      emitViewArgs(name, written, NameSet{}, trailing, mod, writer, false);
+      // «Button("Title") { … }»: the one trailing closure is the action; a
+      // label given by name («Button(action: …, label: { … })») is content.
+      emitViewArgs(name, written, NameSet{"label"}, trailing, mod, writer, false);
     }
     return;
   } else if (name == "NavigationLink") {
@@ -332,6 +373,7 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
     return named.empty() ? nullptr : &named.back()->type;
   };
 
+  if (path && symbols.views.contains(*path) && emitModuleViewCall(*path, args, trailing, mod, writer)) return;
   std::vector<std::string> parts;
   for (const ViewArg& arg : args) {
     const IRExpr& value = *arg.value;
@@ -412,8 +454,17 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       leaveOut();
       continue;
     }
-    // «.environment(\.key, value)» sets a SwiftUI environment value that
-    // Android has no counterpart for; only environment objects stay.
+    // «.environment(\.key, value)» of a value the module declares provides
+    // its CompositionLocal; SwiftUI's own values have no Android
+    // counterpart, and only environment objects stay.
+    const std::optional<std::string> key =
+        name == "environment" && entry.args.size() == 2 ? keyPathName(entry.args.front().value) : std::nullopt;
+    if (const auto custom = key ? symbols.environmentValues.find(*key) : symbols.environmentValues.end();
+        custom != symbols.environmentValues.end()) {
+      chain += ".environment(" + environmentLocal(*key) + ", " +
+               coerced(entry.args[1].value, qualified(custom->second->type, "")) + ")";
+      continue;
+    }
     if (name == "environment" && !entry.args.empty() && isKeyPath(entry.args.front().value)) {
       leaveOut();
       continue;
