@@ -334,7 +334,7 @@ class KotlinEmitter {
   // variance: written before each parameter ("out ").
   TypeParams typeParamList(std::span<const IRGenericParam> generics, std::string_view variance) const;
   // withoutViews: leaves out the parameters constrained to View, whose uses
-  // the frontend made view content.
+  // the frontend made view content (those of a struct and of a function).
   TypeParams typeParams(const std::optional<std::vector<IRGenericParam>>& generics, bool withoutViews = false) const;
 
   // --- File template and dispatch (KotlinDecls.cpp)
@@ -514,6 +514,11 @@ class KotlinEmitter {
   // written, when no function fits.
   bool emitModuleViewCall(const std::string& path, const std::vector<ViewArg>& args,
                           const std::vector<IRArg>& trailing, const std::optional<std::string>& mod, Writer& writer);
+  // The arguments of a call of a function the module declares (null: one
+  // not known), its trailing closures among them, each by the name of the
+  // parameter it fills and composable where that parameter is view content.
+  std::vector<std::string> declaredCallArgs(const IRFunction* function, const std::string& callee,
+                                            const std::vector<IRArg>& args, const std::vector<IRArg>& trailing);
   void emitViewArgs(const std::string& name, const std::vector<ViewArg>& args, const NameSet& viewClosureLabels,
                     const std::vector<IRArg>& trailing, const std::optional<std::string>& mod, Writer& writer,
                     bool trailingIsView);

@@ -84,7 +84,7 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   const PlainReturns plainReturns(scope);
   scope.returnTypes.push_back(function.returnType);
   const FunctionTypeParams generics(scope, function);
-  const TypeParams kotlinGenerics = typeParams(function.generics);
+  const TypeParams kotlinGenerics = typeParams(function.generics, true);
 
   const std::string params = paramList(function);
   std::string modifiers = function.isPrivate ? "private " : "";

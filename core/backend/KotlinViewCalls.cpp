@@ -163,4 +163,35 @@ bool KotlinEmitter::emitModuleViewCall(const std::string& path, const std::vecto
   return false;
 }
 
+std::vector<std::string> KotlinEmitter::declaredCallArgs(const IRFunction* function, const std::string& callee,
+                                                        const std::vector<IRArg>& args,
+                                                        const std::vector<IRArg>& trailing) {
+  const std::vector<IRParam> none;
+  const std::vector<IRParam>& params = function ? function->params : none;
+  const NameSet generics = function ? genericNames(function->generics) : NameSet{};
+  // Each argument takes the next parameter of its label, passing over those
+  // with a default; its type types the argument unless it names the
+  // function's generic parameters.
+  std::vector<std::optional<IRType>> types;
+  std::size_t next = 0;
+  for (const IRArg& arg : args) {
+    while (next < params.size() && params[next].label != arg.label && params[next].defaultValue) ++next;
+    const bool fits = next < params.size() && params[next].label == arg.label;
+    types.push_back(fits && !mentionsAny(params[next].type, generics) ? std::optional(params[next].type) : std::nullopt);
+    if (fits) ++next;
+  }
+  std::vector<std::string> parts = argList(args, callee, types);
+  // Trailing closures fill the parameters after them that take a closure,
+  // by name, as content where the parameter is view content.
+  for (const IRArg& closure : trailing) {
+    while (next < params.size() && !takesClosure(params[next].type)) ++next;
+    const IRParam* param = next < params.size() ? &params[next++] : nullptr;
+    const IRClosure* lambda = closureOf(closure.value);
+    if (!lambda) continue;
+    const std::string text = closureExpr(*lambda, param ? isContentType(param->type) : true);
+    parts.push_back(param ? kw(param->label.value_or(param->name)) + " = " + text : text);
+  }
+  return parts;
+}
+
 }  // namespace tovrane

@@ -119,7 +119,7 @@ void KotlinEmitter::emitViewModifierFunction(const std::string& name, const IRFu
   const IRFunction none{.name = name, .params = {}, .attributes = {}};
   const IRFunction& signature = function ? *function : none;
   const FunctionTypeParams generics(scope, signature);
-  const TypeParams kotlinGenerics = typeParams(signature.generics);
+  const TypeParams kotlinGenerics = typeParams(signature.generics, true);
   std::vector<std::string> params = paramTexts(signature);
   // The view it is applied to, under a name no parameter has.
   std::string content = "content";
@@ -148,29 +148,7 @@ void KotlinEmitter::emitViewExtensionCall(const std::string& name, const std::ve
                                           const std::optional<std::string>& mod, Writer& writer) {
   const auto found = symbols.viewExtensions.find(name);
   const IRFunction* function = found == symbols.viewExtensions.end() ? nullptr : found->second.get();
-  // The parameter each argument names, by label in order, as Swift passes
-  // over those with a default.
-  std::vector<std::optional<IRType>> types;
-  std::size_t next = 0;
-  const std::vector<IRParam> noParams;
-  const std::vector<IRParam>& params = function ? function->params : noParams;
-  const NameSet generics = function ? genericNames(function->generics) : NameSet{};
-  for (const IRArg& arg : args) {
-    while (next < params.size() && params[next].label != arg.label && params[next].defaultValue) ++next;
-    const bool fits = next < params.size() && params[next].label == arg.label;
-    types.push_back(fits && !mentionsAny(params[next].type, generics) ? std::optional(params[next].type) : std::nullopt);
-    if (fits) ++next;
-  }
-  std::vector<std::string> parts = argList(args, name, types);
-  // Trailing closures fill the parameters after, in order.
-  for (const IRArg& closure : trailing) {
-    while (next < params.size() && !takesClosure(params[next].type)) ++next;
-    const IRParam* param = next < params.size() ? &params[next++] : nullptr;
-    const auto* lambda = closure.value.as<IRExpr::closure>();
-    if (!lambda || !param) continue;
-    parts.push_back(kw(param->label.value_or(param->name)) + " = " +
-                    closureExpr(*lambda->value, isContentType(param->type)));
-  }
+  std::vector<std::string> parts = declaredCallArgs(function, name, args, trailing);
   if (mod) parts.push_back(*mod);
   std::string line = kw(name);
   if (!parts.empty()) line.append("(").append(text::join(parts, ", ")).append(")");

@@ -181,8 +181,9 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
   const std::string chain = modString(modifiers);
   const std::optional<std::string> mod = chain == "Mod()" ? std::nullopt : std::optional("mod = " + chain);
   const auto grouped = [&mod](const std::string& text) { return mod ? "Group(" + *mod + ") { " + text + " }" : text; };
-  const auto memberCall = [this](const std::string& name, const std::vector<IRArg>& args) {
-    return kw(name) + "(" + text::join(argList(args, name, {}), ", ") + ")";
+  const auto memberCall = [this](const std::string& name, const IRExpr::call& call) {
+    const IRFunction* method = scope.methodNames.contains(name) ? currentTypeMethod(name) : nullptr;
+    return kw(name) + "(" + text::join(declaredCallArgs(method, name, call.args, call.trailing), ", ") + ")";
   };
 
   if (const auto* e = view->as<IRExpr::ifExpr>()) {
@@ -211,9 +212,13 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
   if (const auto* call = view->as<IRExpr::call>()) {
     if (const std::string* name = identName(*call->callee)) {
       // The view's own view functions and content closures, called without
-      // "self.", are members, not views of that name.
-      if (scope.viewMembers.contains(*name)) {
-        writer.line(grouped(memberCall(*name, call->args)));
+      // "self.", are members, not views of that name; so are the content
+      // closures a view function takes.
+      const bool closure = scope.knows(*name) && !scope.methodNames.contains(*name) &&
+                           !runtimeViews().contains(*name) && !isModuleView(*name) &&
+                           !unsupportedViews().contains(*name);
+      if (scope.viewMembers.contains(*name) || closure) {
+        writer.line(grouped(memberCall(*name, *call)));
       } else {
         emitViewCall(*name, call->args, call->trailing, mod, writer, *view);
       }
@@ -221,7 +226,7 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     }
     const auto* member = call->callee->as<IRExpr::member>();
     if (member && scope.viewMembers.contains(member->name)) {
-      writer.line(grouped(memberCall(member->name, call->args)));
+      writer.line(grouped(memberCall(member->name, *call)));
       return;
     }
   } else if (const std::string* name = identName(*view)) {

@@ -122,10 +122,21 @@ std::optional<std::vector<IRGenericParam>> genericParamsOf(const SyntaxTree& tre
     return std::nullopt;
 }
 
-// A struct's generic parameters constrained to View stand for view content,
-// which Kotlin writes as a composable lambda: wherever a member's type names
-// one (the type itself, an optional of it, the result of a closure that
-// builds it, an initializer's parameter), it becomes View.
+// The names of the parameters constrained to View.
+std::set<std::string> viewConstrained(const std::optional<std::vector<IRGenericParam>>& generics) {
+  std::set<std::string> names;
+  if (generics)
+    for (const IRGenericParam& param : *generics)
+      if (std::find(param.constraints.begin(), param.constraints.end(), "View") != param.constraints.end())
+        names.insert(param.name);
+  return names;
+}
+
+// A generic parameter constrained to View stands for view content, which
+// Kotlin writes as a composable lambda: wherever a type names one (itself,
+// inside an optional, as the result of a closure that builds it), it
+// becomes View. So do the members' types of a struct with such parameters,
+// and a function's own parameters and result.
 IRType withViewContent(const IRType& type, const std::set<std::string>& names) {
   if (const auto* named = type.as<IRType::named>()) {
     if (names.contains(named->name)) return IRType::named{"View", {}};
@@ -148,6 +159,13 @@ IRType withViewContent(const IRType& type, const std::set<std::string>& names) {
     return IRType::function{std::move(params), withViewContent(*function->result, names)};
   }
   return type;
+}
+
+// The same for the types of a function's parameters and result.
+void withViewContent(IRFunction& function, const std::set<std::string>& names) {
+  if (names.empty()) return;
+  for (IRParam& param : function.params) param.type = withViewContent(param.type, names);
+  if (function.returnType) function.returnType = withViewContent(*function.returnType, names);
 }
 
 // The head of a nominal declaration or extension, read from its kind's slots.
@@ -433,17 +451,11 @@ std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
     }
   }
 
-  if (head->kind == IRTypeKind::struct_ && result.generics) {
-    std::set<std::string> viewNames;
-    for (const IRGenericParam& param : *result.generics)
-      if (std::find(param.constraints.begin(), param.constraints.end(), "View") != param.constraints.end())
-        viewNames.insert(param.name);
+  if (head->kind == IRTypeKind::struct_) {
+    const std::set<std::string> viewNames = viewConstrained(result.generics);
     if (!viewNames.empty()) {
       for (IRProperty& property : result.properties) property.type = withViewContent(property.type, viewNames);
-      for (IRFunction& function : result.functions) {
-        for (IRParam& param : function.params) param.type = withViewContent(param.type, viewNames);
-        if (function.returnType) function.returnType = withViewContent(*function.returnType, viewNames);
-      }
+      for (IRFunction& function : result.functions) withViewContent(function, viewNames);
     }
   }
   return result;
@@ -468,6 +480,7 @@ IRFunction SwiftLowering::lowerFunction(NodeId decl) const {
     function.returnType = lowerType(tree.node(returnClause, swift::ReturnClause::type));
   if (NodeId body = tree.node(decl, swift::FunctionDecl::body))
     function.body = lowerBlock(tree.node(body, swift::CodeBlock::statements));
+  withViewContent(function, viewConstrained(function.generics));
   return function;
 }
 
@@ -490,6 +503,7 @@ IRFunction SwiftLowering::lowerInit(NodeId decl) const {
                       .generics = genericParamsOf<swift::InitializerDecl>(tree, decl)};
   if (NodeId body = tree.node(decl, swift::InitializerDecl::body))
     function.body = lowerBlock(tree.node(body, swift::CodeBlock::statements));
+  withViewContent(function, viewConstrained(function.generics));
   return function;
 }
 

@@ -98,14 +98,22 @@ class Repository<Item: Storable> {
     func add(_ item: Item) { items.append(item) }
     func find(_ key: String) -> Item? { items.first { $0.key == key } }
 }
+class Stack<T> {
+    var items: [T]
+    init() { items = [] }
+    func push(_ x: T) { items.append(x) }
+}
 )s",
-       .kotlin = {"open class Repository<Item : Storable>(", "open fun add(item: Item) {"},
+       .kotlin = {"open class Repository<Item : Storable>(", "open fun add(item: Item) {", "open class Stack<T> {"},
        .probe = R"s(data class Note(override val key: String) : Storable
 fun probe() {
     val repository = Repository<Note>()
     repository.add(Note("a"))
     check(repository.find("a") == Note("a"))
     check(repository.find("b") == null)
+    val stack = Stack<String>()
+    stack.push("x")
+    check(stack.items == mutableListOf("x"))
 })s"},
       {.name = "genericView",
        .swift = R"s(import SwiftUI
@@ -405,6 +413,130 @@ struct Home: View {
                   "badge(3, color = Color.blue) { Text(\"c\") }"},
        .probe = R"s(fun probe() { check(hideKeyboard() == 1) })s"},
 
+
+      {.name = "trailingClosureMatching",
+       .swift = R"s(import SwiftUI
+struct Tapped<Content: View>: View {
+    var onTap: (() -> Void)? = nil
+    @ViewBuilder let content: () -> Content
+    var body: some View { content().onTapGesture { onTap?() } }
+}
+struct Footed<Content: View, Footer: View>: View {
+    let content: () -> Content
+    let footer: () -> Footer
+    var body: some View { VStack { content(); footer() } }
+}
+struct Switcher: View {
+    @Binding var on: Bool
+    let action: () -> Void
+    var body: some View { Toggle("x", isOn: $on) }
+}
+struct Titled: View {
+    let text: String
+    init(_ title: String) { text = title }
+    init(count: Int) { text = "\(count)" }
+    var body: some View { Text(text) }
+}
+struct Home: View {
+    @State private var on = false
+    var body: some View {
+        VStack {
+            Tapped { Text("a") }
+            Tapped(onTap: { on = true }) { Text("b") }
+            Footed { Text("c") } footer: { Text("d") }
+            Switcher(on: $on) { on = false }
+            Titled("e")
+            Titled(count: 2)
+        }
+    }
+}
+)s",
+       .kotlin = {"Tapped(content = { Text(\"a\") })", "Tapped(onTap = { on = true }, content = { Text(\"b\") })",
+                  "Footed(content = { Text(\"c\") }, footer = { Text(\"d\") })",
+                  "Switcher(on = Binding({ on }, { on = it }), action = { on = false })", "Titled(title = \"e\")",
+                  "Titled(count = 2)"},
+       .probe = R"s(fun probe() {
+    val titled = TitledView()
+    titled.init(count = 4)
+    check(titled.text == "4")
+})s"},
+      {.name = "viewInitClosures",
+       .swift = R"s(import SwiftUI
+final class Model: ObservableObject { @Published var n = 0 }
+struct Wrapper<Content: View>: View {
+    let title: String
+    let content: Content
+    init(_ title: String, @ViewBuilder content: () -> Content) {
+        self.title = title
+        self.content = content()
+    }
+    var body: some View { VStack { Text(title); content } }
+}
+struct ActionRow: View {
+    let title: String
+    let action: () -> Void
+    init(title: String, action: @escaping () -> Void) {
+        self.title = title
+        self.action = action
+    }
+    var body: some View { Button(title, action: action) }
+}
+struct Observing: View {
+    @ObservedObject var model: Model
+    init(model: Model) { _model = ObservedObject(wrappedValue: model) }
+    var body: some View { Text("\(model.n)") }
+}
+struct Use: View {
+    @StateObject private var model = Model()
+    var body: some View {
+        VStack {
+            Wrapper("t") { Text("x") }
+            ActionRow(title: "go") { model.n += 1 }
+            Observing(model: model)
+        }
+    }
+}
+)s",
+       .kotlin = {"fun Wrapper(title: String, mod: Mod = Mod(), content: @Composable () -> Unit) {",
+                  "Wrapper(title = \"t\", content = { Text(\"x\") })", "ActionRow(title = \"go\", action = {",
+                  "this.model = model", "Observing(model = model)"},
+       .probe = R"s(fun probe() {
+    val row = ActionRowView()
+    var runs = 0
+    row.init("go") { runs += 1 }
+    row.action()
+    check(runs == 1 && row.title == "go")
+    val model = Model()
+    val observing = ObservingView()
+    observing.init(model)
+    check(observing.model === model)
+})s"},
+      {.name = "viewFunctionContent",
+       .swift = R"s(import SwiftUI
+extension View {
+    func card<H: View>(@ViewBuilder header: () -> H) -> some View {
+        VStack { header(); self }
+    }
+    @ViewBuilder func hidden(_ flag: Bool) -> some View {
+        if flag { EmptyView() } else { self }
+    }
+}
+struct Page: View {
+    func section<C: View>(_ title: String, @ViewBuilder content: () -> C) -> some View {
+        VStack { Text(title); content() }
+    }
+    var body: some View {
+        VStack {
+            section("a") { Text("x") }
+            Text("y").card { Text("h") }
+            Text("z").hidden(true)
+        }
+    }
+}
+)s",
+       .kotlin = {"fun card(header: @Composable () -> Unit, mod: Mod = Mod(), content: @Composable () -> Unit) {",
+                  "fun section(title: String, content: @Composable () -> Unit) {", "section(\"a\", content = { Text(\"x\") })",
+                  "card(header = { Text(\"h\") }) { Text(\"y\") }", "hidden(true) { Text(\"z\") }"}},
 
       // Expressions and statements: implicit members, switch, optionals, locals.
 

@@ -461,9 +461,10 @@ TEST(SwiftFrontendDecl, FunctionsAndInitializers) {
        func("pick", [](IRFunction& f) {
          IRParam inout = param("label", "y", arrayOf(named("String")));
          inout.isInout = true;
-         f.params = {param(std::nullopt, "x", named("T")), inout, param("z", "z", named("Int")),
+         // A parameter constrained to View is view content.
+         f.params = {param(std::nullopt, "x", named("View")), inout, param("z", "z", named("Int")),
                      param(std::nullopt, "unused", named("Int"))};
-         f.returnType = named("T");
+         f.returnType = named("View");
          f.generics = std::vector<IRGenericParam>{{.name = "T", .constraints = {"View", "Equatable"}}};
        })},
       {"func wrap(@ViewBuilder content: @escaping () -> Content)", func("wrap", [](IRFunction& f) {
