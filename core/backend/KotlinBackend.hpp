@@ -7,8 +7,11 @@
 //   KotlinDeclsTypes.cpp   structs, classes, enumerations, protocols (members: KotlinDeclsMembers.cpp)
 //   KotlinExpressions.cpp  expressions, closures, identifiers and members, implicit members, calls
 //   KotlinStatements.cpp   statements, conditions, patterns, switch, if chains, expression bodies
+//   KotlinGenerics.cpp     generic parameters as Kotlin type parameters
 //   KotlinViewTypes.cpp    SwiftUI view and app types (content: KotlinViews.cpp)
 //   KotlinViews.cpp        view content, view calls, modifier chains
+//   KotlinViewCalls.cpp    calls of the module's own views and view functions
+//   KotlinViewExtensions.cpp  extensions of EnvironmentValues and View
 // Helpers private to one area are free functions in that area's file taking
 // the emitter; everything here is what the areas call of each other. The
 // lines are collected by a Writer (Writer.hpp); lambdas and other blocks that
@@ -75,6 +78,15 @@ class EmitScope {
   NameSet appStorageFields;
   NameSet viewMembers;
   NameSet methodNames;
+  // While a view's initializer is written as its holder's method: the
+  // holder's flag that tells whether state is seeded already, and the
+  // parameters that are view content. What it assigns to the view's fields
+  // (emitViewInitAssign) is set on the holder.
+  struct ViewInit {
+    std::string seeded;
+    NameSet content;
+  };
+  std::optional<ViewInit> viewInit;
   // While a member of an `extension View` is written: the Kotlin name of
   // the content it is applied to, which `self` stands for.
   std::optional<std::string> extensionContent;
@@ -480,10 +492,10 @@ class KotlinEmitter {
                             const std::string& seeded, bool hasMod, Writer& writer);
   // What both end with: environment values and stored preferences, then the body.
   void emitViewFunctionEnd(const std::vector<ViewField>& fields, bool hasMod, Writer& writer);
-  // The holder's method of one initializer, and one statement of it, where
-  // what it sets of the view's fields is set on the holder.
+  // The holder's method of one initializer, and an assignment of it to a
+  // field of the view, set on the holder (false for any other statement).
   void emitViewInitMethod(const IRFunction& initializer, const std::string& seeded, Writer& writer);
-  void emitViewInitStmt(const IRStmt& stmt, const std::string& seeded, const NameSet& content, Writer& writer);
+  bool emitViewInitAssign(const IRStmt& stmt, Writer& writer);
   // A state field of the holder.
   void emitViewState(const IRProperty& property, Writer& writer);
   ViewField classify(const IRProperty& property);
@@ -526,6 +538,9 @@ class KotlinEmitter {
   // --- Extensions of SwiftUI types (KotlinViewExtensions.cpp)
   // Writes an extension of EnvironmentValues or View; false for any other.
   bool emitSwiftUIExtension(const IRTypeDecl& decl, Writer& writer);
+  // The environment value `key` the module declares with a type: one that
+  // views read and set through its CompositionLocal. Null for any other.
+  const IRProperty* environmentValue(std::string_view key) const;
   // Each environment value as the CompositionLocal that hands it down.
   void emitEnvironmentValues(const IRTypeDecl& decl, Writer& writer);
   void emitViewExtension(const IRTypeDecl& decl, Writer& writer);

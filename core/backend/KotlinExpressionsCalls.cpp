@@ -291,7 +291,8 @@ constexpr std::size_t maxMatchedParams = 1024;
 struct Signature {
   const std::vector<IRParam>* params;
   std::string context;
-  // The callee's own generic parameters, if it is a function.
+  // The callee, when it is a function or an initializer: its generic
+  // parameters type none of its arguments.
   const IRFunction* function = nullptr;
 };
 

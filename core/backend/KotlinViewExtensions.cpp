@@ -33,6 +33,12 @@ std::optional<std::string> keyTypeRead(const std::vector<IRStmt>& getter) {
 
 }  // namespace
 
+const IRProperty* KotlinEmitter::environmentValue(std::string_view key) const {
+  const auto found = symbols.environmentValues.find(key);
+  if (found == symbols.environmentValues.end() || found->second->type.is<IRType::inferred>()) return nullptr;
+  return found->second.get();
+}
+
 bool KotlinEmitter::emitSwiftUIExtension(const IRTypeDecl& decl, Writer& writer) {
   if (isSwiftUIType(decl.name, "EnvironmentValues")) {
     emitEnvironmentValues(decl, writer);

@@ -231,13 +231,12 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
     } else if (const auto* value = field.as<ViewField::envValue>()) {
       if (const EnvironmentKey* known = environmentKey(value->key)) {
         writer.line(std::string(known->declaration) + name + std::string(known->rest));
-      } else if (const auto custom = symbols.environmentValues.find(value->key);
-                 custom != symbols.environmentValues.end()) {
+      } else if (const IRProperty* custom = environmentValue(value->key)) {
         // Set from the environment before every body (so public), typed as
         // the module declares the value; until then a value of no meaning,
         // or none at all (a delegate that also takes value classes such as
         // Color, which `lateinit` does not).
-        const IRType type = p.type.is<IRType::inferred>() ? qualified(custom->second->type, "") : p.type;
+        const IRType type = p.type.is<IRType::inferred>() ? qualified(custom->type, "") : p.type;
         if (std::optional<std::string> owner = moduleTypeOf(type)) scope.varClass[p.name] = *owner;
         const std::string written = kt(type);
         const std::optional<std::string> initial = defaultValue(type);
@@ -370,7 +369,7 @@ void KotlinEmitter::emitViewFunctionEnd(const std::vector<ViewField>& fields, bo
   std::vector<std::string> custom;
   for (const ViewField& field : fields) {
     const auto* value = field.as<ViewField::envValue>();
-    if (value && !environmentKey(value->key) && symbols.environmentValues.contains(value->key)) {
+    if (value && !environmentKey(value->key) && environmentValue(value->key)) {
       custom.push_back("self." + kw(field.property().name) + " = " + environmentLocal(value->key) + ".current");
     }
   }
@@ -515,53 +514,51 @@ void KotlinEmitter::emitViewInitMethod(const IRFunction& initializer, const std:
   for (const IRParam& param : initializer.params) {
     if (isContentType(param.type)) content.insert(param.name);
   }
-  for (const IRStmt& stmt : initializer.body.value_or(std::vector<IRStmt>{})) {
-    emitViewInitStmt(stmt, seeded, content, writer);
-  }
+  scope.viewInit = EmitScope::ViewInit{seeded, std::move(content)};
+  for (const IRStmt& stmt : initializer.body.value_or(std::vector<IRStmt>{})) emitStmt(stmt, writer);
+  scope.viewInit.reset();
   writer.level -= 1;
   writer.line("}");
   scope.returnLabels = std::move(savedLabels);
   scope.pop();
 }
 
-void KotlinEmitter::emitViewInitStmt(const IRStmt& stmt, const std::string& seeded, const NameSet& content,
-                                     Writer& writer) {
+bool KotlinEmitter::emitViewInitAssign(const IRStmt& stmt, Writer& writer) {
   const auto* assign = stmt.as<IRStmt::assign>();
   const std::string* name = assign && assign->op == "=" ? assignedName(*assign->target) : nullptr;
+  // A local or parameter of that name is what a plain name assigns.
+  if (name && assign->target->is<IRExpr::ident>() && scope.localType(*name)) return false;
   // «_count = State(initialValue: n)» sets the wrapper of `count`.
   const bool wrapper = name && text::startsWith(*name, "_") && !currentTypeProperty(*name);
   const std::string field = name ? (wrapper ? name->substr(1) : *name) : std::string();
   const IRProperty* property = name ? currentTypeProperty(field) : nullptr;
-  if (!property || property->getter || property->isStatic) {
-    emitStmt(stmt, writer);
-    return;
-  }
+  if (!property || property->getter || property->isStatic) return false;
   const IRExpr* value = &*assign->value;
   if (wrapper && scope.bindingFields.contains(field)) {
     const Hint binding{.type = IRType::named{"Binding", {property->type}}};
     writer.line("this." + kwMade("_", field) + " = " + expr(*value, binding));
-    return;
+    return true;
   }
   if (wrapper) {
     // The wrapper made around the value: the field takes the value.
     const auto* made = value->as<IRExpr::call>();
     if (!made || !made->callee->is<IRExpr::ident>() || made->args.size() != 1 || !made->trailing.empty()) {
-      emitStmt(stmt, writer);
-      return;
+      return false;
     }
     value = &made->args.front().value;
   }
   std::string text;
   const auto* call = value->as<IRExpr::call>();
   const auto* callee = call ? call->callee->as<IRExpr::ident>() : nullptr;
-  if (callee && content.contains(callee->name) && call->args.empty() && call->trailing.empty()) {
+  if (callee && scope.viewInit->content.contains(callee->name) && call->args.empty() && call->trailing.empty()) {
     text = kw(callee->name);
   } else {
     text = coerced(*value, property->type);
   }
   // State keeps what the user made of it: only the first initialization seeds it.
   const bool state = scope.stateFields.contains(field) && !scope.bindingFields.contains(field);
-  writer.line(std::string(state ? "if (!" + seeded + ") " : "") + "this." + kw(field) + " = " + text);
+  writer.line(std::string(state ? "if (!" + scope.viewInit->seeded + ") " : "") + "this." + kw(field) + " = " + text);
+  return true;
 }
 
 }  // namespace tovrane

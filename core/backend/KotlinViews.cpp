@@ -464,10 +464,9 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
     // counterpart, and only environment objects stay.
     const std::optional<std::string> key =
         name == "environment" && entry.args.size() == 2 ? keyPathName(entry.args.front().value) : std::nullopt;
-    if (const auto custom = key ? symbols.environmentValues.find(*key) : symbols.environmentValues.end();
-        custom != symbols.environmentValues.end()) {
-      chain += ".environment(" + environmentLocal(*key) + ", " +
-               coerced(entry.args[1].value, qualified(custom->second->type, "")) + ")";
+    if (const IRProperty* custom = key ? environmentValue(*key) : nullptr) {
+      chain += ".environment(" + environmentLocal(*key) + ", " + coerced(entry.args[1].value, qualified(custom->type, "")) +
+               ")";
       continue;
     }
     if (name == "environment" && !entry.args.empty() && isKeyPath(entry.args.front().value)) {

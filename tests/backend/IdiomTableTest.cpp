@@ -251,6 +251,14 @@ struct StartBadge: View {
         self.label = label.uppercased()
         self._count = State(initialValue: start)
     }
+    init(saved: Int?) {
+        if let saved = saved {
+            _count = State(initialValue: saved)
+        } else {
+            _count = State(initialValue: -1)
+        }
+        label = "Gespeichert"
+    }
     var body: some View { Text("\(label) \(count)") }
 }
 struct Home: View {
@@ -273,6 +281,9 @@ struct Home: View {
     badge.count = 7
     badge.init("neu", 1)
     check(badge.label == "NEU" && badge.count == 7)
+    val saved = StartBadgeView()
+    saved.init(null as Int?)
+    check(saved.label == "Gespeichert" && saved.count == -1)
 })s"},
       {.name = "viewInitWrappers",
        .swift = R"s(import SwiftUI

@@ -300,7 +300,9 @@ TEST(SwiftFrontendDecl, GenericParametersKeepTheirConstraints) {
   for (const auto& c : cases) {
     const IRTypeDecl lowered = onlyType(c.source);
     EXPECT_EQ(lowered.generics.has_value(), c.expected.has_value()) << c.source;
-    if (lowered.generics && c.expected) EXPECT_EQ(json(*lowered.generics), json(*c.expected)) << c.source;
+    if (lowered.generics && c.expected) {
+      EXPECT_EQ(json(*lowered.generics), json(*c.expected)) << c.source;
+    }
   }
   const IRTypeDecl holder = onlyType("struct H { func largest<T>(_ xs: [T]) -> T? where T: Comparable { nil } }");
   ASSERT_EQ(holder.functions.size(), 1u);
