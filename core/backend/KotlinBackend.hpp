@@ -48,6 +48,8 @@
 
 namespace tovrane {
 
+struct ModuleViewSignatures;
+
 // What the context of an expression knows: the call or modifier whose
 // argument it is, that argument's label and the type it should have. The
 // empty hint knows nothing.
@@ -596,6 +598,10 @@ class KotlinEmitter {
   // (joined by a zero byte), and by name.
   std::map<std::string, std::optional<std::string>, std::less<>> enumTypes_;
   std::map<std::string, std::optional<std::string>, std::less<>> propertyEnums_;
+  // The parameters of the composable functions of each module view called
+  // so far, by its path (KotlinViewCalls.cpp).
+  std::map<std::string, std::shared_ptr<const ModuleViewSignatures>, std::less<>> viewSignatures_;
+  const ModuleViewSignatures& viewSignatures(const std::string& path, const IRTypeDecl& view);
   // The member names of supertypes, gathered once for all types below them.
   InheritedMembers inherited_;
 

@@ -7,30 +7,83 @@
 // it is meant for wherever that stands, and is composable exactly when that
 // parameter is view content.
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "core/backend/KotlinBackend.hpp"
 #include "core/backend/KotlinViewSupport.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
-namespace {
 
-// One parameter of a module view's composable function.
-struct ViewParam {
-  // The Swift argument label; absent for «_».
-  std::optional<std::string> label;
-  // The Swift name the Kotlin parameter is written by.
-  std::string name;
-  // What an argument is coerced to; null for a binding, passed as it is.
-  const IRType* type = nullptr;
-  bool hasDefault = false;
-  // A closure can be given for it.
-  bool takesClosure = false;
-  // It is view content: a closure for it is a composable lambda.
-  bool composable = false;
+// The composable functions of one module view, as calls see them.
+struct ModuleViewSignatures {
+  // One parameter of a module view's composable function.
+  struct ViewParam {
+    // The Swift argument label; absent for «_».
+    std::optional<std::string> label;
+    // The Swift name the Kotlin parameter is written by.
+    std::string name;
+    // What an argument is coerced to; null for a binding, passed as it is.
+    const IRType* type = nullptr;
+    bool hasDefault = false;
+    // A closure can be given for it.
+    bool takesClosure = false;
+    // It is view content: a closure for it is a composable lambda.
+    bool composable = false;
+  };
+
+  // The parameters of one composable function of a view, indexed so that a
+  // call is matched in time proportional to its arguments, not to the
+  // parameters: a view of many properties is called many times.
+  class ViewSignature {
+   public:
+    explicit ViewSignature(std::vector<ViewParam> params) : params_(std::move(params)) {
+      requiredBefore_.push_back(0);
+      for (std::size_t i = 0; i < params_.size(); ++i) {
+        const ViewParam& param = params_[i];
+        byLabel_[param.label].push_back(i);
+        if (param.takesClosure) closures_.push_back(i);
+        if (param.takesClosure && !param.hasDefault) requiredClosures_.push_back(i);
+        requiredBefore_.push_back(requiredBefore_.back() + (param.hasDefault ? 0 : 1));
+      }
+    }
+
+    const std::vector<ViewParam>& params() const { return params_; }
+    std::size_t required() const { return requiredBefore_.back(); }
+    // Whether every parameter in [from, to) has a default, so a call may pass over them.
+    bool passable(std::size_t from, std::size_t to) const { return requiredBefore_[to] == requiredBefore_[from]; }
+    // The first parameter from `from` on with that label.
+    std::optional<std::size_t> labelled(const std::optional<std::string>& label, std::size_t from) const {
+      const auto found = byLabel_.find(label);
+      return found == byLabel_.end() ? std::nullopt : firstFrom(found->second, from);
+    }
+    // The first parameter from `from` on that takes a closure.
+    std::optional<std::size_t> closure(std::size_t from) const { return firstFrom(closures_, from); }
+    // The parameters that take a closure and have no default.
+    const std::vector<std::size_t>& requiredClosures() const { return requiredClosures_; }
+
+   private:
+    static std::optional<std::size_t> firstFrom(const std::vector<std::size_t>& positions, std::size_t from) {
+      const auto found = std::lower_bound(positions.begin(), positions.end(), from);
+      return found == positions.end() ? std::nullopt : std::optional(*found);
+    }
+
+    std::vector<ViewParam> params_;
+    std::map<std::optional<std::string>, std::vector<std::size_t>> byLabel_;
+    std::vector<std::size_t> closures_;
+    std::vector<std::size_t> requiredClosures_;
+    // requiredBefore_[i]: the parameters without a default before the i-th.
+    std::vector<std::size_t> requiredBefore_;
+  };
+
+  std::vector<ViewSignature> signatures;
 };
 
-using ViewSignature = std::vector<ViewParam>;
+namespace {
+
+using ViewParam = ModuleViewSignatures::ViewParam;
+using ViewSignature = ModuleViewSignatures::ViewSignature;
 
 // The parameter each argument and each trailing closure fills, by index.
 struct Matched {
@@ -45,16 +98,21 @@ struct Matched {
 // a closure would otherwise get none (the forward scan). Labelled trailing
 // closures take the next parameter of their label. Every parameter without
 // a default must be filled.
-std::optional<Matched> match(const ViewSignature& params, const std::vector<KotlinEmitter::ViewArg>& args,
+std::optional<Matched> match(const ViewSignature& signature, const std::vector<KotlinEmitter::ViewArg>& args,
                              const std::vector<IRArg>& trailing) {
+  const std::vector<ViewParam>& params = signature.params();
   Matched matched;
-  std::vector<bool> filled(params.size(), false);
   std::size_t next = 0;
+  std::size_t filledRequired = 0;
+  const auto fill = [&](std::size_t index) {
+    if (!params[index].hasDefault) ++filledRequired;
+    next = index + 1;
+    return index;
+  };
   const auto take = [&](const std::optional<std::string>& label) -> std::optional<std::size_t> {
-    while (next < params.size() && params[next].label != label && params[next].hasDefault) ++next;
-    if (next == params.size() || params[next].label != label) return std::nullopt;
-    filled[next] = true;
-    return next++;
+    const std::optional<std::size_t> index = signature.labelled(label, next);
+    if (!index || !signature.passable(next, *index)) return std::nullopt;
+    return fill(*index);
   };
   for (const KotlinEmitter::ViewArg& arg : args) {
     const std::optional<std::size_t> index = take(arg.label);
@@ -68,29 +126,30 @@ std::optional<Matched> match(const ViewSignature& params, const std::vector<Kotl
       matched.trailing.push_back(*index);
       continue;
     }
-    // A later parameter that needs a closure and that no labelled trailing
-    // closure fills.
-    const auto neededLater = [&](std::size_t from) {
-      for (std::size_t i = from + 1; i < params.size(); ++i) {
+    // Whether a parameter after `index` needs a closure that no labelled
+    // trailing closure gives.
+    const auto neededLater = [&](std::size_t index) {
+      const std::vector<std::size_t>& required = signature.requiredClosures();
+      for (auto later = std::upper_bound(required.begin(), required.end(), index); later != required.end(); ++later) {
+        const std::optional<std::string>& label = params[*later].label;
         const bool labelled = std::any_of(trailing.begin() + static_cast<std::ptrdiff_t>(t) + 1, trailing.end(),
-                                          [&](const IRArg& c) { return c.label && c.label == params[i].label; });
-        if (params[i].takesClosure && !params[i].hasDefault && !labelled) return true;
+                                          [&](const IRArg& c) { return c.label && c.label == label; });
+        if (!labelled) return true;
       }
       return false;
     };
-    while (next < params.size() &&
-           (!params[next].takesClosure ? params[next].hasDefault : params[next].hasDefault && neededLater(next))) {
-      ++next;
-    }
-    if (next == params.size() || !params[next].takesClosure) return std::nullopt;
-    filled[next] = true;
-    matched.trailing.push_back(next++);
+    std::optional<std::size_t> index = signature.closure(next);
+    while (index && params[*index].hasDefault && neededLater(*index)) index = signature.closure(*index + 1);
+    if (!index || !signature.passable(next, *index)) return std::nullopt;
+    matched.trailing.push_back(fill(*index));
   }
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    if (!filled[i] && !params[i].hasDefault) return std::nullopt;
-  }
+  if (filledRequired != signature.required()) return std::nullopt;
   return matched;
 }
+
+// A function of more parameters than this is called without their types:
+// matching every call against them would cost their number at each call.
+constexpr std::size_t maxTypedParams = 1024;
 
 const IRClosure* closureOf(const IRExpr& value) {
   const auto* closure = value.as<IRExpr::closure>();
@@ -99,17 +158,12 @@ const IRClosure* closureOf(const IRExpr& value) {
 
 }  // namespace
 
-bool KotlinEmitter::emitModuleViewCall(const std::string& path, const std::vector<ViewArg>& args,
-                                       const std::vector<IRArg>& trailing, const std::optional<std::string>& mod,
-                                       Writer& writer) {
-  const auto found = symbols.types.find(path);
-  if (found == symbols.types.end()) return false;
-  const IRTypeDecl& view = *found->second;
-
-  std::vector<ViewSignature> signatures;
+const ModuleViewSignatures& KotlinEmitter::viewSignatures(const std::string& path, const IRTypeDecl& view) {
+  if (const auto found = viewSignatures_.find(path); found != viewSignatures_.end()) return *found->second;
+  auto made = std::make_shared<ModuleViewSignatures>();
   for (const IRFunction& function : view.functions) {
     if (!function.isInit) continue;
-    ViewSignature& params = signatures.emplace_back();
+    std::vector<ViewParam> params;
     for (const IRParam& param : function.params) {
       params.push_back(ViewParam{.label = param.label,
                                  .name = param.label.value_or(param.name),
@@ -118,9 +172,10 @@ bool KotlinEmitter::emitModuleViewCall(const std::string& path, const std::vecto
                                  .takesClosure = takesClosure(param.type),
                                  .composable = isContentType(param.type)});
     }
+    made->signatures.emplace_back(std::move(params));
   }
-  if (signatures.empty()) {
-    ViewSignature& params = signatures.emplace_back();
+  if (made->signatures.empty()) {
+    std::vector<ViewParam> params;
     for (const IRProperty& property : view.properties) {
       if (property.isStatic || property.getter) continue;
       const ViewField field = classify(property);
@@ -133,11 +188,21 @@ bool KotlinEmitter::emitModuleViewCall(const std::string& path, const std::vecto
                                  .takesClosure = !binding && takesClosure(property.type),
                                  .composable = holdsViewContent(property)});
     }
+    made->signatures.emplace_back(std::move(params));
   }
+  return *viewSignatures_.emplace(path, std::move(made)).first->second;
+}
 
-  for (const ViewSignature& params : signatures) {
-    const std::optional<Matched> matched = match(params, args, trailing);
+bool KotlinEmitter::emitModuleViewCall(const std::string& path, const std::vector<ViewArg>& args,
+                                       const std::vector<IRArg>& trailing, const std::optional<std::string>& mod,
+                                       Writer& writer) {
+  const auto found = symbols.types.find(path);
+  if (found == symbols.types.end()) return false;
+  const IRTypeDecl& view = *found->second;
+  for (const ViewSignature& signature : viewSignatures(path, view).signatures) {
+    const std::optional<Matched> matched = match(signature, args, trailing);
     if (!matched) continue;
+    const std::vector<ViewParam>& params = signature.params();
     // A type that names the view's generic parameters types nothing here.
     const NameSet generics = genericNames(view.generics);
     std::vector<std::string> parts;
@@ -166,6 +231,7 @@ bool KotlinEmitter::emitModuleViewCall(const std::string& path, const std::vecto
 std::vector<std::string> KotlinEmitter::declaredCallArgs(const IRFunction* function, const std::string& callee,
                                                         const std::vector<IRArg>& args,
                                                         const std::vector<IRArg>& trailing) {
+  if (function && function->params.size() > maxTypedParams) function = nullptr;
   const std::vector<IRParam> none;
   const std::vector<IRParam>& params = function ? function->params : none;
   const NameSet generics = function ? genericNames(function->generics) : NameSet{};

@@ -46,7 +46,16 @@ func wrapped() -> Box<[Int]> { Box(value: [1, 2]) }
     case idle
     case success(T)
     case failure(String)
+    var value: T? {
+        if case .success(let v) = self { return v }
+        return nil
+    }
 }
+enum Either<L, R> {
+    case left(L)
+    case right(R)
+}
+func pick() -> Either<Int, String> { .right("r") }
 func describe(_ phase: Phase<Int>) -> String {
     switch phase {
     case .idle: return "idle"
@@ -58,12 +67,15 @@ func started() -> Phase<String> { .success("go") }
 )s",
        .kotlin = {"sealed class Phase<out T> {", "data object idle : Phase<Nothing>()",
                   "data class success<T>(val value0: T) : Phase<T>()",
-                  "data class failure(val value0: String) : Phase<Nothing>()"},
+                  "data class failure(val value0: String) : Phase<Nothing>()",
+                  "sealed class Either<out L, out R> {", "data class left<L>(val value0: L) : Either<L, Nothing>()"},
        .probe = R"s(fun probe() {
     check(describe(Phase.success(4)) == "ok 4")
     check(describe(Phase.idle) == "idle")
     check(describe(Phase.failure("no")) == "no")
     check(started() == Phase.success("go"))
+    check(Phase.success(5).value == 5 && Phase.idle.value == null)
+    check(pick() == Either.right("r"))
 })s"},
       {.name = "genericFunction",
        .swift = R"s(func firstOr<T>(_ xs: [T], _ d: T) -> T { xs.first ?? d }
