@@ -184,7 +184,8 @@ const ModuleViewSignatures& KotlinEmitter::viewSignatures(const std::string& pat
       params.push_back(ViewParam{.label = property.name,
                                  .name = property.name,
                                  .type = binding ? nullptr : &property.type,
-                                 .hasDefault = !binding && (property.initializer || property.type.is<IRType::optional>()),
+                                 .hasDefault =
+                                     !binding && (property.initializer || property.type.is<IRType::optional>()),
                                  .takesClosure = !binding && takesClosure(property.type),
                                  .composable = holdsViewContent(property)});
     }
@@ -243,7 +244,8 @@ std::vector<std::string> KotlinEmitter::declaredCallArgs(const IRFunction* funct
   for (const IRArg& arg : args) {
     while (next < params.size() && params[next].label != arg.label && params[next].defaultValue) ++next;
     const bool fits = next < params.size() && params[next].label == arg.label;
-    types.push_back(fits && !mentionsAny(params[next].type, generics) ? std::optional(params[next].type) : std::nullopt);
+    const bool typed = fits && !mentionsAny(params[next].type, generics);
+    types.push_back(typed ? std::optional(params[next].type) : std::nullopt);
     if (fits) ++next;
   }
   std::vector<std::string> parts = argList(args, callee, types);

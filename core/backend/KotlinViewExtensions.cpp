@@ -59,7 +59,7 @@ void KotlinEmitter::emitEnvironmentValues(const IRTypeDecl& decl, Writer& writer
     if (property.isStatic || type.empty()) {
       // No value of the environment: nothing reads it there.
       unsupportedCount += 1;
-      warn(swiftName, "Umgebungswert " + property.name + " ohne Typ wird nicht übersetzt");
+      warn(swiftName, "Umgebungswert " + property.name + " wird nicht übersetzt");
       writer.line(untranslatedLine(swiftName, 1));
       continue;
     }
@@ -83,7 +83,8 @@ void KotlinEmitter::emitEnvironmentValues(const IRTypeDecl& decl, Writer& writer
   }
   for (const IRFunction& function : decl.functions) {
     unsupportedCount += 1;
-    warn("func " + function.name, "Funktion " + function.name + " in extension EnvironmentValues wird nicht übersetzt");
+    warn("func " + function.name,
+         "Funktion " + function.name + " in extension EnvironmentValues wird nicht übersetzt");
     writer.line(untranslatedLine("EnvironmentValues." + function.name, 1));
   }
 }

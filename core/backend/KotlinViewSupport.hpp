@@ -67,7 +67,9 @@ inline std::optional<std::string> keyPathName(const IRExpr& value) {
 // («LocalCompact» for «compact»), as Compose names its locals.
 inline std::string environmentLocal(std::string_view key) {
   std::string name(withoutBackquotes(key));
-  if (!name.empty() && name.front() >= 'a' && name.front() <= 'z') name.front() = static_cast<char>(name.front() - 'a' + 'A');
+  if (!name.empty() && name.front() >= 'a' && name.front() <= 'z') {
+    name.front() = static_cast<char>(name.front() - 'a' + 'A');
+  }
   return kwMade("Local", name);
 }
 

@@ -465,8 +465,8 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
     const std::optional<std::string> key =
         name == "environment" && entry.args.size() == 2 ? keyPathName(entry.args.front().value) : std::nullopt;
     if (const IRProperty* custom = key ? environmentValue(*key) : nullptr) {
-      chain += ".environment(" + environmentLocal(*key) + ", " + coerced(entry.args[1].value, qualified(custom->type, "")) +
-               ")";
+      const std::string value = coerced(entry.args[1].value, qualified(custom->type, ""));
+      chain += ".environment(" + environmentLocal(*key) + ", " + value + ")";
       continue;
     }
     if (name == "environment" && !entry.args.empty() && isKeyPath(entry.args.front().value)) {

@@ -270,7 +270,8 @@ bool makesViewContent(const IRProperty& property) {
 
 bool makesViewContent(const IRFunction& function) {
   return !function.isStatic && !function.isInit &&
-         ((function.returnType && isViewValueType(*function.returnType)) || contains(function.attributes, "ViewBuilder"));
+         ((function.returnType && isViewValueType(*function.returnType)) ||
+          contains(function.attributes, "ViewBuilder"));
 }
 
 IRModule mergeExtensions(IRModule module, std::string_view moduleName, std::stop_token stop) {

@@ -117,7 +117,8 @@ std::optional<std::vector<IRGenericParam>> genericParams(const SyntaxTree& tree,
 template <class Slots>
 std::optional<std::vector<IRGenericParam>> genericParamsOf(const SyntaxTree& tree, NodeId decl) {
   if constexpr (requires { Slots::genericParameterClause; })
-    return genericParams(tree, tree.node(decl, Slots::genericParameterClause), tree.node(decl, Slots::genericWhereClause));
+    return genericParams(tree, tree.node(decl, Slots::genericParameterClause),
+                         tree.node(decl, Slots::genericWhereClause));
   else
     return std::nullopt;
 }
@@ -144,7 +145,8 @@ IRType withViewContent(const IRType& type, const std::set<std::string>& names) {
     for (const IRType& arg : named->args) result.args.push_back(withViewContent(arg, names));
     return result;
   }
-  if (const auto* optional = type.as<IRType::optional>()) return IRType::optional{withViewContent(*optional->wrapped, names)};
+  if (const auto* optional = type.as<IRType::optional>())
+    return IRType::optional{withViewContent(*optional->wrapped, names)};
   if (const auto* array = type.as<IRType::array>()) return IRType::array{withViewContent(*array->element, names)};
   if (const auto* dictionary = type.as<IRType::dictionary>())
     return IRType::dictionary{withViewContent(*dictionary->key, names), withViewContent(*dictionary->value, names)};

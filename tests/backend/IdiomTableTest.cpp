@@ -408,6 +408,23 @@ struct Home: View {
                   "self.compact = LocalCompact.current", "Row(mod = Mod().environment(LocalCompact, true))",
                   "VStack(mod = Mod().environment(LocalSpacing, 12.0)) {"},
        .probe = R"s(fun probe() { check(!RowView().compact) })s"},
+      // A value without a default to hand down is a counted placeholder.
+      {.name = "environmentValueWithoutDefault",
+       .swift = R"s(import SwiftUI
+extension EnvironmentValues {
+    var theme: String {
+        get { "hell" }
+        set { }
+    }
+}
+struct Row: View {
+    @Environment(\.theme) var theme
+    var body: some View { Text(theme) }
+}
+)s",
+       .kotlin = {"val LocalTheme = compositionLocalOf<String> { TODO(\"tovrane: EnvironmentValues.theme\") }",
+                  "self.theme = LocalTheme.current"},
+       .places = 1},
       {.name = "viewExtension",
        .swift = R"s(import SwiftUI
 extension View {
