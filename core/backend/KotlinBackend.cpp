@@ -262,6 +262,7 @@ std::string KotlinEmitter::typeName(std::string_view name) const { return typeNa
 
 std::string KotlinEmitter::typeNameAt(std::string_view name, int depth) const {
   if (scope.typeParams.contains(name)) return kw(name);
+  if (name == "Self" && scope.inViewExtension) return std::string(composableContent);
   if (std::optional<std::string> path = typePath(name)) return kwNested(*path);
   if (name == "Self" && scope.typeName) return kwPath(*scope.typeName);
   if (depth < maxAliasDepth) {

@@ -90,8 +90,13 @@ class EmitScope {
   };
   std::optional<ViewInit> viewInit;
   // While a member of an `extension View` is written: the Kotlin name of
-  // the content it is applied to, which `self` stands for.
+  // the content it is applied to, which `self` stands for; and while any of
+  // an extension View is, whose `Self` is view content.
   std::optional<std::string> extensionContent;
+  bool inViewExtension = false;
+  // Parameters of the closures being written that hold view content («$0»
+  // of «.if(flag) { $0.bold() }»): views that modifiers apply to.
+  NameSet contentValues;
   // The generic parameters of the type and of the function being written:
   // these names are type parameters there, whatever the module declares.
   NameSet typeParams;

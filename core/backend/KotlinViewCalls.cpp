@@ -256,7 +256,20 @@ std::vector<std::string> KotlinEmitter::declaredCallArgs(const IRFunction* funct
     const IRParam* param = next < params.size() ? &params[next++] : nullptr;
     const IRClosure* lambda = closureOf(closure.value);
     if (!lambda) continue;
+    // A closure given a view («transform: (Self) -> Content», Self being
+    // the view a view's or a view extension's function is called on)
+    // applies modifiers to it: its parameter is view content there.
+    const auto* type = param ? param->type.as<IRType::function>() : nullptr;
+    NameSet added;
+    for (std::size_t i = 0; type && i < type->params.size() && i < lambda->params.size(); ++i) {
+      const auto* named = type->params[i].as<IRType::named>();
+      const bool view = isContentType(type->params[i]) || (named && named->name == "Self");
+      if (view && scope.contentValues.insert(lambda->params[i]).second) {
+        added.insert(lambda->params[i]);
+      }
+    }
     const std::string text = closureExpr(*lambda, param ? isContentType(param->type) : true);
+    for (const std::string& name : added) scope.contentValues.erase(name);
     parts.push_back(param ? kw(param->label.value_or(param->name)) + " = " + text : text);
   }
   return parts;

@@ -91,6 +91,7 @@ void KotlinEmitter::emitEnvironmentValues(const IRTypeDecl& decl, Writer& writer
 
 void KotlinEmitter::emitViewExtension(const IRTypeDecl& decl, Writer& writer) {
   scope = EmitScope();
+  scope.inViewExtension = true;
   // Each member is a declaration of the file: a blank line between them.
   bool first = true;
   const auto separate = [&] {

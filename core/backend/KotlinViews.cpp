@@ -155,7 +155,8 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     const auto* member = call->callee->as<IRExpr::member>();
     if (!member || !member->base) break;
     const IRExpr& base = **member->base;
-    if (const std::string* name = identName(base); name && (!scope.viewMembers.contains(*name) || *name == "Color")) {
+    if (const std::string* name = identName(base);
+        name && ((!scope.viewMembers.contains(*name) && !scope.contentValues.contains(*name)) || *name == "Color")) {
       break;
     }
     // A call of the view's own view function, or of a view extension of the
@@ -230,6 +231,10 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
       return;
     }
   } else if (const std::string* name = identName(*view)) {
+    if (scope.contentValues.contains(*name)) {
+      writer.line(grouped(identExpr(*name) + "()"));
+      return;
+    }
     if (scope.viewMembers.contains(*name) || scope.knows(*name)) {
       writer.line(grouped(kw(*name) + "()"));
       return;
@@ -253,7 +258,9 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
 }
 
 bool KotlinEmitter::isViewExpr(const IRExpr& value) {
-  if (const std::string* name = identName(value)) return scope.viewMembers.contains(*name);
+  if (const std::string* name = identName(value)) {
+    return scope.viewMembers.contains(*name) || scope.contentValues.contains(*name);
+  }
   if (value.is<IRExpr::selfRef>()) return scope.extensionContent.has_value();
   if (const auto* member = value.as<IRExpr::member>()) {
     return colorMember(value) != nullptr ||

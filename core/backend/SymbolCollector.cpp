@@ -248,11 +248,14 @@ void collectSwiftUIExtension(const IRTypeDecl& extension, const std::shared_ptr<
     }
   } else if (isSwiftUIType(extension.name, "View")) {
     for (const IRProperty& property : extension.properties) {
-      if (makesViewContent(property)) symbols.viewExtensions.insert_or_assign(property.name, nullptr);
+      // Uses name a member without Swift's backquotes («.if(flag)»).
+      const std::string name(withoutBackquotes(property.name));
+      if (makesViewContent(property)) symbols.viewExtensions.insert_or_assign(name, nullptr);
     }
     for (const IRFunction& function : extension.functions) {
+      const std::string name(withoutBackquotes(function.name));
       if (makesViewContent(function)) {
-        symbols.viewExtensions.insert_or_assign(function.name, std::shared_ptr<const IRFunction>(module, &function));
+        symbols.viewExtensions.insert_or_assign(name, std::shared_ptr<const IRFunction>(module, &function));
       }
     }
   }

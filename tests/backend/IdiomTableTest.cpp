@@ -435,13 +435,18 @@ extension View {
         overlay(Text("\(count)").foregroundColor(color))
     }
     func hideKeyboard() -> Int { 1 }
+    @ViewBuilder func `if`<Content: View>(_ condition: Bool, transform: (Self) -> Content) -> some View {
+        if condition { transform(self) } else { self }
+    }
 }
 struct Home: View {
+    @State private var on = false
     var body: some View {
         VStack {
             Text("a").cardStyle()
             Text("b").bold().cardStyle().padding()
             Text("c").badge(3, color: .blue)
+            Text("d").if(on) { $0.bold() }
         }
     }
 }
@@ -450,7 +455,10 @@ struct Home: View {
                   "Group(mod = Mod().padding().background(Color.gray)) { content() }",
                   "fun badge(count: Int, color: Color = Color.red, mod: Mod = Mod(), content: @Composable () -> Unit) {",
                   "cardStyle { Text(\"a\") }", "cardStyle(mod = Mod().padding()) { Text(\"b\", mod = Mod().bold()) }",
-                  "badge(3, color = Color.blue) { Text(\"c\") }"},
+                  "badge(3, color = Color.blue) { Text(\"c\") }",
+                  "fun `if`(condition: Boolean, transform: @Composable (@Composable () -> Unit) -> Unit, mod: Mod = Mod(), "
+                  "content: @Composable () -> Unit) {",
+                  "transform(content)", "`if`(on, transform = { Group(mod = Mod().bold()) { it() } }) { Text(\"d\") }"},
        .probe = R"s(fun probe() { check(hideKeyboard() == 1) })s"},
 
 
