@@ -49,6 +49,9 @@ constexpr std::pair<std::string_view, std::string_view> kotlinTypeNames[] = {
     {"AnyView"sv, "@Composable () -> Unit"sv},
     {"View"sv, "@Composable () -> Unit"sv},
     {"some View"sv, "@Composable () -> Unit"sv},
+    {"AnyView"sv, composableContent},
+    {"View"sv, composableContent},
+    {"some View"sv, composableContent},
 };
 
 // Where a one-character string literal is written as a Kotlin char.
@@ -215,6 +218,7 @@ std::string_view parentPath(std::string_view path) {
 }  // namespace
 
 std::optional<std::string> KotlinEmitter::typePath(std::string_view name) const {
+  if (scope.typeParams.contains(name)) return std::nullopt;
   if (name == "Self" && scope.typeName && symbols.isTypePath(*scope.typeName)) return scope.typeName;
   return symbols.typePath(name, scope.typeName ? std::string_view(*scope.typeName) : std::string_view());
 }
@@ -286,6 +290,8 @@ std::optional<IRType> KotlinEmitter::memberType(std::string_view name) const {
 std::string KotlinEmitter::typeName(std::string_view name) const { return typeNameAt(name, 0); }
 
 std::string KotlinEmitter::typeNameAt(std::string_view name, int depth) const {
+  if (scope.typeParams.contains(name)) return kw(name);
+  if (name == "Self" && scope.inViewExtension) return std::string(composableContent);
   if (std::optional<std::string> path = typePath(name)) return kwNested(*path);
   if (name == "Self" && scope.typeName) return kwPath(*scope.typeName);
   if (depth < maxAliasDepth) {
@@ -335,6 +341,9 @@ std::string KotlinEmitter::ktAt(const IRType& type, int depth) const {
       if (param != voidType) params.push_back(kt(param));
     }
     std::string result = kt(*function->result);
+    // A closure that builds a view is content: composable, drawing instead
+    // of returning.
+    if (result == composableContent) return "@Composable (" + text::join(params, ", ") + ") -> Unit";
     return "(" + text::join(params, ", ") + ") -> " + (result.empty() ? "Unit" : result);
   }
   return "";

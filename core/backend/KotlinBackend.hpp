@@ -8,8 +8,11 @@
 //   KotlinExpressions.cpp  expressions, closures, identifiers and members, implicit members, calls
 //   KotlinEnumMembers.cpp  members of enum classes named like Kotlin's Enum members
 //   KotlinStatements.cpp   statements, conditions, patterns, switch, if chains, expression bodies
+//   KotlinGenerics.cpp     generic parameters as Kotlin type parameters
 //   KotlinViewTypes.cpp    SwiftUI view and app types (content: KotlinViews.cpp)
 //   KotlinViews.cpp        view content, view calls, modifier chains
+//   KotlinViewCalls.cpp    calls of the module's own views and view functions
+//   KotlinViewExtensions.cpp  extensions of EnvironmentValues and View
 // Helpers private to one area are free functions in that area's file taking
 // the emitter; everything here is what the areas call of each other. The
 // lines are collected by a Writer (Writer.hpp); lambdas and other blocks that
@@ -45,6 +48,8 @@
 #include "core/ir/IR.hpp"
 
 namespace tovrane {
+
+struct ModuleViewSignatures;
 
 // What the context of an expression knows: the call or modifier whose
 // argument it is, that argument's label and the type it should have. The
@@ -86,6 +91,26 @@ class EmitScope {
   // Members of the type written under another name than their own: those
   // of an enum class named like a member Kotlin's Enum has (enumMemberName).
   NameSet renamedMembers;
+  // While a view's initializer is written as its holder's method: the
+  // holder's flag that tells whether state is seeded already, and the
+  // parameters that are view content. What it assigns to the view's fields
+  // (emitViewInitAssign) is set on the holder.
+  struct ViewInit {
+    std::string seeded;
+    NameSet content;
+  };
+  std::optional<ViewInit> viewInit;
+  // While a member of an `extension View` is written: the Kotlin name of
+  // the content it is applied to, which `self` stands for; and while any of
+  // an extension View is, whose `Self` is view content.
+  std::optional<std::string> extensionContent;
+  bool inViewExtension = false;
+  // Parameters of the closures being written that hold view content («$0»
+  // of «.if(flag) { $0.bold() }»): views that modifiers apply to.
+  NameSet contentValues;
+  // The generic parameters of the type and of the function being written:
+  // these names are type parameters there, whatever the module declares.
+  NameSet typeParams;
   // Member names the type takes over from its supertypes; known like the
   // names of the outermost frame.
   MemberNames inherited;
@@ -135,6 +160,20 @@ class EmitScope {
   bool knows(std::string_view name) const;
 };
 
+// While a generic function is written, its generic parameters are type
+// parameters of the scope too; afterwards those of the type alone again.
+class FunctionTypeParams {
+ public:
+  FunctionTypeParams(EmitScope& scope, const IRFunction& function);
+  FunctionTypeParams(const FunctionTypeParams&) = delete;
+  FunctionTypeParams& operator=(const FunctionTypeParams&) = delete;
+  ~FunctionTypeParams();
+
+ private:
+  EmitScope& scope_;
+  NameSet saved_;
+};
+
 // Whether a Swift identifier is a binding reference ("$isOn"): a "$" followed
 // by a name, not by the number of an anonymous closure parameter ("$0").
 bool isBindingReference(std::string_view name);
@@ -142,6 +181,15 @@ bool isBindingReference(std::string_view name);
 // What an enum class's member named like a member of Kotlin's Enum («name»,
 // «ordinal») is called instead («name_»).
 std::string renamedEnumMember(std::string_view name);
+// The Kotlin type of view content: what a SwiftUI view value becomes.
+inline constexpr std::string_view composableContent = "@Composable () -> Unit";
+
+// The names of a declaration's generic parameters.
+NameSet genericNames(const std::optional<std::vector<IRGenericParam>>& generics);
+// A generic parameter constrained to View: it stands for view content.
+bool isViewConstrained(const IRGenericParam& param);
+// Whether a type names one of the names anywhere in it.
+bool mentionsAny(const IRType& type, const NameSet& names);
 
 // An integer or floating-point literal, possibly negated.
 bool isNumberLiteral(const IRExpr& value);
@@ -322,6 +370,22 @@ class KotlinEmitter {
   // Initial value of a stored property without one, if the type has one.
   std::optional<std::string> defaultValue(const IRType& type) const;
 
+  // --- Generic parameters (KotlinGenerics.cpp)
+  // Kotlin type parameters: the list in angle brackets with the bounds
+  // Kotlin can state, and the where clause that more bounds than one on a
+  // parameter need (" where T : A, T : B"). Both empty without parameters.
+  struct TypeParams {
+    std::string list;
+    std::string where;
+  };
+  // The Kotlin bound of a Swift constraint on param, where Kotlin has one.
+  std::optional<std::string> kotlinBound(std::string_view constraint, std::string_view param) const;
+  // variance: written before each parameter ("out ").
+  TypeParams typeParamList(std::span<const IRGenericParam> generics, std::string_view variance) const;
+  // withoutViews: leaves out the parameters constrained to View, whose uses
+  // the frontend made view content (those of a struct and of a function).
+  TypeParams typeParams(const std::optional<std::vector<IRGenericParam>>& generics, bool withoutViews = false) const;
+
   // --- File template and dispatch (KotlinDecls.cpp)
   // The file's Kotlin text.
   std::string emitFile(const IRFile& file) { return emitHeldFile(file).text(); }
@@ -364,6 +428,8 @@ class KotlinEmitter {
   void emitFunction(const IRFunction& function, Writer& writer, const std::optional<std::string>& receiver,
                     bool override, std::string_view open);
   std::string paramList(const IRFunction& function);
+  // The same, one text per parameter.
+  std::vector<std::string> paramTexts(const IRFunction& function);
   std::vector<std::string> renameLines(const IRFunction& function);
   void emitFunctionBody(const std::vector<IRStmt>& body, Writer& writer, bool returns,
                         const std::optional<IRType>& returnType);
@@ -497,6 +563,27 @@ class KotlinEmitter {
 
   // --- SwiftUI view types (KotlinViewTypes.cpp)
   void emitViewType(const IRTypeDecl& decl, Writer& writer, std::string_view path);
+  // The composable function of a view without initializers of its own,
+  // whose parameters are its fields as Swift's memberwise initializer
+  // takes them. head: "fun " and the name up to the parameters. Returns the
+  // holder's constructor parameters.
+  std::vector<std::string> emitMemberwiseViewFunction(const std::vector<ViewField>& fields, const std::string& head,
+                                                      const std::string& where, const std::string& holderType,
+                                                      bool hasMod, Writer& writer);
+  // The composable function of one initializer of a view's own: it runs the
+  // holder's `init` on every recomposition; seeded names the holder's flag
+  // that stops it from seeding state again.
+  void emitViewInitFunction(const IRFunction& initializer, const std::vector<ViewField>& fields,
+                            const std::string& head, const std::string& where, const std::string& holderType,
+                            const std::string& seeded, bool hasMod, Writer& writer);
+  // What both end with: environment values and stored preferences, then the body.
+  void emitViewFunctionEnd(const std::vector<ViewField>& fields, bool hasMod, Writer& writer);
+  // The holder's method of one initializer, and an assignment of it to a
+  // field of the view, set on the holder (false for any other statement).
+  void emitViewInitMethod(const IRFunction& initializer, const std::string& seeded, Writer& writer);
+  bool emitViewInitAssign(const IRStmt& stmt, Writer& writer);
+  // A state field of the holder.
+  void emitViewState(const IRProperty& property, Writer& writer);
   ViewField classify(const IRProperty& property);
   void emitQuery(const IRProperty& property, Writer& writer);
   void emitViewBody(const std::vector<IRStmt>& stmts, Writer& writer);
@@ -518,9 +605,40 @@ class KotlinEmitter {
     std::optional<std::string> label;
     const IRExpr* value;
   };
+  // A call of the module view at path (KotlinViewCalls.cpp): its arguments
+  // and trailing closures matched to the parameters of one of the view's
+  // composable functions as Swift matches them to an initializer, each
+  // written by the name of the parameter it fills. False, with nothing
+  // written, when no function fits.
+  bool emitModuleViewCall(const std::string& path, const std::vector<ViewArg>& args,
+                          const std::vector<IRArg>& trailing, const std::optional<std::string>& mod, Writer& writer);
+  // The arguments of a call of a function the module declares (null: one
+  // not known), its trailing closures among them, each by the name of the
+  // parameter it fills and composable where that parameter is view content.
+  std::vector<std::string> declaredCallArgs(const IRFunction* function, const std::string& callee,
+                                            const std::vector<IRArg>& args, const std::vector<IRArg>& trailing);
   void emitViewArgs(const std::string& name, const std::vector<ViewArg>& args, const NameSet& viewClosureLabels,
                     const std::vector<IRArg>& trailing, const std::optional<std::string>& mod, Writer& writer,
                     bool trailingIsView);
+
+  // --- Extensions of SwiftUI types (KotlinViewExtensions.cpp)
+  // Writes an extension of EnvironmentValues or View; false for any other.
+  bool emitSwiftUIExtension(const IRTypeDecl& decl, Writer& writer);
+  // The environment value `key` the module declares with a type: one that
+  // views read and set through its CompositionLocal. Null for any other.
+  const IRProperty* environmentValue(std::string_view key) const;
+  // Each environment value as the CompositionLocal that hands it down.
+  void emitEnvironmentValues(const IRTypeDecl& decl, Writer& writer);
+  void emitViewExtension(const IRTypeDecl& decl, Writer& writer);
+  // A member that makes view content around the view it is applied to, as a
+  // composable taking that view as its last parameter; function: its
+  // parameters, or null for a computed property.
+  void emitViewModifierFunction(const std::string& name, const IRFunction* function, const std::vector<IRStmt>& body,
+                                Writer& writer);
+  // A use of one: «content.name(args)» as «name(args, mod) { content }».
+  void emitViewExtensionCall(const std::string& name, const std::vector<IRArg>& args,
+                             const std::vector<IRArg>& trailing, const IRExpr& content,
+                             const std::optional<std::string>& mod, Writer& writer);
 
   // --- Modifier chains (KotlinViews.cpp)
   std::string modString(const std::vector<ModifierEntry>& modifiers);
@@ -564,6 +682,10 @@ class KotlinEmitter {
   // (joined by a zero byte), and by name.
   std::map<std::string, std::optional<std::string>, std::less<>> enumTypes_;
   std::map<std::string, std::optional<std::string>, std::less<>> propertyEnums_;
+  // The parameters of the composable functions of each module view called
+  // so far, by its path (KotlinViewCalls.cpp).
+  std::map<std::string, std::shared_ptr<const ModuleViewSignatures>, std::less<>> viewSignatures_;
+  const ModuleViewSignatures& viewSignatures(const std::string& path, const IRTypeDecl& view);
   // The member names of supertypes, gathered once for all types below them.
   InheritedMembers inherited_;
   // Superclass path to the initializers a subclass without its own takes

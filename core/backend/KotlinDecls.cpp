@@ -222,6 +222,7 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
     what += " " + own + "." + property.name;
     noteLeftOut(what, untranslatedPieces(*property.wrapperArgs), writer);
   }
+  if (decl.kind == IRTypeKind::extension && emitSwiftUIExtension(decl, writer)) return;
   switch (decl.kind) {
     case IRTypeKind::struct_: emitStructOrClass(decl, writer, true, own); break;
     case IRTypeKind::class_:

@@ -45,7 +45,17 @@ bool isOperatorName(std::string_view name) {
 
 }  // namespace
 
-std::string KotlinEmitter::paramList(const IRFunction& function) {
+FunctionTypeParams::FunctionTypeParams(EmitScope& scope, const IRFunction& function)
+    : scope_(scope), saved_(scope.typeParams) {
+  if (!function.generics) return;
+  for (const IRGenericParam& param : *function.generics) scope.typeParams.insert(param.name);
+}
+
+FunctionTypeParams::~FunctionTypeParams() { scope_.typeParams = std::move(saved_); }
+
+std::string KotlinEmitter::paramList(const IRFunction& function) { return text::join(paramTexts(function), ", "); }
+
+std::vector<std::string> KotlinEmitter::paramTexts(const IRFunction& function) {
   std::vector<std::string> texts;
   for (const IRParam& param : function.params) {
     scope.declare(param.label.value_or(param.name));
@@ -56,7 +66,7 @@ std::string KotlinEmitter::paramList(const IRFunction& function) {
     if (param.defaultValue) text += " = " + coerced(*param.defaultValue, param.type);
     texts.push_back(std::move(text));
   }
-  return text::join(texts, ", ");
+  return texts;
 }
 
 std::vector<std::string> KotlinEmitter::renameLines(const IRFunction& function) {
@@ -75,6 +85,8 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   scope.push();
   const PlainReturns plainReturns(scope);
   scope.returnTypes.push_back(function.returnType);
+  const FunctionTypeParams generics(scope, function);
+  const TypeParams kotlinGenerics = typeParams(function.generics, true);
 
   const std::string params = paramList(function);
   std::string modifiers = function.isPrivate ? "private " : "";
@@ -96,7 +108,8 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   // none of the extended type's generic context: each is written out as a
   // comment for the repair, and counted.
   const bool isSubscript = function.name == "subscript";
-  std::string name = receiver ? *receiver + "." : "";
+  std::string name = kotlinGenerics.list.empty() ? "" : kotlinGenerics.list + " ";
+  name += receiver ? *receiver + "." : "";
   std::string quotedAs;
   std::string quotedWhy;
   if (isOperatorName(function.name)) {
@@ -118,7 +131,7 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
     name += memberName(function.name);
   }
   const bool isQuoted = !quotedAs.empty();
-  const std::string signature = modifiers + "fun " + name + "(" + params + ")" + suffix;
+  const std::string signature = modifiers + "fun " + name + "(" + params + ")" + suffix + kotlinGenerics.where;
 
   Writer quoted(&writtenBytes);
   Writer& target = isQuoted ? quoted : writer;

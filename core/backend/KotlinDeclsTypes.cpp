@@ -295,6 +295,8 @@ MemberNames KotlinEmitter::protocolMembers(const IRTypeDecl& decl) {
 void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bool isStruct, std::string_view path) {
   scope = EmitScope();
   scope.typeName = std::string(path);
+  scope.typeParams = genericNames(decl.generics);
+  const TypeParams generics = typeParams(decl.generics, isStruct);
   const std::string& own = *scope.typeName;
   const auto observed = symbols.observable.find(own);
   const bool observable = observed != symbols.observable.end();
@@ -339,10 +341,10 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   }
 
   std::string header = isStruct ? (paramTexts.empty() ? "" : "data ") : open;
-  header += "class " + kwNested(own);
+  header += "class " + kwNested(own) + generics.list;
   if (!paramTexts.empty()) header += "(\n" + text::join(paramTexts, ",\n") + "\n)";
   if (!supertypes.empty()) header += " : " + text::join(supertypes, ", ");
-  writer.line(header + " {");
+  writer.line(header + generics.where + " {");
 
   writer.level += 1;
   for (const IRProperty* property : stored) {
@@ -479,6 +481,7 @@ void KotlinEmitter::emitEnum(const IRTypeDecl& decl, Writer& writer, std::string
   scope = EmitScope();
   scope.typeName = own;
   if (!info->second.sealed) scope.renamedMembers = enumClashes(decl);
+  scope.typeParams = genericNames(decl.generics);
   if (rawType) scope.declare("rawValue");
   declareMembers(scope, decl);
   collectMethodNames(scope, decl);
@@ -508,18 +511,42 @@ void KotlinEmitter::emitEnum(const IRTypeDecl& decl, Writer& writer, std::string
   };
 
   if (info->second.sealed) {
-    writer.line("sealed class " + name + supertypeText + " {");
+    // A generic enumeration's parameters are `out`, so a case that does not
+    // hold one (`.idle`, one object for all) is a case of every Phase<T>:
+    // it fills them with Nothing. A case that holds values of some takes
+    // those as its own parameters.
+    const std::vector<IRGenericParam> generics = decl.generics.value_or(std::vector<IRGenericParam>{});
+    const TypeParams own = typeParamList(generics, "out ");
+    const auto supertypeOf = [&](const std::vector<IRGenericParam>& held) {
+      std::vector<std::string> args;
+      for (const IRGenericParam& param : generics) {
+        const bool holds = std::any_of(held.begin(), held.end(), [&](const auto& p) { return p.name == param.name; });
+        args.push_back(holds ? kw(param.name) : "Nothing");
+      }
+      return name + (args.empty() ? "" : "<" + text::join(args, ", ") + ">") + "()";
+    };
+    writer.line("sealed class " + name + own.list + supertypeText + own.where + " {");
     writer.level += 1;
     for (const IREnumCase& enumCase : decl.cases) {
+      std::vector<IRGenericParam> held;
+      for (const IRGenericParam& param : generics) {
+        const NameSet one{param.name};
+        if (std::any_of(enumCase.associated.begin(), enumCase.associated.end(),
+                        [&](const IRParam& value) { return mentionsAny(value.type, one); })) {
+          held.push_back(param);
+        }
+      }
       if (enumCase.associated.empty()) {
-        writer.line("data object " + kw(enumCase.name) + " : " + name + "()");
+        writer.line("data object " + kw(enumCase.name) + " : " + supertypeOf(held));
         continue;
       }
       std::vector<std::string> values;
       for (const IRParam& value : enumCase.associated) {
         values.push_back("val " + kw(value.name) + ": " + kt(value.type));
       }
-      writer.line("data class " + kw(enumCase.name) + "(" + text::join(values, ", ") + ") : " + name + "()");
+      const TypeParams caseParams = typeParamList(held, "");
+      writer.line("data class " + kw(enumCase.name) + caseParams.list + "(" + text::join(values, ", ") + ") : " +
+                  supertypeOf(held) + caseParams.where);
     }
     writeInstanceMembers();
     emitCompanion(decl, writer);

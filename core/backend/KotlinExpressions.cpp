@@ -99,7 +99,8 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   if (const auto* e = value.as<IRExpr::stringLit>()) return stringExpr(e->parts);
   if (const auto* e = value.as<IRExpr::boolLit>()) return e->value ? "true" : "false";
   if (value.is<IRExpr::nilLit>()) return "null";
-  if (value.is<IRExpr::selfRef>()) return "this";
+  // In a view extension `self` is the content it is applied to.
+  if (value.is<IRExpr::selfRef>()) return scope.extensionContent.value_or("this");
   if (const auto* e = value.as<IRExpr::member>()) {
     if (e->base) return memberExpr(**e->base, e->name, none);
     if (std::optional<std::string> qualified = implicitMember(e->name, hint)) return *qualified;

@@ -84,6 +84,14 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     countLeftOut("Argumente des Aufrufs", pieces);
     return placeholder + " " + untranslatedNote("Argumente des Aufrufs", pieces);
   };
+  // «onTap?()»: an optional closure, called when there is one.
+  if (const auto* optional = callee.as<IRExpr::postfix>(); optional && optional->op == "?") {
+    std::vector<std::string> argTexts = argList(args, std::nullopt, {});
+    for (const IRArg& closure : trailing) {
+      if (const IRClosure* lambda = closureOf(closure)) argTexts.push_back(closureExpr(*lambda, false));
+    }
+    return expr(*optional->operand, none) + "?.invoke(" + text::join(argTexts, ", ") + ")";
+  }
   std::string calleeText;
   std::optional<std::string> calleeName;
   if (const auto* member = callee.as<IRExpr::member>()) {
@@ -286,6 +294,9 @@ constexpr std::size_t maxMatchedParams = 1024;
 struct Signature {
   const std::vector<IRParam>* params;
   std::string context;
+  // The callee, when it is a function or an initializer: its generic
+  // parameters type none of its arguments.
+  const IRFunction* function = nullptr;
 };
 
 // The argument list's parameters in Swift's way: every argument takes the
@@ -320,16 +331,29 @@ std::vector<std::optional<IRType>> KotlinEmitter::paramTypes(const IRExpr& calle
     budget = exhausted ? 0 : budget - cost;
     return !exhausted;
   };
-  const auto add = [&](const std::vector<IRParam>& params, const std::string& context) {
+  const auto add = [&](const std::vector<IRParam>& params, const std::string& context,
+                       const IRFunction* function = nullptr) {
     if (!spend(1 + params.size())) return false;
-    signatures.push_back(Signature{&params, context});
+    signatures.push_back(Signature{&params, context, function});
     return true;
   };
   const auto methods = [&](const std::string& owner, std::string_view name, bool statics) {
     for (const IRFunction* function : members.type(owner).functions.find(name)) {
       const bool fits = !function->isInit && function->isStatic == statics;
-      if (fits ? !add(function->params, owner) : !spend(1)) return;
+      if (fits ? !add(function->params, owner, function) : !spend(1)) return;
     }
+  };
+  // A parameter's type as the caller sees it. One that names a generic
+  // parameter of the callee or of its type («[T]») is what the arguments
+  // make it: it types nothing, and T is no Kotlin type where the call stands.
+  const auto typed = [&](const IRType& type, const std::string& context,
+                         const IRFunction* function) -> std::optional<IRType> {
+    NameSet generics = function ? genericNames(function->generics) : NameSet{};
+    if (const auto owner = symbols.types.find(context); owner != symbols.types.end()) {
+      generics.merge(genericNames(owner->second->generics));
+    }
+    if (mentionsAny(type, generics)) return std::nullopt;
+    return qualified(type, context);
   };
   // The associated values of the case `name` of the enumeration at owner.
   const auto enumCase = [&](const std::string& owner, std::string_view name) {
@@ -368,9 +392,9 @@ std::vector<std::optional<IRType>> KotlinEmitter::paramTypes(const IRExpr& calle
     if (scope.methodNames.contains(ident->name) && scope.typeName) {
       methods(*scope.typeName, ident->name, false);
       methods(*scope.typeName, ident->name, true);
-    } else if (const auto found = symbols.functionParams.find(ident->name); found != symbols.functionParams.end()) {
-      for (const std::shared_ptr<const std::vector<IRParam>>& params : found->second) {
-        if (!add(*params, "")) break;
+    } else if (const auto found = symbols.functionDecls.find(ident->name); found != symbols.functionDecls.end()) {
+      for (const std::shared_ptr<const IRFunction>& function : found->second) {
+        if (!add(function->params, "", function.get())) break;
       }
     }
   }
@@ -386,14 +410,14 @@ std::vector<std::optional<IRType>> KotlinEmitter::paramTypes(const IRExpr& calle
     }
     const MemberIndex::TypeMembers& constructedMembers = members.type(*constructed);
     for (const IRFunction* initializer : constructedMembers.initializers) {
-      if (!add(initializer->params, *constructed)) break;
+      if (!add(initializer->params, *constructed, initializer)) break;
     }
     if (signatures.empty() && !exhausted && info == symbols.enums.end()) {
       // The memberwise initializer: an argument takes the type of the stored
       // property its label names.
       for (const IRArg& arg : args) {
         const IRProperty* property = arg.label ? constructedMembers.storedProperty(*arg.label) : nullptr;
-        types.push_back(property ? std::optional(qualified(property->type, *constructed)) : std::nullopt);
+        types.push_back(property ? typed(property->type, *constructed, nullptr) : std::nullopt);
       }
       return types;
     }
@@ -401,7 +425,7 @@ std::vector<std::optional<IRType>> KotlinEmitter::paramTypes(const IRExpr& calle
   for (const Signature& signature : signatures) {
     const std::optional<std::vector<const IRParam*>> matched = matchArgs(*signature.params, args);
     if (!matched) continue;
-    for (const IRParam* param : *matched) types.push_back(qualified(param->type, signature.context));
+    for (const IRParam* param : *matched) types.push_back(typed(param->type, signature.context, signature.function));
     return types;
   }
   return types;

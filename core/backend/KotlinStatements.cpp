@@ -161,6 +161,7 @@ std::vector<IRStmt> factoryDelegation(const IRExpr::call& delegation, bool force
 
 void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   const WarningList::Stretch stretch(warnings);
+  if (scope.viewInit && emitViewInitAssign(stmt, writer)) return;
   const auto writeTouch = [&](const IRExpr* container) {
     if (!container) return;
     if (std::optional<std::string> touch = touchLine(*container)) writer.line(*touch);

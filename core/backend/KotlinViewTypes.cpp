@@ -7,6 +7,7 @@
 // assignment always recomposes, as a SwiftUI state write always re-renders.
 #include <algorithm>
 #include <span>
+#include <set>
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
@@ -92,6 +93,32 @@ std::string storageKey(KotlinEmitter& emitter, const IRProperty& property) {
   return text + " " + untranslatedNote(wrapper + "(" + labels + ")", places);
 }
 
+// The Kotlin type of a view's stored property: a closure marked
+// @ViewBuilder builds view content, whatever result it names.
+std::string fieldType(KotlinEmitter& emitter, const IRProperty& property) {
+  if (const auto* function = property.type.as<IRType::function>(); function && isViewBuilder(property)) {
+    return emitter.kt(IRType::function{function->params, IRType::named{"View", {}}});
+  }
+  return emitter.propType(property);
+}
+
+// Adds the modifier chain's parameter: before a trailing content lambda
+// without a default, so callers can still pass it after the parentheses;
+// else last.
+void withMod(std::vector<std::string>& params) {
+  const bool trailingContent = !params.empty() && params.back().find(": @Composable (") != std::string::npos &&
+                               params.back().find(" = ") == std::string::npos;
+  params.insert(trailingContent ? params.end() - 1 : params.end(), "mod: Mod = Mod()");
+}
+
+// The field a target of an assignment names: «x» or «self.x».
+const std::string* assignedName(const IRExpr& target) {
+  if (const auto* ident = target.as<IRExpr::ident>()) return &ident->name;
+  const auto* member = target.as<IRExpr::member>();
+  if (member && member->base && (*member->base)->is<IRExpr::selfRef>()) return &member->name;
+  return nullptr;
+}
+
 }  // namespace
 
 KotlinEmitter::ViewField KotlinEmitter::classify(const IRProperty& property) {
@@ -131,6 +158,26 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
   scope = EmitScope();
   scope.typeName = own;
   scope.isViewHolder = true;
+  scope.typeParams = genericNames(decl.generics);
+  // Parameters constrained to View are content: the frontend made their
+  // uses composable lambdas.
+  const TypeParams generics = typeParams(decl.generics, true);
+  std::vector<std::string> typeArgs;
+  if (decl.generics) {
+    for (const IRGenericParam& param : *decl.generics) {
+      if (!isViewConstrained(param)) typeArgs.push_back(kw(param.name));
+    }
+  }
+  const std::string holderType = holder + (typeArgs.empty() ? "" : "<" + text::join(typeArgs, ", ") + ">");
+
+  // With initializers of its own the view is made by them, as in Swift,
+  // which then has no memberwise one: what they set is held in the holder,
+  // and state they set is only seeded by the first.
+  std::vector<const IRFunction*> initializers;
+  for (const IRFunction& function : decl.functions) {
+    if (function.isInit) initializers.push_back(&function);
+  }
+  const bool ownInit = !initializers.empty();
 
   std::vector<ViewField> fields;
   std::vector<const IRProperty*> computedMembers;
@@ -138,6 +185,8 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
     if (property.isStatic) continue;
     if (property.getter) {
       computedMembers.push_back(&property);
+    } else if (ownInit && property.wrapper == "State") {
+      fields.push_back(ViewField::state{property});
     } else {
       fields.push_back(classify(property));
     }
@@ -151,130 +200,77 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
   if (const auto members = symbols.viewFunctions.find(own); members != symbols.viewFunctions.end()) {
     scope.viewMembers = members->second;
   }
+  for (const ViewField& field : fields) {
+    const IRProperty& p = field.property();
+    if (field.is<ViewField::param>() || field.is<ViewField::binding>()) {
+      if (std::optional<std::string> owner = moduleTypeOf(p.type)) scope.varClass[p.name] = *owner;
+    }
+    if (field.is<ViewField::binding>()) scope.bindingFields.insert(p.name);
+    if (field.is<ViewField::param>() && p.wrapper == "State") scope.stateFields.insert(p.name);
+  }
 
-  // What the caller passes in: composable parameters, holder constructor
-  // parameters, the arguments that create the holder and the lines that
-  // refresh it on every recomposition.
-  std::vector<std::string> params;
+  // The holder's member that tells the initializers whether state is still
+  // to be seeded: a name no member of the view has.
+  std::string seeded = "seeded";
+  while (scope.knows(seeded)) seeded += "_";
+  const std::string head = "fun " + (generics.list.empty() ? "" : generics.list + " ") + kwNested(own);
   std::vector<std::string> constructorParams;
-  std::vector<std::string> constructorArgs;
-  std::vector<std::string> updateLines;
-  for (const ViewField& field : fields) {
-    const IRProperty& p = field.property();
-    const std::string name = kw(p.name);
-    if (field.is<ViewField::param>()) {
-      const bool content = p.type.is<IRType::function>() && isViewBuilder(p);
-      const std::string type = content ? "@Composable () -> Unit" : propType(p);
-      std::string fallback;
-      if (p.initializer) {
-        fallback = " = " + coerced(*p.initializer, p.type);
-      } else if (p.type.is<IRType::optional>()) {
-        fallback = " = null";
-      }
-      params.push_back(name + ": " + type + fallback);
-      constructorArgs.push_back(name);
-      if (std::optional<std::string> owner = moduleTypeOf(p.type)) scope.varClass[p.name] = *owner;
-      if (p.wrapper == "State") {
-        // The argument only seeds the state, as in SwiftUI: the holder keeps
-        // it observable, and a parent's recomposition does not overwrite
-        // what the user has changed since.
-        constructorParams.push_back(name + ": " + type);
-        scope.stateFields.insert(p.name);
-      } else {
-        constructorParams.push_back("var " + name + ": " + type);
-        updateLines.push_back("self." + name + " = " + name);
-      }
-    } else if (field.is<ViewField::binding>()) {
-      const std::string type = propType(p);
-      params.push_back(name + ": Binding<" + type + ">");
-      constructorParams.push_back("var " + kwMade("_", p.name) + ": Binding<" + type + ">");
-      constructorArgs.push_back(name);
-      updateLines.push_back("self." + kwMade("_", p.name) + " = " + name);
-      scope.bindingFields.insert(p.name);
-      if (std::optional<std::string> owner = moduleTypeOf(p.type)) scope.varClass[p.name] = *owner;
+  if (ownInit) {
+    // Kotlin tells overloads apart by their parameter types alone; an
+    // initializer that differs from an earlier one only in its labels has
+    // no function of its own.
+    std::set<std::vector<std::string>> taken;
+    std::erase_if(initializers, [&](const IRFunction* initializer) {
+      std::vector<std::string> types;
+      for (const IRParam& param : initializer->params) types.push_back(kt(param.type));
+      if (taken.insert(std::move(types)).second) return false;
+      unsupportedCount += 1;
+      warn("init(...)", "Eigene init() in View " + own + " mit denselben Parametertypen wie eine frühere");
+      writer.line(untranslatedLine("init(...) in " + own, 1));
+      return true;
+    });
+    for (const IRFunction* initializer : initializers) {
+      if (initializer != initializers.front()) writer.line("");
+      emitViewInitFunction(*initializer, fields, head + "(", generics.where, holderType, seeded, !isApp, writer);
     }
+  } else {
+    constructorParams = emitMemberwiseViewFunction(fields, head + "(", generics.where, holderType, !isApp, writer);
   }
-  if (!isApp) {
-    // A trailing content lambda stays last, so callers can still pass it
-    // after the parentheses.
-    const bool trailingContent = !params.empty() &&
-                                 params.back().find(": @Composable () -> Unit") != std::string::npos &&
-                                 params.back().find(" = ") == std::string::npos;
-    params.insert(trailingContent ? params.end() - 1 : params.end(), "mod: Mod = Mod()");
-  }
-
-  writeComposableHead(writer, "fun " + kwNested(own) + "(" + text::join(params, ", ") + ")");
-  writer.level += 1;
-  writer.line("val self = remember { " + holder + "(" + text::join(constructorArgs, ", ") + ") }");
-  for (const std::string& line : updateLines) writer.line(line);
-  for (const ViewField& field : fields) {
-    const IRProperty& p = field.property();
-    if (const auto* object = field.as<ViewField::envObject>()) {
-      writer.line("self." + kw(p.name) + " = environmentObject<" + object->typeName + ">()");
-    } else if (const auto* value = field.as<ViewField::envValue>()) {
-      const EnvironmentKey* known = environmentKey(value->key);
-      if (known && !known->current.empty()) writer.line("self." + kw(p.name) + " = " + std::string(known->current));
-    } else if (const auto* storage = field.as<ViewField::appStorage>()) {
-      std::string fallback;
-      if (p.initializer) {
-        fallback = coerced(*p.initializer, p.type);
-      } else {
-        fallback = defaultValue(p.type).value_or("\"\"");
-      }
-      writer.line("self." + kwMade("_", p.name) + " = rememberAppStorage(" + storage->key + ", " + fallback + ")");
-    }
-  }
-  writer.line(isApp ? "self.body()" : "Apply(mod) { self.body() }");
-  writer.level -= 1;
-  writer.line("}");
 
   writer.line("");
-  writer.line("class " + holder + "(" + text::join(constructorParams, ", ") + ") {");
+  writer.line("class " + holder + generics.list + "(" + text::join(constructorParams, ", ") + ")" + generics.where +
+              " {");
   writer.level += 1;
   for (const ViewField& field : fields) {
     const IRProperty& p = field.property();
     const std::string name = kw(p.name);
     if (field.is<ViewField::binding>()) {
+      if (ownInit) writer.line("lateinit var " + kwMade("_", p.name) + ": Binding<" + propType(p) + ">");
       writeDelegatingProperty(writer, p, propType(p));
     } else if (field.is<ViewField::param>() && p.wrapper == "State") {
       writer.line("var " + name + " by mutableStateOf<" + propType(p) + ">(" + name + ", neverEqualPolicy())");
+    } else if (field.is<ViewField::param>()) {
+      // Made by an initializer of the view's own, which sets it.
+      if (ownInit) emitStoredProperty(p, writer, false, false, "");
     } else if (field.is<ViewField::state>()) {
-      scope.stateFields.insert(p.name);
-      if (const auto* call = p.initializer ? p.initializer->as<IRExpr::call>() : nullptr) {
-        const std::optional<std::string> type = typePathOf(*call->callee);
-        if (type && symbols.types.contains(*type)) scope.varClass[p.name] = *type;
-      }
-      if (std::optional<std::string> owner = moduleTypeOf(p.type)) scope.varClass[p.name] = *owner;
-      const std::string wrapper = p.wrapper.value_or("");
-      if (wrapper == "Namespace") {
-        writer.line("val " + name + " = Any()");
-        continue;
-      }
-      if (wrapper == "Query") {
-        emitQuery(p, writer);
-        continue;
-      }
-      const std::string type = kt(p.type);
-      const bool focus = wrapper == "FocusState";
-      std::string initial;
-      if (p.initializer) {
-        initial = type.empty() ? expr(*p.initializer, Hint{}) : coerced(*p.initializer, p.type);
-      } else if (focus) {
-        initial = type == "Boolean" ? "false" : "null";
-      } else {
-        initial = defaultValue(p.type).value_or("null");
-      }
-      std::string typeArg;
-      // The focus of an optional field («Field?») is already nullable.
-      const bool nullable = focus && type != "Boolean" && !text::endsWith(type, "?");
-      if (!type.empty()) typeArg = "<" + type + (nullable ? "?>" : ">");
-      writer.line("var " + name + " by mutableStateOf" + typeArg + "(" + initial + ", neverEqualPolicy())");
+      emitViewState(p, writer);
     } else if (const auto* object = field.as<ViewField::envObject>()) {
       writer.line("lateinit var " + name + ": " + object->typeName);
       if (object->path) scope.varClass[p.name] = *object->path;
     } else if (const auto* value = field.as<ViewField::envValue>()) {
       if (const EnvironmentKey* known = environmentKey(value->key)) {
         writer.line(std::string(known->declaration) + name + std::string(known->rest));
+      } else if (const IRProperty* custom = environmentValue(value->key)) {
+        // Set from the environment before every body (so public), typed as
+        // the module declares the value; until then a value of no meaning,
+        // or none at all (a delegate that also takes value classes such as
+        // Color, which `lateinit` does not).
+        const IRType type = p.type.is<IRType::inferred>() ? qualified(custom->type, "") : p.type;
+        if (std::optional<std::string> owner = moduleTypeOf(type)) scope.varClass[p.name] = *owner;
+        const std::string written = kt(type);
+        const std::optional<std::string> initial = defaultValue(type);
+        writer.line("var " + name + ": " + written +
+                    (initial ? " = " + *initial : " by kotlin.properties.Delegates.notNull()"));
       } else {
         const std::string source = "@Environment(\\." + value->key + ")";
         warn(source, source + " wird nicht unterstützt");
@@ -319,12 +315,153 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
     scope.pop();
   }
 
-  if (std::any_of(decl.functions.begin(), decl.functions.end(), [](const IRFunction& f) { return f.isInit; })) {
-    warn("init(...)", "Eigene init() in View " + own + " wird ignoriert – bitte prüfen");
+  if (ownInit) {
+    writer.line("var " + seeded + " = false");
+    for (const IRFunction* initializer : initializers) emitViewInitMethod(*initializer, seeded, writer);
   }
   emitCompanion(decl, writer);
   writer.level -= 1;
   writer.line("}");
+}
+
+std::vector<std::string> KotlinEmitter::emitMemberwiseViewFunction(const std::vector<ViewField>& fields,
+                                                                   const std::string& head, const std::string& where,
+                                                                   const std::string& holderType, bool hasMod,
+                                                                   Writer& writer) {
+  // What the caller passes in: composable parameters, holder constructor
+  // parameters, the arguments that create the holder and the lines that
+  // refresh it on every recomposition.
+  std::vector<std::string> params;
+  std::vector<std::string> constructorParams;
+  std::vector<std::string> constructorArgs;
+  std::vector<std::string> updateLines;
+  for (const ViewField& field : fields) {
+    const IRProperty& p = field.property();
+    const std::string name = kw(p.name);
+    if (field.is<ViewField::param>()) {
+      const std::string type = fieldType(*this, p);
+      std::string fallback;
+      if (p.initializer) {
+        fallback = " = " + coerced(*p.initializer, p.type);
+      } else if (p.type.is<IRType::optional>()) {
+        fallback = " = null";
+      }
+      params.push_back(name + ": " + type + fallback);
+      constructorArgs.push_back(name);
+      if (p.wrapper == "State") {
+        // The argument only seeds the state, as in SwiftUI: the holder keeps
+        // it observable, and a parent's recomposition does not overwrite
+        // what the user has changed since.
+        constructorParams.push_back(name + ": " + type);
+      } else {
+        constructorParams.push_back("var " + name + ": " + type);
+        updateLines.push_back("self." + name + " = " + name);
+      }
+    } else if (field.is<ViewField::binding>()) {
+      const std::string type = propType(p);
+      params.push_back(name + ": Binding<" + type + ">");
+      constructorParams.push_back("var " + kwMade("_", p.name) + ": Binding<" + type + ">");
+      constructorArgs.push_back(name);
+      updateLines.push_back("self." + kwMade("_", p.name) + " = " + name);
+    }
+  }
+  if (hasMod) withMod(params);
+  writeComposableHead(writer, head + text::join(params, ", ") + ")" + where);
+  writer.level += 1;
+  writer.line("val self = remember { " + holderType + "(" + text::join(constructorArgs, ", ") + ") }");
+  for (const std::string& line : updateLines) writer.line(line);
+  emitViewFunctionEnd(fields, hasMod, writer);
+  return constructorParams;
+}
+
+void KotlinEmitter::emitViewFunctionEnd(const std::vector<ViewField>& fields, bool hasMod, Writer& writer) {
+  for (const ViewField& field : fields) {
+    const IRProperty& p = field.property();
+    if (const auto* object = field.as<ViewField::envObject>()) {
+      writer.line("self." + kw(p.name) + " = environmentObject<" + object->typeName + ">()");
+    } else if (const auto* value = field.as<ViewField::envValue>()) {
+      const EnvironmentKey* known = environmentKey(value->key);
+      if (known && !known->current.empty()) writer.line("self." + kw(p.name) + " = " + std::string(known->current));
+    } else if (const auto* storage = field.as<ViewField::appStorage>()) {
+      std::string fallback;
+      if (p.initializer) {
+        fallback = coerced(*p.initializer, p.type);
+      } else {
+        fallback = defaultValue(p.type).value_or("\"\"");
+      }
+      writer.line("self." + kwMade("_", p.name) + " = rememberAppStorage(" + storage->key + ", " + fallback + ")");
+    }
+  }
+  // The module's own environment values are read where the view's modifiers
+  // have provided theirs: «Row().environment(\.compact, true)» sets it for
+  // Row itself.
+  std::vector<std::string> custom;
+  for (const ViewField& field : fields) {
+    const auto* value = field.as<ViewField::envValue>();
+    if (value && !environmentKey(value->key) && environmentValue(value->key)) {
+      custom.push_back("self." + kw(field.property().name) + " = " + environmentLocal(value->key) + ".current");
+    }
+  }
+  if (custom.empty()) {
+    writer.line(hasMod ? "Apply(mod) { self.body() }" : "self.body()");
+  } else {
+    if (hasMod) writer.line("Apply(mod) {");
+    writer.level += hasMod ? 1 : 0;
+    for (const std::string& line : custom) writer.line(line);
+    writer.line("self.body()");
+    writer.level -= hasMod ? 1 : 0;
+    if (hasMod) writer.line("}");
+  }
+  writer.level -= 1;
+  writer.line("}");
+}
+
+void KotlinEmitter::emitViewState(const IRProperty& p, Writer& writer) {
+  const std::string name = kw(p.name);
+  scope.stateFields.insert(p.name);
+  if (const auto* call = p.initializer ? p.initializer->as<IRExpr::call>() : nullptr) {
+    const std::optional<std::string> type = typePathOf(*call->callee);
+    if (type && symbols.types.contains(*type)) scope.varClass[p.name] = *type;
+  }
+  if (std::optional<std::string> owner = moduleTypeOf(p.type)) scope.varClass[p.name] = *owner;
+  const std::string wrapper = p.wrapper.value_or("");
+  if (wrapper == "Namespace") {
+    writer.line("val " + name + " = Any()");
+    return;
+  }
+  if (wrapper == "Query") {
+    emitQuery(p, writer);
+    return;
+  }
+  const std::string type = kt(p.type);
+  const bool focus = wrapper == "FocusState";
+  std::string initial;
+  if (p.initializer) {
+    initial = type.empty() ? expr(*p.initializer, Hint{}) : coerced(*p.initializer, p.type);
+  } else if (focus) {
+    initial = type == "Boolean" ? "false" : "null";
+  } else if (std::optional<std::string> fallback = defaultValue(p.type)) {
+    initial = std::move(*fallback);
+  } else if (!type.empty()) {
+    // Nothing to start from until an initializer seeds it: the state is
+    // made by the first assignment.
+    const std::string field = kwMade("_", p.name);
+    writer.line("lateinit var " + field + ": MutableState<" + type + ">");
+    writer.line("var " + name + ": " + type);
+    writer.level += 1;
+    writer.line("get() = " + field + ".value");
+    writer.line("set(v) { if (::" + field + ".isInitialized) " + field + ".value = v else " + field +
+                " = mutableStateOf(v, neverEqualPolicy()) }");
+    writer.level -= 1;
+    return;
+  } else {
+    initial = "null";
+  }
+  std::string typeArg;
+  // The focus of an optional field («Field?») is already nullable.
+  const bool nullable = focus && type != "Boolean" && !text::endsWith(type, "?");
+  if (!type.empty()) typeArg = "<" + type + (nullable ? "?>" : ">");
+  writer.line("var " + name + " by mutableStateOf" + typeArg + "(" + initial + ", neverEqualPolicy())");
 }
 
 void KotlinEmitter::emitQuery(const IRProperty& property, Writer& writer) {
@@ -371,6 +508,86 @@ void KotlinEmitter::emitViewBody(const std::vector<IRStmt>& stmts, Writer& write
   std::vector<std::optional<std::string>> saved = std::exchange(scope.returnLabels, {std::nullopt});
   for (const IRStmt& stmt : stmts) emitViewStmt(stmt, writer);
   scope.returnLabels = std::move(saved);
+}
+
+void KotlinEmitter::emitViewInitFunction(const IRFunction& initializer, const std::vector<ViewField>& fields,
+                                         const std::string& head, const std::string& where,
+                                         const std::string& holderType, const std::string& seeded, bool hasMod,
+                                         Writer& writer) {
+  scope.push();
+  const FunctionTypeParams generics(scope, initializer);
+  std::vector<std::string> params = paramTexts(initializer);
+  std::vector<std::string> args;
+  for (const IRParam& param : initializer.params) args.push_back(kw(param.label.value_or(param.name)));
+  if (hasMod) withMod(params);
+  writeComposableHead(writer, head + text::join(params, ", ") + ")" + where);
+  writer.level += 1;
+  writer.line("val self = remember { " + holderType + "() }");
+  writer.line("self.init(" + text::join(args, ", ") + ")");
+  writer.line("self." + seeded + " = true");
+  emitViewFunctionEnd(fields, hasMod, writer);
+  scope.pop();
+}
+
+void KotlinEmitter::emitViewInitMethod(const IRFunction& initializer, const std::string& seeded, Writer& writer) {
+  warnings.endRun();
+  scope.push();
+  const FunctionTypeParams generics(scope, initializer);
+  std::vector<std::optional<std::string>> savedLabels = std::exchange(scope.returnLabels, {std::nullopt});
+  writer.line("fun init(" + paramList(initializer) + ") {");
+  writer.level += 1;
+  for (const std::string& line : renameLines(initializer)) writer.line(line);
+  // Parameters that are view content: Swift calls them to store the view
+  // they build («self.content = content()»), Kotlin stores the lambda.
+  NameSet content;
+  for (const IRParam& param : initializer.params) {
+    if (isContentType(param.type)) content.insert(param.name);
+  }
+  scope.viewInit = EmitScope::ViewInit{seeded, std::move(content)};
+  for (const IRStmt& stmt : initializer.body.value_or(std::vector<IRStmt>{})) emitStmt(stmt, writer);
+  scope.viewInit.reset();
+  writer.level -= 1;
+  writer.line("}");
+  scope.returnLabels = std::move(savedLabels);
+  scope.pop();
+}
+
+bool KotlinEmitter::emitViewInitAssign(const IRStmt& stmt, Writer& writer) {
+  const auto* assign = stmt.as<IRStmt::assign>();
+  const std::string* name = assign && assign->op == "=" ? assignedName(*assign->target) : nullptr;
+  // A local or parameter of that name is what a plain name assigns.
+  if (name && assign->target->is<IRExpr::ident>() && scope.localType(*name)) return false;
+  // «_count = State(initialValue: n)» sets the wrapper of `count`.
+  const bool wrapper = name && text::startsWith(*name, "_") && !currentTypeProperty(*name);
+  const std::string field = name ? (wrapper ? name->substr(1) : *name) : std::string();
+  const IRProperty* property = name ? currentTypeProperty(field) : nullptr;
+  if (!property || property->getter || property->isStatic) return false;
+  const IRExpr* value = &*assign->value;
+  if (wrapper && scope.bindingFields.contains(field)) {
+    const Hint binding{.type = IRType::named{"Binding", {property->type}}};
+    writer.line("this." + kwMade("_", field) + " = " + expr(*value, binding));
+    return true;
+  }
+  if (wrapper) {
+    // The wrapper made around the value: the field takes the value.
+    const auto* made = value->as<IRExpr::call>();
+    if (!made || !made->callee->is<IRExpr::ident>() || made->args.size() != 1 || !made->trailing.empty()) {
+      return false;
+    }
+    value = &made->args.front().value;
+  }
+  std::string text;
+  const auto* call = value->as<IRExpr::call>();
+  const auto* callee = call ? call->callee->as<IRExpr::ident>() : nullptr;
+  if (callee && scope.viewInit->content.contains(callee->name) && call->args.empty() && call->trailing.empty()) {
+    text = kw(callee->name);
+  } else {
+    text = coerced(*value, property->type);
+  }
+  // State keeps what the user made of it: only the first initialization seeds it.
+  const bool state = scope.stateFields.contains(field) && !scope.bindingFields.contains(field);
+  writer.line(std::string(state ? "if (!" + scope.viewInit->seeded + ") " : "") + "this." + kw(field) + " = " + text);
+  return true;
 }
 
 }  // namespace tovrane

@@ -72,8 +72,8 @@ std::uint32_t viewCallPlaces(const std::vector<IRArg>& args, const std::vector<I
   return placesWith(untranslatedPieces(args) + untranslatedPieces(trailing));
 }
 
-// A view-valued argument as a composable lambda around the view's lines:
-// "{ " and " }" take the place of the white space at both ends.
+}  // namespace
+
 std::string viewLambda(KotlinEmitter& emitter, const IRExpr& value) {
   Writer view(&emitter.writtenBytes);
   emitter.emitView(value, view);
@@ -96,6 +96,8 @@ std::string viewLambda(KotlinEmitter& emitter, const IRExpr& value) {
   }
   return emitter.inlineBlock(std::move(block));
 }
+
+namespace {
 
 // The label a modifier gives its only trailing closure.
 std::string singleTrailingLabel(std::string_view modifier) {
@@ -153,20 +155,36 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     const auto* member = call->callee->as<IRExpr::member>();
     if (!member || !member->base) break;
     const IRExpr& base = **member->base;
-    if (const std::string* name = identName(base); name && (!scope.viewMembers.contains(*name) || *name == "Color")) {
+    if (const std::string* name = identName(base);
+        name && ((!scope.viewMembers.contains(*name) && !scope.contentValues.contains(*name)) || *name == "Color")) {
       break;
     }
-    // A call of the view's own view function, not a modifier.
-    if (scope.viewMembers.contains(member->name) && !runtimeModifiers().contains(member->name)) break;
+    // A call of the view's own view function, or of a view extension of the
+    // module, not a modifier.
+    if ((scope.viewMembers.contains(member->name) || symbols.viewExtensions.contains(member->name)) &&
+        !runtimeModifiers().contains(member->name)) {
+      break;
+    }
     modifiers.push_back(ModifierEntry{member->name, call->args, call->trailing});
     view = &base;
+  }
+  // In a view extension a modifier without a base applies to `self`.
+  static const IRExpr self = IRExpr::selfRef{};
+  if (const auto* call = scope.extensionContent ? view->as<IRExpr::call>() : nullptr) {
+    const std::string* name = identName(*call->callee);
+    if (name && (runtimeModifiers().contains(*name) || silentlyDroppedModifiers().contains(*name)) &&
+        !runtimeViews().contains(*name)) {
+      modifiers.push_back(ModifierEntry{*name, call->args, call->trailing});
+      view = &self;
+    }
   }
   std::reverse(modifiers.begin(), modifiers.end());
   const std::string chain = modString(modifiers);
   const std::optional<std::string> mod = chain == "Mod()" ? std::nullopt : std::optional("mod = " + chain);
   const auto grouped = [&mod](const std::string& text) { return mod ? "Group(" + *mod + ") { " + text + " }" : text; };
-  const auto memberCall = [this](const std::string& name, const std::vector<IRArg>& args) {
-    return kw(name) + "(" + text::join(argList(args, name, {}), ", ") + ")";
+  const auto memberCall = [this](const std::string& name, const IRExpr::call& call) {
+    const IRFunction* method = scope.methodNames.contains(name) ? currentTypeMethod(name) : nullptr;
+    return kw(name) + "(" + text::join(declaredCallArgs(method, name, call.args, call.trailing), ", ") + ")";
   };
 
   // The modifiers are translated, and what they hold untranslated counted:
@@ -183,12 +201,35 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     }
     return;
   }
+  if (view->is<IRExpr::selfRef>() && scope.extensionContent) {
+    writer.line(grouped(*scope.extensionContent + "()"));
+    return;
+  }
+  // A view extension of the module applied to a view («base.cardStyle()»),
+  // or to `self` inside another one.
+  if (const auto* call = view->as<IRExpr::call>()) {
+    const auto* member = call->callee->as<IRExpr::member>();
+    const std::string* name = member ? &member->name : identName(*call->callee);
+    const IRExpr* base = member && member->base ? &**member->base : scope.extensionContent && !member ? &self : nullptr;
+    if (name && base && symbols.viewExtensions.contains(*name)) {
+      emitViewExtensionCall(*name, call->args, call->trailing, *base, mod, writer);
+      return;
+    }
+  } else if (const auto* member = view->as<IRExpr::member>();
+             member && member->base && symbols.viewExtensions.contains(member->name)) {
+    emitViewExtensionCall(member->name, {}, {}, **member->base, mod, writer);
+    return;
+  }
   if (const auto* call = view->as<IRExpr::call>()) {
     if (const std::string* name = identName(*call->callee)) {
       // The view's own view functions and content closures, called without
-      // "self.", are members, not views of that name.
-      if (scope.viewMembers.contains(*name)) {
-        writer.line(grouped(memberCall(*name, call->args)));
+      // "self.", are members, not views of that name; so are the content
+      // closures a view function takes.
+      const bool closure = scope.knows(*name) && !scope.methodNames.contains(*name) &&
+                           !runtimeViews().contains(*name) && !isModuleView(*name) &&
+                           !unsupportedViews().contains(*name);
+      if (scope.viewMembers.contains(*name) || closure) {
+        writer.line(grouped(memberCall(*name, *call)));
       } else {
         emitViewCall(*name, call->args, call->trailing, mod, writer, *view);
       }
@@ -196,10 +237,14 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     }
     const auto* member = call->callee->as<IRExpr::member>();
     if (member && scope.viewMembers.contains(member->name)) {
-      writer.line(grouped(memberCall(member->name, call->args)));
+      writer.line(grouped(memberCall(member->name, *call)));
       return;
     }
   } else if (const std::string* name = identName(*view)) {
+    if (scope.contentValues.contains(*name)) {
+      writer.line(grouped(identExpr(*name) + "()"));
+      return;
+    }
     if (scope.viewMembers.contains(*name) || scope.knows(*name)) {
       writer.line(grouped(kw(*name) + "()"));
       return;
@@ -223,8 +268,14 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
 }
 
 bool KotlinEmitter::isViewExpr(const IRExpr& value) {
-  if (const std::string* name = identName(value)) return scope.viewMembers.contains(*name);
-  if (value.is<IRExpr::member>()) return colorMember(value) != nullptr;
+  if (const std::string* name = identName(value)) {
+    return scope.viewMembers.contains(*name) || scope.contentValues.contains(*name);
+  }
+  if (value.is<IRExpr::selfRef>()) return scope.extensionContent.has_value();
+  if (const auto* member = value.as<IRExpr::member>()) {
+    return colorMember(value) != nullptr ||
+           (member->base && symbols.viewExtensions.contains(member->name) && isViewExpr(**member->base));
+  }
   const auto* call = value.as<IRExpr::call>();
   if (!call) return false;
   if (const std::string* name = identName(*call->callee)) {
@@ -233,7 +284,8 @@ bool KotlinEmitter::isViewExpr(const IRExpr& value) {
   }
   const auto* member = call->callee->as<IRExpr::member>();
   if (!member || !member->base) return false;
-  if (runtimeModifiers().contains(member->name) || silentlyDroppedModifiers().contains(member->name)) {
+  if (runtimeModifiers().contains(member->name) || silentlyDroppedModifiers().contains(member->name) ||
+      symbols.viewExtensions.contains(member->name)) {
     return isViewExpr(**member->base);
   }
   return scope.viewMembers.contains(member->name);
@@ -322,8 +374,9 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
       written.push_back(ViewArg{"label", &trailing[1].value});
       emitViewArgs(name, written, NameSet{"label"}, {}, mod, writer, true);
     } else {
-      // «Button("Title") { … }»: the one trailing closure is the action.
-      emitViewArgs(name, written, NameSet{}, trailing, mod, writer, false);
+      // «Button("Title") { … }»: the one trailing closure is the action; a
+      // label given by name («Button(action: …, label: { … })») is content.
+      emitViewArgs(name, written, NameSet{"label"}, trailing, mod, writer, false);
     }
     return;
   } else if (name == "NavigationLink") {
@@ -353,6 +406,7 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
     return named.empty() ? nullptr : &named.back()->type;
   };
 
+  if (path && symbols.views.contains(*path) && emitModuleViewCall(*path, args, trailing, mod, writer)) return;
   std::vector<std::string> parts;
   for (const ViewArg& arg : args) {
     const IRExpr& value = *arg.value;
@@ -440,8 +494,16 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       leaveOut();
       continue;
     }
-    // «.environment(\.key, value)» sets a SwiftUI environment value that
-    // Android has no counterpart for; only environment objects stay.
+    // «.environment(\.key, value)» of a value the module declares provides
+    // its CompositionLocal; SwiftUI's own values have no Android
+    // counterpart, and only environment objects stay.
+    const std::optional<std::string> key =
+        name == "environment" && entry.args.size() == 2 ? keyPathName(entry.args.front().value) : std::nullopt;
+    if (const IRProperty* custom = key ? environmentValue(*key) : nullptr) {
+      const std::string value = coerced(entry.args[1].value, qualified(custom->type, ""));
+      chain += ".environment(" + environmentLocal(*key) + ", " + value + ")";
+      continue;
+    }
     if (name == "environment" && !entry.args.empty() && isKeyPath(entry.args.front().value)) {
       leaveOut();
       continue;

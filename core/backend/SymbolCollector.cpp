@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/backend/KotlinNames.hpp"
+#include "core/backend/KotlinViewSupport.hpp"
 
 namespace tovrane {
 namespace SymbolCollector {
@@ -124,10 +125,6 @@ const IRTypeDecl* typeDecl(const IRDecl& decl) {
   return type ? &type->decl.get() : nullptr;
 }
 
-bool isViewBuilder(const IRProperty& property) {
-  return property.wrapper == "ViewBuilder" || contains(property.otherAttributes, "ViewBuilder");
-}
-
 bool isObservable(const IRTypeDecl& decl) {
   return contains(decl.attributes, "Observable") || contains(decl.inherits, "ObservableObject") ||
          contains(decl.attributes, "Model");
@@ -234,10 +231,16 @@ NameSet viewMembers(const IRTypeDecl& decl, const std::string& path, const Modul
     const std::optional<std::string> typePath = symbols.typePath(n, path);
     return typePath && (symbols.views.contains(*typePath) || symbols.apps.contains(*typePath));
   };
+  // A stored closure that builds a view: marked @ViewBuilder, or with a view
+  // as its result («let content: () -> Content» with Content: View).
+  const auto buildsView = [&](const IRProperty& property) {
+    const auto* function = property.type.as<IRType::function>();
+    return function && (isViewBuilder(property) || isViewType(*function->result));
+  };
   NameSet members;
   for (const IRProperty& property : decl.properties) {
-    const bool counts = property.getter ? isViewType(property.type) || isViewBuilder(property)
-                                        : property.type.is<IRType::function>() && isViewBuilder(property);
+    const bool counts =
+        property.getter ? isViewType(property.type) || isViewBuilder(property) : buildsView(property);
     if (counts) members.insert(property.name);
   }
   for (const IRFunction& function : decl.functions) {
@@ -248,7 +251,46 @@ NameSet viewMembers(const IRTypeDecl& decl, const std::string& path, const Modul
   return members;
 }
 
+// What an extension of a SwiftUI type adds that views use: environment
+// values, and view content made around a view.
+void collectSwiftUIExtension(const IRTypeDecl& extension, const std::shared_ptr<const IRModule>& module,
+                             ModuleSymbols& symbols) {
+  if (isSwiftUIType(extension.name, "EnvironmentValues")) {
+    for (const IRProperty& property : extension.properties) {
+      if (!property.isStatic) {
+        symbols.environmentValues.insert_or_assign(property.name, std::shared_ptr<const IRProperty>(module, &property));
+      }
+    }
+  } else if (isSwiftUIType(extension.name, "View")) {
+    for (const IRProperty& property : extension.properties) {
+      // Uses name a member without Swift's backquotes («.if(flag)»).
+      const std::string name(withoutBackquotes(property.name));
+      if (makesViewContent(property)) symbols.viewExtensions.insert_or_assign(name, nullptr);
+    }
+    for (const IRFunction& function : extension.functions) {
+      const std::string name(withoutBackquotes(function.name));
+      if (makesViewContent(function)) {
+        symbols.viewExtensions.insert_or_assign(name, std::shared_ptr<const IRFunction>(module, &function));
+      }
+    }
+  }
+}
+
 }  // namespace
+
+bool isSwiftUIType(std::string_view written, std::string_view name) {
+  return written == name || (written.starts_with("SwiftUI.") && written.substr(8) == name);
+}
+
+bool makesViewContent(const IRProperty& property) {
+  return !property.isStatic && property.getter && (isViewValueType(property.type) || isViewBuilder(property));
+}
+
+bool makesViewContent(const IRFunction& function) {
+  return !function.isStatic && !function.isInit &&
+         ((function.returnType && isViewValueType(*function.returnType)) ||
+          contains(function.attributes, "ViewBuilder"));
+}
 
 IRModule mergeExtensions(IRModule module, std::string_view moduleName, std::stop_token stop) {
   // The module's own types first, then the types declared in extensions,
@@ -319,11 +361,12 @@ ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view m
     for (const IRDecl& decl : file.decls) {
       if (const auto* function = decl.as<IRDecl::function>()) {
         symbols.topLevelFunctions.insert(function->decl->name);
-        symbols.functionParams[function->decl->name].emplace_back(module, &function->decl->params);
+        symbols.functionDecls[function->decl->name].emplace_back(module, &function->decl.get());
       } else if (const auto* variable = decl.as<IRDecl::variable>()) {
         symbols.topLevelVars.insert(variable->property->name);
       } else if (const IRTypeDecl* type = typeDecl(decl)) {
         visit(*type, type->name, module, symbols);
+        if (type->kind == IRTypeKind::extension) collectSwiftUIExtension(*type, module, symbols);
       }
     }
   }

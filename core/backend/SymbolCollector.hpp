@@ -28,7 +28,7 @@ using NameSet = std::set<std::string, std::less<>>;
 // different types keep apart. Member names are simple names as the IR holds
 // them.
 //
-// The declarations in `types` and the parameter lists in `functionParams`
+// The declarations in `types` and the functions in `functionDecls`
 // are those of the module the symbols were collected from, not copies: each
 // entry shares ownership of that module, so it lives as long as any copy of
 // the symbols does, while its IR, bodies and all, is held only once.
@@ -79,9 +79,9 @@ struct ModuleSymbols {
   // `append` does, so a state value that receives the call must be touched.
   NameSet mutatingFunctions;
   NameSet topLevelFunctions;
-  // The parameter lists of the top-level functions by name, one per
-  // overload in declaration order: calls type their arguments by them.
-  std::map<std::string, std::vector<std::shared_ptr<const std::vector<IRParam>>>, std::less<>> functionParams;
+  // The top-level functions by name, one per overload in declaration order:
+  // calls type their arguments by their parameters.
+  std::map<std::string, std::vector<std::shared_ptr<const IRFunction>>, std::less<>> functionDecls;
   NameSet topLevelVars;
   // View or app to its members that produce view content.
   std::map<std::string, NameSet, std::less<>> viewFunctions;
@@ -93,6 +93,13 @@ struct ModuleSymbols {
   // The same types to the names of the static members those extensions
   // give them: a leading-dot member («.brand») can name one.
   std::map<std::string, NameSet, std::less<>> extensionStatics;
+  // The environment values the module declares (the properties of an
+  // `extension EnvironmentValues`), by name.
+  std::map<std::string, std::shared_ptr<const IRProperty>, std::less<>> environmentValues;
+  // The members of an `extension View` that make view content around the
+  // view they are applied to («Text("a").cardStyle()»): the method, or null
+  // for a computed property.
+  std::map<std::string, std::shared_ptr<const IRFunction>, std::less<>> viewExtensions;
 
   // Whether `path` is the path of a module type: a key of types, enums or
   // protocols.
@@ -128,6 +135,13 @@ IRModule mergeExtensions(IRModule module, std::string_view moduleName = {}, std:
 ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName = {});
 // The same for a module the symbols take over whole.
 ModuleSymbols collect(IRModule module, std::string_view moduleName = {});
+
+// Whether a type as written («View», «SwiftUI.View») is the SwiftUI type `name`.
+bool isSwiftUIType(std::string_view written, std::string_view name);
+// Whether a member of an `extension View` makes view content: a computed
+// property or method whose result is a view, or one marked @ViewBuilder.
+bool makesViewContent(const IRProperty& property);
+bool makesViewContent(const IRFunction& function);
 
 }  // namespace SymbolCollector
 

@@ -83,29 +83,104 @@ std::vector<NodeId> attributeNodes(const SyntaxTree& tree, NodeId attributeList)
   return result;
 }
 
-// Names of the generic parameters of a struct that are constrained to View,
-// inline («<Content: View>») or in its where clause («where Content: View»).
-std::set<std::string> viewConstrainedNames(const SyntaxTree& tree, NodeId structDecl) {
+// The generic parameters of a declaration with their conformances: inline
+// («<T: Comparable>», a composition «A & B» split into its parts), then the
+// conformance requirements of the where clauses (the one inside the angle
+// brackets and the one after the head) whose left side is a parameter.
+// Same-type and layout requirements have no constraint to keep. Absent
+// without a parameter clause.
+std::optional<std::vector<IRGenericParam>> genericParams(const SyntaxTree& tree, NodeId clause, NodeId whereClause) {
+  if (!clause) return std::nullopt;
+  std::vector<IRGenericParam> params;
+  const auto addConstraints = [&](IRGenericParam& param, std::string_view written) {
+    for (std::string_view rest = written; !rest.empty();) {
+      const std::size_t amp = rest.find('&');
+      const std::string_view part = text::trimWhitespaceAndNewlines(rest.substr(0, amp));
+      if (!part.empty()) param.constraints.emplace_back(part);
+      rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    }
+  };
+  if (NodeId parameters = tree.node(clause, swift::GenericParameterClause::parameters))
+    for (NodeId parameter : tree.elements(parameters)) {
+      if (!tree.is(parameter, SyntaxKind::genericParameter)) continue;
+      IRGenericParam param{.name = std::string(tree.tokenText(parameter, swift::GenericParameter::name)),
+                           .constraints = {}};
+      if (param.name.empty()) continue;
+      if (NodeId constraint = tree.node(parameter, swift::GenericParameter::inheritedType))
+        addConstraints(param, tree.src(constraint));
+      params.push_back(std::move(param));
+    }
+  for (NodeId where : {tree.node(clause, swift::GenericParameterClause::genericWhereClause), whereClause}) {
+    NodeId requirements = tree.node(where, swift::GenericWhereClause::requirements);
+    if (!requirements) continue;
+    for (NodeId element : tree.elements(requirements)) {
+      NodeId requirement = tree.node(element, swift::GenericRequirement::requirement);
+      if (!tree.is(requirement, SyntaxKind::conformanceRequirement)) continue;
+      NodeId left = tree.node(requirement, swift::ConformanceRequirement::leftType);
+      NodeId right = tree.node(requirement, swift::ConformanceRequirement::rightType);
+      if (!left || !right) continue;
+      const auto param = std::find_if(params.begin(), params.end(),
+                                      [&](const IRGenericParam& p) { return p.name == tree.src(left); });
+      if (param != params.end()) addConstraints(*param, tree.src(right));
+    }
+  }
+  return params;
+}
+
+template <class Slots>
+std::optional<std::vector<IRGenericParam>> genericParamsOf(const SyntaxTree& tree, NodeId decl) {
+  if constexpr (requires { Slots::genericParameterClause; })
+    return genericParams(tree, tree.node(decl, Slots::genericParameterClause),
+                         tree.node(decl, Slots::genericWhereClause));
+  else
+    return std::nullopt;
+}
+
+// The names of the parameters constrained to View.
+std::set<std::string> viewConstrained(const std::optional<std::vector<IRGenericParam>>& generics) {
   std::set<std::string> names;
-  if (NodeId clause = tree.node(structDecl, swift::StructDecl::genericParameterClause)) {
-    if (NodeId parameters = tree.node(clause, swift::GenericParameterClause::parameters))
-      for (NodeId parameter : tree.elements(parameters)) {
-        NodeId constraint = tree.node(parameter, swift::GenericParameter::inheritedType);
-        if (constraint && tree.src(constraint) == "View")
-          names.insert(std::string(tree.tokenText(parameter, swift::GenericParameter::name)));
-      }
-  }
-  if (NodeId where = tree.node(structDecl, swift::StructDecl::genericWhereClause)) {
-    if (NodeId requirements = tree.node(where, swift::GenericWhereClause::requirements))
-      for (NodeId element : tree.elements(requirements)) {
-        NodeId requirement = tree.node(element, swift::GenericRequirement::requirement);
-        if (!tree.is(requirement, SyntaxKind::conformanceRequirement)) continue;
-        NodeId right = tree.node(requirement, swift::ConformanceRequirement::rightType);
-        NodeId left = tree.node(requirement, swift::ConformanceRequirement::leftType);
-        if (right && left && tree.src(right) == "View") names.insert(std::string(tree.src(left)));
-      }
-  }
+  if (generics)
+    for (const IRGenericParam& param : *generics)
+      if (std::find(param.constraints.begin(), param.constraints.end(), "View") != param.constraints.end())
+        names.insert(param.name);
   return names;
+}
+
+// A generic parameter constrained to View stands for view content, which
+// Kotlin writes as a composable lambda: wherever a type names one (itself,
+// inside an optional, as the result of a closure that builds it), it
+// becomes View. So do the members' types of a struct with such parameters,
+// and a function's own parameters and result.
+IRType withViewContent(const IRType& type, const std::set<std::string>& names) {
+  if (const auto* named = type.as<IRType::named>()) {
+    if (names.contains(named->name)) return IRType::named{"View", {}};
+    IRType::named result{named->name, {}};
+    for (const IRType& arg : named->args) result.args.push_back(withViewContent(arg, names));
+    return result;
+  }
+  if (const auto* optional = type.as<IRType::optional>())
+    return IRType::optional{withViewContent(*optional->wrapped, names)};
+  if (const auto* array = type.as<IRType::array>()) return IRType::array{withViewContent(*array->element, names)};
+  if (const auto* dictionary = type.as<IRType::dictionary>())
+    return IRType::dictionary{withViewContent(*dictionary->key, names), withViewContent(*dictionary->value, names)};
+  if (const auto* tuple = type.as<IRType::tuple>()) {
+    std::vector<IRType> elements;
+    for (const IRType& element : tuple->elements) elements.push_back(withViewContent(element, names));
+    return IRType::tuple{std::move(elements)};
+  }
+  if (const auto* function = type.as<IRType::function>()) {
+    std::vector<IRType> params;
+    for (const IRType& param : function->params) params.push_back(withViewContent(param, names));
+    return IRType::function{std::move(params), withViewContent(*function->result, names)};
+  }
+  return type;
+}
+
+// The same for the types of a function's parameters and result.
+void withViewContent(IRFunction& function, const std::set<std::string>& names) {
+  if (names.empty()) return;
+  for (IRParam& param : function.params) param.type = withViewContent(param.type, names);
+  if (function.returnType) function.returnType = withViewContent(*function.returnType, names);
 }
 
 // The head of a nominal declaration or extension, read from its kind's slots.
@@ -115,6 +190,7 @@ struct TypeHead {
   NodeId inheritance;
   NodeId attributes;
   NodeId members;
+  std::optional<std::vector<IRGenericParam>> generics;
 };
 
 template <class Slots>
@@ -127,7 +203,8 @@ TypeHead typeHeadOf(const SyntaxTree& tree, NodeId decl, IRTypeKind kind) {
     name = std::string(tree.tokenText(decl, Slots::name));
   return TypeHead{.kind = kind, .name = std::move(name), .inheritance = tree.node(decl, Slots::inheritanceClause),
                   .attributes = tree.node(decl, Slots::attributes),
-                  .members = tree.node(tree.node(decl, Slots::memberBlock), swift::MemberBlock::members)};
+                  .members = tree.node(tree.node(decl, Slots::memberBlock), swift::MemberBlock::members),
+                  .generics = genericParamsOf<Slots>(tree, decl)};
 }
 
 std::optional<TypeHead> typeHead(const SyntaxTree& tree, NodeId decl) {
@@ -330,7 +407,8 @@ std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
                     .functions = {},
                     .cases = {},
                     .nested = {},
-                    .typealiases = {}};
+                    .typealiases = {},
+                    .generics = std::move(head->generics)};
 
   if (head->members) {
     for (NodeId item : tree.elements(head->members)) {
@@ -393,11 +471,11 @@ std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
   }
 
   if (head->kind == IRTypeKind::struct_) {
-    std::set<std::string> viewNames = viewConstrainedNames(tree, decl);
-    if (!viewNames.empty())
-      for (IRProperty& property : result.properties)
-        if (const auto* named = property.type.as<IRType::named>(); named && viewNames.contains(named->name))
-          property.type = IRType::named{"View", {}};
+    const std::set<std::string> viewNames = viewConstrained(result.generics);
+    if (!viewNames.empty()) {
+      for (IRProperty& property : result.properties) property.type = withViewContent(property.type, viewNames);
+      for (IRFunction& function : result.functions) withViewContent(function, viewNames);
+    }
   }
   return result;
 }
@@ -415,11 +493,13 @@ IRFunction SwiftLowering::lowerFunction(NodeId decl) const {
                       .isInit = false,
                       .isPrivate = contains(mods, "private", "fileprivate"),
                       .attributes = attributes(tree.node(decl, swift::FunctionDecl::attributes)),
-                      .isOverride = contains(mods, "override")};
+                      .isOverride = contains(mods, "override"),
+                      .generics = genericParamsOf<swift::FunctionDecl>(tree, decl)};
   if (NodeId returnClause = tree.node(signature, swift::FunctionSignature::returnClause))
     function.returnType = lowerType(tree.node(returnClause, swift::ReturnClause::type));
   if (NodeId body = tree.node(decl, swift::FunctionDecl::body))
     function.body = lowerBlock(tree.node(body, swift::CodeBlock::statements));
+  withViewContent(function, viewConstrained(function.generics));
   return function;
 }
 
@@ -438,9 +518,11 @@ IRFunction SwiftLowering::lowerInit(NodeId decl) const {
                       .isInit = true,
                       .isPrivate = contains(mods, "private"),
                       .attributes = attributes(tree.node(decl, swift::InitializerDecl::attributes)),
-                      .isOverride = false};
+                      .isOverride = false,
+                      .generics = genericParamsOf<swift::InitializerDecl>(tree, decl)};
   if (NodeId body = tree.node(decl, swift::InitializerDecl::body))
     function.body = lowerBlock(tree.node(body, swift::CodeBlock::statements));
+  withViewContent(function, viewConstrained(function.generics));
   return function;
 }
 

@@ -7,7 +7,7 @@
 //
 // How the types are shaped (one scheme for every type, so users can guess):
 //
-// - A record (IRModule, IRFile, IRTypeDecl, IRProperty, IRFunction, IRParam,
+// - A record (IRModule, IRFile, IRTypeDecl, IRProperty, IRFunction, IRGenericParam, IRParam,
 //   IREnumCase, IRSwitchCase, IRArg, IRClosure, IRDictEntry) is an aggregate
 //   whose members are the fields in declaration order; build it with
 //   designated initializers. Fields with a default may be left out; the
@@ -132,6 +132,7 @@ struct IRParam;
 struct IREnumCase;
 struct IRProperty;
 struct IRFunction;
+struct IRGenericParam;
 struct IRTypeDecl;
 struct IRDecl;
 struct IRFile;
@@ -476,6 +477,14 @@ struct IRProperty {
   bool isPrivate = false;
 };
 
+// A generic parameter of a type or function: its name and the types it must
+// conform to, as written, inline («<T: Comparable>») and in the where clause
+// («where T: Hashable»), in that order.
+struct IRGenericParam {
+  std::string name;
+  std::vector<std::string> constraints;
+};
+
 // A function, method or initializer ("init", isInit set). A subscript is
 // two functions named "subscript", its getter (with the result type) and its
 // setter (without one, the new value its last parameter); a deinitializer
@@ -494,6 +503,8 @@ struct IRFunction {
   bool isPrivate = false;
   std::vector<std::string> attributes;
   bool isOverride = false;
+  // Absent without a generic parameter clause.
+  std::optional<std::vector<IRGenericParam>> generics{};
 };
 
 // A nominal type or an extension.
@@ -509,6 +520,8 @@ struct IRTypeDecl {
   // Alias name to aliased type; a later alias of the same name replaces the
   // earlier one. The order carries no meaning.
   std::map<std::string, IRType> typealiases;
+  // Absent without a generic parameter clause.
+  std::optional<std::vector<IRGenericParam>> generics{};
 };
 
 // One top-level declaration.

@@ -55,7 +55,7 @@ TOVRANE_IR_KEYS(IRTypeDecl,
                        Field{"inherits", &IRTypeDecl::inherits}, Field{"attributes", &IRTypeDecl::attributes},
                        Field{"properties", &IRTypeDecl::properties}, Field{"functions", &IRTypeDecl::functions},
                        Field{"cases", &IRTypeDecl::cases}, Field{"nested", &IRTypeDecl::nested},
-                       Field{"typealiases", &IRTypeDecl::typealiases}));
+                       Field{"typealiases", &IRTypeDecl::typealiases}, Field{"generics", &IRTypeDecl::generics}));
 TOVRANE_IR_KEYS(IRProperty,
                 record(Field{"name", &IRProperty::name}, Field{"type", &IRProperty::type},
                        Field{"isLet", &IRProperty::isLet}, Field{"isStatic", &IRProperty::isStatic},
@@ -71,7 +71,10 @@ TOVRANE_IR_KEYS(IRFunction,
                        Field{"isStatic", &IRFunction::isStatic}, Field{"isMutating", &IRFunction::isMutating},
                        Field{"isAsync", &IRFunction::isAsync}, Field{"isThrows", &IRFunction::isThrows},
                        Field{"isInit", &IRFunction::isInit}, Field{"isPrivate", &IRFunction::isPrivate},
-                       Field{"attributes", &IRFunction::attributes}, Field{"isOverride", &IRFunction::isOverride}));
+                       Field{"attributes", &IRFunction::attributes}, Field{"isOverride", &IRFunction::isOverride},
+                       Field{"generics", &IRFunction::generics}));
+TOVRANE_IR_KEYS(IRGenericParam,
+                record(Field{"name", &IRGenericParam::name}, Field{"constraints", &IRGenericParam::constraints}));
 TOVRANE_IR_KEYS(IRParam, record(Field{"label", &IRParam::label}, Field{"name", &IRParam::name},
                                 Field{"type", &IRParam::type}, Field{"defaultValue", &IRParam::defaultValue},
                                 Field{"isInout", &IRParam::isInout}));

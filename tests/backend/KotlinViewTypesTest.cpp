@@ -283,14 +283,11 @@ TEST(KotlinViewTypes, ViewMembersAreComposableOtherMembersOrdinary) {
   row.body = std::vector<IRStmt>{exprStmt(view("Text", {arg(ident("item"))}))};
   IRFunction builder = function("footer");
   builder.attributes = {"ViewBuilder"};
-  IRFunction init = function("init");
-  init.isInit = true;
-  IRFunction secondInit = init;
   IRTypeDecl list = viewNamed(
       "ItemList",
       {withGetter(storedVar("header", named("some View")), {exprStmt(view("Text", {arg(stringLit("Items"))}))}),
        withGetter(storedVar("body", named("some View")), {exprStmt(call(ident("header")))})},
-      {row, builder, init, secondInit});
+      {row, builder});
   Emitted out = emitView(list);
   EXPECT_EQ(out.kotlin,
             "@Composable @NonSkippableComposable\n"
@@ -318,10 +315,7 @@ TEST(KotlinViewTypes, ViewMembersAreComposableOtherMembersOrdinary) {
             "}");
   // The function's parameter lived in its own frame only.
   EXPECT_FALSE(out.emitter.scope.knows("item"));
-  ASSERT_EQ(out.emitter.warnings.size(), 1u);
-  EXPECT_EQ(out.emitter.warnings[0].message, "Eigene init() in View ItemList wird ignoriert – bitte prüfen");
-  EXPECT_EQ(out.emitter.warnings[0].source, "init(...)");
-  EXPECT_EQ(out.emitter.warnings[0].file, "V.swift");
+  EXPECT_EQ(out.emitter.warnings.size(), 0u);
   EXPECT_EQ(out.emitter.unsupportedCount, 0);
 }
 

@@ -358,7 +358,7 @@ TEST(SymbolCollectorCollect, PointIntoTheModuleAndKeepItAlive) {
   std::optional<ModuleSymbols> symbols = SymbolCollector::collect(std::move(module));
   EXPECT_EQ(symbols->types.at("Item").get(), &declared);
   EXPECT_EQ(symbols->types.at("Item.Kind").get(), &declared.nested.at(0));
-  EXPECT_EQ(symbols->functionParams.at("format").at(0).get(), &format.params);
+  EXPECT_EQ(&symbols->functionDecls.at("format").at(0)->params, &format.params);
   {
     // A copy of the symbols shares the module; it goes with the last of them.
     const ModuleSymbols copy = *symbols;

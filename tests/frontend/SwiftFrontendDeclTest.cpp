@@ -328,28 +328,76 @@ TEST(SwiftFrontendDecl, SubscriptsBecomeAGetterAndASetter) {
   EXPECT_FALSE(lookup.functions[1].returnType.has_value());
 }
 
+TEST(SwiftFrontendDecl, GenericParametersKeepTheirConstraints) {
+  using Generics = std::vector<IRGenericParam>;
+  const struct {
+    std::string source;
+    std::optional<Generics> expected;
+  } cases[] = {
+      {"struct Box<T> {}", Generics{{.name = "T", .constraints = {}}}},
+      {"enum Phase<T> { case done(T) }", Generics{{.name = "T", .constraints = {}}}},
+      {"class Repo<Item: Storable, Key> {}",
+       Generics{{.name = "Item", .constraints = {"Storable"}}, {.name = "Key", .constraints = {}}}},
+      // Inline first, then the where clause; compositions in parts; other
+      // requirements (same type, on a member type) have no constraint.
+      {"struct Pair<A: Codable & Hashable, B> where B: Comparable, A == Int, B.Element: Equatable {}",
+       Generics{{.name = "A", .constraints = {"Codable", "Hashable"}}, {.name = "B", .constraints = {"Comparable"}}}},
+      {"actor Cache<Value> {}", Generics{{.name = "Value", .constraints = {}}}},
+      {"struct Plain {}", std::nullopt},
+      {"extension Array where Element: Comparable {}", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const IRTypeDecl lowered = onlyType(c.source);
+    EXPECT_EQ(lowered.generics.has_value(), c.expected.has_value()) << c.source;
+    if (lowered.generics && c.expected) {
+      EXPECT_EQ(json(*lowered.generics), json(*c.expected)) << c.source;
+    }
+  }
+  const IRTypeDecl holder = onlyType("struct H { func largest<T>(_ xs: [T]) -> T? where T: Comparable { nil } }");
+  ASSERT_EQ(holder.functions.size(), 1u);
+  ASSERT_TRUE(holder.functions[0].generics);
+  EXPECT_EQ(json(*holder.functions[0].generics), json(Generics{{.name = "T", .constraints = {"Comparable"}}}));
+}
+
 TEST(SwiftFrontendDecl, ViewConstrainedGenericParametersOfStructs) {
+  // Every mention of a parameter constrained to View in the members of a
+  // struct is view content: the type itself, inside an optional, an array
+  // or a closure type, and in the parameters and results of its functions
+  // and initializers.
   IRTypeDecl card = type(IRTypeKind::struct_, "Card", [](IRTypeDecl& t) {
     t.inherits = {"View"};
     t.properties = {prop("content", named("View"), [](IRProperty& p) { p.isLet = true; }),
-                    prop("title", optionalOf(named("Content")), [](IRProperty& p) { p.isLet = true; }),
-                    prop("make", IRType::function{{}, named("Content")}),
-                    prop("label", named("Label")), prop("wrapped", named("View"))};
+                    prop("title", optionalOf(named("View")), [](IRProperty& p) { p.isLet = true; }),
+                    prop("make", IRType::function{{}, named("View")}),
+                    prop("row", IRType::function{{named("Int")}, named("View")}),
+                    prop("label", named("Label")), prop("wrapped", named("View")),
+                    prop("pages", arrayOf(named("View")))};
+    t.functions = {func("init", [](IRFunction& f) {
+      f.isInit = true;
+      f.params = {param("content", "content", IRType::function{{}, named("View")})};
+      f.body.emplace();
+    })};
   });
   const std::string members =
-      " { let content: Content; let title: Content?; var make: () -> Content; var label: Label; "
-      "var wrapped: Content<Int> }";
-  EXPECT_EQ(json(onlyType("struct Card<Content: View, Label>: View" + members)), json(card));
-  EXPECT_EQ(json(onlyType("struct Card<Content, Label>: View where Content: View, Label == Text" + members)),
+      " { let content: Content; let title: Content?; var make: () -> Content; var row: (Int) -> Content; "
+      "var label: Label; var wrapped: Content<Int>; var pages: [Content]\n"
+      "init(content: () -> Content) {} }";
+  const auto withoutGenerics = [&](std::string source) {
+    IRTypeDecl lowered = onlyType(source);
+    lowered.generics.reset();
+    return json(lowered);
+  };
+  EXPECT_EQ(withoutGenerics("struct Card<Content: View, Label>: View" + members), json(card));
+  EXPECT_EQ(withoutGenerics("struct Card<Content, Label>: View where Content: View, Label == Text" + members),
             json(card));
 
   // Only a struct gets the replacement, and only for a constraint spelled exactly "View".
   IRTypeDecl box = onlyType("class Box<Content: View> { let content: Content }");
   ASSERT_EQ(box.properties.size(), 1u);
   EXPECT_EQ(json(box.properties[0].type), json(named("Content")));
-  IRTypeDecl other = onlyType("struct Box<Content: SwiftUI.View> { let content: Content }");
+  IRTypeDecl other = onlyType("struct Box<Content: SwiftUI.View> { let content: () -> Content }");
   ASSERT_EQ(other.properties.size(), 1u);
-  EXPECT_EQ(json(other.properties[0].type), json(named("Content")));
+  EXPECT_EQ(json(other.properties[0].type), json(IRType(IRType::function{{}, named("Content")})));
 }
 
 TEST(SwiftFrontendDecl, Properties) {
@@ -473,9 +521,11 @@ TEST(SwiftFrontendDecl, FunctionsAndInitializers) {
        func("pick", [](IRFunction& f) {
          IRParam inout = param("label", "y", arrayOf(named("String")));
          inout.isInout = true;
-         f.params = {param(std::nullopt, "x", named("T")), inout, param("z", "z", named("Int")),
+         // A parameter constrained to View is view content.
+         f.params = {param(std::nullopt, "x", named("View")), inout, param("z", "z", named("Int")),
                      param(std::nullopt, "unused", named("Int"))};
-         f.returnType = named("T");
+         f.returnType = named("View");
+         f.generics = std::vector<IRGenericParam>{{.name = "T", .constraints = {"View", "Equatable"}}};
        })},
       {"func wrap(@ViewBuilder content: @escaping () -> Content)", func("wrap", [](IRFunction& f) {
          f.params = {param("content", "content", IRType::function{{}, named("Content")})};
@@ -498,6 +548,7 @@ TEST(SwiftFrontendDecl, FunctionsAndInitializers) {
       {"init!<T>(x: T)", func("init", [](IRFunction& f) {
          f.params = {param("x", "x", named("T"))};
          f.isInit = true;
+         f.generics = std::vector<IRGenericParam>{{.name = "T", .constraints = {}}};
        })},
   };
   for (const auto& c : cases) {

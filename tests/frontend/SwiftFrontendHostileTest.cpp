@@ -348,6 +348,14 @@ TEST(SwiftFrontendHostile, CallsFindTheirCalleeInLinearTime) {
            each(n, [](const std::string& i) { return "      Card(p" + i + ": 1) { Text(\"x\") }\n"; }) +
            "    }\n  }\n}\n",
        "Card(p" + last + " = 1.0, content = {"},
+      {"calls of a view with an initializer of many parameters",
+       "import SwiftUI\nstruct Card: View {\n  init(" +
+           each(n, [](const std::string& i) { return "p" + i + ": Double = 0, "; }) +
+           "content: () -> Text) {}\n  var body: some View { Text(\"x\") }\n}\n"
+           "struct Main: View {\n  var body: some View {\n    VStack {\n" +
+           each(n, [](const std::string& i) { return "      Card(p" + i + ": 1) { Text(\"x\") }\n"; }) +
+           "    }\n  }\n}\n",
+       "Card(p" + last + " = 1.0, content = {"},
   });
 }
 

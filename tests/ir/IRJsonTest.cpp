@@ -121,7 +121,8 @@ std::vector<Golden> goldenCases() {
                           .isInit = true,
                           .isPrivate = true,
                           .attributes = {"MainActor", "discardableResult"},
-                          .isOverride = true};
+                          .isOverride = true,
+                          .generics = std::vector<IRGenericParam>{{.name = "T", .constraints = {"Comparable"}}}};
 
   IRTypeDecl enumDecl = typeDecl(IRTypeKind::enum_, "Shape");
   enumDecl.inherits = {"String", "Codable"};
@@ -132,6 +133,7 @@ std::vector<Golden> goldenCases() {
                     IREnumCase{.name = "none", .associated = {}, .rawValue = IRExpr::stringLit{}}};
   enumDecl.nested = {typeDecl(IRTypeKind::class_, "Inner")};
   enumDecl.typealiases = {{"Id", named("Int")}, {"Name", named("String")}};
+  enumDecl.generics = std::vector<IRGenericParam>{};
 
   IRStmt elseIf = IRStmt::ifStmt{{IRCondition::bool_{ident("x")}}, {}, std::vector<IRStmt>{ifWithoutElse()}};
   const std::string ifNoElse = R"({"ifStmt":{"conds":[{"bool":{"_0":)" + X + R"(}}],"then":[]}})";
@@ -265,13 +267,13 @@ std::vector<Golden> goldenCases() {
                  MIN_FUNCTION +
                  R"(],"cases":[{"name":"circle","associated":[{"name":"value0","type":)" + INT +
                  R"(,"isInout":false}]},{"name":"none","associated":[],"rawValue":{"stringLit":{"_0":[]}}}],"nested":[{"kind":"class","name":"Inner","inherits":[],"attributes":[],"properties":[],"functions":[],"cases":[],"nested":[],"typealiases":{}}],"typealiases":{"Id":)" +
-                 INT + R"(,"Name":{"named":{"_0":"String","_1":[]}}}}}})"),
+                 INT + R"(,"Name":{"named":{"_0":"String","_1":[]}}},"generics":[]}}})"),
       golden("function decl without body", IRDecl(IRDecl::function{function("f")}),
              R"({"function":{"_0":)" + MIN_FUNCTION + "}}"),
       golden("function with everything", fullFunction,
              R"({"name":"init","params":[{"label":"to","name":"x","type":)" + INT + R"(,"defaultValue":)" + ONE +
                  R"(,"isInout":true}],"returnType":)" + VOID +
-                 R"(,"body":[],"isStatic":true,"isMutating":true,"isAsync":true,"isThrows":true,"isInit":true,"isPrivate":true,"attributes":["MainActor","discardableResult"],"isOverride":true})"),
+                 R"(,"body":[],"isStatic":true,"isMutating":true,"isAsync":true,"isThrows":true,"isInit":true,"isPrivate":true,"attributes":["MainActor","discardableResult"],"isOverride":true,"generics":[{"name":"T","constraints":["Comparable"]}]})"),
       golden("variable", IRDecl(IRDecl::variable{storedVar("n", named("Int"))}),
              R"({"variable":{"_0":{"name":"n","type":)" + INT +
                  R"(,"isLet":false,"isStatic":false,"isOverride":false,"otherAttributes":[],"setterParam":"newValue","isPrivate":false}}})"),

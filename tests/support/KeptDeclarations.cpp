@@ -1,5 +1,6 @@
 #include "tests/support/KeptDeclarations.hpp"
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <type_traits>
@@ -96,9 +97,14 @@ class SwiftDeclarations : public sx::SyntaxVisitor {
     skipChildren();
   }
   // A member keeps its name, or the one an enum class gives a member named
-  // like one of Kotlin's Enum.
+  // like one of Kotlin's Enum; an environment value is a composition local.
   void member(std::string name) {
-    std::vector<std::string> kotlin = {kw(name), kw(std::string(withoutBackquotes(name)) + "_")};
+    const std::string bare(withoutBackquotes(name));
+    std::vector<std::string> kotlin = {kw(name), kw(bare + "_")};
+    if (block_ == Block::extension && path_ == "EnvironmentValues" && !bare.empty()) {
+      kotlin.push_back(kw("Local" + std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(bare[0])))) +
+                          bare.substr(1)));
+    }
     add(std::move(name), std::move(kotlin));
   }
   // A type is written under its path in the module, or under its own name
@@ -135,7 +141,8 @@ KotlinSide kotlinNames(const std::string& kotlin) {
   static const std::string name = R"((`[^`]+`|[\p{L}_][\p{L}\p{N}_]*))";
   static const Regex declarations[] = {
       Regex(R"(\b(?:class|interface|object|typealias)\s+)" + name),
-      Regex(R"(\bfun\s+(?:<[^>]*>\s*)?(?:[\p{L}\p{N}_.`]+\.)?)" + name + R"(\s*\()"),
+      // Type parameters may nest one level («<T : Comparable<T>>»).
+      Regex(R"(\bfun\s+(?:<(?:[^<>]|<[^<>]*>)*>\s*)?(?:[\p{L}\p{N}_.`]+\.)?)" + name + R"(\s*\()"),
       Regex(R"(\b(?:val|var)\s+(?:[\p{L}\p{N}_.`]+\.)?)" + name),
       // Parameters: of constructors and composables, one a line or after "(" or ",".
       Regex(R"((?:^|[(,])\s*)" + name + R"(\s*:)"),

@@ -119,6 +119,8 @@ import androidx.compose.runtime.CompositionLocalProvider
 import androidx.compose.runtime.LaunchedEffect
 import androidx.compose.runtime.DisposableEffect
 import androidx.compose.runtime.MutableState
+import androidx.compose.runtime.ProvidableCompositionLocal
+import androidx.compose.runtime.ProvidedValue
 import androidx.compose.runtime.SideEffect
 import androidx.compose.runtime.compositionLocalOf
 import androidx.compose.runtime.currentCompositeKeyHash
@@ -562,6 +564,7 @@ internal class ModOp(
     val layer: Layer? = null,
     val effect: (@Composable () -> Unit)? = null,
     val environmentObject: Any? = null,
+    val provided: ProvidedValue<*>? = null,
     val tag: Any? = NoTag,
     val tabItem: (@Composable () -> Unit)? = null,
     val fixedSize: Boolean = false,
@@ -724,6 +727,8 @@ class Mod internal constructor(internal val ops: List<ModOp>) {
         return with(ModOp(environmentObject = value))
     }
     fun environment(value: Any) = environmentObject(value)
+    /** A value of the module's own environment (`.environment(\.compact, true)`) for the view and what it holds. */
+    fun <T> environment(key: ProvidableCompositionLocal<T>, value: T) = with(ModOp(provided = key provides value))
 }
 
 private val Color.isUnspecifiedColor: Boolean get() = this == Color.Unspecified
@@ -839,6 +844,8 @@ private fun Render(mod: Mod, greedy: Boolean, outer: Modifier, content: @Composa
     CompositionLocalProvider(
         LocalSwiftStyle provides style,
         LocalEnvironmentObjects provides (if (objects.isEmpty()) environment else environment + objects),
+        // The innermost modifier comes last, so its value is the one the view sees.
+        *mod.ops.asReversed().mapNotNull { it.provided }.toTypedArray(),
     ) {
         for (op in mod.ops) op.effect?.invoke()
         Layers(mod.ops, mod.ops.size, root, shapes, content)
