@@ -56,9 +56,16 @@ bool KotlinEmitter::renamesEnumMember(const IRExpr& base, std::string_view name)
     enumRenames_.emplace(std::move(renamed), std::move(elsewhere));
   }
   if (!enumRenames_->first.contains(name)) return false;
-  // The module type base is known to have, where it is known.
+  // The module type base is known to have, where it is known: from the
+  // types of locals, parameters, properties and member chains first.
   std::optional<std::string> type;
-  if (base.is<IRExpr::selfRef>()) {
+  std::optional<IRType> known = knownType(base);
+  if (const auto* wrapper = known ? known->as<IRType::optional>() : nullptr) known = IRType(*wrapper->wrapped);
+  if (const auto* named = known ? known->as<IRType::named>() : nullptr) {
+    // A type the module does not declare has Kotlin's own members.
+    type = typePath(named->name);
+    if (!type) return false;
+  } else if (base.is<IRExpr::selfRef>()) {
     type = scope.typeName;
   } else if (const auto* ident = base.as<IRExpr::ident>()) {
     if (const auto found = scope.varClass.find(ident->name); found != scope.varClass.end()) type = found->second;

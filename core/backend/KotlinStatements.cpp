@@ -202,9 +202,9 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       if (type && symbols.types.contains(*type)) scope.varClass[s->name] = *type;
     }
     if (std::optional<std::string> type = moduleTypeOf(*s->type)) scope.varClass[s->name] = *type;
-    // Without a written type, the type its value constructs is known too.
+    // Without a written type, the type its value is known to have.
     const std::optional<IRType> made =
-        s->type->is<IRType::inferred>() && s->value ? constructedType(**s->value) : std::nullopt;
+        s->type->is<IRType::inferred>() && s->value ? knownType(**s->value) : std::nullopt;
     const auto translated = [&] {
       return s->type->is<IRType::inferred>() ? expr(**s->value) : coerced(**s->value, *s->type);
     };
@@ -414,7 +414,15 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
       }
       std::string value = expr(*c->value);
       if (!bound.empty()) value = "if (" + text::join(bound, " && ") + ") " + value + " else null";
-      scope.declare(c->name);
+      // The binding holds the value unwrapped; its type is known where the
+      // value's is (members of module types are looked up by it).
+      std::optional<IRType> type = knownType(*c->value);
+      if (const auto* wrapper = type ? type->as<IRType::optional>() : nullptr) type = IRType(*wrapper->wrapped);
+      if (type) {
+        scope.declare(c->name, *type);
+      } else {
+        scope.declare(c->name);
+      }
       scope.declareBlockLocal(c->name);
       const std::string name = again ? localNameAgain(c->name) : kw(c->name);
       parts.prelude.push_back("val " + name + " = " + value);

@@ -194,6 +194,38 @@ struct LevelList: View {
     check(Tag(name = "Etikett").name == "Etikett")
 }
 @Composable fun show() { LevelList() })"},
+      // Where another module type declares `name` too, a use is renamed
+      // when its base is known to be the enum: through a member chain, an
+      // optional binding or a local whose value has a known type.
+      {.name = "enumMemberThroughKnownTypes",
+       .swift = R"swift(enum Mark { case cross, nought
+    var name: String { self == .cross ? "Kreuz" : "Kreis" }
+}
+class Player { let name: String; init(name: String) { self.name = name } }
+struct Game {
+    let mark: Mark
+    let winner: Mark?
+    var headline: String {
+        if let winner = winner { return winner.name + " gewinnt" }
+        return "offen"
+    }
+}
+func markName(of game: Game) -> String { game.mark.name }
+func firstName(_ games: [Game]) -> String {
+    let mark = games[0].mark
+    guard let won = games[0].winner else { return mark.name }
+    return won.name
+}
+)swift",
+       .kotlin = {"winner.name_", "game.mark.name_", "mark.name_", "won.name_"},
+       .probe = R"(fun probe() {
+    val game = Game(mark = Mark.nought, winner = Mark.cross)
+    check(game.headline == "Kreuz gewinnt")
+    check(markName(game) == "Kreis")
+    check(firstName(mutableListOf(game)) == "Kreuz")
+    check(firstName(mutableListOf(Game(mark = Mark.nought, winner = null))) == "Kreis")
+    check(Player(name = "Ada").name == "Ada")
+})"},
       // A protocol requirement with a default in an extension: one
       // declaration with the default as its body.
       {.name = "protocolDefault",
