@@ -1624,6 +1624,27 @@ func day(_ date: Date) -> String {
         java.util.Locale.setDefault(saved)
     }
 })"},
+      // A stored preference of an enumeration keeps its raw value, which a
+      // later launch reads back into the case.
+      {.name = "storedEnumerationPreference",
+       .swift = R"(import SwiftUI
+enum Level: String, CaseIterable { case relaxed, sharp }
+struct LevelPicker: View {
+    @AppStorage("level") private var level: Level = .relaxed
+    var body: some View {
+        Picker("Stufe", selection: $level) {
+            ForEach(Level.allCases, id: \.self) { Text($0.rawValue).tag($0) }
+        }
+    }
+}
+)",
+       .kotlin = {"rememberAppStorage(\"level\", Level.relaxed)"},
+       .probe = R"(fun probe() {
+    UserDefaults.standard.set(preferenceValue(Level.sharp), "idioms.level")
+    check(UserDefaults.standard.string(forKey = "idioms.level") == "sharp")
+    check(storedOrDefault("idioms.level", Level.relaxed) == Level.sharp)
+}
+@Composable fun uses() { LevelPicker() })"},
   };
   return table;
 }
