@@ -318,6 +318,8 @@ NameSet KotlinEmitter::viewFunctionsOf(std::string_view path) const {
 }
 
 std::optional<std::string> KotlinEmitter::contentOwner(const IRExpr& base, std::string_view name) {
+  // Asked of every modifier: most names are no such member anywhere.
+  if (!symbols.contentMemberNames.contains(name)) return std::nullopt;
   std::optional<std::string> owner = typePathOf(base);
   if (!owner) {
     std::optional<IRType> type = knownType(base);

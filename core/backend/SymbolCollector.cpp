@@ -387,6 +387,7 @@ ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view m
   for (const auto& [path, decl] : symbols.types) {
     const bool view = symbols.views.contains(path) || symbols.apps.contains(path);
     NameSet members = viewMembers(*decl, path, view, symbols);
+    if (!view) symbols.contentMemberNames.insert(members.begin(), members.end());
     if (view || !members.empty()) symbols.viewFunctions.insert_or_assign(path, std::move(members));
   }
   std::vector<const IRProperty*> variables;

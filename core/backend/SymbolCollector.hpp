@@ -89,6 +89,8 @@ struct ModuleSymbols {
   std::map<std::string, NameSet, std::less<>> viewFunctions;
   // The same for the top-level functions and variables.
   NameSet fileViewFunctions;
+  // The names of such members of the types that are neither view nor app.
+  NameSet contentMemberNames;
   // Types the module does not declare (as the extension names them) to the
   // argument labels of the initializers the module's extensions give them,
   // one list per initializer: a call with those labels calls the module's
