@@ -196,6 +196,9 @@ bool isNumberLiteral(const IRExpr& value);
 // A floating-point literal, possibly negated.
 bool isFloatLiteral(const IRExpr& value);
 
+// A dictionary read with a fallback: «d[k, default: v]».
+bool isDefaultSubscript(const IRExpr& value);
+
 // Whether a value is the end of a Swift optional chain («a?.b», «a?.b.c[0]»),
 // so that Kotlin must reach what follows it by a safe call.
 bool inOptionalChain(const IRExpr& value);
@@ -487,9 +490,24 @@ class KotlinEmitter {
   // through its type, a construction. Module types by their path. None
   // otherwise.
   std::optional<IRType> knownType(const IRExpr& value, int depth = 0);
-  // The type a call constructs: a module type or a library type called by
-  // its name («DateFormatter()», «Item.init(…)»); none for any other value.
+  // The type a call makes: a module type or a library type called by its
+  // name («DateFormatter()», «Item.init(…)»), what a static function of a
+  // module type declares, a library type's own factory («Angle.degrees(90)»);
+  // none for any other value.
   std::optional<IRType> constructedType(const IRExpr& value) const;
+  // The type of the static member `name` named through the type `base`
+  // names: a static property's, a case's enumeration, a library type that
+  // holds the member of itself («Angle.zero», «Color.red», «Date.now»).
+  std::optional<IRType> staticMemberType(const IRExpr& base, std::string_view name, int depth = 0);
+  // A property's written type, the type its initializer makes or names, or
+  // the type of the environment value it reads; owner is the path of the
+  // type that declares it.
+  std::optional<IRType> heldType(const IRProperty& property, std::string_view owner, int depth = 0);
+  // The library type (LibraryTypes.hpp), or platform type that the
+  // module's extensions give statics, that value names by its name.
+  std::optional<std::string_view> libraryTypeNamed(const IRExpr& value) const;
+  // Whether an extension of the module gives the platform type `type` the static member `name`.
+  bool extensionStatic(std::string_view type, std::string_view name) const;
 
   // --- Members of enum classes named like Kotlin's Enum members (KotlinEnumMembers.cpp)
   // The Kotlin name of a member of the type being written: kw of its name,
@@ -527,9 +545,35 @@ class KotlinEmitter {
   // The path of the module type an expression names: «Item», «Outer.Item»;
   // none for a local or parameter.
   std::optional<std::string> typePathOf(const IRExpr& value) const;
+  // Whether `base.name(…)` calls a method a module type declares: base
+  // names the type, or is a value known to be of it.
+  bool declaresMethod(const IRExpr& base, std::string_view name);
 
   // --- Statements (KotlinStatements.cpp)
   void emitStmt(const IRStmt& stmt, Writer& writer);
+  // --- Changes through a dictionary read with a fallback (KotlinDefaultSubscripts.cpp)
+  // While one lives, the dictionary reads with a fallback on the chain of a
+  // container that is changed in place (a member's owner, a subscript's
+  // collection, the container itself) are written as getOrPut, which stores
+  // the fallback.
+  class InPlaceScope {
+   public:
+    InPlaceScope(KotlinEmitter& emitter, const IRExpr* container);
+    ~InPlaceScope();
+    InPlaceScope(const InPlaceScope&) = delete;
+    InPlaceScope& operator=(const InPlaceScope&) = delete;
+
+   private:
+    KotlinEmitter& emitter_;
+    std::size_t mark_;
+  };
+  // Whether value is a dictionary read with a fallback that an InPlaceScope
+  // marks as changed in place.
+  bool changedInPlace(const IRExpr& value) const;
+  // An assignment to a dictionary read with a fallback (target), with op
+  // "=", a compound operator («+=») or "toggle" (value null): the element is
+  // set under its key.
+  void emitDefaultSubscriptAssign(const IRExpr& target, std::string_view op, const IRExpr* value, Writer& writer);
   std::optional<std::string> touchLine(const IRExpr& mutated);
   // The Kotlin name of a local just declared again in its block: a fresh
   // one, which its later uses are written with.
@@ -595,6 +639,15 @@ class KotlinEmitter {
   bool isViewExpr(const IRExpr& value);
   // Whether a Swift name names a view of the module where it is written.
   bool isModuleView(std::string_view name) const;
+  // The members of the module type at path that produce view content.
+  NameSet viewFunctionsOf(std::string_view path) const;
+  // The path of the module type, neither view nor app, whose member `name`
+  // reached through base produces view content: base names the type
+  // («Badges.star()») or is a value of it («mark.icon»). None otherwise.
+  std::optional<std::string> contentOwner(const IRExpr& base, std::string_view name);
+  // The top-level function of that name that produces view content, where
+  // no local hides it; null otherwise.
+  const IRFunction* fileViewFunction(std::string_view name) const;
   std::string describe(const IRExpr& value);
   void emitViewCall(const std::string& name, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
                     const std::optional<std::string>& mod, Writer& writer, const IRExpr& source);
@@ -678,6 +731,8 @@ class KotlinEmitter {
   int memoScopes_ = 0;
   // A text that will be written twice is being translated (writtenTwice).
   bool writingTwice_ = false;
+  // The dictionary reads with a fallback that are changed in place (InPlaceScope).
+  std::vector<const IRExpr*> inPlace_;
   // What enumType and enumTypeOfProperty found, by type path and name
   // (joined by a zero byte), and by name.
   std::map<std::string, std::optional<std::string>, std::less<>> enumTypes_;

@@ -180,9 +180,11 @@ void KotlinEmitter::emitDecl(const IRDecl& decl, Writer& writer) {
     // Top-level members belong to no type: a fresh scope keeps the last
     // written type's members and state fields out of them.
     scope = EmitScope();
+    scope.viewMembers = symbols.fileViewFunctions;
     emitFunction(*function->decl, writer, std::nullopt, false, "");
   } else if (const auto* variable = decl.as<IRDecl::variable>()) {
     scope = EmitScope();
+    scope.viewMembers = symbols.fileViewFunctions;
     emitProperty(*variable->property, writer, {});
   } else if (const auto* alias = decl.as<IRDecl::typeAlias>()) {
     writer.line("typealias " + kw(alias->name) + " = " + kt(*alias->aliased));

@@ -135,7 +135,16 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
 
   Writer quoted(&writtenBytes);
   Writer& target = isQuoted ? quoted : writer;
-  if (function.body) {
+  if (function.body && scope.viewMembers.contains(function.name) && !isQuoted) {
+    // View content: a composable that shows it where it is called.
+    target.line("@Composable @NonSkippableComposable");
+    target.line(modifiers + "fun " + name + "(" + params + ")" + kotlinGenerics.where + " {");
+    target.level += 1;
+    for (const std::string& line : renameLines(function)) target.line(line);
+    emitViewBody(*function.body, target);
+    target.level -= 1;
+    target.line("}");
+  } else if (function.body) {
     target.line(signature + " {");
     target.level += 1;
     for (const std::string& line : renameLines(function)) target.line(line);
@@ -220,6 +229,18 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
   const std::string type = kt(property.type);
   const std::string annotation = type.empty() ? "" : ": " + type;
 
+  if (property.getter && scope.viewMembers.contains(property.name)) {
+    // View content: a composable that shows it where it is read.
+    scope.push();
+    writer.line("@Composable @NonSkippableComposable");
+    writer.line(modifiers + "fun " + memberName(property.name) + "() {");
+    writer.level += 1;
+    emitViewBody(*property.getter, writer);
+    writer.level -= 1;
+    writer.line("}");
+    scope.pop();
+    return;
+  }
   if (property.getter) {
     scope.push();
     writer.line(modifiers + (property.setter ? "var " : "val ") + memberName(property.name) + annotation);
@@ -290,15 +311,20 @@ std::string KotlinEmitter::guessKotlinType(const IRExpr& value) {
   if (value.is<IRExpr::floatLit>()) return "Double";
   if (value.is<IRExpr::stringLit>()) return "String";
   if (value.is<IRExpr::boolLit>()) return "Boolean";
+  // A static member named through its type («Mark.cross», «Angle.zero»).
   if (const auto* member = value.as<IRExpr::member>(); member && member->base) {
-    const auto* base = (*member->base)->as<IRExpr::ident>();
-    const std::optional<std::string> path = base ? typePath(base->name) : std::nullopt;
-    if (path && symbols.enums.contains(*path)) return kwNested(*path);
+    const std::optional<IRType> type = staticMemberType(**member->base, member->name);
+    return type ? kt(*type) : "";
   }
   if (const auto* call = value.as<IRExpr::call>()) {
     const auto* callee = call->callee->as<IRExpr::ident>();
     const std::optional<std::string> path = callee ? typePath(callee->name) : std::nullopt;
     if (path && symbols.types.contains(*path)) return kwNested(*path);
+    // A library type's construction or factory («CGSize(width: 1, height: 2)», «Angle.degrees(90)»).
+    if (!path) {
+      const std::optional<IRType> type = constructedType(value);
+      return type ? kt(*type) : "";
+    }
   }
   return "";
 }

@@ -295,6 +295,7 @@ MemberNames KotlinEmitter::protocolMembers(const IRTypeDecl& decl) {
 void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bool isStruct, std::string_view path) {
   scope = EmitScope();
   scope.typeName = std::string(path);
+  scope.viewMembers = viewFunctionsOf(path);
   scope.typeParams = genericNames(decl.generics);
   const TypeParams generics = typeParams(decl.generics, isStruct);
   const std::string& own = *scope.typeName;
@@ -480,6 +481,7 @@ void KotlinEmitter::emitEnum(const IRTypeDecl& decl, Writer& writer, std::string
 
   scope = EmitScope();
   scope.typeName = own;
+  scope.viewMembers = viewFunctionsOf(own);
   if (!info->second.sealed) scope.renamedMembers = enumClashes(decl);
   scope.typeParams = genericNames(decl.generics);
   if (rawType) scope.declare("rawValue");
@@ -581,6 +583,7 @@ void KotlinEmitter::emitEnum(const IRTypeDecl& decl, Writer& writer, std::string
 void KotlinEmitter::emitProtocol(const IRTypeDecl& decl, Writer& writer, std::string_view path) {
   scope = EmitScope();
   const std::string own(path);
+  scope.viewMembers = viewFunctionsOf(own);
   declareMembers(scope, decl);
   collectMethodNames(scope, decl);
   std::vector<std::string> supertypes;

@@ -114,11 +114,12 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
     std::string base = expr(*e->base, none);
     // Kotlin has no «?[»: an element of an optional chain is a safe get.
     const bool safe = inOptionalChain(*e->base);
-    if (e->args.size() == 2 && e->args[1].label == "default") {
+    if (isDefaultSubscript(value)) {
       std::string key = expr(e->args[0].value, none);
       // The fallback has the type of the dictionary's values.
       const std::optional<IRType> element = knownType(value);
       std::string fallback = element ? coerced(e->args[1].value, *element) : expr(e->args[1].value, none);
+      if (changedInPlace(value)) return base + (safe ? "?." : ".") + "getOrPut(" + key + ") { " + fallback + " }";
       return "(" + base + (safe ? "?.get(" + key + ")" : "[" + key + "]") + " ?: " + fallback + ")";
     }
     std::vector<std::string> indices;

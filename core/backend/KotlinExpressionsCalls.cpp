@@ -151,6 +151,9 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     } else if (const auto* type = base->as<IRExpr::ident>(); type && n == "init" && !type->name.empty() &&
                std::isupper(static_cast<unsigned char>(type->name.front()))) {
       calleeText = kw(type->name);
+    } else if (declaresMethod(*base, n)) {
+      // The module type's own method, not the collection method the runtime renames.
+      calleeText = memberExpr(*base, n, none);
     } else {
       calleeText = memberExpr(*base, kotlinMethodName(n, !args.empty(), !trailing.empty()), none);
     }
@@ -218,7 +221,8 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   std::optional<ElementScope> element;
   if (const auto* member = callee.as<IRExpr::member>()) {
     const auto& params = closure->params;
-    if (tupleCallees().contains(member->name) && params.size() == 2 &&
+    const bool library = !member->base || !declaresMethod(**member->base, member->name);
+    if (library && tupleCallees().contains(member->name) && params.size() == 2 &&
         std::find(params.begin(), params.end(), "$0") == params.end()) {
       scope.tupleClosure = true;
     }
@@ -228,6 +232,18 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   std::string result = argTexts.empty() ? calleeText + " " + lambda
                                         : calleeText + "(" + text::join(argTexts, ", ") + ") " + lambda;
   return result;
+}
+
+bool KotlinEmitter::declaresMethod(const IRExpr& base, std::string_view name) {
+  if (const std::optional<std::string> owner = typePathOf(base)) {
+    return !members.type(*owner).functions.find(name).empty();
+  }
+  const std::optional<IRType> type = knownType(base);
+  const IRType* value = type ? &*type : nullptr;
+  if (const auto* optional = value ? value->as<IRType::optional>() : nullptr) value = &*optional->wrapped;
+  const auto* named = value ? value->as<IRType::named>() : nullptr;
+  const std::optional<std::string> owner = named ? typePath(named->name) : std::nullopt;
+  return owner && members.type(*owner).method(name);
 }
 
 ElementScope::ElementScope(KotlinEmitter& emitter, const IRExpr& collection, const IRClosure& closure)

@@ -543,6 +543,10 @@ std::optional<std::string> KotlinEmitter::elementClass(const IRExpr& value) {
   return std::nullopt;
 }
 
+// Member chains, and static properties initialized from one another, are
+// walked inward; a chain longer than this is rare enough to go without a type.
+constexpr int maxKnownTypeDepth = 32;
+
 bool isFloatLiteral(const IRExpr& value) {
   if (const auto* prefix = value.as<IRExpr::prefix>(); prefix && prefix->op == "-") {
     return isFloatLiteral(*prefix->operand);
@@ -561,9 +565,24 @@ std::optional<IRType> KotlinEmitter::constructedType(const IRExpr& value) const 
   const auto* call = value.as<IRExpr::call>();
   if (!call) return std::nullopt;
   const IRExpr* callee = &*call->callee;
-  // «Item.init(…)» constructs an Item too.
-  if (const auto* access = callee->as<IRExpr::member>(); access && access->base && access->name == "init") {
-    callee = &**access->base;
+  if (const auto* access = callee->as<IRExpr::member>(); access && access->base) {
+    // «Item.init(…)» constructs an Item too.
+    if (access->name == "init") {
+      callee = &**access->base;
+    } else if (const std::optional<std::string> owner = typePathOf(**access->base)) {
+      // A static function of a module type makes what it declares.
+      for (const IRFunction* function : members.type(*owner).functions.find(access->name)) {
+        if (function->isStatic && function->returnType) return qualified(*function->returnType, *owner);
+      }
+      return std::nullopt;
+    } else {
+      // A library type makes its values with its static functions
+      // («Angle.degrees(90)», «Font.system(size: 20)»); one that an
+      // extension of the module adds may make anything.
+      const std::optional<std::string_view> type = libraryTypeNamed(**access->base);
+      if (!type || !libraryQualifier(*type) || extensionStatic(*type, access->name)) return std::nullopt;
+      return IRType::named{std::string(*type), {}};
+    }
   }
   if (std::optional<std::string> path = typePathOf(*callee)) return IRType::named{std::move(*path), {}};
   const auto* ident = callee->as<IRExpr::ident>();
@@ -576,23 +595,60 @@ std::optional<IRType> KotlinEmitter::constructedType(const IRExpr& value) const 
   return IRType::named{ident->name, {}};
 }
 
-std::optional<IRType> KotlinEmitter::knownType(const IRExpr& value, int depth) {
-  // Member chains are walked inward; a chain longer than this is rare enough
-  // to go without a type.
-  constexpr int maxDepth = 32;
-  if (depth > maxDepth) return std::nullopt;
-  // A property's written type, the type its initializer constructs, or
-  // the type of the environment value it reads.
-  const auto held = [&](const IRProperty& property, std::string_view owner) -> std::optional<IRType> {
-    if (!property.type.is<IRType::inferred>()) return qualified(property.type, owner);
-    if (property.initializer) return constructedType(*property.initializer);
-    if (property.wrapper == "Environment" && property.wrapperArg) {
-      const std::string key = text::replaceAll(*property.wrapperArg, "\\.", "");
-      if (const std::optional<std::string_view> type = libraryPropertyType("EnvironmentValues", key)) {
-        return IRType::named{std::string(*type), {}};
-      }
+std::optional<std::string_view> KotlinEmitter::libraryTypeNamed(const IRExpr& value) const {
+  const auto* ident = value.as<IRExpr::ident>();
+  if (!ident || scope.knows(ident->name) || typePath(ident->name)) return std::nullopt;
+  const std::string_view name = ident->name;
+  if (libraryQualifier(name) || symbols.extensionStatics.contains(name)) return name;
+  return std::nullopt;
+}
+
+bool KotlinEmitter::extensionStatic(std::string_view type, std::string_view name) const {
+  const auto found = symbols.extensionStatics.find(type);
+  return found != symbols.extensionStatics.end() && found->second.contains(name);
+}
+
+std::optional<IRType> KotlinEmitter::staticMemberType(const IRExpr& base, std::string_view name, int depth) {
+  if (depth > maxKnownTypeDepth) return std::nullopt;
+  if (const std::optional<std::string> owner = typePathOf(base)) {
+    for (const IRProperty* property : members.type(*owner).properties.find(name)) {
+      if (property->isStatic) return heldType(*property, *owner, depth);
     }
+    if (members.enumCase(*owner, name)) return IRType::named{*owner, {}};
     return std::nullopt;
+  }
+  // What a library type holds of itself, as a leading dot names it under
+  // that type: «Angle.zero», «Color.red», «Date.now», and what an extension
+  // of the module adds to it («Color.brand»).
+  const std::optional<std::string_view> type = libraryTypeNamed(base);
+  if (!type) return std::nullopt;
+  const bool own = libraryMember(*type, name) || extensionStatic(*type, name) ||
+                   (*type == "Color" && swiftColorNames().contains(name)) ||
+                   (*type == "Font" && swiftFontNames().contains(name));
+  if (!own) return std::nullopt;
+  return IRType::named{std::string(*type), {}};
+}
+
+std::optional<IRType> KotlinEmitter::heldType(const IRProperty& property, std::string_view owner, int depth) {
+  if (!property.type.is<IRType::inferred>()) return qualified(property.type, owner);
+  if (const IRExpr* value = property.initializer ? &*property.initializer : nullptr) {
+    const auto* access = value->as<IRExpr::member>();
+    if (access && access->base) return staticMemberType(**access->base, access->name, depth + 1);
+    return constructedType(*value);
+  }
+  if (property.wrapper == "Environment" && property.wrapperArg) {
+    const std::string key = text::replaceAll(*property.wrapperArg, "\\.", "");
+    if (const std::optional<std::string_view> type = libraryPropertyType("EnvironmentValues", key)) {
+      return IRType::named{std::string(*type), {}};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<IRType> KotlinEmitter::knownType(const IRExpr& value, int depth) {
+  if (depth > maxKnownTypeDepth) return std::nullopt;
+  const auto held = [&](const IRProperty& property, std::string_view owner) {
+    return heldType(property, owner, depth);
   };
   if (const auto* ident = value.as<IRExpr::ident>()) {
     const std::optional<const IRType*> local = scope.localType(ident->name);
@@ -616,7 +672,23 @@ std::optional<IRType> KotlinEmitter::knownType(const IRExpr& value, int depth) {
     const auto* wrapper = operand ? operand->as<IRType::optional>() : nullptr;
     return wrapper ? std::optional(IRType(*wrapper->wrapped)) : operand;
   }
-  if (value.is<IRExpr::call>()) return constructedType(value);
+  if (const auto* call = value.as<IRExpr::call>()) {
+    if (std::optional<IRType> made = constructedType(value)) return made;
+    // What a method of a value of a module type declares it returns.
+    const auto* access = call->callee->as<IRExpr::member>();
+    std::optional<IRType> baseType = access && access->base ? knownType(**access->base, depth + 1) : std::nullopt;
+    if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) {
+      baseType = IRType(*wrapper->wrapped);
+    }
+    const auto* named = baseType ? baseType->as<IRType::named>() : nullptr;
+    const std::optional<std::string> owner = named ? typePath(named->name) : std::nullopt;
+    const IRFunction* method = owner ? members.type(*owner).method(access->name) : nullptr;
+    // A generic method's result is what its caller makes it.
+    if (!method || !method->returnType || mentionsAny(*method->returnType, genericNames(method->generics))) {
+      return std::nullopt;
+    }
+    return qualified(*method->returnType, *owner);
+  }
   if (const auto* subscript = value.as<IRExpr::subscriptExpr>()) {
     // An element of a collection of known type; a dictionary's may be missing.
     std::optional<IRType> collection = knownType(*subscript->base, depth + 1);
@@ -636,13 +708,8 @@ std::optional<IRType> KotlinEmitter::knownType(const IRExpr& value, int depth) {
   const auto* access = value.as<IRExpr::member>();
   if (!access || !access->base) return std::nullopt;
   const IRExpr& base = **access->base;
-  // A static property named through its type («Settings.shared»).
-  if (const std::optional<std::string> owner = typePathOf(base)) {
-    for (const IRProperty* property : members.type(*owner).properties.find(access->name)) {
-      if (property->isStatic) return held(*property, *owner);
-    }
-    return std::nullopt;
-  }
+  // A static member named through its type («Settings.shared», «Mark.cross», «Angle.zero»).
+  if (typePathOf(base) || libraryTypeNamed(base)) return staticMemberType(base, access->name, depth + 1);
   std::optional<IRType> baseType = knownType(base, depth + 1);
   if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) {
     baseType = IRType(*wrapper->wrapped);

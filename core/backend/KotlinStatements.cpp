@@ -177,10 +177,15 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     selfLocal = IRExpr::ident{"self"};
   }
 
-  if (const auto* s = stmt.as<IRStmt::expr>()) {
-    const IRExpr& value = s->value.get();
+  // An expression evaluated for what it does.
+  const auto writeEffect = [&](const IRExpr& value) {
     const std::optional<MemberCall> call = memberCall(value);
     if (call && *call->name == "toggle" && call->call->args.empty()) {
+      if (isDefaultSubscript(*call->base)) {
+        emitDefaultSubscriptAssign(*call->base, "toggle", nullptr, writer);
+        return;
+      }
+      const InPlaceScope inPlace(*this, mutatedContainer(*call->base));
       const std::optional<std::string> base = writtenTwice([&] { return expr(*call->base); });
       if (!base) {
         writer.line(todo(".toggle()", "Nicht unterstützte Anweisung"));
@@ -190,10 +195,17 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       writeTouch(mutatedContainer(*call->base));
       return;
     }
-    writer.line(expr(value));
-    if (call && (mutatingMethods().contains(*call->name) || symbols.mutatingFunctions.contains(*call->name))) {
-      writeTouch(call->base);
+    const bool mutating =
+        call && (mutatingMethods().contains(*call->name) || symbols.mutatingFunctions.contains(*call->name));
+    {
+      const InPlaceScope inPlace(*this, mutating ? call->base : nullptr);
+      writer.line(expr(value));
     }
+    if (mutating) writeTouch(call->base);
+  };
+
+  if (const auto* s = stmt.as<IRStmt::expr>()) {
+    writeEffect(s->value.get());
   } else if (const auto* s = stmt.as<IRStmt::local>()) {
     const std::string keyword = s->isLet ? "val" : "var";
     if (s->value) {
@@ -234,7 +246,8 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const IRExpr& target = selfLocal && s->target->is<IRExpr::selfRef>() ? *selfLocal : s->target.get();
     const auto* ident = target.as<IRExpr::ident>();
     if (ident && ident->name == "_") {
-      writer.line(expr(*s->value));
+      // The result is dropped; what the call changes is still changed.
+      writeEffect(*s->value);
       return;
     }
     // Kotlin cannot assign to a tuple of variables: the value is held once
@@ -254,6 +267,11 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     // set by a safe call; Kotlin cannot assign to one.
     const auto* element = target.as<IRExpr::subscriptExpr>();
     const bool safeSet = element && s->op == "=" && inOptionalChain(*element->base);
+    if (!safeSet && isDefaultSubscript(target)) {
+      emitDefaultSubscriptAssign(target, s->op, &*s->value, writer);
+      return;
+    }
+    const InPlaceScope inPlace(*this, mutatedContainer(target));
     const std::string lhs = safeSet ? expr(*element->base) : expr(target);
     std::vector<std::string> indices;
     for (std::size_t i = 0; safeSet && i < element->args.size(); ++i) indices.push_back(expr(element->args[i].value));

@@ -197,9 +197,7 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
     scope.declare(function.name);
     scope.methodNames.insert(function.name);
   }
-  if (const auto members = symbols.viewFunctions.find(own); members != symbols.viewFunctions.end()) {
-    scope.viewMembers = members->second;
-  }
+  scope.viewMembers = viewFunctionsOf(own);
   for (const ViewField& field : fields) {
     const IRProperty& p = field.property();
     if (field.is<ViewField::param>() || field.is<ViewField::binding>()) {

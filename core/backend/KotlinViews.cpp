@@ -160,11 +160,12 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
       break;
     }
     // A call of the view's own view function, or of a view extension of the
-    // module, not a modifier.
+    // module, not a modifier; nor is one of a member that makes view content.
     if ((scope.viewMembers.contains(member->name) || symbols.viewExtensions.contains(member->name)) &&
         !runtimeModifiers().contains(member->name)) {
       break;
     }
+    if (contentOwner(base, member->name)) break;
     modifiers.push_back(ModifierEntry{member->name, call->args, call->trailing});
     view = &base;
   }
@@ -182,9 +183,11 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
   const std::string chain = modString(modifiers);
   const std::optional<std::string> mod = chain == "Mod()" ? std::nullopt : std::optional("mod = " + chain);
   const auto grouped = [&mod](const std::string& text) { return mod ? "Group(" + *mod + ") { " + text + " }" : text; };
-  const auto memberCall = [this](const std::string& name, const IRExpr::call& call) {
-    const IRFunction* method = scope.methodNames.contains(name) ? currentTypeMethod(name) : nullptr;
-    return kw(name) + "(" + text::join(declaredCallArgs(method, name, call.args, call.trailing), ", ") + ")";
+  const auto called = [this](const std::string& name, const IRFunction* function, const IRExpr::call& call) {
+    return kw(name) + "(" + text::join(declaredCallArgs(function, name, call.args, call.trailing), ", ") + ")";
+  };
+  const auto memberCall = [&](const std::string& name, const IRExpr::call& call) {
+    return called(name, scope.methodNames.contains(name) ? currentTypeMethod(name) : nullptr, call);
   };
 
   // The modifiers are translated, and what they hold untranslated counted:
@@ -220,6 +223,20 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
     emitViewExtensionCall(member->name, {}, {}, **member->base, mod, writer);
     return;
   }
+  // A member that makes view content, of a value or a type of the module
+  // («mark.icon», «Badges.star()»): called where it is shown.
+  const auto* contentCall = view->as<IRExpr::call>();
+  const auto* contentAccess = (contentCall ? &*contentCall->callee : view)->as<IRExpr::member>();
+  if (contentAccess && contentAccess->base) {
+    const IRExpr& base = **contentAccess->base;
+    const std::string& name = contentAccess->name;
+    if (const std::optional<std::string> owner = contentOwner(base, name)) {
+      const std::string receiver = expr(base) + (inOptionalChain(base) ? "?." : ".");
+      const IRFunction* function = members.type(*owner).functions.first(name);
+      writer.line(grouped(receiver + (contentCall ? called(name, function, *contentCall) : memberName(name) + "()")));
+      return;
+    }
+  }
   if (const auto* call = view->as<IRExpr::call>()) {
     if (const std::string* name = identName(*call->callee)) {
       // The view's own view functions and content closures, called without
@@ -230,6 +247,8 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
                            !unsupportedViews().contains(*name);
       if (scope.viewMembers.contains(*name) || closure) {
         writer.line(grouped(memberCall(*name, *call)));
+      } else if (const IRFunction* function = fileViewFunction(*name)) {
+        writer.line(grouped(called(*name, function, *call)));
       } else {
         emitViewCall(*name, call->args, call->trailing, mod, writer, *view);
       }
@@ -245,7 +264,7 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
       writer.line(grouped(identExpr(*name) + "()"));
       return;
     }
-    if (scope.viewMembers.contains(*name) || scope.knows(*name)) {
+    if (scope.viewMembers.contains(*name) || scope.knows(*name) || symbols.fileViewFunctions.contains(*name)) {
       writer.line(grouped(kw(*name) + "()"));
       return;
     }
@@ -269,18 +288,20 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
 
 bool KotlinEmitter::isViewExpr(const IRExpr& value) {
   if (const std::string* name = identName(value)) {
-    return scope.viewMembers.contains(*name) || scope.contentValues.contains(*name);
+    return scope.viewMembers.contains(*name) || scope.contentValues.contains(*name) ||
+           (symbols.fileViewFunctions.contains(*name) && !scope.knows(*name));
   }
   if (value.is<IRExpr::selfRef>()) return scope.extensionContent.has_value();
   if (const auto* member = value.as<IRExpr::member>()) {
     return colorMember(value) != nullptr ||
-           (member->base && symbols.viewExtensions.contains(member->name) && isViewExpr(**member->base));
+           (member->base && symbols.viewExtensions.contains(member->name) && isViewExpr(**member->base)) ||
+           (member->base && contentOwner(**member->base, member->name));
   }
   const auto* call = value.as<IRExpr::call>();
   if (!call) return false;
   if (const std::string* name = identName(*call->callee)) {
     return runtimeViews().contains(*name) || isModuleView(*name) || unsupportedViews().contains(*name) ||
-           scope.viewMembers.contains(*name);
+           scope.viewMembers.contains(*name) || fileViewFunction(*name);
   }
   const auto* member = call->callee->as<IRExpr::member>();
   if (!member || !member->base) return false;
@@ -288,7 +309,35 @@ bool KotlinEmitter::isViewExpr(const IRExpr& value) {
       symbols.viewExtensions.contains(member->name)) {
     return isViewExpr(**member->base);
   }
-  return scope.viewMembers.contains(member->name);
+  return scope.viewMembers.contains(member->name) || contentOwner(**member->base, member->name).has_value();
+}
+
+NameSet KotlinEmitter::viewFunctionsOf(std::string_view path) const {
+  const auto found = symbols.viewFunctions.find(path);
+  return found == symbols.viewFunctions.end() ? NameSet{} : found->second;
+}
+
+std::optional<std::string> KotlinEmitter::contentOwner(const IRExpr& base, std::string_view name) {
+  // Asked of every modifier: most names are no such member anywhere.
+  if (!symbols.contentMemberNames.contains(name)) return std::nullopt;
+  std::optional<std::string> owner = typePathOf(base);
+  if (!owner) {
+    std::optional<IRType> type = knownType(base);
+    if (const auto* optional = type ? type->as<IRType::optional>() : nullptr) type = IRType(*optional->wrapped);
+    const auto* named = type ? type->as<IRType::named>() : nullptr;
+    owner = named ? typePath(named->name) : std::nullopt;
+  }
+  // A view's own members are written by the view itself.
+  if (!owner || symbols.views.contains(*owner) || symbols.apps.contains(*owner)) return std::nullopt;
+  const auto found = symbols.viewFunctions.find(*owner);
+  if (found == symbols.viewFunctions.end() || !found->second.contains(name)) return std::nullopt;
+  return owner;
+}
+
+const IRFunction* KotlinEmitter::fileViewFunction(std::string_view name) const {
+  if (!symbols.fileViewFunctions.contains(name) || scope.knows(name)) return nullptr;
+  const auto found = symbols.functionDecls.find(name);
+  return found == symbols.functionDecls.end() || found->second.empty() ? nullptr : found->second.front().get();
 }
 
 bool KotlinEmitter::isModuleView(std::string_view name) const {

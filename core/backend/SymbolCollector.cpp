@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 #include "core/backend/KotlinNames.hpp"
@@ -221,8 +222,11 @@ void visit(const IRTypeDecl& decl, const std::string& path, const std::shared_pt
   }
 }
 
-// Members of the view or app at `path` that produce view content.
-NameSet viewMembers(const IRTypeDecl& decl, const std::string& path, const ModuleSymbols& symbols) {
+// The members that produce view content among properties and functions
+// declared in the context `path` (empty: at file level); stored closures
+// count where stored: in a view or app.
+NameSet viewMembers(std::span<const IRProperty* const> properties, std::span<const IRFunction* const> functions,
+                    const std::string& path, bool stored, const ModuleSymbols& symbols) {
   const auto isViewType = [&](const IRType& type) {
     const auto* named = type.as<IRType::named>();
     if (!named) return false;
@@ -238,17 +242,26 @@ NameSet viewMembers(const IRTypeDecl& decl, const std::string& path, const Modul
     return function && (isViewBuilder(property) || isViewType(*function->result));
   };
   NameSet members;
-  for (const IRProperty& property : decl.properties) {
-    const bool counts =
-        property.getter ? isViewType(property.type) || isViewBuilder(property) : buildsView(property);
-    if (counts) members.insert(property.name);
+  for (const IRProperty* property : properties) {
+    const bool counts = property->getter ? isViewType(property->type) || isViewBuilder(*property)
+                                         : stored && buildsView(*property);
+    if (counts) members.insert(property->name);
   }
-  for (const IRFunction& function : decl.functions) {
-    if ((function.returnType && isViewType(*function.returnType)) || contains(function.attributes, "ViewBuilder")) {
-      members.insert(function.name);
+  for (const IRFunction* function : functions) {
+    if (function->isInit) continue;
+    if ((function->returnType && isViewType(*function->returnType)) || contains(function->attributes, "ViewBuilder")) {
+      members.insert(function->name);
     }
   }
   return members;
+}
+
+NameSet viewMembers(const IRTypeDecl& decl, const std::string& path, bool stored, const ModuleSymbols& symbols) {
+  std::vector<const IRProperty*> properties;
+  for (const IRProperty& property : decl.properties) properties.push_back(&property);
+  std::vector<const IRFunction*> functions;
+  for (const IRFunction& function : decl.functions) functions.push_back(&function);
+  return viewMembers(properties, functions, path, stored, symbols);
 }
 
 // What an extension of a SwiftUI type adds that views use: environment
@@ -371,13 +384,21 @@ ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view m
     }
   }
 
-  NameSet viewNames = symbols.views;
-  viewNames.insert(symbols.apps.begin(), symbols.apps.end());
-  for (const std::string& path : viewNames) {
-    if (auto found = symbols.types.find(path); found != symbols.types.end()) {
-      symbols.viewFunctions.insert_or_assign(path, viewMembers(*found->second, path, symbols));
+  for (const auto& [path, decl] : symbols.types) {
+    const bool view = symbols.views.contains(path) || symbols.apps.contains(path);
+    NameSet members = viewMembers(*decl, path, view, symbols);
+    if (!view) symbols.contentMemberNames.insert(members.begin(), members.end());
+    if (view || !members.empty()) symbols.viewFunctions.insert_or_assign(path, std::move(members));
+  }
+  std::vector<const IRProperty*> variables;
+  std::vector<const IRFunction*> functions;
+  for (const IRFile& file : module->files) {
+    for (const IRDecl& decl : file.decls) {
+      if (const auto* function = decl.as<IRDecl::function>()) functions.push_back(&function->decl.get());
+      if (const auto* variable = decl.as<IRDecl::variable>()) variables.push_back(&variable->property.get());
     }
   }
+  symbols.fileViewFunctions = viewMembers(variables, functions, "", false, symbols);
   return symbols;
 }
 

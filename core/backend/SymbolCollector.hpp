@@ -83,8 +83,14 @@ struct ModuleSymbols {
   // calls type their arguments by their parameters.
   std::map<std::string, std::vector<std::shared_ptr<const IRFunction>>, std::less<>> functionDecls;
   NameSet topLevelVars;
-  // View or app to its members that produce view content.
+  // Type to its members that produce view content: for every view and app,
+  // and for every other type that has such members (computed properties and
+  // functions; stored closures only in a view or app).
   std::map<std::string, NameSet, std::less<>> viewFunctions;
+  // The same for the top-level functions and variables.
+  NameSet fileViewFunctions;
+  // The names of such members of the types that are neither view nor app.
+  NameSet contentMemberNames;
   // Types the module does not declare (as the extension names them) to the
   // argument labels of the initializers the module's extensions give them,
   // one list per initializer: a call with those labels calls the module's

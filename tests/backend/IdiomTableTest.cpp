@@ -913,6 +913,64 @@ struct Page: View {
                   "fun section(title: String, content: @Composable () -> Unit) {", "section(\"a\", content = { Text(\"x\") })",
                   "card(header = { Text(\"h\") }) { Text(\"y\") }", "hidden(true) { Text(\"z\") }"}},
 
+      // Members that make view content in types that are no view (an
+      // enumeration's icon, a helper's function, a static one, a top-level
+      // function): composables, called where they are shown.
+      {.name = "viewContentOfOtherTypes",
+       .swift = R"s(import SwiftUI
+enum Mark {
+    case cross, nought
+    var icon: some View {
+        switch self {
+        case .cross: Image(systemName: "xmark")
+        case .nought: Image(systemName: "circle")
+        }
+    }
+    func large(_ size: Double) -> some View { icon.font(.system(size: size)) }
+}
+struct Badges {
+    let title: String
+    var label: some View { Text(title) }
+    static func star() -> some View { Image(systemName: "star") }
+    @ViewBuilder func row(_ on: Bool) -> some View {
+        if on { label } else { Text("aus") }
+    }
+    func detail() -> Tile { Tile(text: title) }
+}
+struct Tile: View {
+    let text: String
+    var body: some View { Text(text) }
+}
+func banner(_ text: String) -> some View { Text(text).bold() }
+struct Sheet: View {
+    let badges: Badges
+    let mark: Mark?
+    var body: some View {
+        VStack {
+            Mark.cross.icon.foregroundStyle(.red)
+            mark?.icon
+            Mark.nought.large(30)
+            badges.label
+            badges.row(true).padding()
+            badges.detail()
+            Badges.star()
+            banner("x")
+        }
+        .overlay(Mark.cross.icon)
+    }
+}
+)s",
+       .kotlin = {"fun icon() {", "fun large(size: Double) {", "fun label() {", "fun row(on: Boolean) {",
+                  "fun detail() {", "fun star() {", "fun banner(text: String) {",
+                  "Group(mod = Mod().foregroundStyle(Color.red)) { Mark.cross.icon() }", "mark?.icon()",
+                  "Mark.nought.large(30.0)", "badges.label()", "Group(mod = Mod().padding()) { badges.row(true) }",
+                  "badges.detail()", "Badges.star()", "banner(\"x\")", ".overlay({ Mark.cross.icon() })"},
+       .probe = R"(@Composable fun uses() {
+    Sheet(Badges("t"), Mark.nought)
+    Mark.cross.icon()
+    banner("y")
+})"},
+
       // Expressions and statements: implicit members, switch, optionals, locals.
       // A leading dot takes its type from where it stands; an enumeration
       // of the module with cases named like the library's members (zero,
@@ -1230,6 +1288,172 @@ func converted(from text: String?) -> Int {
     check(copied(by = 1) == 2)
     check(converted(from = "12") == 12 && converted(from = "x") == 0 && converted(from = null) == 0)
 })"},
+      // A value without a written type has the type of the static member it
+      // starts from («Angle.zero», «Mark.cross», a static let): a later
+      // leading dot takes that type, in a local, a property, view state.
+      {.name = "typedByStaticMember",
+       .swift = R"(import SwiftUI
+enum Mark { case cross, nought }
+extension Color { static let brand = Color(red: 0.1, green: 0.2, blue: 0.3) }
+struct Dial {
+    static let start = Mark.cross
+    static let again = Dial.start
+    var spin = Angle.zero
+    var size = CGSize.zero
+    var tint = Color.red
+    var accent = Color.brand
+    var mark = Dial.start
+    var turned = Angle.degrees(90)
+    mutating func reset() {
+        spin = .zero
+        size = .zero
+        tint = .blue
+        accent = .brand
+        mark = .nought
+        turned = .zero
+    }
+}
+func turnedBack() -> Angle {
+    var angle = Angle.degrees(90)
+    angle = .zero
+    return angle
+}
+func marked() -> Mark {
+    var mark = Dial.again
+    mark = .nought
+    return mark
+}
+struct Spinner: View {
+    @State private var spin = Angle.zero
+    @State private var mark = Dial.start
+    var body: some View {
+        Text("x")
+            .rotationEffect(spin)
+            .onTapGesture {
+                spin = .zero
+                mark = .nought
+            }
+    }
+}
+)",
+       .kotlin = {"var spin: Angle = Angle.zero", "var size: CGSize = CGSize.zero", "var tint: Color = Color.red",
+                  "var accent: Color = Color.brand", "var mark: Mark = Dial.start", "spin = Angle.zero",
+                  "size = CGSize.zero", "angle = Angle.zero", "mark = Mark.nought"},
+       .probe = R"(fun probe() {
+    val dial = Dial(spin = Angle.degrees(30.0), size = CGSize(2.0, 3.0))
+    dial.reset()
+    check(dial.spin == Angle.zero && dial.size == CGSize.zero && dial.mark == Mark.nought)
+    check(dial.tint == Color.blue && dial.turned == Angle.zero)
+    check(turnedBack() == Angle.zero && marked() == Mark.nought)
+}
+@Composable fun uses() { Spinner() })"},
+      // A change through a dictionary read with a fallback stores the
+      // changed value under the key, the fallback standing in for a missing
+      // one; the dictionary and the key are evaluated once.
+      {.name = "dictionaryDefaultChanged",
+       .swift = R"s(import SwiftUI
+var keyCalls = 0
+func nextKey() -> String {
+    keyCalls += 1
+    return "k"
+}
+struct Tally {
+    var counts: [String: Int] = [:]
+    var sums: [String: Double] = [:]
+    var groups: [String: [Int]] = [:]
+    var wins: [String: [Int: Int]] = [:]
+    var flags: [String: Bool] = [:]
+    mutating func add(_ name: String, _ value: Int) {
+        counts[name, default: 0] += 1
+        counts[name, default: 0] -= 3
+        self.counts[name, default: 0] += 10
+        sums[name, default: 0] += 1.5
+        groups[name, default: []].append(value)
+        wins[name, default: [:]][value, default: 0] += 1
+        self.wins[name, default: [:]][value, default: 0] += 1
+        flags[name, default: false].toggle()
+        counts[nextKey(), default: 0] += 1
+        _ = groups["empty", default: []].popLast()
+    }
+    mutating func set(_ name: String) {
+        counts[name, default: 0] = 7
+        wins[name, default: [:]][1, default: 0] = 2
+    }
+}
+final class Scores: ObservableObject {
+    @Published var wins: [String: [Int: Int]] = [:]
+    func win(_ name: String, _ level: Int) {
+        wins[name, default: [:]][level, default: 0] += 1
+    }
+}
+struct Clicker: View {
+    @State private var clicks: [String: Int] = [:]
+    var body: some View {
+        Button("\(clicks["a", default: 0])") { clicks["a", default: 0] += 1 }
+    }
+}
+)s",
+       .kotlin = {"counts[name] = ((counts[name] ?: 0) + 1)", "sums[name] = ((sums[name] ?: 0.0) + 1.5)",
+                  "groups.getOrPut(name) { mutableListOf<Int>() }.append(value)",
+                  "= wins.getOrPut(name) { mutableMapOf<Int, Int>() }", "flags[name] = !(flags[name] ?: false)",
+                  "wins.getOrPut(name) { mutableMapOf<Int, Int>() }[1] = 2",
+                  "clicks[\"a\"] = ((clicks[\"a\"] ?: 0) + 1)\n            this.clicks = this.clicks"},
+       .probe = R"(fun probe() {
+    val tally = Tally()
+    tally.add("a", 5)
+    check(tally.counts["a"] == 8 && tally.counts["k"] == 1 && keyCalls == 1) { tally.counts.toString() }
+    check(tally.sums["a"] == 1.5 && tally.groups["a"] == listOf(5) && tally.groups["empty"] == listOf<Int>())
+    check(tally.wins["a"] == mapOf(5 to 2) && tally.flags["a"] == true) { tally.wins.toString() }
+    tally.set("b")
+    check(tally.counts["b"] == 7 && tally.wins["b"] == mapOf(1 to 2))
+    val scores = Scores()
+    scores.win("x", 2)
+    scores.win("x", 2)
+    check(scores.wins["x"] == mapOf(2 to 2))
+}
+@Composable fun uses() { Clicker() })"},
+      // A method that a module type declares is that method, though the
+      // runtime renames the collection method of its name.
+      {.name = "moduleMethodNamedLikeCollection",
+       .swift = R"(struct Box {
+    var items: [Int] = []
+    func map(_ change: (Int) -> Int) -> Box { Box(items: items.map(change)) }
+    func filter(_ keep: (Int) -> Bool) -> Box { Box(items: items.filter(keep)) }
+    static func sorted(_ box: Box) -> Box { Box(items: box.items.sorted()) }
+    func doubled() -> Box { self.map { $0 * 2 } }
+}
+func changed(_ box: Box, _ maybe: Box?) -> [Int] {
+    let kept = box.map { $0 + 1 }.filter { $0 > 2 }
+    let other = maybe?.map { $0 * 10 } ?? Box()
+    return Box.sorted(kept).items + other.doubled().items + [1, 2].map { $0 }
+}
+)",
+       .kotlin = {"box.map { (it + 1) }.filter { (it > 2) }", "maybe?.map { (it * 10) }", "this.map { (it * 2) }",
+                  "items.map_(change)"},
+       .probe = R"(fun probe() {
+    check(changed(Box(mutableListOf(3, 1, 2)), Box(mutableListOf(1))) == listOf(3, 4, 20, 1, 2))
+    check(changed(Box(mutableListOf(1)), null) == listOf(1, 2))
+})"},
+      // A mutating method whose result is dropped still changes the state it
+      // is called on, which Compose is told about.
+      {.name = "droppedResultOfMutatingCall",
+       .swift = R"s(import SwiftUI
+struct Counter {
+    private(set) var value = 0
+    mutating func bump() -> Bool {
+        value += 1
+        return true
+    }
+}
+struct Bumper: View {
+    @State private var counter = Counter()
+    var body: some View {
+        Button("\(counter.value)") { _ = counter.bump() }
+    }
+}
+)s",
+       .kotlin = {"counter.bump()\n            this.counter = this.counter"},
+       .probe = R"(@Composable fun uses() { Bumper() })"},
       libraryMemberIdiom(),
 
       // The runtime: value types and library members that views use.
@@ -1400,6 +1624,27 @@ func day(_ date: Date) -> String {
         java.util.Locale.setDefault(saved)
     }
 })"},
+      // A stored preference of an enumeration keeps its raw value, which a
+      // later launch reads back into the case.
+      {.name = "storedEnumerationPreference",
+       .swift = R"(import SwiftUI
+enum Level: String, CaseIterable { case relaxed, sharp }
+struct LevelPicker: View {
+    @AppStorage("level") private var level: Level = .relaxed
+    var body: some View {
+        Picker("Stufe", selection: $level) {
+            ForEach(Level.allCases, id: \.self) { Text($0.rawValue).tag($0) }
+        }
+    }
+}
+)",
+       .kotlin = {"rememberAppStorage(\"level\", Level.relaxed)"},
+       .probe = R"(fun probe() {
+    UserDefaults.standard.set(preferenceValue(Level.sharp), "idioms.level")
+    check(UserDefaults.standard.string(forKey = "idioms.level") == "sharp")
+    check(storedOrDefault("idioms.level", Level.relaxed) == Level.sharp)
+}
+@Composable fun uses() { LevelPicker() })"},
   };
   return table;
 }

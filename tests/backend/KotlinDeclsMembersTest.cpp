@@ -287,7 +287,12 @@ TEST(KotlinDeclsMembers, TypesAreGuessedFromLiteralsAndModuleNames) {
       {IRExpr::stringLit{{IRStringPart::text{"a"}}}, "String"},
       {IRExpr::boolLit{true}, "Boolean"},
       {member(ident("Tint"), "red"), "Tint"},
-      {member(ident("Color"), "red"), ""},
+      // A library type's member of its own type, and its factory.
+      {member(ident("Color"), "red"), "Color"},
+      {member(ident("Angle"), "zero"), "Angle"},
+      {call(member(ident("Angle"), "degrees")), "Angle"},
+      {member(ident("Color"), "count"), ""},
+      {member(ident("Tint"), "count"), ""},
       {call(ident("Note")), "Note"},
       {call(ident("Point")), ""},
       {call(ident("Tint")), "Tint"},

@@ -378,9 +378,10 @@ TEST(UntranslatedPlaces, TheActivityWithoutAnEntryIsCountedEverywhere) {
 // case after the default),
 // each piece it adds to the IR is counted, the coverage does not rise, and
 // the summary, the report, ir.json, warnings.json and the placeholders in the
-// Kotlin agree. The positions are a fixed sample over every line of the
-// examples' Swift files, and one over a project of such views, whose content
-// and modifiers take several lines.
+// Kotlin agree. The positions are a fixed sample over every line of every
+// example's Swift files (400 in all, however many examples there are, so
+// that the sweep's time does not grow with them), and one over a project of
+// such views, whose content and modifiers take several lines.
 TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
   const std::vector<std::vector<std::string>> shapes = {
       {"@implementation Pasted", "- (void)add:(id)item {", "    [self.items addObject:item];", "}", "@end"},
@@ -396,13 +397,17 @@ TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
     std::size_t line;
     const std::vector<std::string>* shape;
   };
-  const fs::path examples = fs::path(TOVRANE_SOURCE_DIR) / "examples";
-  const std::map<std::string, fs::path> projects = {
-      {"Counter", examples / "Counter"},
-      {"Habits", examples / "Habits"},
-      {"Trips", examples / "Trips"},
+  std::map<std::string, fs::path> projects = {
       {"Gauges", fs::path(TOVRANE_SOURCE_DIR) / "tests/project/fixtures/Gauges"},
   };
+  std::vector<std::string> examples;
+  for (const fs::path& folder : files::listChildren(fs::path(TOVRANE_SOURCE_DIR) / "examples")) {
+    if (!fs::is_directory(folder)) continue;
+    examples.push_back(folder.filename().string());
+    projects.emplace(examples.back(), folder);
+  }
+  std::sort(examples.begin(), examples.end());
+  ASSERT_GE(examples.size(), 3u);
   // A fixed sample of every line and shape of the projects: the same on
   // every run and every machine.
   std::mt19937 random(60);
@@ -425,7 +430,7 @@ TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
     positions.resize(std::min<std::size_t>(positions.size(), size));
     return positions;
   };
-  std::vector<Position> positions = sample({"Counter", "Habits", "Trips"}, 400);
+  std::vector<Position> positions = sample(examples, 400);
   const std::vector<Position> views = sample({"Gauges"}, 150);
   positions.insert(positions.end(), views.begin(), views.end());
 

@@ -453,7 +453,7 @@ private class AppStorageState<T>(private val key: String, initial: T) : MutableS
         get() = state.value
         set(newValue) {
             state.value = newValue
-            UserDefaults.standard.set(newValue, key)
+            UserDefaults.standard.set(preferenceValue(newValue), key)
         }
     override fun component1(): T = value
     override fun component2(): (T) -> Unit = { value = it }
@@ -461,9 +461,22 @@ private class AppStorageState<T>(private val key: String, initial: T) : MutableS
 
 private val appStorageStates = java.util.concurrent.ConcurrentHashMap<String, AppStorageState<*>>()
 
-private fun <T> storedOrDefault(key: String, default: T): T {
+/**
+ * What a stored preference keeps of a value: an enumeration's raw value (its
+ * name where it has none), as SwiftUI keeps a RawRepresentable; any other
+ * value itself.
+ */
+internal fun preferenceValue(value: Any?): Any? {
+    if (value !is Enum<*>) return value
+    val raw = value.declaringJavaClass.methods.firstOrNull { it.name == "getRawValue" && it.parameterCount == 0 }
+    return raw?.let { getter -> runCatching { getter.isAccessible = true; getter.invoke(value) }.getOrNull() } ?: value.name
+}
+
+/** The stored preference of key as a value of the default's type, or the default. */
+internal fun <T> storedOrDefault(key: String, default: T): T {
     val stored = UserDefaults.standard.`object`(key) ?: return default
     return when (default) {
+        is Enum<*> -> default.declaringJavaClass.enumConstants.firstOrNull { preferenceValue(it) == stored } ?: default
         is Int -> (stored as? Number)?.toInt() ?: default
         is Long -> (stored as? Number)?.toLong() ?: default
         is Double -> (stored as? Number)?.toDouble() ?: default

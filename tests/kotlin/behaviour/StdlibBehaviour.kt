@@ -280,6 +280,27 @@ private fun mainThreadWork() {
     }
 }
 
+// As the converter writes an enumeration with raw values.
+private enum class Level(val rawValue: String) { low("niedrig"), high("hoch") }
+private enum class Step(val rawValue: Int) { one(1), two(2) }
+private enum class Plain { first, second }
+
+private fun storedPreferences() {
+    // A stored enumeration is its raw value, which a later launch reads back.
+    expect(preferenceValue(Level.high), "hoch", "an enumeration's raw value is stored")
+    expect(preferenceValue(Plain.second), "second", "an enumeration without raw values by its name")
+    expect(preferenceValue(2.5), 2.5, "any other value itself")
+    UserDefaults.standard.set(preferenceValue(Level.high), "behaviour.level")
+    UserDefaults.standard.set(preferenceValue(Step.two), "behaviour.step")
+    UserDefaults.standard.set(preferenceValue(Plain.second), "behaviour.plain")
+    expect(storedOrDefault("behaviour.level", Level.low), Level.high, "a stored enumeration is read back")
+    expect(storedOrDefault("behaviour.step", Step.one), Step.two, "by an Int raw value too")
+    expect(storedOrDefault("behaviour.plain", Plain.first), Plain.second, "and by its name")
+    expect(storedOrDefault("behaviour.missing", Level.low), Level.low, "nothing stored: the default")
+    UserDefaults.standard.set("unknown", "behaviour.unknown")
+    expect(storedOrDefault("behaviour.unknown", Level.low), Level.low, "no case of that raw value: the default")
+}
+
 private fun assetNames() {
     // The same cleaning as the project writer's (AndroidProjectWriter::assetName).
     val cases = listOf("AppLogo" to "applogo", "hero-image 2" to "hero_image_2", "1st place" to "img_1st_place",
@@ -298,6 +319,7 @@ fun main() {
     errors()
     formatters()
     mainThreadWork()
+    storedPreferences()
     assetNames()
     if (failures > 0) {
         System.err.println("$failures behaviour check(s) failed")
