@@ -27,7 +27,8 @@ class SkippedTokenFinder : public sx::SyntaxVisitor {
   void visitMemberBlockItem(const SyntaxTree& tree, NodeId item) override {
     NodeId decl = tree.node(item, sx::MemberBlockItem::decl);
     const sx::TokenId macroName = tree.tokenOf(decl, sx::MacroExpansionDecl::macroName);
-    if (tree.is(decl, SyntaxKind::missingDecl) || (macroName && tree.isMissing(macroName)) || isNamelessCase(tree, decl))
+    if (tree.is(decl, SyntaxKind::missingDecl) || (macroName && tree.isMissing(macroName)) || isNamelessCase(tree, decl) ||
+        isNamelessType(tree, decl))
       add(tree, decl);
   }
   // A case belongs to an enum: in any other type it is stray source.

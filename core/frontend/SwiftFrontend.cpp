@@ -29,6 +29,7 @@ constexpr std::string_view topLevelExpression = "Top-Level-Ausdruck";
 constexpr std::string_view topLevelStatement = "Top-Level-Anweisung";
 constexpr std::string_view multipleVariables = "Mehrfach-Variable";
 constexpr std::string_view ifConfigBlock = "#if-Block";
+constexpr std::string_view namelessType = "Typ ohne Namen";
 // A leftover #if block can be long; its source is cut to this many characters.
 constexpr std::size_t ifConfigSourceLength = 200;
 // The most of its line, in characters, that a stand-in for a missing
@@ -255,6 +256,16 @@ std::optional<IRDecl> lowerItem(const SwiftLowering& lowering, NodeId item) {
 
 }  // namespace
 
+bool isNamelessType(const SyntaxTree& tree, NodeId decl) {
+  std::optional<TypeHead> head = typeHead(tree, decl);
+  if (!head || head->kind == IRTypeKind::extension || !head->name.empty()) return false;
+  NodeId types = tree.node(head->inheritance, swift::InheritanceClause::inheritedTypes);
+  if (!types) return true;
+  for (NodeId inherited : tree.elements(types))
+    if (tree.src(tree.node(inherited, swift::InheritedType::type)) == "PreviewProvider") return false;
+  return true;
+}
+
 IRFile SwiftFrontend::parse(std::string_view source, std::string_view path) const {
   std::vector<SkippedSource> ignored;
   return parse(source, path, ignored);
@@ -375,6 +386,7 @@ std::string SwiftLowering::unsupportedSource(NodeId node) const {
 std::optional<IRDecl> SwiftLowering::lowerDecl(NodeId decl) const {
   if (!decl) return std::nullopt;
   if (tree.is(decl, SyntaxKind::importDecl) || isMacroExpansion(tree, decl)) return std::nullopt;
+  if (isNamelessType(tree, decl)) return IRDecl::unsupported{std::string(namelessType), shownRun(tree.src(decl))};
   if (auto type = lowerTypeDecl(decl)) return IRDecl::type{std::move(*type)};
   switch (tree.kind(decl)) {
     case SyntaxKind::functionDecl: return IRDecl::function{lowerFunction(decl)};
@@ -464,6 +476,8 @@ std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
           break;
         }
         default:
+          // Set aside as skipped source (skippedSource).
+          if (isNamelessType(tree, member)) break;
           if (auto nested = lowerTypeDecl(member)) result.nested.push_back(std::move(*nested));
           break;
       }

@@ -34,10 +34,15 @@ inline std::optional<std::uint32_t> countOf(std::uint32_t pieces) {
   return pieces > 1 ? std::optional(pieces) : std::nullopt;
 }
 
+// Whether decl declares a type whose name the parser could not read
+// («struct : View», «struct 1st: View»): nothing can name it, so it has no
+// place in the Kotlin. A preview is the exception: it is left out anyway.
+bool isNamelessType(const swift::SyntaxTree& tree, swift::NodeId decl);
+
 // What the parser set aside in a tree (SkippedSource.cpp): every unexpected
 // node, and the stray members of type bodies that the Kotlin leaves out
 // (recovery's missingDecl, a "#" without a macro name, a case without a name
-// or outside an enum). Items at other places
+// or outside an enum, a nested type without a name). Items at other places
 // become `unsupported` nodes and are reported by the backend instead, and so
 // is what lies within one of the `shown` ranges (runs of stray pieces, whose
 // placeholder shows their whole text).

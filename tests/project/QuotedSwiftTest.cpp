@@ -121,7 +121,10 @@ std::string compiled(const fs::path& script, const fs::path& folder, const fs::p
 //
 // Also previews whose name the parser loses (a name Swift cannot take, or
 // none): they are left out as any preview is, rather than written as a class
-// whose `previews` calls views outside a composable function.
+// whose `previews` calls views outside a composable function. Any other type
+// whose name is lost, of every kind and wherever it stands, is a counted
+// place that quotes it: nothing could name it, and two of them in a file
+// would declare one Kotlin name twice.
 TEST(QuotedSwift, NothingOfItBecomesCodeOrAPlace) {
   TempDir temp;
   const fs::path kotlin = temp / "Kotlin";
@@ -184,6 +187,39 @@ TEST(QuotedSwift, NothingOfItBecomesCodeOrAPlace) {
             " {\n    static var previews: some View {\n        VStack { Text($ $) }\n    }\n}\n",
         lostNames[n].name);
     EXPECT_EQ(written.find("previews"), std::string::npos) << lostNames[n].name << "\n" << written;
+  }
+
+  const struct {
+    const char* name;
+    const char* open;
+    const char* close;
+  } containers[] = {
+      {"at the top level", "", ""},
+      {"in a struct", "struct Outer@ {\n    var kept = 1\n", "}\n"},
+      {"in an enum", "enum Outer@ {\n    case kept\n", "}\n"},
+      {"in an extension", "extension Color {\n    static let kept@ = Color.red\n", "}\n"},
+  };
+  const char* lostTypes[] = {"struct : View", "class 1st", "enum class", "protocol 2", "actor : Equatable"};
+  for (std::size_t c = 0; c < std::size(containers); ++c) {
+    for (std::size_t k = 0; k < std::size(lostTypes); ++k) {
+      const std::string id = "nameless" + std::to_string(c) + "_" + std::to_string(k);
+      const std::string row = std::string(lostTypes[k]) + " " + containers[c].name;
+      // Twice, so that a name made up for it would be declared twice.
+      std::string swift = "import SwiftUI\n" + text::replaceAll(containers[c].open, "@", id);
+      for (const char* marker : {"first", "second"})
+        swift += std::string(lostTypes[k]) + " {\n    var " + marker + id + ": Int { 1 }\n}\n";
+      swift += containers[c].close;
+      const std::string written = convert(id, swift, row);
+      EXPECT_NE(written.find("nicht übersetzt"), std::string::npos) << row << "\n" << written;
+      for (const std::string_view line : text::splitLines(written)) {
+        if (text::startsWith(text::trimBlanks(line), "//")) continue;
+        for (const char* marker : {"first", "second"})
+          EXPECT_EQ(line.find(marker + id), std::string::npos) << row << "\n" << written;
+      }
+      if (*containers[c].open) {
+        EXPECT_NE(written.find("kept"), std::string::npos) << row << "\n" << written;
+      }
+    }
   }
 
   const char* script = std::getenv("TOVRANE_KOTLIN_CHECK");
