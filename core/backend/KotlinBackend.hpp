@@ -196,6 +196,10 @@ bool isNumberLiteral(const IRExpr& value);
 // A floating-point literal, possibly negated.
 bool isFloatLiteral(const IRExpr& value);
 
+// A `let` of a struct whose value copies keep rather than make again (an id
+// made by UUID()): in a changeable struct, a var that only the type sets.
+bool keptByCopies(const IRProperty& property);
+
 // Whether a value is the end of a Swift optional chain («a?.b», «a?.b.c[0]»),
 // so that Kotlin must reach what follows it by a safe call.
 bool inOptionalChain(const IRExpr& value);
@@ -436,8 +440,10 @@ class KotlinEmitter {
   void emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers);
   void emitGetter(const std::vector<IRStmt>& getter, Writer& writer, const IRType& type);
   void emitSetter(const IRProperty& property, Writer& writer);
+  // setByCopies: a `let` that copies of its struct set (keptByCopies),
+  // written as a var whose setter is private.
   void emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
-                          std::string_view open);
+                          std::string_view open, bool setByCopies = false);
   std::string propType(const IRProperty& property);
   std::string guessKotlinType(const IRExpr& value);
 
@@ -516,8 +522,13 @@ class KotlinEmitter {
   // --- Calls and argument lists (KotlinExpressions.cpp)
   std::string callExpr(const IRExpr& callee, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
                        const Hint& hint);
+  // The arguments a callee keeps (a memberwise initializer all of them,
+  // append and insert their unlabelled element), which are written as
+  // copies (storedCopy).
+  enum class StoredArgs { none, all, unlabeled };
   std::vector<std::string> argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,
-                                   const std::vector<std::optional<IRType>>& typeHints);
+                                   const std::vector<std::optional<IRType>>& typeHints,
+                                   StoredArgs stored = StoredArgs::none);
   // The declared types of the arguments, wherever the callee is a known
   // declaration: an initializer (memberwise or written) of a module type, a
   // case of a module enumeration (also «.case(…)» under the hint's type), a
@@ -527,6 +538,40 @@ class KotlinEmitter {
   // The path of the module type an expression names: «Item», «Outer.Item»;
   // none for a local or parameter.
   std::optional<std::string> typePathOf(const IRExpr& value) const;
+
+  // --- Copies of values (KotlinValueCopies.cpp)
+  // Swift copies a struct, an array, a dictionary or a set wherever it is
+  // stored, while Kotlin shares the one object: changing the copy would
+  // change the value it was copied from. Where a value is stored in a place
+  // of its own (a `var` local, an assignment, the initial value of a stored
+  // property, state seeded from a parameter, an element appended or
+  // inserted, a field of a struct made by its memberwise initializer, a
+  // `for var` loop variable), the Kotlin stores a copy (the runtime's
+  // valueCopy), unless the value is made right there.
+  // Whether Kotlin shares a value of the type where Swift copies it: arrays,
+  // dictionaries, sets, structs of the module with a stored `var`, the
+  // runtime's geometry values, generic parameters (decided when it runs),
+  // and optionals and tuples of them.
+  bool isCopiedValueType(const IRType& type) const;
+  // Whether the struct at path has a stored `var`, which a copy would share.
+  bool isChangeableStruct(std::string_view path) const;
+  // The type of a value where it is known: knownType, the declared result of
+  // a function or method of the module, an element taken from an array.
+  std::optional<IRType> valueType(const IRExpr& value);
+  // written (the Kotlin text of value) as what a place of its own stores:
+  // valueCopy(written) where the value of that type (declared: the place's
+  // type; else the value's) may be one that lives elsewhere too.
+  std::string storedCopy(const IRExpr& value, std::string written,
+                         const std::optional<IRType>& declared = std::nullopt);
+  // Whether a call makes a struct with its memberwise initializer, whose
+  // fields take the arguments.
+  bool isMemberwiseCall(const IRExpr& callee) const;
+  // The member structCopy of a changeable struct: the runtime's valueCopy
+  // calls it. stored: its stored instance properties; constructorNames:
+  // those in the primary constructor; typeArgs: its generic parameters in
+  // angle brackets, or empty.
+  void emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,
+                      const std::string& typeArgs, Writer& writer);
 
   // --- Statements (KotlinStatements.cpp)
   void emitStmt(const IRStmt& stmt, Writer& writer);
@@ -694,6 +739,14 @@ class KotlinEmitter {
   // Member names that some enum class renames (enumClashes), and those of
   // them that another module type declares too; made on first use.
   std::optional<std::pair<NameSet, NameSet>> enumRenames_;
+  // The module's structs that have a stored `var`, and those that keep
+  // their memberwise initializer; gathered on first use.
+  struct StructFacts {
+    NameSet changeable;
+    NameSet memberwise;
+  };
+  mutable std::optional<StructFacts> structFacts_;
+  const StructFacts& structFacts() const;
 
   // The type a member type name stands for: «Owner.Alias» or a simple alias
   // of the type being written or one around it, and Identifiable's «ID» (the

@@ -201,7 +201,13 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   if (text::startsWith(calleeText, "TODO(")) return leavingArgsOut(std::move(calleeText));
 
   const std::vector<std::optional<IRType>> types = paramTypes(callee, args, hint);
-  std::vector<std::string> argTexts = argList(args, calleeName, types);
+  StoredArgs stored = StoredArgs::none;
+  if (isMemberwiseCall(callee)) {
+    stored = StoredArgs::all;
+  } else if (calleeName && (*calleeName == "append" || *calleeName == "insert") && callee.is<IRExpr::member>()) {
+    stored = StoredArgs::unlabeled;
+  }
+  std::vector<std::string> argTexts = argList(args, calleeName, types, stored);
 
   if (trailing.size() >= 2) {
     for (std::size_t i = 0; i < trailing.size(); ++i) {
@@ -250,17 +256,22 @@ ElementScope::~ElementScope() {
 }
 
 std::vector<std::string> KotlinEmitter::argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,
-                                                const std::vector<std::optional<IRType>>& typeHints) {
+                                                const std::vector<std::optional<IRType>>& typeHints,
+                                                StoredArgs stored) {
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const IRArg& arg = args[i];
+    const bool typed = i < typeHints.size() && typeHints[i];
     std::string text;
     if (const IRClosure* closure = closureOf(arg)) {
       text = closureExpr(*closure, false);
-    } else if (i < typeHints.size() && typeHints[i]) {
+    } else if (typed) {
       text = coerced(arg.value, *typeHints[i]);
     } else {
       text = expr(arg.value, Hint{.callee = callee, .label = arg.label, .type = std::nullopt});
+    }
+    if (stored == StoredArgs::all || (stored == StoredArgs::unlabeled && !arg.label)) {
+      text = storedCopy(arg.value, std::move(text), typed ? typeHints[i] : std::nullopt);
     }
     texts.push_back(arg.label ? kw(*arg.label) + " = " + text : text);
   }

@@ -206,7 +206,9 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const std::optional<IRType> made =
         s->type->is<IRType::inferred>() && s->value ? knownType(**s->value) : std::nullopt;
     const auto translated = [&] {
-      return s->type->is<IRType::inferred>() ? expr(**s->value) : coerced(**s->value, *s->type);
+      std::string text = s->type->is<IRType::inferred>() ? expr(**s->value) : coerced(**s->value, *s->type);
+      // A `let` is never changed; a `var` is a copy of its own.
+      return s->isLet ? text : storedCopy(**s->value, std::move(text), *s->type);
     };
     // Swift declares a parameter's name again (`var index = index`) where
     // Kotlin's block already holds a local of that name: the new local takes
@@ -262,6 +264,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     // `formatter.timeZone = .current` for a TimeZone.
     const std::optional<IRType> targetType = s->op == "=" ? knownType(target) : std::nullopt;
     std::string rhs = targetType ? coerced(*s->value, *targetType) : expr(*s->value);
+    if (s->op == "=") rhs = storedCopy(*s->value, std::move(rhs), targetType);
     if (safeSet) {
       indices.push_back(std::move(rhs));
       writer.line(lhs + "?.set(" + text::join(indices, ", ") + ")");
@@ -297,9 +300,21 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   } else if (const auto* s = stmt.as<IRStmt::forIn>()) {
     scope.push();
     std::vector<std::string> unpacking;
-    const std::string variable = loopVariable(*this, s->name, unpacking);
+    // «for var item in items»: Kotlin's loop variable cannot change, so the
+    // body begins with a variable of that name, a copy of the element.
+    const bool varLoop = text::startsWith(s->name, "var ") && !text::endsWith(s->name, ")");
+    const std::string name = varLoop ? std::string(text::trimBlanks(std::string_view(s->name).substr(4))) : s->name;
+    const std::string variable = loopVariable(*this, name, unpacking);
     open(writer, "for (" + variable + " in " + expr(*s->seq) + ") {");
     writeAll(writer, unpacking);
+    if (varLoop) {
+      const std::optional<IRType> sequence = valueType(*s->seq);
+      const auto* array = sequence ? sequence->as<IRType::array>() : nullptr;
+      const bool shared = !array || isCopiedValueType(*array->element);
+      if (array) scope.declare(name, *array->element);
+      scope.declareBlockLocal(name);
+      writer.line("var " + variable + " = " + (shared ? "valueCopy(" + variable + ")" : variable));
+    }
     for (const IRStmt& inner : s->body) emitStmt(inner, writer);
     close(writer);
     scope.pop();

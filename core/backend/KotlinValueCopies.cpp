@@ -1,0 +1,217 @@
+// Copies of values. A Swift struct, array, dictionary or set is a value:
+// `var trial = board` makes a second board, and changing it leaves the first
+// as it was. Kotlin holds a struct's class, a MutableList or a MutableMap by
+// reference, so the same line would make a second name for the one board.
+// The invariant kept here: changing a copy of a value never changes the
+// value it was copied from. Where Swift stores a value in a place of its own
+// and the value may live elsewhere too, the Kotlin stores valueCopy(value),
+// the runtime's deep copy; every changeable struct has a member structCopy
+// that copies its stored values. Values made right where they are stored
+// (a literal, a construction) are not copied, nor are values Kotlin can
+// share because no one can change them: class instances (references in
+// Swift too), enumeration cases, strings, numbers, structs without a `var`.
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "core/backend/KotlinBackend.hpp"
+#include "core/support/Text.hpp"
+
+namespace tovrane {
+namespace {
+
+// The runtime's values of the platform whose fields can change.
+constexpr std::string_view geometryValues[] = {"CGSize", "CGPoint", "CGRect"};
+
+// Collection methods and properties that hand out one of the elements.
+constexpr std::string_view elementTakers[] = {"first", "last", "randomElement", "min", "max", "popLast"};
+
+// A value without the `try` or `await` in front of it.
+const IRExpr& unwrapped(const IRExpr& value) {
+  const IRExpr* inner = &value;
+  while (true) {
+    if (const auto* attempt = inner->as<IRExpr::tryExpr>()) {
+      inner = &*attempt->value;
+    } else if (const auto* waited = inner->as<IRExpr::awaitExpr>()) {
+      inner = &*waited->value;
+    } else {
+      return *inner;
+    }
+  }
+}
+
+// A literal that gives the same value every time it is evaluated.
+bool isConstantLiteral(const IRExpr& value) {
+  if (isNumberLiteral(value) || value.is<IRExpr::boolLit>() || value.is<IRExpr::nilLit>()) return true;
+  const auto* string = value.as<IRExpr::stringLit>();
+  return string && std::ranges::all_of(string->parts, [](const IRStringPart& part) {
+           return part.is<IRStringPart::text>();
+         });
+}
+
+bool isStoredInstance(const IRProperty& property) { return !property.getter && !property.isStatic; }
+
+}  // namespace
+
+bool keptByCopies(const IRProperty& property) {
+  return property.isLet && property.initializer && !isConstantLiteral(*property.initializer);
+}
+
+const KotlinEmitter::StructFacts& KotlinEmitter::structFacts() const {
+  if (structFacts_) return *structFacts_;
+  StructFacts facts;
+  for (const std::string& path : symbols.structs) {
+    const auto type = symbols.types.find(path);
+    if (type == symbols.types.end()) continue;
+    const IRTypeDecl& decl = *type->second;
+    if (std::ranges::any_of(decl.properties,
+                            [](const IRProperty& property) { return isStoredInstance(property) && !property.isLet; })) {
+      facts.changeable.insert(path);
+    }
+    const bool ownInit = std::ranges::any_of(decl.functions, [](const IRFunction& function) {
+      return function.isInit && std::ranges::find(function.attributes, extensionInitMark) == function.attributes.end();
+    });
+    if (!ownInit) facts.memberwise.insert(path);
+  }
+  structFacts_ = std::move(facts);
+  return *structFacts_;
+}
+
+bool KotlinEmitter::isChangeableStruct(std::string_view path) const { return structFacts().changeable.contains(path); }
+
+bool KotlinEmitter::isCopiedValueType(const IRType& type) const {
+  if (const auto* optional = type.as<IRType::optional>()) return isCopiedValueType(*optional->wrapped);
+  if (type.is<IRType::array>() || type.is<IRType::dictionary>()) return true;
+  if (const auto* tuple = type.as<IRType::tuple>()) {
+    return std::ranges::any_of(tuple->elements, [&](const IRType& element) { return isCopiedValueType(element); });
+  }
+  const auto* named = type.as<IRType::named>();
+  if (!named) return false;
+  if (scope.typeParams.contains(named->name)) return true;
+  if (const std::optional<std::string> path = typePath(named->name)) return isChangeableStruct(*path);
+  if (named->name == "Set" || named->name == "Array" || named->name == "Dictionary") return true;
+  return std::ranges::find(geometryValues, named->name) != std::end(geometryValues);
+}
+
+bool KotlinEmitter::isMemberwiseCall(const IRExpr& callee) const {
+  std::optional<std::string> path = typePathOf(callee);
+  if (const auto* access = callee.as<IRExpr::member>(); !path && access && access->base && access->name == "init") {
+    path = typePathOf(**access->base);
+  }
+  return path && structFacts().memberwise.contains(*path);
+}
+
+std::optional<IRType> KotlinEmitter::valueType(const IRExpr& value) {
+  const IRExpr& inner = unwrapped(value);
+  if (std::optional<IRType> known = knownType(inner)) return known;
+  const auto* call = inner.as<IRExpr::call>();
+  const IRExpr& callee = call ? *call->callee : inner;
+  const auto result = [&](const IRFunction* function, std::string_view owner) -> std::optional<IRType> {
+    if (!function || !function->returnType) return std::nullopt;
+    return qualified(*function->returnType, owner);
+  };
+  if (const auto* ident = callee.as<IRExpr::ident>(); ident && call) {
+    if (scope.typeName && scope.methodNames.contains(ident->name)) {
+      return result(currentTypeMethod(ident->name), *scope.typeName);
+    }
+    // A top-level function of one declaration, unless a local hides it.
+    const auto found = symbols.functionDecls.find(ident->name);
+    const bool single = !scope.knows(ident->name) && found != symbols.functionDecls.end() && found->second.size() == 1;
+    return single ? result(found->second.front().get(), "") : std::nullopt;
+  }
+  const auto* access = callee.as<IRExpr::member>();
+  if (!access || !access->base) return std::nullopt;
+  std::optional<IRType> baseType = knownType(**access->base);
+  if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) {
+    baseType = IRType(*wrapper->wrapped);
+  }
+  if (const auto* array = baseType ? baseType->as<IRType::array>() : nullptr) {
+    if (std::ranges::find(elementTakers, access->name) == std::end(elementTakers)) return std::nullopt;
+    return IRType::optional{IRType(*array->element)};
+  }
+  const auto* named = baseType ? baseType->as<IRType::named>() : nullptr;
+  const std::optional<std::string> owner = named && call ? typePath(named->name) : std::nullopt;
+  return owner ? result(members.type(*owner).method(access->name), *owner) : std::nullopt;
+}
+
+std::string KotlinEmitter::storedCopy(const IRExpr& value, std::string written, const std::optional<IRType>& declared) {
+  const IRExpr& inner = unwrapped(value);
+  // Made where it is stored: nothing else holds it.
+  if (isConstantLiteral(inner) || inner.is<IRExpr::stringLit>() || inner.is<IRExpr::arrayLit>() ||
+      inner.is<IRExpr::dictLit>() || inner.is<IRExpr::closure>() || inner.is<IRExpr::tuple>() ||
+      inner.is<IRExpr::range>()) {
+    return written;
+  }
+  if (const auto* call = inner.as<IRExpr::call>()) {
+    if (constructedType(inner)) return written;
+    // «[Item]()», «Array(repeating: x, count: 3)»: a new collection.
+    const auto* callee = call->callee->as<IRExpr::ident>();
+    const bool collection = call->callee->is<IRExpr::arrayLit>() || call->callee->is<IRExpr::dictLit>() ||
+                            (callee && !typePath(callee->name) &&
+                             (callee->name == "Array" || callee->name == "Set" || callee->name == "Dictionary"));
+    // A static function called through its type («Theme.custom(0.5)»,
+    // «.custom(0.5)») is taken for a factory that makes its value.
+    const auto* access = call->callee->as<IRExpr::member>();
+    if (collection || (access && (!access->base || typePathOf(**access->base)))) return written;
+  }
+  // A static value of a platform type («CGSize.zero», «.zero»): the runtime
+  // hands out a new one each time.
+  if (const auto* access = inner.as<IRExpr::member>()) {
+    const auto* owner = access->base ? (*access->base)->as<IRExpr::ident>() : nullptr;
+    const auto* expected = declared ? declared->as<IRType::named>() : nullptr;
+    const std::string_view ownerName = owner ? std::string_view(owner->name) : expected ? expected->name : "";
+    const bool platform = (owner || !access->base) && !ownerName.empty() &&
+                          std::isupper(static_cast<unsigned char>(ownerName.front())) && !scope.knows(ownerName) &&
+                          !typePath(ownerName);
+    if (platform) return written;
+  }
+  const std::optional<IRType> type =
+      declared && !declared->is<IRType::inferred>() ? declared : valueType(inner);
+  if (!type || !isCopiedValueType(*type)) return written;
+  return "valueCopy(" + written + ")";
+}
+
+void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,
+                                   const std::string& typeArgs, Writer& writer) {
+  const std::string own = kwNested(*scope.typeName) + typeArgs;
+  // What a copy must not share: the stored `var`s that hold values (or may:
+  // those of a type not written). A `let` is never changed, so its value
+  // may be shared.
+  const auto copied = [&](const IRProperty& property) {
+    const std::string name = "this." + kw(property.name);
+    const bool value = property.type.is<IRType::inferred>() || isCopiedValueType(property.type);
+    return !property.isLet && value ? "valueCopy(" + name + ")" : name;
+  };
+  std::vector<std::string> args;
+  std::vector<std::string> assignments;
+  for (const IRProperty* property : stored) {
+    if (constructorNames.contains(property->name)) {
+      if (!property->isLet) {
+        const std::string value = copied(*property);
+        if (text::startsWith(value, "valueCopy(")) args.push_back(kw(property->name) + " = " + value);
+      }
+    } else if (!(property->isLet && property->initializer && !keptByCopies(*property))) {
+      // The copy's constructor gives a literal `let` its value again; every
+      // other stored property takes the original's.
+      assignments.push_back("copy." + kw(property->name) + " = " + copied(*property));
+    }
+  }
+  // A struct with initializers of its own has no primary constructor: the
+  // copy is made blank, by a constructor no Swift code can call, and filled.
+  const std::string made =
+      constructorNames.empty() ? own + "(StructCopying)" : "copy(" + text::join(args, ", ") + ")";
+  if (constructorNames.empty()) writer.line("private constructor(copying: StructCopying)");
+  if (assignments.empty()) {
+    writer.line("override fun structCopy(): " + own + " = " + made);
+    return;
+  }
+  writer.line("override fun structCopy(): " + own + " {");
+  writer.level += 1;
+  writer.line("val copy = " + made);
+  for (const std::string& line : assignments) writer.line(line);
+  writer.line("return copy");
+  writer.level -= 1;
+  writer.line("}");
+}
+
+}  // namespace tovrane
