@@ -522,10 +522,10 @@ class KotlinEmitter {
   // --- Calls and argument lists (KotlinExpressions.cpp)
   std::string callExpr(const IRExpr& callee, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
                        const Hint& hint);
-  // The arguments a callee keeps (a memberwise initializer all of them,
-  // append and insert their unlabelled element), which are written as
-  // copies (storedCopy).
-  enum class StoredArgs { none, all, unlabeled };
+  // The arguments a callee keeps (storesEveryArg all of them, append and
+  // insert their elements: unlabelled or «contentsOf»), which are written
+  // as copies (storedCopy).
+  enum class StoredArgs { none, all, elements };
   std::vector<std::string> argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,
                                    const std::vector<std::optional<IRType>>& typeHints,
                                    StoredArgs stored = StoredArgs::none);
@@ -563,9 +563,16 @@ class KotlinEmitter {
   // type; else the value's) may be one that lives elsewhere too.
   std::string storedCopy(const IRExpr& value, std::string written,
                          const std::optional<IRType>& declared = std::nullopt);
-  // Whether a call makes a struct with its memberwise initializer, whose
-  // fields take the arguments.
-  bool isMemberwiseCall(const IRExpr& callee) const;
+  // Whether value (of the type declared, where known) may be or hold a
+  // value of a copied type that lives elsewhere too.
+  bool sharesValue(const IRExpr& value, const std::optional<IRType>& declared, int depth);
+  // The first line of a «for var» loop's body: a variable of the element's
+  // name (Kotlin's loop variable cannot change) that holds a copy of it.
+  void emitLoopCopy(const std::string& name, const std::string& variable, const IRExpr& sequence, Writer& writer);
+  // Whether a call keeps every argument it is given: a struct's memberwise
+  // initializer, whose fields take them, or a case of an enumeration of the
+  // module (expected: the type the call's value is expected to have).
+  bool storesEveryArg(const IRExpr& callee, const std::optional<IRType>& expected) const;
   // The member structCopy of a changeable struct: the runtime's valueCopy
   // calls it. stored: its stored instance properties; constructorNames:
   // those in the primary constructor; typeArgs: its generic parameters in

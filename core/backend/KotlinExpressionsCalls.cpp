@@ -202,10 +202,10 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
 
   const std::vector<std::optional<IRType>> types = paramTypes(callee, args, hint);
   StoredArgs stored = StoredArgs::none;
-  if (isMemberwiseCall(callee)) {
+  if (storesEveryArg(callee, hint.type)) {
     stored = StoredArgs::all;
   } else if (calleeName && (*calleeName == "append" || *calleeName == "insert") && callee.is<IRExpr::member>()) {
-    stored = StoredArgs::unlabeled;
+    stored = StoredArgs::elements;
   }
   std::vector<std::string> argTexts = argList(args, calleeName, types, stored);
 
@@ -270,7 +270,7 @@ std::vector<std::string> KotlinEmitter::argList(const std::vector<IRArg>& args, 
     } else {
       text = expr(arg.value, Hint{.callee = callee, .label = arg.label, .type = std::nullopt});
     }
-    if (stored == StoredArgs::all || (stored == StoredArgs::unlabeled && !arg.label)) {
+    if (stored == StoredArgs::all || (stored == StoredArgs::elements && (!arg.label || arg.label == "contentsOf"))) {
       text = storedCopy(arg.value, std::move(text), typed ? typeHints[i] : std::nullopt);
     }
     texts.push_back(arg.label ? kw(*arg.label) + " = " + text : text);

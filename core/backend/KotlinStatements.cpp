@@ -264,8 +264,13 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     // `formatter.timeZone = .current` for a TimeZone.
     const std::optional<IRType> targetType = s->op == "=" ? knownType(target) : std::nullopt;
     std::string rhs = targetType ? coerced(*s->value, *targetType) : expr(*s->value);
-    if (s->op == "=") rhs = storedCopy(*s->value, std::move(rhs), targetType);
-    if (safeSet) {
+    const std::optional<IRType> grown = s->op == "+=" ? knownType(target) : std::nullopt;
+    if (s->op == "=" || grown) rhs = storedCopy(*s->value, std::move(rhs), s->op == "=" ? targetType : grown);
+    if (grown && grown->is<IRType::array>()) {
+      // «items += others» appends copies of the elements; Kotlin's `+=` on a
+      // changeable list in a `var` is ambiguous.
+      writer.line(lhs + ".append(contentsOf = " + rhs + ")");
+    } else if (safeSet) {
       indices.push_back(std::move(rhs));
       writer.line(lhs + "?.set(" + text::join(indices, ", ") + ")");
     } else {
@@ -307,14 +312,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const std::string variable = loopVariable(*this, name, unpacking);
     open(writer, "for (" + variable + " in " + expr(*s->seq) + ") {");
     writeAll(writer, unpacking);
-    if (varLoop) {
-      const std::optional<IRType> sequence = valueType(*s->seq);
-      const auto* array = sequence ? sequence->as<IRType::array>() : nullptr;
-      const bool shared = !array || isCopiedValueType(*array->element);
-      if (array) scope.declare(name, *array->element);
-      scope.declareBlockLocal(name);
-      writer.line("var " + variable + " = " + (shared ? "valueCopy(" + variable + ")" : variable));
-    }
+    if (varLoop) emitLoopCopy(name, variable, *s->seq, writer);
     for (const IRStmt& inner : s->body) emitStmt(inner, writer);
     close(writer);
     scope.pop();

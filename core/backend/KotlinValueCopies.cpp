@@ -93,12 +93,20 @@ bool KotlinEmitter::isCopiedValueType(const IRType& type) const {
   return std::ranges::find(geometryValues, named->name) != std::end(geometryValues);
 }
 
-bool KotlinEmitter::isMemberwiseCall(const IRExpr& callee) const {
+bool KotlinEmitter::storesEveryArg(const IRExpr& callee, const std::optional<IRType>& expected) const {
   std::optional<std::string> path = typePathOf(callee);
-  if (const auto* access = callee.as<IRExpr::member>(); !path && access && access->base && access->name == "init") {
-    path = typePathOf(**access->base);
-  }
-  return path && structFacts().memberwise.contains(*path);
+  const auto* access = callee.as<IRExpr::member>();
+  if (!path && access && access->base && access->name == "init") path = typePathOf(**access->base);
+  if (path) return structFacts().memberwise.contains(*path);
+  if (!access) return false;
+  // A case of a module enumeration keeps its associated values:
+  // «Load.done(items)», or «.done(items)» where a Load is expected.
+  const IRType* type = expected ? &*expected : nullptr;
+  if (const auto* optional = type ? type->as<IRType::optional>() : nullptr) type = &*optional->wrapped;
+  const std::optional<std::string> owner = access->base ? typePathOf(**access->base)
+                                           : type        ? moduleTypeOf(*type)
+                                                         : std::nullopt;
+  return owner && symbols.enums.contains(*owner) && !members.type(*owner).cases.find(withoutBackquotes(access->name)).empty();
 }
 
 std::optional<IRType> KotlinEmitter::valueType(const IRExpr& value) {
@@ -135,15 +143,46 @@ std::optional<IRType> KotlinEmitter::valueType(const IRExpr& value) {
 }
 
 std::string KotlinEmitter::storedCopy(const IRExpr& value, std::string written, const std::optional<IRType>& declared) {
+  return sharesValue(value, declared, 0) ? "valueCopy(" + written + ")" : written;
+}
+
+bool KotlinEmitter::sharesValue(const IRExpr& value, const std::optional<IRType>& declared, int depth) {
+  // Deeper than any literal written by hand: a copy is always right.
+  if (depth > 32) return true;
   const IRExpr& inner = unwrapped(value);
+  const IRType* shape = declared ? &*declared : nullptr;
+  while (const auto* optional = shape ? shape->as<IRType::optional>() : nullptr) shape = &*optional->wrapped;
+  const auto part = [&](const IRExpr& element, const IRType* type) {
+    return sharesValue(element, type ? std::optional<IRType>(*type) : std::nullopt, depth + 1);
+  };
+  // A literal is made where it is stored, but its elements may be values
+  // that live elsewhere («[point]», «(first, second)»).
+  if (const auto* array = inner.as<IRExpr::arrayLit>()) {
+    const auto* type = shape ? shape->as<IRType::array>() : nullptr;
+    return std::ranges::any_of(array->elements,
+                               [&](const IRExpr& element) { return part(element, type ? &*type->element : nullptr); });
+  }
+  if (const auto* dict = inner.as<IRExpr::dictLit>()) {
+    const auto* type = shape ? shape->as<IRType::dictionary>() : nullptr;
+    return std::ranges::any_of(dict->entries, [&](const IRDictEntry& entry) {
+      return part(entry.key, type ? &*type->key : nullptr) || part(entry.value, type ? &*type->value : nullptr);
+    });
+  }
+  if (const auto* tuple = inner.as<IRExpr::tuple>()) {
+    const auto* type = shape ? shape->as<IRType::tuple>() : nullptr;
+    for (std::size_t i = 0; i < tuple->elements.size(); ++i) {
+      const bool typed = type && i < type->elements.size();
+      if (part(tuple->elements[i].value, typed ? &type->elements[i] : nullptr)) return true;
+    }
+    return false;
+  }
   // Made where it is stored: nothing else holds it.
-  if (isConstantLiteral(inner) || inner.is<IRExpr::stringLit>() || inner.is<IRExpr::arrayLit>() ||
-      inner.is<IRExpr::dictLit>() || inner.is<IRExpr::closure>() || inner.is<IRExpr::tuple>() ||
+  if (isConstantLiteral(inner) || inner.is<IRExpr::stringLit>() || inner.is<IRExpr::closure>() ||
       inner.is<IRExpr::range>()) {
-    return written;
+    return false;
   }
   if (const auto* call = inner.as<IRExpr::call>()) {
-    if (constructedType(inner)) return written;
+    if (constructedType(inner)) return false;
     // «[Item]()», «Array(repeating: x, count: 3)»: a new collection.
     const auto* callee = call->callee->as<IRExpr::ident>();
     const bool collection = call->callee->is<IRExpr::arrayLit>() || call->callee->is<IRExpr::dictLit>() ||
@@ -152,7 +191,7 @@ std::string KotlinEmitter::storedCopy(const IRExpr& value, std::string written, 
     // A static function called through its type («Theme.custom(0.5)»,
     // «.custom(0.5)») is taken for a factory that makes its value.
     const auto* access = call->callee->as<IRExpr::member>();
-    if (collection || (access && (!access->base || typePathOf(**access->base)))) return written;
+    if (collection || (access && (!access->base || typePathOf(**access->base)))) return false;
   }
   // A static value of a platform type («CGSize.zero», «.zero»): the runtime
   // hands out a new one each time.
@@ -163,12 +202,21 @@ std::string KotlinEmitter::storedCopy(const IRExpr& value, std::string written, 
     const bool platform = (owner || !access->base) && !ownerName.empty() &&
                           std::isupper(static_cast<unsigned char>(ownerName.front())) && !scope.knows(ownerName) &&
                           !typePath(ownerName);
-    if (platform) return written;
+    if (platform) return false;
   }
   const std::optional<IRType> type =
       declared && !declared->is<IRType::inferred>() ? declared : valueType(inner);
-  if (!type || !isCopiedValueType(*type)) return written;
-  return "valueCopy(" + written + ")";
+  return type && isCopiedValueType(*type);
+}
+
+void KotlinEmitter::emitLoopCopy(const std::string& name, const std::string& variable, const IRExpr& sequence,
+                                 Writer& writer) {
+  const std::optional<IRType> type = valueType(sequence);
+  const auto* array = type ? type->as<IRType::array>() : nullptr;
+  const bool shared = !array || isCopiedValueType(*array->element);
+  if (array) scope.declare(name, *array->element);
+  scope.declareBlockLocal(name);
+  writer.line("var " + variable + " = " + (shared ? "valueCopy(" + variable + ")" : variable));
 }
 
 void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,

@@ -1490,6 +1490,74 @@ struct Move {
     Game(grid = start).play(0)
     check(start.cells == listOf(5))
 })"},
+      // A literal is new, but the values it holds may live elsewhere.
+      {.name = "copiesInsideLiterals",
+       .swift = R"(struct Pin {
+    var x: Int
+}
+func listed(_ pin: Pin) -> Int {
+    var pins = [pin]
+    pins[0].x = 7
+    var pair = (pin, 1)
+    pair.0.x = 8
+    var byName = ["a": pin]
+    byName["a"]?.x = 9
+    var more: [Pin] = []
+    more += [pin]
+    more[0].x = 10
+    return pin.x
+}
+func joined(_ pins: [Pin], _ extra: [Pin]) -> [Pin] {
+    var all = pins
+    all += extra
+    all[all.count - 1].x = 0
+    return all
+}
+)",
+       .kotlin = {"var pins = valueCopy(mutableListOf(pin))", "var pair = valueCopy(Pair(pin, 1))",
+                  "more.append(contentsOf = valueCopy(mutableListOf(pin)))",
+                  "all.append(contentsOf = valueCopy(extra))"},
+       .probe = R"(fun probe() {
+    check(listed(Pin(x = 1)) == 1)
+    val extra = mutableListOf(Pin(x = 5))
+    check(joined(mutableListOf(Pin(x = 2)), extra)[1].x == 0 && extra[0].x == 5)
+})"},
+      // An enumeration case keeps its associated values; appended lists
+      // give copies of their elements.
+      {.name = "copiesKeptByCasesAndAppendedLists",
+       .swift = R"(struct Item {
+    var n: Int
+}
+enum Load {
+    case done([Item])
+    case one(Item)
+}
+func kept(_ items: [Item]) -> Int {
+    var local = items
+    let state = Load.done(local)
+    local[0].n = 5
+    var item = items[0]
+    let single: Load = .one(item)
+    item.n = 7
+    var total = 0
+    if case .done(let list) = state { total += list[0].n }
+    if case .one(let got) = single { total += got.n }
+    return total
+}
+func merged(_ first: [Item], _ second: [Item]) -> [Item] {
+    var all = first
+    all.append(contentsOf: second)
+    all[all.count - 1].n = 0
+    return all
+}
+)",
+       .kotlin = {"val state = Load.done(valueCopy(local))", "val single: Load = Load.one(valueCopy(item))",
+                  "all.append(contentsOf = valueCopy(second))"},
+       .probe = R"(fun probe() {
+    check(kept(mutableListOf(Item(n = 1))) == 2)
+    val second = mutableListOf(Item(n = 3))
+    check(merged(mutableListOf(), second)[0].n == 0 && second[0].n == 3)
+})"},
       // Where no copy is made: values made where they are stored, instances
       // of classes (shared in Swift too), enumeration cases, structs that
       // nothing can change, and `let`s.
