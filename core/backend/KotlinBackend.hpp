@@ -566,9 +566,11 @@ class KotlinEmitter {
   // Whether value (of the type declared, where known) may be or hold a
   // value of a copied type that lives elsewhere too.
   bool sharesValue(const IRExpr& value, const std::optional<IRType>& declared, int depth);
-  // The first line of a «for var» loop's body: a variable of the element's
-  // name (Kotlin's loop variable cannot change) that holds a copy of it.
-  void emitLoopCopy(const std::string& name, const std::string& variable, const IRExpr& sequence, Writer& writer);
+  // The loop variable name of a for-in over sequence takes the element's
+  // type where the sequence's is known. For «for var» (isVar) the body
+  // begins with a variable of that name (Kotlin's loop variable cannot
+  // change) that holds a copy of the element.
+  void emitLoopElement(const std::string& name, bool isVar, const IRExpr& sequence, Writer& writer);
   // Whether a call keeps every argument it is given: a struct's memberwise
   // initializer, whose fields take them, or a case of an enumeration of the
   // module (expected: the type the call's value is expected to have).

@@ -204,7 +204,8 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   StoredArgs stored = StoredArgs::none;
   if (storesEveryArg(callee, hint.type)) {
     stored = StoredArgs::all;
-  } else if (calleeName && (*calleeName == "append" || *calleeName == "insert") && callee.is<IRExpr::member>()) {
+  } else if (calleeName && (*calleeName == "append" || *calleeName == "insert" || *calleeName == "updateValue") &&
+             callee.is<IRExpr::member>()) {
     stored = StoredArgs::elements;
   }
   std::vector<std::string> argTexts = argList(args, calleeName, types, stored);
@@ -239,6 +240,12 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
 ElementScope::ElementScope(KotlinEmitter& emitter, const IRExpr& collection, const IRClosure& closure)
     : emitter_(emitter) {
   std::optional<std::string> element = emitter.elementClass(collection);
+  if (!element) {
+    // An array whose type is known: a parameter, a local.
+    const std::optional<IRType> type = emitter.knownType(collection);
+    const auto* array = type ? type->as<IRType::array>() : nullptr;
+    element = array ? emitter.moduleTypeOf(*array->element) : std::nullopt;
+  }
   if (!element) return;
   std::string param = closure.params.empty() ? "$0" : closure.params.front();
   const auto old = emitter.scope.varClass.find(param);

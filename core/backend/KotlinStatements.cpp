@@ -312,7 +312,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const std::string variable = loopVariable(*this, name, unpacking);
     open(writer, "for (" + variable + " in " + expr(*s->seq) + ") {");
     writeAll(writer, unpacking);
-    if (varLoop) emitLoopCopy(name, variable, *s->seq, writer);
+    emitLoopElement(name, varLoop, *s->seq, writer);
     for (const IRStmt& inner : s->body) emitStmt(inner, writer);
     close(writer);
     scope.pop();

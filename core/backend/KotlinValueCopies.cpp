@@ -23,6 +23,10 @@ namespace {
 // The runtime's values of the platform whose fields can change.
 constexpr std::string_view geometryValues[] = {"CGSize", "CGPoint", "CGRect"};
 
+// Collection methods that hand out a new array of the same elements.
+constexpr std::string_view elementKeepers[] = {"filter",   "sorted",   "reversed", "shuffled",
+                                               "prefix",   "suffix",   "dropFirst", "dropLast"};
+
 // Collection methods and properties that hand out one of the elements.
 constexpr std::string_view elementTakers[] = {"first", "last", "randomElement", "min", "max", "popLast"};
 
@@ -134,6 +138,7 @@ std::optional<IRType> KotlinEmitter::valueType(const IRExpr& value) {
     baseType = IRType(*wrapper->wrapped);
   }
   if (const auto* array = baseType ? baseType->as<IRType::array>() : nullptr) {
+    if (std::ranges::find(elementKeepers, access->name) != std::end(elementKeepers)) return baseType;
     if (std::ranges::find(elementTakers, access->name) == std::end(elementTakers)) return std::nullopt;
     return IRType::optional{IRType(*array->element)};
   }
@@ -209,14 +214,15 @@ bool KotlinEmitter::sharesValue(const IRExpr& value, const std::optional<IRType>
   return type && isCopiedValueType(*type);
 }
 
-void KotlinEmitter::emitLoopCopy(const std::string& name, const std::string& variable, const IRExpr& sequence,
-                                 Writer& writer) {
+void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const IRExpr& sequence, Writer& writer) {
+  if (text::startsWith(name, "(")) return;
   const std::optional<IRType> type = valueType(sequence);
   const auto* array = type ? type->as<IRType::array>() : nullptr;
-  const bool shared = !array || isCopiedValueType(*array->element);
   if (array) scope.declare(name, *array->element);
+  if (!isVar) return;
+  const bool shared = !array || isCopiedValueType(*array->element);
   scope.declareBlockLocal(name);
-  writer.line("var " + variable + " = " + (shared ? "valueCopy(" + variable + ")" : variable));
+  writer.line("var " + kw(name) + " = " + (shared ? "valueCopy(" + kw(name) + ")" : kw(name)));
 }
 
 void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,

@@ -1558,6 +1558,89 @@ func merged(_ first: [Item], _ second: [Item]) -> [Item] {
     val second = mutableListOf(Item(n = 3))
     check(merged(mutableListOf(), second)[0].n == 0 && second[0].n == 3)
 })"},
+      // Copies of self, of elements handed to closures, of filtered arrays
+      // and of values put into a dictionary.
+      {.name = "copiesOfSelfAndClosureElements",
+       .swift = R"(struct Todo {
+    var title: String
+    var done = false
+    func renamed(_ title: String) -> Todo {
+        var copy = self
+        copy.title = title
+        return copy
+    }
+}
+func allDone(_ todos: [Todo]) -> [Todo] {
+    todos.map { todo in
+        var marked = todo
+        marked.done = true
+        return marked
+    }
+}
+func allOpen(_ todos: [Todo]) -> [Todo] {
+    todos.map {
+        var marked = $0
+        marked.done = false
+        return marked
+    }
+}
+func doneOnes(_ todos: [Todo]) -> [Todo] {
+    var result = todos.filter { $0.done }
+    if !result.isEmpty {
+        result[0].title = "erledigt"
+    }
+    return result
+}
+func indexed(_ todos: [Todo]) -> [String: Todo] {
+    var table: [String: Todo] = [:]
+    for todo in todos {
+        table.updateValue(todo, forKey: todo.title)
+    }
+    return table
+}
+)",
+       .kotlin = {"var copy = valueCopy(this)", "var marked = valueCopy(todo)", "var marked = valueCopy(it)",
+                  "var result = valueCopy(todos.filter_ {", "table.updateValue(valueCopy(todo), forKey = todo.title)"},
+       .probe = R"(fun probe() {
+    val todo = Todo(title = "a")
+    check(todo.renamed("b").title == "b" && todo.title == "a")
+    val open = mutableListOf(Todo(title = "a"))
+    check(allDone(open)[0].done && !open[0].done)
+    val done = mutableListOf(Todo(title = "a", done = true))
+    check(!allOpen(done)[0].done && done[0].done)
+    check(doneOnes(done)[0].title == "erledigt" && done[0].title == "a")
+    indexed(open)["a"]!!.done = true
+    check(!open[0].done)
+})"},
+      // State seeded in a view's own initializer starts as a copy too.
+      {.name = "stateSeededInAViewInit",
+       .swift = R"(import SwiftUI
+struct Note {
+    var text: String
+}
+struct NoteEditor: View {
+    @State private var draft: Note
+    @State private var history: [Note]
+    init(note: Note, history: [Note]) {
+        _draft = State(initialValue: note)
+        self._history = State(initialValue: history)
+    }
+    var body: some View {
+        Text(draft.text)
+    }
+}
+)",
+       .kotlin = {"this.draft = valueCopy(note)", "this.history = valueCopy(history)"},
+       .probe = R"(fun probe() {
+    val note = Note(text = "alt")
+    val history = mutableListOf(Note(text = "h"))
+    val editor = NoteEditorView()
+    editor.init(note, history)
+    editor.draft.text = "neu"
+    editor.history[0].text = "x"
+    check(note.text == "alt" && history[0].text == "h")
+}
+@Composable fun uses() { NoteEditor(note = Note(text = "a"), history = mutableListOf()) })"},
       // Where no copy is made: values made where they are stored, instances
       // of classes (shared in Swift too), enumeration cases, structs that
       // nothing can change, and `let`s.
