@@ -522,9 +522,9 @@ class KotlinEmitter {
   // --- Calls and argument lists (KotlinExpressions.cpp)
   std::string callExpr(const IRExpr& callee, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
                        const Hint& hint);
-  // The arguments a callee keeps (storesEveryArg all of them, append and
-  // insert their elements: unlabelled or «contentsOf»), which are written
-  // as copies (storedCopy).
+  // The arguments a callee keeps (storesEveryArg all of them; append,
+  // insert and updateValue their elements: unlabelled or «contentsOf»),
+  // which are written as copies (storedCopy).
   enum class StoredArgs { none, all, elements };
   std::vector<std::string> argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,
                                    const std::vector<std::optional<IRType>>& typeHints,
@@ -544,8 +544,9 @@ class KotlinEmitter {
   // stored, while Kotlin shares the one object: changing the copy would
   // change the value it was copied from. Where a value is stored in a place
   // of its own (a `var` local, an assignment, the initial value of a stored
-  // property, state seeded from a parameter, an element appended or
-  // inserted, a field of a struct made by its memberwise initializer, a
+  // property, state seeded from a parameter, elements appended, inserted or
+  // put into a dictionary, a field of a struct made by its memberwise
+  // initializer, an associated value of a case, an element of a literal, a
   // `for var` loop variable), the Kotlin stores a copy (the runtime's
   // valueCopy), unless the value is made right there.
   // Whether Kotlin shares a value of the type where Swift copies it: arrays,
@@ -556,7 +557,8 @@ class KotlinEmitter {
   // Whether the struct at path has a stored `var`, which a copy would share.
   bool isChangeableStruct(std::string_view path) const;
   // The type of a value where it is known: knownType, the declared result of
-  // a function or method of the module, an element taken from an array.
+  // a function or method of the module, an element taken from an array, an
+  // array filtered or sorted from one.
   std::optional<IRType> valueType(const IRExpr& value);
   // written (the Kotlin text of value) as what a place of its own stores:
   // valueCopy(written) where the value of that type (declared: the place's
