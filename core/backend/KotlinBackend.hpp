@@ -540,15 +540,8 @@ class KotlinEmitter {
   std::optional<std::string> typePathOf(const IRExpr& value) const;
 
   // --- Copies of values (KotlinValueCopies.cpp)
-  // Swift copies a struct, an array, a dictionary or a set wherever it is
-  // stored, while Kotlin shares the one object: changing the copy would
-  // change the value it was copied from. Where a value is stored in a place
-  // of its own (a `var` local, an assignment, the initial value of a stored
-  // property, state seeded from a parameter, elements appended, inserted or
-  // put into a dictionary, a field of a struct made by its memberwise
-  // initializer, an associated value of a case, an element of a literal, a
-  // `for var` loop variable), the Kotlin stores a copy (the runtime's
-  // valueCopy), unless the value is made right there.
+  // Where Swift stores a struct, an array, a dictionary or a set in a place
+  // of its own, the Kotlin stores valueCopy(…) unless the value is made there.
   // Whether Kotlin shares a value of the type where Swift copies it: arrays,
   // dictionaries, sets, structs of the module with a stored `var`, the
   // runtime's geometry values, generic parameters (decided when it runs),
@@ -558,8 +551,11 @@ class KotlinEmitter {
   bool isChangeableStruct(std::string_view path) const;
   // The type of a value where it is known: knownType, the declared result of
   // a function or method of the module, an element taken from an array, an
-  // array filtered or sorted from one.
+  // array filtered or sorted from one, a property set to a collection literal.
   std::optional<IRType> valueType(const IRExpr& value);
+  // The module property a value names («items», «Item.samples»,
+  // «store.items»), or null.
+  const IRProperty* propertyOf(const IRExpr& value);
   // written (the Kotlin text of value) as what a place of its own stores:
   // valueCopy(written) where the value of that type (declared: the place's
   // type; else the value's) may be one that lives elsewhere too.

@@ -4,12 +4,17 @@
 // reference, so the same line would make a second name for the one board.
 // The invariant kept here: changing a copy of a value never changes the
 // value it was copied from. Where Swift stores a value in a place of its own
-// and the value may live elsewhere too, the Kotlin stores valueCopy(value),
-// the runtime's deep copy; every changeable struct has a member structCopy
-// that copies its stored values. Values made right where they are stored
-// (a literal, a construction) are not copied, nor are values Kotlin can
-// share because no one can change them: class instances (references in
-// Swift too), enumeration cases, strings, numbers, structs without a `var`.
+// (a `var` local, an assignment, the initial value of a stored property,
+// state seeded from a parameter, elements appended, inserted or put into a
+// dictionary, a field of a struct made by its memberwise initializer, an
+// associated value of a case, an element of a literal, a `for var` loop
+// variable) and the value may live elsewhere too, the Kotlin stores
+// valueCopy(value), the runtime's deep copy; every changeable struct has a
+// member structCopy that copies its stored values. Values made right where
+// they are stored (a literal, a construction) are not copied, nor are values
+// Kotlin can share because no one can change them: class instances
+// (references in Swift too), enumeration cases, strings, numbers, structs
+// without a `var`. A `let` is never changed, so it shares what it is given.
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -113,9 +118,39 @@ bool KotlinEmitter::storesEveryArg(const IRExpr& callee, const std::optional<IRT
   return owner && symbols.enums.contains(*owner) && !members.type(*owner).cases.find(withoutBackquotes(access->name)).empty();
 }
 
+const IRProperty* KotlinEmitter::propertyOf(const IRExpr& value) {
+  if (const auto* ident = value.as<IRExpr::ident>()) {
+    // A local hides the property of its name.
+    const bool property = !scope.localType(ident->name) &&
+                          (!scope.knows(ident->name) || isPropertyOfCurrentType(ident->name));
+    return property ? currentTypeProperty(ident->name) : nullptr;
+  }
+  const auto* access = value.as<IRExpr::member>();
+  if (!access || !access->base) return nullptr;
+  if (const std::optional<std::string> owner = typePathOf(**access->base)) {
+    for (const IRProperty* property : members.type(*owner).properties.find(access->name)) {
+      if (property->isStatic) return property;
+    }
+    return nullptr;
+  }
+  std::optional<IRType> baseType = knownType(**access->base);
+  if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) baseType = IRType(*wrapper->wrapped);
+  const auto* named = baseType ? baseType->as<IRType::named>() : nullptr;
+  const std::optional<std::string> owner = named ? typePath(named->name) : std::nullopt;
+  return owner ? members.type(*owner).instanceProperty(access->name) : nullptr;
+}
+
 std::optional<IRType> KotlinEmitter::valueType(const IRExpr& value) {
   const IRExpr& inner = unwrapped(value);
   if (std::optional<IRType> known = knownType(inner)) return known;
+  if (const IRProperty* property = propertyOf(inner)) {
+    // A collection literal types the property («static let samples = [Item(…)]»).
+    if (!property->type.is<IRType::inferred>() || !property->initializer) return std::nullopt;
+    const IRExpr& initial = unwrapped(*property->initializer);
+    if (initial.is<IRExpr::arrayLit>()) return IRType::array{IRType::inferred{}};
+    if (initial.is<IRExpr::dictLit>()) return IRType::dictionary{IRType::inferred{}, IRType::inferred{}};
+    return std::nullopt;
+  }
   const auto* call = inner.as<IRExpr::call>();
   const IRExpr& callee = call ? *call->callee : inner;
   const auto result = [&](const IRFunction* function, std::string_view owner) -> std::optional<IRType> {

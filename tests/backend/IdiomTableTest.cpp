@@ -1641,6 +1641,48 @@ struct NoteEditor: View {
     check(note.text == "alt" && history[0].text == "h")
 }
 @Composable fun uses() { NoteEditor(note = Note(text = "a"), history = mutableListOf()) })"},
+      // Properties whose type Swift infers from a collection literal: what
+      // is stored from them is a copy too.
+      {.name = "copiesOfLiteralTypedProperties",
+       .swift = R"(import SwiftUI
+struct Pin {
+    var x: Int
+    static let samples = [Pin(x: 1), Pin(x: 2)]
+    static var byName = ["a": Pin(x: 1)]
+}
+final class Board {
+    var pins = [Pin(x: 3)]
+    init() {}
+    func moved() -> [Pin] {
+        var copy = pins
+        copy[0].x = 4
+        return copy
+    }
+}
+struct PinList: View {
+    @State private var pins = Pin.samples
+    var body: some View {
+        Text("\(pins.count) Nadeln")
+    }
+}
+func edited() -> Int {
+    var list = Pin.samples
+    list[0].x = 9
+    var table = Pin.byName
+    table["a"]?.x = 5
+    return Pin.samples[0].x + (Pin.byName["a"]?.x ?? 0)
+}
+)",
+       .kotlin = {"mutableStateOf(valueCopy(Pin.samples), neverEqualPolicy())", "var copy = valueCopy(pins)",
+                  "var list = valueCopy(Pin.samples)", "var table = valueCopy(Pin.byName)"},
+       .probe = R"(fun probe() {
+    check(edited() == 2)
+    val board = Board()
+    check(board.moved()[0].x == 4 && board.pins[0].x == 3)
+    PinListView().pins[0].x = 7
+    check(Pin.samples[0].x == 1)
+}
+@Composable fun uses() { PinList() })"},
       // Where no copy is made: values made where they are stored, instances
       // of classes (shared in Swift too), enumeration cases, structs that
       // nothing can change, and `let`s.
