@@ -115,7 +115,8 @@ bool KotlinEmitter::storesEveryArg(const IRExpr& callee, const std::optional<IRT
   const std::optional<std::string> owner = access->base ? typePathOf(**access->base)
                                            : type        ? moduleTypeOf(*type)
                                                          : std::nullopt;
-  return owner && symbols.enums.contains(*owner) && !members.type(*owner).cases.find(withoutBackquotes(access->name)).empty();
+  return owner && symbols.enums.contains(*owner) &&
+         !members.type(*owner).cases.find(withoutBackquotes(access->name)).empty();
 }
 
 const IRProperty* KotlinEmitter::propertyOf(const IRExpr& value) {
