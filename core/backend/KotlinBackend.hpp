@@ -198,6 +198,9 @@ bool isFloatLiteral(const IRExpr& value);
 
 // A dictionary read with a fallback: «d[k, default: v]».
 bool isDefaultSubscript(const IRExpr& value);
+// A `let` of a struct whose value copies keep rather than make again (an id
+// made by UUID()): in a changeable struct, a var that only the type sets.
+bool keptByCopies(const IRProperty& property);
 
 // Whether a value is the end of a Swift optional chain («a?.b», «a?.b.c[0]»),
 // so that Kotlin must reach what follows it by a safe call.
@@ -439,8 +442,10 @@ class KotlinEmitter {
   void emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers);
   void emitGetter(const std::vector<IRStmt>& getter, Writer& writer, const IRType& type);
   void emitSetter(const IRProperty& property, Writer& writer);
+  // setByCopies: a `let` that copies of its struct set (keptByCopies),
+  // written as a var whose setter is private.
   void emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
-                          std::string_view open);
+                          std::string_view open, bool setByCopies = false);
   std::string propType(const IRProperty& property);
   std::string guessKotlinType(const IRExpr& value);
 
@@ -534,8 +539,13 @@ class KotlinEmitter {
   // --- Calls and argument lists (KotlinExpressions.cpp)
   std::string callExpr(const IRExpr& callee, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
                        const Hint& hint);
+  // The arguments a callee keeps (storesEveryArg all of them; append,
+  // insert and updateValue their elements: unlabelled or «contentsOf»),
+  // which are written as copies (storedCopy).
+  enum class StoredArgs { none, all, elements };
   std::vector<std::string> argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,
-                                   const std::vector<std::optional<IRType>>& typeHints);
+                                   const std::vector<std::optional<IRType>>& typeHints,
+                                   StoredArgs stored = StoredArgs::none);
   // The declared types of the arguments, wherever the callee is a known
   // declaration: an initializer (memberwise or written) of a module type, a
   // case of a module enumeration (also «.case(…)» under the hint's type), a
@@ -548,6 +558,47 @@ class KotlinEmitter {
   // Whether `base.name(…)` calls a method a module type declares: base
   // names the type, or is a value known to be of it.
   bool declaresMethod(const IRExpr& base, std::string_view name);
+
+  // --- Copies of values (KotlinValueCopies.cpp)
+  // Where Swift stores a struct, an array, a dictionary or a set in a place
+  // of its own, the Kotlin stores valueCopy(…) unless the value is made there.
+  // Whether Kotlin shares a value of the type where Swift copies it: arrays,
+  // dictionaries, sets, structs of the module with a stored `var`, the
+  // runtime's geometry values, generic parameters (decided when it runs),
+  // and optionals and tuples of them.
+  bool isCopiedValueType(const IRType& type) const;
+  // Whether the struct at path has a stored `var`, which a copy would share.
+  bool isChangeableStruct(std::string_view path) const;
+  // The type of a value where it is known: knownType, the declared result of
+  // a function or method of the module, an element taken from an array, an
+  // array filtered or sorted from one, a property set to a collection literal.
+  std::optional<IRType> valueType(const IRExpr& value);
+  // The module property a value names («items», «Item.samples»,
+  // «store.items»), or null.
+  const IRProperty* propertyOf(const IRExpr& value);
+  // written (the Kotlin text of value) as what a place of its own stores:
+  // valueCopy(written) where the value of that type (declared: the place's
+  // type; else the value's) may be one that lives elsewhere too.
+  std::string storedCopy(const IRExpr& value, std::string written,
+                         const std::optional<IRType>& declared = std::nullopt);
+  // Whether value (of the type declared, where known) may be or hold a
+  // value of a copied type that lives elsewhere too.
+  bool sharesValue(const IRExpr& value, const std::optional<IRType>& declared, int depth);
+  // The loop variable name of a for-in over sequence takes the element's
+  // type where the sequence's is known. For «for var» (isVar) the body
+  // begins with a variable of that name (Kotlin's loop variable cannot
+  // change) that holds a copy of the element.
+  void emitLoopElement(const std::string& name, bool isVar, const IRExpr& sequence, Writer& writer);
+  // Whether a call keeps every argument it is given: a struct's memberwise
+  // initializer, whose fields take them, or a case of an enumeration of the
+  // module (expected: the type the call's value is expected to have).
+  bool storesEveryArg(const IRExpr& callee, const std::optional<IRType>& expected) const;
+  // The member structCopy of a changeable struct: the runtime's valueCopy
+  // calls it. stored: its stored instance properties; constructorNames:
+  // those in the primary constructor; typeArgs: its generic parameters in
+  // angle brackets, or empty.
+  void emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,
+                      const std::string& typeArgs, Writer& writer);
 
   // --- Statements (KotlinStatements.cpp)
   void emitStmt(const IRStmt& stmt, Writer& writer);
@@ -749,6 +800,14 @@ class KotlinEmitter {
   // Member names that some enum class renames (enumClashes), and those of
   // them that another module type declares too; made on first use.
   std::optional<std::pair<NameSet, NameSet>> enumRenames_;
+  // The module's structs that have a stored `var`, and those that keep
+  // their memberwise initializer; gathered on first use.
+  struct StructFacts {
+    NameSet changeable;
+    NameSet memberwise;
+  };
+  mutable std::optional<StructFacts> structFacts_;
+  const StructFacts& structFacts() const;
 
   // The type a member type name stands for: «Owner.Alias» or a simple alias
   // of the type being written or one around it, and Identifiable's «ID» (the

@@ -265,7 +265,7 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
 }
 
 void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
-                                       std::string_view open) {
+                                       std::string_view open, bool setByCopies) {
   std::string modifiers = property.isPrivate ? "private " : "";
   if (override) {
     modifiers += "override ";
@@ -283,6 +283,7 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
   bool isVal = property.isLet;
   if (property.initializer) {
     value = type.empty() ? expr(*property.initializer) : coerced(*property.initializer, property.type);
+    if (!property.isLet) value = storedCopy(*property.initializer, std::move(value), property.type);
   } else if (std::optional<std::string> initial = defaultValue(property.type)) {
     value = std::move(*initial);
     isVal = false;
@@ -292,8 +293,15 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
   }
 
   if (!observable || property.isLet) {
-    writer.line(modifiers + (isVal ? "val " : "var ") + kw(property.name) +
+    const bool privateSetter = isVal && setByCopies;
+    writer.line(modifiers + (isVal && !privateSetter ? "val " : "var ") + kw(property.name) +
                 (shown.empty() ? "" : ": " + shown) + " = " + value);
+    // A private property is set by its type anyway.
+    if (privateSetter && !property.isPrivate) {
+      writer.level += 1;
+      writer.line("private set");
+      writer.level -= 1;
+    }
     return;
   }
   writer.line(modifiers + "var " + kw(property.name) + " by mutableStateOf" + (shown.empty() ? "" : "<" + shown + ">") +

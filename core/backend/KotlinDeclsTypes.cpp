@@ -308,8 +308,11 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   }
   // Initializers from extensions keep the memberwise one, as in Swift.
   const bool hasInit = std::ranges::any_of(decl.functions, isOwnInit);
-  const std::vector<std::string> supertypes = kotlinSupertypes(decl);
+  std::vector<std::string> supertypes = kotlinSupertypes(decl);
   const std::string open = isStruct || observable ? "" : "open ";
+  // A struct whose stored values can change is copied wherever Swift copies it.
+  const bool changeable = isStruct && isChangeableStruct(own);
+  if (changeable) supertypes.push_back("SwiftStruct");
 
   declareMembers(scope, decl);
   scope.inherited = inherited_.of(decl, own);
@@ -334,7 +337,9 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
     text += property->isLet ? "val " : "var ";
     text += kw(property->name) + ": " + propType(*property);
     if (property->initializer) {
-      text += " = " + coerced(*property->initializer, property->type);
+      std::string value = coerced(*property->initializer, property->type);
+      if (!property->isLet) value = storedCopy(*property->initializer, std::move(value), property->type);
+      text += " = " + value;
     } else if (property->type.is<IRType::optional>()) {
       text += " = null";
     }
@@ -351,7 +356,8 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   for (const IRProperty* property : stored) {
     if (constructorNames.contains(property->name)) continue;
     const bool state = observable && observed->second.contains(property->name);
-    emitStoredProperty(*property, writer, state, protocolNames.contains(property->name) || property->isOverride, open);
+    emitStoredProperty(*property, writer, state, protocolNames.contains(property->name) || property->isOverride, open,
+                       changeable && keptByCopies(*property));
   }
   for (const IRProperty& property : decl.properties) {
     if (property.getter && !property.isStatic) emitProperty(property, writer, protocolNames);
@@ -373,6 +379,13 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
     } else if (!function.isStatic) {
       emitMethod(*this, function, writer, protocolNames.contains(function.name) || function.isOverride, open);
     }
+  }
+  if (changeable) {
+    std::vector<std::string> typeArgs;
+    for (const IRGenericParam& param : decl.generics.value_or(std::vector<IRGenericParam>{})) {
+      if (!isViewConstrained(param)) typeArgs.push_back(kw(param.name));
+    }
+    emitStructCopy(stored, constructorNames, typeArgs.empty() ? "" : "<" + text::join(typeArgs, ", ") + ">", writer);
   }
   for (const IRProperty& property : decl.properties) {
     if (property.name == "description" && property.getter) {

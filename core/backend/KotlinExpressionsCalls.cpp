@@ -204,7 +204,14 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   if (text::startsWith(calleeText, "TODO(")) return leavingArgsOut(std::move(calleeText));
 
   const std::vector<std::optional<IRType>> types = paramTypes(callee, args, hint);
-  std::vector<std::string> argTexts = argList(args, calleeName, types);
+  StoredArgs stored = StoredArgs::none;
+  if (storesEveryArg(callee, hint.type)) {
+    stored = StoredArgs::all;
+  } else if (calleeName && (*calleeName == "append" || *calleeName == "insert" || *calleeName == "updateValue") &&
+             callee.is<IRExpr::member>()) {
+    stored = StoredArgs::elements;
+  }
+  std::vector<std::string> argTexts = argList(args, calleeName, types, stored);
 
   if (trailing.size() >= 2) {
     for (std::size_t i = 0; i < trailing.size(); ++i) {
@@ -249,6 +256,12 @@ bool KotlinEmitter::declaresMethod(const IRExpr& base, std::string_view name) {
 ElementScope::ElementScope(KotlinEmitter& emitter, const IRExpr& collection, const IRClosure& closure)
     : emitter_(emitter) {
   std::optional<std::string> element = emitter.elementClass(collection);
+  if (!element) {
+    // An array whose type is known: a parameter, a local.
+    const std::optional<IRType> type = emitter.knownType(collection);
+    const auto* array = type ? type->as<IRType::array>() : nullptr;
+    element = array ? emitter.moduleTypeOf(*array->element) : std::nullopt;
+  }
   if (!element) return;
   std::string param = closure.params.empty() ? "$0" : closure.params.front();
   const auto old = emitter.scope.varClass.find(param);
@@ -266,17 +279,22 @@ ElementScope::~ElementScope() {
 }
 
 std::vector<std::string> KotlinEmitter::argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,
-                                                const std::vector<std::optional<IRType>>& typeHints) {
+                                                const std::vector<std::optional<IRType>>& typeHints,
+                                                StoredArgs stored) {
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const IRArg& arg = args[i];
+    const bool typed = i < typeHints.size() && typeHints[i];
     std::string text;
     if (const IRClosure* closure = closureOf(arg)) {
       text = closureExpr(*closure, false);
-    } else if (i < typeHints.size() && typeHints[i]) {
+    } else if (typed) {
       text = coerced(arg.value, *typeHints[i]);
     } else {
       text = expr(arg.value, Hint{.callee = callee, .label = arg.label, .type = std::nullopt});
+    }
+    if (stored == StoredArgs::all || (stored == StoredArgs::elements && (!arg.label || arg.label == "contentsOf"))) {
+      text = storedCopy(arg.value, std::move(text), typed ? typeHints[i] : std::nullopt);
     }
     texts.push_back(arg.label ? kw(*arg.label) + " = " + text : text);
   }

@@ -218,7 +218,9 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const std::optional<IRType> made =
         s->type->is<IRType::inferred>() && s->value ? knownType(**s->value) : std::nullopt;
     const auto translated = [&] {
-      return s->type->is<IRType::inferred>() ? expr(**s->value) : coerced(**s->value, *s->type);
+      std::string text = s->type->is<IRType::inferred>() ? expr(**s->value) : coerced(**s->value, *s->type);
+      // A `let` is never changed; a `var` is a copy of its own.
+      return s->isLet ? text : storedCopy(**s->value, std::move(text), *s->type);
     };
     // Swift declares a parameter's name again (`var index = index`) where
     // Kotlin's block already holds a local of that name: the new local takes
@@ -280,7 +282,13 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     // `formatter.timeZone = .current` for a TimeZone.
     const std::optional<IRType> targetType = s->op == "=" ? knownType(target) : std::nullopt;
     std::string rhs = targetType ? coerced(*s->value, *targetType) : expr(*s->value);
-    if (safeSet) {
+    const std::optional<IRType> grown = s->op == "+=" ? knownType(target) : std::nullopt;
+    if (s->op == "=" || grown) rhs = storedCopy(*s->value, std::move(rhs), s->op == "=" ? targetType : grown);
+    if (grown && grown->is<IRType::array>()) {
+      // «items += others» appends copies of the elements; Kotlin's `+=` on a
+      // changeable list in a `var` is ambiguous.
+      writer.line(lhs + ".append(contentsOf = " + rhs + ")");
+    } else if (safeSet) {
       indices.push_back(std::move(rhs));
       writer.line(lhs + "?.set(" + text::join(indices, ", ") + ")");
     } else {
@@ -315,9 +323,14 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   } else if (const auto* s = stmt.as<IRStmt::forIn>()) {
     scope.push();
     std::vector<std::string> unpacking;
-    const std::string variable = loopVariable(*this, s->name, unpacking);
+    // «for var item in items»: Kotlin's loop variable cannot change, so the
+    // body begins with a variable of that name, a copy of the element.
+    const bool varLoop = text::startsWith(s->name, "var ") && !text::endsWith(s->name, ")");
+    const std::string name = varLoop ? std::string(text::trimBlanks(std::string_view(s->name).substr(4))) : s->name;
+    const std::string variable = loopVariable(*this, name, unpacking);
     open(writer, "for (" + variable + " in " + expr(*s->seq) + ") {");
     writeAll(writer, unpacking);
+    emitLoopElement(name, varLoop, *s->seq, writer);
     for (const IRStmt& inner : s->body) emitStmt(inner, writer);
     close(writer);
     scope.pop();

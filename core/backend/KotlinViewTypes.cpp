@@ -246,7 +246,9 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
       if (ownInit) writer.line("lateinit var " + kwMade("_", p.name) + ": Binding<" + propType(p) + ">");
       writeDelegatingProperty(writer, p, propType(p));
     } else if (field.is<ViewField::param>() && p.wrapper == "State") {
-      writer.line("var " + name + " by mutableStateOf<" + propType(p) + ">(" + name + ", neverEqualPolicy())");
+      // State starts as a copy of the value handed in, which the caller keeps.
+      const std::string initial = isCopiedValueType(p.type) ? "valueCopy(" + name + ")" : name;
+      writer.line("var " + name + " by mutableStateOf<" + propType(p) + ">(" + initial + ", neverEqualPolicy())");
     } else if (field.is<ViewField::param>()) {
       // Made by an initializer of the view's own, which sets it.
       if (ownInit) emitStoredProperty(p, writer, false, false, "");
@@ -436,6 +438,7 @@ void KotlinEmitter::emitViewState(const IRProperty& p, Writer& writer) {
   std::string initial;
   if (p.initializer) {
     initial = type.empty() ? expr(*p.initializer, Hint{}) : coerced(*p.initializer, p.type);
+    initial = storedCopy(*p.initializer, std::move(initial), p.type);
   } else if (focus) {
     initial = type == "Boolean" ? "false" : "null";
   } else if (std::optional<std::string> fallback = defaultValue(p.type)) {
@@ -580,7 +583,7 @@ bool KotlinEmitter::emitViewInitAssign(const IRStmt& stmt, Writer& writer) {
   if (callee && scope.viewInit->content.contains(callee->name) && call->args.empty() && call->trailing.empty()) {
     text = kw(callee->name);
   } else {
-    text = coerced(*value, property->type);
+    text = storedCopy(*value, coerced(*value, property->type), property->type);
   }
   // State keeps what the user made of it: only the first initialization seeds it.
   const bool state = scope.stateFields.contains(field) && !scope.bindingFields.contains(field);

@@ -1456,6 +1456,504 @@ struct Bumper: View {
        .probe = R"(@Composable fun uses() { Bumper() })"},
       libraryMemberIdiom(),
 
+      // Values: a copy of a struct, array or dictionary is a value of its
+      // own; changing it never changes the value it was copied from.
+      {.name = "copiesOfFlatStructs",
+       .swift = R"(import SwiftUI
+struct Point {
+    var x: Int
+    var y: Int
+}
+func moved(_ point: Point) -> Point {
+    var next = point
+    next.x += 1
+    return next
+}
+struct Walker {
+    var position = Point(x: 0, y: 0)
+    func peek() -> Point {
+        var ahead = position
+        ahead.y += 1
+        return ahead
+    }
+    mutating func reset(start: Point) {
+        position = start
+    }
+}
+func grown(_ size: CGSize) -> CGSize {
+    var bigger = size
+    bigger.width += 1
+    return bigger
+}
+)",
+       .kotlin = {"var next = valueCopy(point)", "var ahead = valueCopy(position)", "position = valueCopy(start)",
+                  "var bigger = valueCopy(size)"},
+       .probe = R"(fun probe() {
+    val point = Point(x = 1, y = 2)
+    check(moved(point).x == 2 && point.x == 1)
+    val walker = Walker()
+    check(walker.peek().y == 1 && walker.position.y == 0)
+    val start = Point(x = 5, y = 5)
+    walker.reset(start = start)
+    walker.position.x = 6
+    check(start.x == 5)
+    val size = CGSize(width = 1, height = 1)
+    check(grown(size).width == 2.0 && size.width == 1.0)
+})"},
+      {.name = "copiesOfStructsWithLists",
+       .swift = R"(import Foundation
+struct Board {
+    let id = UUID()
+    let size = 3
+    var cells: [Int] = [0, 0, 0]
+    mutating func place(_ mark: Int, at index: Int) -> Bool {
+        guard cells[index] == 0 else { return false }
+        cells[index] = mark
+        return true
+    }
+    var isFull: Bool { !cells.contains(0) }
+}
+func fillingMove(on board: Board) -> Int? {
+    for index in 0..<board.cells.count {
+        var trial = board
+        _ = trial.place(1, at: index)
+        if trial.isFull { return index }
+    }
+    return nil
+}
+func keepsIdentity(_ board: Board) -> Bool {
+    var copy = board
+    copy.cells[0] = 2
+    return copy.id == board.id && copy.cells != board.cells
+}
+)",
+       .kotlin = {"var trial = valueCopy(board)", "override fun structCopy(): Board {", "val size: Int = 3",
+                  "    var id: java.util.UUID = UUID()\n        private set"},
+       .probe = R"(fun probe() {
+    val board = Board()
+    board.place(1, at = 0)
+    board.place(2, at = 2)
+    check(fillingMove(on = board) == 1)
+    check(board.cells == listOf(1, 0, 2))
+    check(keepsIdentity(board) && board.cells[0] == 1)
+})"},
+      {.name = "copiesOfNestedStructs",
+       .swift = R"(struct Address {
+    var city: String
+    var lines: [String] = []
+}
+struct Person {
+    var name: String
+    var address: Address
+}
+func relocated(_ person: Person, to city: String) -> Person {
+    var moved = person
+    moved.address.city = city
+    moved.address.lines.append(city)
+    return moved
+}
+func renamedAll(_ people: [String: Person]) -> [String: Person] {
+    var renamed = people
+    for key in renamed.keys {
+        renamed[key]?.name = "Neu"
+    }
+    return renamed
+}
+)",
+       .kotlin = {"var moved = valueCopy(person)", "var renamed = valueCopy(people)"},
+       .probe = R"(fun probe() {
+    val person = Person(name = "Ada", address = Address(city = "Bern"))
+    val moved = relocated(person, to = "Genf")
+    check(moved.address.city == "Genf" && moved.address.lines == listOf("Genf"))
+    check(person.address.city == "Bern" && person.address.lines.isEmpty())
+    val people = mutableMapOf("a" to person)
+    check(renamedAll(people)["a"]?.name == "Neu" && person.name == "Ada")
+})"},
+      {.name = "copiesOfArrayElements",
+       .swift = R"(struct Chore {
+    var title: String
+    var done = false
+}
+final class Chores {
+    var items: [Chore] = [Chore(title: "Abwasch"), Chore(title: "Wäsche")]
+    var history: [[Chore]] = []
+    func preview(_ index: Int) -> Chore {
+        var chore = items[index]
+        chore.done.toggle()
+        return chore
+    }
+    func toggle(_ index: Int) {
+        var chore = items[index]
+        chore.done.toggle()
+        items[index] = chore
+    }
+    func allDone() -> [Chore] {
+        var result: [Chore] = []
+        for var chore in items {
+            chore.done = true
+            result.append(chore)
+        }
+        return result
+    }
+    func snapshot() {
+        history.append(items)
+        items[0].title = "Fegen"
+    }
+}
+)",
+       .kotlin = {"var chore = valueCopy(items[index])", "for (chore in items) {", "var chore = valueCopy(chore)",
+                  "history.append(valueCopy(items))"},
+       .probe = R"(fun probe() {
+    val chores = Chores()
+    check(chores.preview(0).done && !chores.items[0].done)
+    chores.toggle(1)
+    check(chores.items[1].done)
+    check(chores.allDone().all { it.done } && !chores.items[0].done)
+    chores.snapshot()
+    check(chores.history[0][0].title == "Abwasch" && chores.items[0].title == "Fegen")
+})"},
+      {.name = "copiesOfGenericStructs",
+       .swift = R"(struct Box<T> {
+    var value: T
+}
+struct Tag {
+    var label: String
+}
+func appended(_ box: Box<[Int]>) -> Box<[Int]> {
+    var copy = box
+    copy.value.append(9)
+    return copy
+}
+func swapped<T>(_ first: Box<T>, _ second: Box<T>) -> Box<T> {
+    var result = first
+    result.value = second.value
+    return result
+}
+)",
+       .kotlin = {"data class Box<T>(", "override fun structCopy(): Box<T> = copy(value = valueCopy(this.value))",
+                  "result.value = valueCopy(second.value)"},
+       .probe = R"(fun probe() {
+    val numbers = Box(value = mutableListOf(1))
+    check(appended(numbers).value == listOf(1, 9) && numbers.value == listOf(1))
+    val first = Box(value = Tag(label = "a"))
+    val second = Box(value = Tag(label = "b"))
+    val result = swapped(first, second)
+    result.value.label = "c"
+    check(first.value.label == "a" && second.value.label == "b")
+})"},
+      // A draft edited in a sheet: its state starts as a copy of the value
+      // handed in, so what is typed and then cancelled changes nothing else,
+      // and Compose still sees the state change in place.
+      {.name = "stateStartsAsACopy",
+       .swift = R"(import SwiftUI
+struct Draft {
+    var title: String
+    var tags: [String] = []
+}
+struct DraftEditor: View {
+    @State var draft: Draft
+    var onSave: (Draft) -> Void
+    var body: some View {
+        VStack {
+            TextField("Titel", text: $draft.title)
+            Button("Sichern") { onSave(draft) }
+        }
+    }
+    func addTag(_ tag: String) {
+        draft.tags.append(tag)
+    }
+}
+)",
+       .kotlin = {"var draft by mutableStateOf<Draft>(valueCopy(draft), neverEqualPolicy())",
+                  "draft.tags.append(tag)\n        this.draft = this.draft"},
+       .probe = R"(fun probe() {
+    val original = Draft(title = "alt")
+    val editor = DraftEditorView(original, {})
+    editor.draft.title = "neu"
+    editor.addTag("x")
+    check(original.title == "alt" && original.tags.isEmpty())
+    check(editor.draft.title == "neu" && editor.draft.tags == listOf("x"))
+}
+@Composable fun uses() { DraftEditor(draft = Draft(title = "a"), onSave = {}) })"},
+      {.name = "valuesStoredInStructsAndState",
+       .swift = R"(import SwiftUI
+struct Grid {
+    var cells: [Int]
+}
+struct Move {
+    let before: Grid
+    let at: Int
+}
+@Observable final class Game {
+    var grid = Grid(cells: [0, 0])
+    var moves: [Move] = []
+    init() {}
+    init(grid: Grid) {
+        self.grid = grid
+    }
+    func play(_ index: Int) {
+        moves.append(Move(before: grid, at: index))
+        grid.cells[index] = 1
+    }
+    func restore(_ saved: Grid) {
+        grid = saved
+        grid.cells[0] = 7
+    }
+}
+)",
+       .kotlin = {"moves.append(Move(before = valueCopy(grid), at = index))", "this.grid = valueCopy(grid)",
+                  "grid = valueCopy(saved)"},
+       .probe = R"(fun probe() {
+    val game = Game()
+    game.play(0)
+    check(game.moves[0].before.cells == listOf(0, 0) && game.grid.cells == listOf(1, 0))
+    val saved = Grid(cells = mutableListOf(3, 3))
+    game.restore(saved)
+    check(saved.cells == listOf(3, 3) && game.grid.cells == listOf(7, 3))
+    val start = Grid(cells = mutableListOf(5))
+    Game(grid = start).play(0)
+    check(start.cells == listOf(5))
+})"},
+      // A literal is new, but the values it holds may live elsewhere.
+      {.name = "copiesInsideLiterals",
+       .swift = R"(struct Pin {
+    var x: Int
+}
+func listed(_ pin: Pin) -> Int {
+    var pins = [pin]
+    pins[0].x = 7
+    var pair = (pin, 1)
+    pair.0.x = 8
+    var byName = ["a": pin]
+    byName["a"]?.x = 9
+    var more: [Pin] = []
+    more += [pin]
+    more[0].x = 10
+    return pin.x
+}
+func joined(_ pins: [Pin], _ extra: [Pin]) -> [Pin] {
+    var all = pins
+    all += extra
+    all[all.count - 1].x = 0
+    return all
+}
+)",
+       .kotlin = {"var pins = valueCopy(mutableListOf(pin))", "var pair = valueCopy(Pair(pin, 1))",
+                  "more.append(contentsOf = valueCopy(mutableListOf(pin)))",
+                  "all.append(contentsOf = valueCopy(extra))"},
+       .probe = R"(fun probe() {
+    check(listed(Pin(x = 1)) == 1)
+    val extra = mutableListOf(Pin(x = 5))
+    check(joined(mutableListOf(Pin(x = 2)), extra)[1].x == 0 && extra[0].x == 5)
+})"},
+      // An enumeration case keeps its associated values; appended lists
+      // give copies of their elements.
+      {.name = "copiesKeptByCasesAndAppendedLists",
+       .swift = R"(struct Item {
+    var n: Int
+}
+enum Load {
+    case done([Item])
+    case one(Item)
+}
+func kept(_ items: [Item]) -> Int {
+    var local = items
+    let state = Load.done(local)
+    local[0].n = 5
+    var item = items[0]
+    let single: Load = .one(item)
+    item.n = 7
+    var total = 0
+    if case .done(let list) = state { total += list[0].n }
+    if case .one(let got) = single { total += got.n }
+    return total
+}
+func merged(_ first: [Item], _ second: [Item]) -> [Item] {
+    var all = first
+    all.append(contentsOf: second)
+    all[all.count - 1].n = 0
+    return all
+}
+)",
+       .kotlin = {"val state = Load.done(valueCopy(local))", "val single: Load = Load.one(valueCopy(item))",
+                  "all.append(contentsOf = valueCopy(second))"},
+       .probe = R"(fun probe() {
+    check(kept(mutableListOf(Item(n = 1))) == 2)
+    val second = mutableListOf(Item(n = 3))
+    check(merged(mutableListOf(), second)[0].n == 0 && second[0].n == 3)
+})"},
+      // Copies of self, of elements handed to closures, of filtered arrays
+      // and of values put into a dictionary.
+      {.name = "copiesOfSelfAndClosureElements",
+       .swift = R"(struct Todo {
+    var title: String
+    var done = false
+    func renamed(_ title: String) -> Todo {
+        var copy = self
+        copy.title = title
+        return copy
+    }
+}
+func allDone(_ todos: [Todo]) -> [Todo] {
+    todos.map { todo in
+        var marked = todo
+        marked.done = true
+        return marked
+    }
+}
+func allOpen(_ todos: [Todo]) -> [Todo] {
+    todos.map {
+        var marked = $0
+        marked.done = false
+        return marked
+    }
+}
+func doneOnes(_ todos: [Todo]) -> [Todo] {
+    var result = todos.filter { $0.done }
+    if !result.isEmpty {
+        result[0].title = "erledigt"
+    }
+    return result
+}
+func indexed(_ todos: [Todo]) -> [String: Todo] {
+    var table: [String: Todo] = [:]
+    for todo in todos {
+        table.updateValue(todo, forKey: todo.title)
+    }
+    return table
+}
+)",
+       .kotlin = {"var copy = valueCopy(this)", "var marked = valueCopy(todo)", "var marked = valueCopy(it)",
+                  "var result = valueCopy(todos.filter_ {", "table.updateValue(valueCopy(todo), forKey = todo.title)"},
+       .probe = R"(fun probe() {
+    val todo = Todo(title = "a")
+    check(todo.renamed("b").title == "b" && todo.title == "a")
+    val open = mutableListOf(Todo(title = "a"))
+    check(allDone(open)[0].done && !open[0].done)
+    val done = mutableListOf(Todo(title = "a", done = true))
+    check(!allOpen(done)[0].done && done[0].done)
+    check(doneOnes(done)[0].title == "erledigt" && done[0].title == "a")
+    indexed(open)["a"]!!.done = true
+    check(!open[0].done)
+})"},
+      // State seeded in a view's own initializer starts as a copy too.
+      {.name = "stateSeededInAViewInit",
+       .swift = R"(import SwiftUI
+struct Note {
+    var text: String
+}
+struct NoteEditor: View {
+    @State private var draft: Note
+    @State private var history: [Note]
+    init(note: Note, history: [Note]) {
+        _draft = State(initialValue: note)
+        self._history = State(initialValue: history)
+    }
+    var body: some View {
+        Text(draft.text)
+    }
+}
+)",
+       .kotlin = {"this.draft = valueCopy(note)", "this.history = valueCopy(history)"},
+       .probe = R"(fun probe() {
+    val note = Note(text = "alt")
+    val history = mutableListOf(Note(text = "h"))
+    val editor = NoteEditorView()
+    editor.init(note, history)
+    editor.draft.text = "neu"
+    editor.history[0].text = "x"
+    check(note.text == "alt" && history[0].text == "h")
+}
+@Composable fun uses() { NoteEditor(note = Note(text = "a"), history = mutableListOf()) })"},
+      // Properties whose type Swift infers from a collection literal: what
+      // is stored from them is a copy too.
+      {.name = "copiesOfLiteralTypedProperties",
+       .swift = R"(import SwiftUI
+struct Pin {
+    var x: Int
+    static let samples = [Pin(x: 1), Pin(x: 2)]
+    static var byName = ["a": Pin(x: 1)]
+}
+final class Board {
+    var pins = [Pin(x: 3)]
+    init() {}
+    func moved() -> [Pin] {
+        var copy = pins
+        copy[0].x = 4
+        return copy
+    }
+}
+struct PinList: View {
+    @State private var pins = Pin.samples
+    var body: some View {
+        Text("\(pins.count) Nadeln")
+    }
+}
+func edited() -> Int {
+    var list = Pin.samples
+    list[0].x = 9
+    var table = Pin.byName
+    table["a"]?.x = 5
+    return Pin.samples[0].x + (Pin.byName["a"]?.x ?? 0)
+}
+)",
+       .kotlin = {"mutableStateOf(valueCopy(Pin.samples), neverEqualPolicy())", "var copy = valueCopy(pins)",
+                  "var list = valueCopy(Pin.samples)", "var table = valueCopy(Pin.byName)"},
+       .probe = R"(fun probe() {
+    check(edited() == 2)
+    val board = Board()
+    check(board.moved()[0].x == 4 && board.pins[0].x == 3)
+    PinListView().pins[0].x = 7
+    check(Pin.samples[0].x == 1)
+}
+@Composable fun uses() { PinList() })"},
+      // Where no copy is made: values made where they are stored, instances
+      // of classes (shared in Swift too), enumeration cases, structs that
+      // nothing can change, and `let`s.
+      {.name = "noCopiesWhereValuesAreNewOrShared",
+       .swift = R"(struct Point {
+    var x: Int
+}
+struct Stamp {
+    let code: Int
+}
+final class Counter {
+    var count = 0
+}
+enum Phase { case idle, running }
+func fresh() -> Int {
+    var made = Point(x: 1)
+    made.x += 1
+    var list: [Point] = []
+    list.append(Point(x: 2))
+    var literal = [Point(x: 3)]
+    literal[0].x = 4
+    return made.x + list[0].x + literal[0].x
+}
+func shared(_ counter: Counter) {
+    var alias = counter
+    alias.count += 1
+}
+func phases(_ phase: Phase, _ stamp: Stamp, _ point: Point) -> Int {
+    var next = phase
+    if next == .idle { next = .running }
+    var kept = stamp
+    if kept.code > 5 { kept = Stamp(code: 0) }
+    let seen = point
+    return next == .running ? kept.code + seen.x : 0
+}
+)",
+       .kotlin = {"var made = Point(x = 1)", "list.append(Point(x = 2))", "var literal = mutableListOf(",
+                  "var alias = counter", "var next = phase", "var kept = stamp", "val seen = point",
+                  "data class Stamp(\n    val code: Int\n) {"},
+       .probe = R"(fun probe() {
+    check(fresh() == 8)
+    val counter = Counter()
+    shared(counter)
+    check(counter.count == 1)
+    check(phases(Phase.idle, Stamp(code = 1), Point(x = 5)) == 6)
+})"},
+
       // The runtime: value types and library members that views use.
       {.name = "geometryValues",
        .swift = R"(import SwiftUI

@@ -184,13 +184,13 @@ TEST(KotlinDecls, NestedTypesOfOneSimpleNameAreWrittenUnderTheirOwnNames) {
   KotlinEmitter emitter(SymbolCollector::collect(IRModule{.files = {file}}), "com.example.app");
   const std::string kotlin = emitter.emitFile(file);
   EXPECT_EQ(fileLevelLines(kotlin), fileLevelLines(header("Kinds.swift")) +
-                                        "data class A(\n) {\n}\n"
-                                        "data class B(\n) {\n}\n"
-                                        "data class Outer(\n) {\n}\n"
-                                        "data class Item(\n) {\n}\n"
+                                        "data class A(\n) : SwiftStruct {\n}\n"
+                                        "data class B(\n) : SwiftStruct {\n}\n"
+                                        "data class Outer(\n) : SwiftStruct {\n}\n"
+                                        "data class Item(\n) : SwiftStruct {\n}\n"
                                         "enum class A_Kind(val rawValue: String) {\n}\n"
                                         "sealed class B_Kind {\n}\n"
-                                        "data class Outer_Item(\n) {\n}\n");
+                                        "data class Outer_Item(\n) : SwiftStruct {\n}\n");
   for (const char* line : {"\n    var kind: A_Kind = A_Kind.x", "\n    var kind: B_Kind = B_Kind.q",
                            "\n    data class p(val value0: Int) : B_Kind()", "\n    data object q : B_Kind()",
                            "\n    var items: MutableList<Outer_Item>\n", "\n    var title: String\n"}) {

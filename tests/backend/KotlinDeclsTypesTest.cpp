@@ -96,20 +96,28 @@ TEST(KotlinDeclsTypes, StructsAndClasses) {
        "    var x: Double = 0.0,\n"
        "    var y: Double,\n"
        "    var label: String? = null\n"
-       ") {\n"
+       ") : SwiftStruct {\n"
        "    val size: Double\n"
        "        get() = 1.0\n"
+       "    override fun structCopy(): Point = copy()\n"
        "}"},
       {"a let with a value is no constructor parameter", {config}, 0,
        "class Config {\n"
        "    val scale: Double = 2.0\n"
        "}"},
       {"an initializer replaces the primary constructor", {config, square}, 1,
-       "class Square {\n"
+       "class Square : SwiftStruct {\n"
        "    var width: Double = 0.0\n"
        "    lateinit var owner: Config\n"
        "    constructor(side: Double) {\n"
        "        val length = side\n"
+       "    }\n"
+       "    private constructor(copying: StructCopying)\n"
+       "    override fun structCopy(): Square {\n"
+       "        val copy = Square(StructCopying)\n"
+       "        copy.width = this.width\n"
+       "        copy.owner = this.owner\n"
+       "        return copy\n"
        "    }\n"
        "}"},
       {"open class with superclass, protocol and platform conformances", {base, drawable, circle}, 2,
@@ -170,7 +178,7 @@ TEST(KotlinDeclsTypes, MembersAreReorderedAndStaticsGoToTheCompanion) {
   expectTypes({{"members in their groups", {temperature}, 0,
                 "data class Temperature(\n"
                 "    var celsius: Double\n"
-                ") {\n"
+                ") : SwiftStruct {\n"
                 "    val description: String\n"
                 "        get() {\n"
                 "        }\n"
@@ -179,6 +187,7 @@ TEST(KotlinDeclsTypes, MembersAreReorderedAndStaticsGoToTheCompanion) {
                 "        }\n"
                 "    fun describe() {\n"
                 "    }\n"
+                "    override fun structCopy(): Temperature = copy()\n"
                 "    override fun toString(): String = description\n"
                 "    companion object {\n"
                 "        val zero: Double = 0.0\n"
@@ -467,7 +476,7 @@ TEST(KotlinDeclsTypes, InitializersThatDelegateDoSoInTheConstructorHead) {
                      storedVar("flag", named("Bool"))};
   size.functions = {full, square, unit};
   EXPECT_EQ(emitted(symbolsFor({size}), size),
-            "class Size {\n"
+            "class Size : SwiftStruct {\n"
             "    var width: Double = 0.0\n"
             "    var height: Double = 0.0\n"
             "    var flag: Boolean = false\n"
@@ -478,6 +487,14 @@ TEST(KotlinDeclsTypes, InitializersThatDelegateDoSoInTheConstructorHead) {
             "    }\n"
             "    constructor() : this(width = 1.0, height = 2.0) {\n"
             "        flag = true\n"
+            "    }\n"
+            "    private constructor(copying: StructCopying)\n"
+            "    override fun structCopy(): Size {\n"
+            "        val copy = Size(StructCopying)\n"
+            "        copy.width = this.width\n"
+            "        copy.height = this.height\n"
+            "        copy.flag = this.flag\n"
+            "        return copy\n"
             "    }\n"
             "}");
 

@@ -430,6 +430,15 @@ TEST(SwiftFrontendHostile, MembersAndExtensionsAreFoundInLinearTime) {
          return "class C" + std::to_string(std::stoul(i) + 1) + ": C" + i + " {}\n";
        }),
        "class C" + last + " : C" + std::to_string(n - 2) + " {"},
+      // Each stored value is a copy; what to copy is decided by name, and a
+      // struct of many fields copies them in one pass.
+      {"copies of values into a struct of many fields",
+       "struct P { var x = 0 }\nstruct T {\n" +
+           each(n, [](const std::string& i) { return "  var p" + i + " = P()\n  func g" + i + "() -> P { p" + i + " }\n"; }) +
+           "  mutating func f(q: P) {\n" +
+           each(n, [](const std::string& i) { return "    p" + i + " = q\n    var v" + i + " = g" + i + "()\n"; }) +
+           "  }\n}\n",
+       "var v" + last + " = valueCopy(g" + last + "())"},
       // Each extension is merged into one of the declarations, not into
       // every one: the Kotlin would grow with the square of the count.
       {"a type declared again and again, with as many extensions",

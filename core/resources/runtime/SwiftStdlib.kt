@@ -276,6 +276,35 @@ fun <T> repeatElement(element: T, count: Int): MutableList<T> = MutableList(maxO
 fun type(of: Any): kotlin.reflect.KClass<out Any> = of::class
 
 // ---------------------------------------------------------------------------
+// Values: Swift copies a struct, an array, a dictionary or a set wherever it is
+// stored, Kotlin shares the one object. Converted code stores valueCopy(x)
+// where changing the copy would otherwise change x.
+
+/** A Swift struct whose stored values can change, written as a Kotlin class. */
+interface SwiftStruct {
+    /** A copy that shares nothing changeable with this value. */
+    fun structCopy(): SwiftStruct
+}
+
+/** Picks the constructor that makes a blank instance for structCopy to fill. */
+object StructCopying
+
+/**
+ * Swift's copy of a value: a struct, and an array, a dictionary, a set, a pair or
+ * a triple with every element, is copied; anything else (an instance of a class,
+ * an enumeration case, a string, a number) is the value itself, as in Swift.
+ */
+fun <T> valueCopy(value: T): T = when (value) {
+    is SwiftStruct -> value.structCopy() as T
+    is List<*> -> value.mapTo(ArrayList(value.size)) { valueCopy(it) } as T
+    is Set<*> -> value.mapTo(LinkedHashSet(value.size)) { valueCopy(it) } as T
+    is Map<*, *> -> value.entries.associateTo(LinkedHashMap(value.size)) { it.key to valueCopy(it.value) } as T
+    is Pair<*, *> -> Pair(valueCopy(value.first), valueCopy(value.second)) as T
+    is Triple<*, *, *> -> Triple(valueCopy(value.first), valueCopy(value.second), valueCopy(value.third)) as T
+    else -> value
+}
+
+// ---------------------------------------------------------------------------
 // Collections: the constructors and members that Swift code uses
 
 fun <T> Array(repeating: T, count: Int): MutableList<T> = MutableList(maxOf(0, count)) { repeating }

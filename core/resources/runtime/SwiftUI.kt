@@ -316,7 +316,9 @@ fun Angle(radians: Number, unusedTail: Unit = Unit): Angle = Angle.radians(radia
  * CoreGraphics' geometry in points; CGFloat is Double. Values, like Swift's:
  * `zero` hands out a fresh one, so changing it changes no other.
  */
-data class CGSize(var width: Double, var height: Double) {
+data class CGSize(var width: Double, var height: Double) : SwiftStruct {
+    override fun structCopy(): CGSize = copy()
+
     companion object {
         val zero: CGSize get() = CGSize(0.0, 0.0)
     }
@@ -324,7 +326,9 @@ data class CGSize(var width: Double, var height: Double) {
 
 fun CGSize(width: Number, height: Number): CGSize = CGSize(width.toDouble(), height.toDouble())
 
-data class CGPoint(var x: Double, var y: Double) {
+data class CGPoint(var x: Double, var y: Double) : SwiftStruct {
+    override fun structCopy(): CGPoint = copy()
+
     companion object {
         val zero: CGPoint get() = CGPoint(0.0, 0.0)
     }
@@ -333,7 +337,8 @@ data class CGPoint(var x: Double, var y: Double) {
 fun CGPoint(x: Number, y: Number): CGPoint = CGPoint(x.toDouble(), y.toDouble())
 
 /** A rectangle by its origin and size; the edges and middles as Swift names them. */
-data class CGRect(var origin: CGPoint, var size: CGSize) {
+data class CGRect(var origin: CGPoint, var size: CGSize) : SwiftStruct {
+    override fun structCopy(): CGRect = copy(origin = origin.copy(), size = size.copy())
     val width: Double get() = Math.abs(size.width)
     val height: Double get() = Math.abs(size.height)
     val minX: Double get() = minOf(origin.x, origin.x + size.width)

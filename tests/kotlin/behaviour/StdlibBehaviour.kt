@@ -155,6 +155,32 @@ private fun values() {
     expect(Pair(stored, trailing.value), Pair(7, 14), "binding from trailing closures reads and writes")
 }
 
+private class Shared(var count: Int)
+
+// Swift's copies: what valueCopy hands out shares nothing that can change.
+private fun copies() {
+    val rect = CGRect(x = 0, y = 0, width = 2, height = 2)
+    val rectCopy = valueCopy(rect)
+    rectCopy.size.width = 5.0
+    rectCopy.origin.x = 1.0
+    expect(Pair(rect.size.width, rect.origin.x), Pair(2.0, 0.0), "a rectangle's copy has its own size and origin")
+    val sets = mutableSetOf(mutableListOf(CGPoint(x = 1, y = 1)))
+    valueCopy(sets).first()[0].x = 9.0
+    expect(sets.first()[0].x, 1.0, "a set of lists is copied with its elements")
+    val pair = Pair(mutableListOf(1), CGSize(width = 1, height = 1))
+    val pairCopy = valueCopy(pair)
+    pairCopy.first.add(2)
+    pairCopy.second.height = 3.0
+    expect(Pair(pair.first, pair.second.height), Pair(listOf(1), 1.0), "a pair is copied with both values")
+    val shared = Shared(1)
+    val list = mutableListOf(shared)
+    valueCopy(list)[0].count = 2
+    expect(shared.count, 2, "an instance of a class is shared by the copy, as in Swift")
+    val nothing: MutableList<Int>? = null
+    expect(valueCopy(nothing), null, "a copy of nil is nil")
+    expect(valueCopy("text"), "text", "strings and numbers are themselves")
+}
+
 private class Described(val errorDescription: String?)
 
 private fun errors() {
@@ -316,6 +342,7 @@ fun main() {
     collections()
     datesAndIds()
     values()
+    copies()
     errors()
     formatters()
     mainThreadWork()

@@ -100,7 +100,7 @@ data class Habit(
     var note: String? = null,
     var isArchived: Boolean = false,
     override var completions: MutableList<java.util.Date> = mutableListOf<java.util.Date>()
-) : Trackable {
+) : Trackable, SwiftStruct {
     val isDoneToday: Boolean
         get() = (completionsToday >= dailyTarget)
     val completionsToday: Int
@@ -134,6 +134,7 @@ data class Habit(
             completions.removeLast()
         }
     }
+    override fun structCopy(): Habit = copy(completions = valueCopy(this.completions))
     companion object {
         val samples: MutableList<Habit> = mutableListOf<Habit>(Habit(name = "Drink water", category = HabitCategory.health, schedule = Schedule.daily, dailyTarget = 8), Habit(name = "Read", category = HabitCategory.mind, schedule = Schedule.timesPerWeek(4), note = "Twenty pages at least"), Habit(name = "Inbox zero", category = HabitCategory.work, schedule = Schedule.weekdays), Habit(name = "Call a friend", category = HabitCategory.social, schedule = Schedule.timesPerWeek(1)), Habit(name = "Stretch", category = HabitCategory.health, schedule = Schedule.everyNDays(2), isArchived = true))
     }

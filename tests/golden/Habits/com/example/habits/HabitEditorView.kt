@@ -26,7 +26,7 @@ fun HabitEditorView(habit: Habit, onSave: (Habit) -> Unit, mod: Mod = Mod()) {
 }
 
 class HabitEditorViewView(habit: Habit, var onSave: (Habit) -> Unit) {
-    var habit by mutableStateOf<Habit>(habit, neverEqualPolicy())
+    var habit by mutableStateOf<Habit>(valueCopy(habit), neverEqualPolicy())
     var dismiss = DismissAction {}
     var kind by mutableStateOf<ScheduleKind>(ScheduleKind.daily, neverEqualPolicy())
     var count by mutableStateOf<Int>(3, neverEqualPolicy())
@@ -113,7 +113,7 @@ class HabitEditorViewView(habit: Habit, var onSave: (Habit) -> Unit) {
         }
     }
     private fun save() {
-        var result = habit
+        var result = valueCopy(habit)
         result.name = habit.name.trimmingCharacters(`in` = null)
         result.schedule = schedule
         result.note = (if ((hasNote && !noteText.isEmpty)) noteText else null)

@@ -41,14 +41,14 @@ class HabitStore {
             return best.first
         }
     constructor(habits: MutableList<Habit> = Habit.samples) {
-        this.habits = habits
+        this.habits = valueCopy(habits)
     }
     fun habit(with: java.util.UUID): Habit? {
         val id = with
         return habits.first { (it.id == id) }
     }
     fun add(habit: Habit) {
-        habits.append(habit)
+        habits.append(valueCopy(habit))
         this.habits = this.habits
     }
     fun update(habit: Habit) {
@@ -56,7 +56,7 @@ class HabitStore {
         if (!(index != null)) {
             return
         }
-        habits[index] = habit
+        habits[index] = valueCopy(habit)
         this.habits = this.habits
     }
     fun checkIn(habit: Habit) {

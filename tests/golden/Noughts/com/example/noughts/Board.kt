@@ -7,7 +7,7 @@ import androidx.compose.runtime.*
 import tovrane.runtime.*
 data class Board(
     var cells: MutableList<Mark> = Array(repeating = Mark.empty, count = 9)
-) {
+) : SwiftStruct {
     val freeIndices: MutableList<Int>
         get() = cells.indices.filter_ { (cells[it] == Mark.empty) }
     val isFull: Boolean
@@ -36,6 +36,7 @@ data class Board(
         cells[index] = mark
         return true
     }
+    override fun structCopy(): Board = copy(cells = valueCopy(this.cells))
     companion object {
         val size: Int = 3
         val lines: MutableList<MutableList<Int>> = mutableListOf<MutableList<Int>>(mutableListOf<Int>(0, 1, 2), mutableListOf<Int>(3, 4, 5), mutableListOf<Int>(6, 7, 8), mutableListOf<Int>(0, 3, 6), mutableListOf<Int>(1, 4, 7), mutableListOf<Int>(2, 5, 8), mutableListOf<Int>(0, 4, 8), mutableListOf<Int>(2, 4, 6))

@@ -60,7 +60,7 @@ class GameStore {
                     dictionary47[difficulty] = ((dictionary47[difficulty] ?: 0) + 1)
                 }
             }
-            state = LoadState.loaded(games)
+            state = LoadState.loaded(valueCopy(games))
             lastError = null
         } catch (error: Exception) {
             lastError = error.localizedDescription
@@ -70,7 +70,7 @@ class GameStore {
         if (!(((board.winner != null) || board.isFull))) {
             throw SwiftError(StoreError.boardNotFinished)
         }
-        return GameRecord(board = board, winner = board.winner, difficulty = difficulty, duration = duration, playedAt = Date())
+        return GameRecord(board = valueCopy(board), winner = board.winner, difficulty = difficulty, duration = duration, playedAt = Date())
     }
     fun wins(of: Mark, on: Difficulty): Int {
         val mark = of

@@ -32,7 +32,7 @@ open class ComputerPlayer : Player {
         val free = board.freeIndices
         if ((difficulty != Difficulty.relaxed)) {
             for (index in free) {
-                var trial = board
+                var trial = valueCopy(board)
                 trial.place(mark, at = index)
                 if ((trial.winner == mark)) {
                     return index

@@ -46,7 +46,7 @@ data class Trip(
     var transport: Transport,
     var notes: String = "",
     var isFavorite: Boolean = false
-) {
+) : SwiftStruct {
     val nights: Int
         get() {
             val days = (Calendar.current.dateComponents(mutableListOf(SwiftCalendar.Component.day), from = startDate, to = endDate).day ?: 0)
@@ -60,6 +60,7 @@ data class Trip(
             val end = endDate.formatted(date = FormatStyleLevel.abbreviated, time = FormatStyleLevel.omitted)
             return "${start} – ${end}"
         }
+    override fun structCopy(): Trip = copy()
     companion object {
         val samples: MutableList<Trip> = mutableListOf<Trip>(Trip(name = "Spring in Lisbon", destination = "Lisbon, Portugal", startDate = Date().addingTimeInterval((86400 * 20)), endDate = Date().addingTimeInterval((86400 * 25)), transport = Transport.plane, notes = "Tram 28, pastéis de nata, Belém tower."), Trip(name = "Alps by rail", destination = "Zermatt, Switzerland", startDate = Date().addingTimeInterval((86400 * 60)), endDate = Date().addingTimeInterval((86400 * 67)), transport = Transport.train, isFavorite = true), Trip(name = "Island hopping", destination = "Split, Croatia", startDate = Date().addingTimeInterval((-86400 * 40)), endDate = Date().addingTimeInterval((-86400 * 33)), transport = Transport.boat))
     }

@@ -12,10 +12,10 @@ class TripStore {
     val pastTrips: MutableList<Trip>
         get() = trips.filter_ { !it.isUpcoming }.sorted { p0, p1 -> (p0.startDate > p1.startDate) }
     constructor(trips: MutableList<Trip> = Trip.samples) {
-        this.trips = trips
+        this.trips = valueCopy(trips)
     }
     fun add(trip: Trip) {
-        trips.append(trip)
+        trips.append(valueCopy(trip))
         this.trips = this.trips
     }
     fun delete(trip: Trip) {

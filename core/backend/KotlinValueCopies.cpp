@@ -1,0 +1,307 @@
+// Copies of values. A Swift struct, array, dictionary or set is a value:
+// `var trial = board` makes a second board, and changing it leaves the first
+// as it was. Kotlin holds a struct's class, a MutableList or a MutableMap by
+// reference, so the same line would make a second name for the one board.
+// The invariant kept here: changing a copy of a value never changes the
+// value it was copied from. Where Swift stores a value in a place of its own
+// (a `var` local, an assignment, the initial value of a stored property,
+// state seeded from a parameter, elements appended, inserted or put into a
+// dictionary, a field of a struct made by its memberwise initializer, an
+// associated value of a case, an element of a literal, a `for var` loop
+// variable) and the value may live elsewhere too, the Kotlin stores
+// valueCopy(value), the runtime's deep copy; every changeable struct has a
+// member structCopy that copies its stored values. Values made right where
+// they are stored (a literal, a construction) are not copied, nor are values
+// Kotlin can share because no one can change them: class instances
+// (references in Swift too), enumeration cases, strings, numbers, structs
+// without a `var`. A `let` is never changed, so it shares what it is given.
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "core/backend/KotlinBackend.hpp"
+#include "core/support/Text.hpp"
+
+namespace tovrane {
+namespace {
+
+// The runtime's values of the platform whose fields can change.
+constexpr std::string_view geometryValues[] = {"CGSize", "CGPoint", "CGRect"};
+
+// Collection methods that hand out a new array of the same elements.
+constexpr std::string_view elementKeepers[] = {"filter",   "sorted",   "reversed", "shuffled",
+                                               "prefix",   "suffix",   "dropFirst", "dropLast"};
+
+// Collection methods and properties that hand out one of the elements.
+constexpr std::string_view elementTakers[] = {"first", "last", "randomElement", "min", "max", "popLast"};
+
+// A value without the `try` or `await` in front of it.
+const IRExpr& unwrapped(const IRExpr& value) {
+  const IRExpr* inner = &value;
+  while (true) {
+    if (const auto* attempt = inner->as<IRExpr::tryExpr>()) {
+      inner = &*attempt->value;
+    } else if (const auto* waited = inner->as<IRExpr::awaitExpr>()) {
+      inner = &*waited->value;
+    } else {
+      return *inner;
+    }
+  }
+}
+
+// A literal that gives the same value every time it is evaluated.
+bool isConstantLiteral(const IRExpr& value) {
+  if (isNumberLiteral(value) || value.is<IRExpr::boolLit>() || value.is<IRExpr::nilLit>()) return true;
+  const auto* string = value.as<IRExpr::stringLit>();
+  return string && std::ranges::all_of(string->parts, [](const IRStringPart& part) {
+           return part.is<IRStringPart::text>();
+         });
+}
+
+bool isStoredInstance(const IRProperty& property) { return !property.getter && !property.isStatic; }
+
+}  // namespace
+
+bool keptByCopies(const IRProperty& property) {
+  return property.isLet && property.initializer && !isConstantLiteral(*property.initializer);
+}
+
+const KotlinEmitter::StructFacts& KotlinEmitter::structFacts() const {
+  if (structFacts_) return *structFacts_;
+  StructFacts facts;
+  for (const std::string& path : symbols.structs) {
+    const auto type = symbols.types.find(path);
+    if (type == symbols.types.end()) continue;
+    const IRTypeDecl& decl = *type->second;
+    if (std::ranges::any_of(decl.properties,
+                            [](const IRProperty& property) { return isStoredInstance(property) && !property.isLet; })) {
+      facts.changeable.insert(path);
+    }
+    const bool ownInit = std::ranges::any_of(decl.functions, [](const IRFunction& function) {
+      return function.isInit && std::ranges::find(function.attributes, extensionInitMark) == function.attributes.end();
+    });
+    if (!ownInit) facts.memberwise.insert(path);
+  }
+  structFacts_ = std::move(facts);
+  return *structFacts_;
+}
+
+bool KotlinEmitter::isChangeableStruct(std::string_view path) const { return structFacts().changeable.contains(path); }
+
+bool KotlinEmitter::isCopiedValueType(const IRType& type) const {
+  if (const auto* optional = type.as<IRType::optional>()) return isCopiedValueType(*optional->wrapped);
+  if (type.is<IRType::array>() || type.is<IRType::dictionary>()) return true;
+  if (const auto* tuple = type.as<IRType::tuple>()) {
+    return std::ranges::any_of(tuple->elements, [&](const IRType& element) { return isCopiedValueType(element); });
+  }
+  const auto* named = type.as<IRType::named>();
+  if (!named) return false;
+  if (scope.typeParams.contains(named->name)) return true;
+  if (const std::optional<std::string> path = typePath(named->name)) return isChangeableStruct(*path);
+  if (named->name == "Set" || named->name == "Array" || named->name == "Dictionary") return true;
+  return std::ranges::find(geometryValues, named->name) != std::end(geometryValues);
+}
+
+bool KotlinEmitter::storesEveryArg(const IRExpr& callee, const std::optional<IRType>& expected) const {
+  std::optional<std::string> path = typePathOf(callee);
+  const auto* access = callee.as<IRExpr::member>();
+  if (!path && access && access->base && access->name == "init") path = typePathOf(**access->base);
+  if (path) return structFacts().memberwise.contains(*path);
+  if (!access) return false;
+  // A case of a module enumeration keeps its associated values:
+  // «Load.done(items)», or «.done(items)» where a Load is expected.
+  const IRType* type = expected ? &*expected : nullptr;
+  if (const auto* optional = type ? type->as<IRType::optional>() : nullptr) type = &*optional->wrapped;
+  const std::optional<std::string> owner = access->base ? typePathOf(**access->base)
+                                           : type        ? moduleTypeOf(*type)
+                                                         : std::nullopt;
+  return owner && symbols.enums.contains(*owner) &&
+         !members.type(*owner).cases.find(withoutBackquotes(access->name)).empty();
+}
+
+const IRProperty* KotlinEmitter::propertyOf(const IRExpr& value) {
+  if (const auto* ident = value.as<IRExpr::ident>()) {
+    // A local hides the property of its name.
+    const bool property = !scope.localType(ident->name) &&
+                          (!scope.knows(ident->name) || isPropertyOfCurrentType(ident->name));
+    return property ? currentTypeProperty(ident->name) : nullptr;
+  }
+  const auto* access = value.as<IRExpr::member>();
+  if (!access || !access->base) return nullptr;
+  if (const std::optional<std::string> owner = typePathOf(**access->base)) {
+    for (const IRProperty* property : members.type(*owner).properties.find(access->name)) {
+      if (property->isStatic) return property;
+    }
+    return nullptr;
+  }
+  std::optional<IRType> baseType = knownType(**access->base);
+  if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) baseType = IRType(*wrapper->wrapped);
+  const auto* named = baseType ? baseType->as<IRType::named>() : nullptr;
+  const std::optional<std::string> owner = named ? typePath(named->name) : std::nullopt;
+  return owner ? members.type(*owner).instanceProperty(access->name) : nullptr;
+}
+
+std::optional<IRType> KotlinEmitter::valueType(const IRExpr& value) {
+  const IRExpr& inner = unwrapped(value);
+  if (std::optional<IRType> known = knownType(inner)) return known;
+  if (const IRProperty* property = propertyOf(inner)) {
+    // A collection literal types the property («static let samples = [Item(…)]»).
+    if (!property->type.is<IRType::inferred>() || !property->initializer) return std::nullopt;
+    const IRExpr& initial = unwrapped(*property->initializer);
+    if (initial.is<IRExpr::arrayLit>()) return IRType::array{IRType::inferred{}};
+    if (initial.is<IRExpr::dictLit>()) return IRType::dictionary{IRType::inferred{}, IRType::inferred{}};
+    return std::nullopt;
+  }
+  const auto* call = inner.as<IRExpr::call>();
+  const IRExpr& callee = call ? *call->callee : inner;
+  const auto result = [&](const IRFunction* function, std::string_view owner) -> std::optional<IRType> {
+    if (!function || !function->returnType) return std::nullopt;
+    return qualified(*function->returnType, owner);
+  };
+  if (const auto* ident = callee.as<IRExpr::ident>(); ident && call) {
+    if (scope.typeName && scope.methodNames.contains(ident->name)) {
+      return result(currentTypeMethod(ident->name), *scope.typeName);
+    }
+    // A top-level function of one declaration, unless a local hides it.
+    const auto found = symbols.functionDecls.find(ident->name);
+    const bool single = !scope.knows(ident->name) && found != symbols.functionDecls.end() && found->second.size() == 1;
+    return single ? result(found->second.front().get(), "") : std::nullopt;
+  }
+  const auto* access = callee.as<IRExpr::member>();
+  if (!access || !access->base) return std::nullopt;
+  std::optional<IRType> baseType = knownType(**access->base);
+  if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) {
+    baseType = IRType(*wrapper->wrapped);
+  }
+  if (const auto* array = baseType ? baseType->as<IRType::array>() : nullptr) {
+    if (std::ranges::find(elementKeepers, access->name) != std::end(elementKeepers)) return baseType;
+    if (std::ranges::find(elementTakers, access->name) == std::end(elementTakers)) return std::nullopt;
+    return IRType::optional{IRType(*array->element)};
+  }
+  const auto* named = baseType ? baseType->as<IRType::named>() : nullptr;
+  const std::optional<std::string> owner = named && call ? typePath(named->name) : std::nullopt;
+  return owner ? result(members.type(*owner).method(access->name), *owner) : std::nullopt;
+}
+
+std::string KotlinEmitter::storedCopy(const IRExpr& value, std::string written, const std::optional<IRType>& declared) {
+  return sharesValue(value, declared, 0) ? "valueCopy(" + written + ")" : written;
+}
+
+bool KotlinEmitter::sharesValue(const IRExpr& value, const std::optional<IRType>& declared, int depth) {
+  // Deeper than any literal written by hand: a copy is always right.
+  if (depth > 32) return true;
+  const IRExpr& inner = unwrapped(value);
+  const IRType* shape = declared ? &*declared : nullptr;
+  while (const auto* optional = shape ? shape->as<IRType::optional>() : nullptr) shape = &*optional->wrapped;
+  const auto part = [&](const IRExpr& element, const IRType* type) {
+    return sharesValue(element, type ? std::optional<IRType>(*type) : std::nullopt, depth + 1);
+  };
+  // A literal is made where it is stored, but its elements may be values
+  // that live elsewhere («[point]», «(first, second)»).
+  if (const auto* array = inner.as<IRExpr::arrayLit>()) {
+    const auto* type = shape ? shape->as<IRType::array>() : nullptr;
+    return std::ranges::any_of(array->elements,
+                               [&](const IRExpr& element) { return part(element, type ? &*type->element : nullptr); });
+  }
+  if (const auto* dict = inner.as<IRExpr::dictLit>()) {
+    const auto* type = shape ? shape->as<IRType::dictionary>() : nullptr;
+    return std::ranges::any_of(dict->entries, [&](const IRDictEntry& entry) {
+      return part(entry.key, type ? &*type->key : nullptr) || part(entry.value, type ? &*type->value : nullptr);
+    });
+  }
+  if (const auto* tuple = inner.as<IRExpr::tuple>()) {
+    const auto* type = shape ? shape->as<IRType::tuple>() : nullptr;
+    for (std::size_t i = 0; i < tuple->elements.size(); ++i) {
+      const bool typed = type && i < type->elements.size();
+      if (part(tuple->elements[i].value, typed ? &type->elements[i] : nullptr)) return true;
+    }
+    return false;
+  }
+  // Made where it is stored: nothing else holds it.
+  if (isConstantLiteral(inner) || inner.is<IRExpr::stringLit>() || inner.is<IRExpr::closure>() ||
+      inner.is<IRExpr::range>()) {
+    return false;
+  }
+  if (const auto* call = inner.as<IRExpr::call>()) {
+    if (constructedType(inner)) return false;
+    // «[Item]()», «Array(repeating: x, count: 3)»: a new collection.
+    const auto* callee = call->callee->as<IRExpr::ident>();
+    const bool collection = call->callee->is<IRExpr::arrayLit>() || call->callee->is<IRExpr::dictLit>() ||
+                            (callee && !typePath(callee->name) &&
+                             (callee->name == "Array" || callee->name == "Set" || callee->name == "Dictionary"));
+    // A static function called through its type («Theme.custom(0.5)»,
+    // «.custom(0.5)») is taken for a factory that makes its value.
+    const auto* access = call->callee->as<IRExpr::member>();
+    if (collection || (access && (!access->base || typePathOf(**access->base)))) return false;
+  }
+  // A static value of a platform type («CGSize.zero», «.zero»): the runtime
+  // hands out a new one each time.
+  if (const auto* access = inner.as<IRExpr::member>()) {
+    const auto* owner = access->base ? (*access->base)->as<IRExpr::ident>() : nullptr;
+    const auto* expected = declared ? declared->as<IRType::named>() : nullptr;
+    const std::string_view ownerName = owner ? std::string_view(owner->name) : expected ? expected->name : "";
+    const bool platform = (owner || !access->base) && !ownerName.empty() &&
+                          std::isupper(static_cast<unsigned char>(ownerName.front())) && !scope.knows(ownerName) &&
+                          !typePath(ownerName);
+    if (platform) return false;
+  }
+  const std::optional<IRType> type =
+      declared && !declared->is<IRType::inferred>() ? declared : valueType(inner);
+  return type && isCopiedValueType(*type);
+}
+
+void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const IRExpr& sequence, Writer& writer) {
+  if (text::startsWith(name, "(")) return;
+  const std::optional<IRType> type = valueType(sequence);
+  const auto* array = type ? type->as<IRType::array>() : nullptr;
+  if (array) scope.declare(name, *array->element);
+  if (!isVar) return;
+  const bool shared = !array || isCopiedValueType(*array->element);
+  scope.declareBlockLocal(name);
+  writer.line("var " + kw(name) + " = " + (shared ? "valueCopy(" + kw(name) + ")" : kw(name)));
+}
+
+void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,
+                                   const std::string& typeArgs, Writer& writer) {
+  const std::string own = kwNested(*scope.typeName) + typeArgs;
+  // What a copy must not share: the stored `var`s that hold values (or may:
+  // those of a type not written). A `let` is never changed, so its value
+  // may be shared.
+  const auto copied = [&](const IRProperty& property) {
+    const std::string name = "this." + kw(property.name);
+    const bool value = property.type.is<IRType::inferred>() || isCopiedValueType(property.type);
+    return !property.isLet && value ? "valueCopy(" + name + ")" : name;
+  };
+  std::vector<std::string> args;
+  std::vector<std::string> assignments;
+  for (const IRProperty* property : stored) {
+    if (constructorNames.contains(property->name)) {
+      if (!property->isLet) {
+        const std::string value = copied(*property);
+        if (text::startsWith(value, "valueCopy(")) args.push_back(kw(property->name) + " = " + value);
+      }
+    } else if (!(property->isLet && property->initializer && !keptByCopies(*property))) {
+      // The copy's constructor gives a literal `let` its value again; every
+      // other stored property takes the original's.
+      assignments.push_back("copy." + kw(property->name) + " = " + copied(*property));
+    }
+  }
+  // A struct with initializers of its own has no primary constructor: the
+  // copy is made blank, by a constructor no Swift code can call, and filled.
+  const std::string made =
+      constructorNames.empty() ? own + "(StructCopying)" : "copy(" + text::join(args, ", ") + ")";
+  if (constructorNames.empty()) writer.line("private constructor(copying: StructCopying)");
+  if (assignments.empty()) {
+    writer.line("override fun structCopy(): " + own + " = " + made);
+    return;
+  }
+  writer.line("override fun structCopy(): " + own + " {");
+  writer.level += 1;
+  writer.line("val copy = " + made);
+  for (const std::string& line : assignments) writer.line(line);
+  writer.line("return copy");
+  writer.level -= 1;
+  writer.line("}");
+}
+
+}  // namespace tovrane
