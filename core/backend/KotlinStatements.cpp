@@ -435,7 +435,9 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
     } else if (const auto* c = cond.as<IRCondition::optionalBinding>()) {
       const bool again = scope.isBlockLocal(c->name);
       const auto* same = c->value->as<IRExpr::ident>();
-      if (again && same && same->name == c->name) {
+      // «if var x = v»: a local the body may change, a copy of v as any var is.
+      const bool changeable = c->isVar.value_or(false);
+      if (again && same && same->name == c->name && !changeable) {
         // `guard let index = index` where the block holds index as a local
         // already: Kotlin's smart cast makes that local the unwrapped value,
         // where a second local of its name would clash.
@@ -456,7 +458,8 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
       }
       scope.declareBlockLocal(c->name);
       const std::string name = again ? localNameAgain(c->name) : kw(c->name);
-      parts.prelude.push_back("val " + name + " = " + value);
+      if (changeable) value = storedCopy(*c->value, std::move(value));
+      parts.prelude.push_back((changeable ? "var " : "val ") + name + " = " + value);
       bound.push_back(name + " != null");
       parts.predicates.push_back(bound.back());
     } else if (const auto* c = cond.as<IRCondition::casePattern>()) {

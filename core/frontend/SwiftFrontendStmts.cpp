@@ -328,7 +328,9 @@ std::vector<IRCondition> SwiftLowering::lowerConditions(NodeId conditionList) co
       std::string name = src(tree.node(condition, sx::OptionalBindingCondition::pattern));
       NodeId initializer = tree.node(condition, sx::OptionalBindingCondition::initializer);
       IRExpr value = initializer ? lowerExpr(tree.node(initializer, sx::InitializerClause::value)) : IRExpr::ident{name};
-      result.emplace_back(IRCondition::optionalBinding{std::move(name), std::move(value)});
+      IRCondition::optionalBinding binding{std::move(name), std::move(value)};
+      if (tree.tokenText(condition, sx::OptionalBindingCondition::bindingSpecifier) == "var") binding.isVar = true;
+      result.emplace_back(std::move(binding));
     } else {
       result.emplace_back(IRCondition::bool_{lowerExpr(condition)});
     }

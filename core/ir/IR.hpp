@@ -401,6 +401,8 @@ struct IRCondition {
   struct optionalBinding {
     std::string name;
     Box<IRExpr> value;
+    // Set for «var x = v», whose binding the body may change; absent for «let».
+    std::optional<bool> isVar{};
   };
   struct casePattern {
     Box<IRPattern> pattern;

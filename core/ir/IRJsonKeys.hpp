@@ -147,7 +147,8 @@ TOVRANE_IR_KEYS(IRStmt::unsupported, unionCase("unsupported", Field{"_0", &IRStm
 TOVRANE_IR_KEYS(IRCondition::bool_, unionCase("bool", Field{"_0", &IRCondition::bool_::value}));
 TOVRANE_IR_KEYS(IRCondition::optionalBinding,
                 unionCase("optionalBinding", Field{"name", &IRCondition::optionalBinding::name},
-                          Field{"value", &IRCondition::optionalBinding::value}));
+                          Field{"value", &IRCondition::optionalBinding::value},
+                          Field{"isVar", &IRCondition::optionalBinding::isVar}));
 TOVRANE_IR_KEYS(IRCondition::casePattern, unionCase("casePattern", Field{"_0", &IRCondition::casePattern::pattern},
                                                     Field{"_1", &IRCondition::casePattern::value}));
 

@@ -1500,6 +1500,48 @@ func grown(_ size: CGSize) -> CGSize {
     val size = CGSize(width = 1, height = 1)
     check(grown(size).width == 2.0 && size.width == 1.0)
 })"},
+      // «if var» and «guard var» bind a local the body changes: reassigning
+      // it compiles, and changing it leaves the value it came from alone.
+      {.name = "changeableOptionalBindings",
+       .swift = R"(import Foundation
+struct Todo {
+    var title: String
+    var done = false
+}
+final class TodoList {
+    var todos: [Todo] = []
+    var tags: [String]? = nil
+    func toggled(_ title: String) -> Todo? {
+        if var todo = todos.first(where: { $0.title == title }) {
+            todo.done.toggle()
+            return todo
+        }
+        return nil
+    }
+    func withTag(_ tag: String) -> [String] {
+        guard var list = tags else { return [tag] }
+        list.append(tag)
+        return list
+    }
+    func renamed(_ title: String, to other: Todo) -> String {
+        if let first = todos.first, var pick = todos.last, first.title == title {
+            pick = other
+            return pick.title
+        }
+        return title
+    }
+}
+)",
+       .kotlin = {"var todo = valueCopy(", "var list = valueCopy(tags)", "val first = ", "var pick = "},
+       .probe = R"(fun probe() {
+    val list = TodoList()
+    list.todos.append(Todo(title = "a"))
+    check(list.toggled("a")?.done == true && !list.todos[0].done)
+    check(list.withTag("x") == mutableListOf("x"))
+    list.tags = mutableListOf("y")
+    check(list.withTag("x") == mutableListOf("y", "x") && list.tags == mutableListOf("y"))
+    check(list.renamed("a", to = Todo(title = "b")) == "b" && list.todos[0].title == "a")
+})"},
       {.name = "copiesOfStructsWithLists",
        .swift = R"(import Foundation
 struct Board {

@@ -122,7 +122,7 @@ TEST(SwiftFrontendStmt, IfAndGuard) {
       {"if let user { a() } else if x > 1 { b() } else { c() }",
        R"~(ifStmt(conds: [optionalBinding(name: "user", value: ident("user"))], then: [expr(call(ident("a"), [], trailing: []))], els: [ifStmt(conds: [bool(binary(ident("x"), ">", intLit("1")))], then: [expr(call(ident("b"), [], trailing: []))], els: [expr(call(ident("c"), [], trailing: []))])]))~"},
       {"if a, var b = c, case .some(let d) = e { }",
-       R"~(ifStmt(conds: [bool(ident("a")), optionalBinding(name: "b", value: ident("c")), casePattern(enumCase("some", bindings: ["d"]), ident("e"))], then: []))~"},
+       R"~(ifStmt(conds: [bool(ident("a")), optionalBinding(name: "b", value: ident("c"), isVar: true), casePattern(enumCase("some", bindings: ["d"]), ident("e"))], then: []))~"},
       {"if let x: Int = y { }", R"~(ifStmt(conds: [optionalBinding(name: "x", value: ident("y"))], then: []))~"},
       {"guard let url = URL(string: s) else { return nil }",
        R"~(guardStmt(conds: [optionalBinding(name: "url", value: call(ident("URL"), [{label: "string", value: ident("s")}], trailing: []))], els: [ret(nilLit)]))~"},

@@ -226,6 +226,8 @@ std::vector<Golden> goldenCases() {
       golden("guardStmt", IRStmt(IRStmt::guardStmt{{IRCondition::optionalBinding{"v", ident("x")}}, {IRStmt::ret{}}}),
              R"({"guardStmt":{"conds":[{"optionalBinding":{"name":"v","value":)" + X +
                  R"(}}],"els":[{"ret":{}}]}})"),
+      golden("guard var", IRStmt(IRStmt::guardStmt{{IRCondition::optionalBinding{"v", ident("x"), true}}, {}}),
+             R"({"guardStmt":{"conds":[{"optionalBinding":{"name":"v","value":)" + X + R"(,"isVar":true}}],"els":[]}})"),
       golden("forIn", IRStmt(IRStmt::forIn{"(k,v)", ident("x"), {IRStmt::continueStmt{}}}),
              R"j({"forIn":{"name":"(k,v)","seq":)j" + X + R"(,"body":[{"continueStmt":{}}]}})"),
       golden("whileLoop",
