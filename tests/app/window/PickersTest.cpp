@@ -245,6 +245,11 @@ struct ShownPicker {
   Way way = Way::none;
 };
 
+// Whether widget is the one its window gives the keys to. Unlike hasFocus,
+// this does not change while a window manager takes the window's activation
+// away and back in its own time (as it may after a popup closes).
+bool holdsFocus(const QWidget& widget) { return widget.window()->focusWidget() == &widget; }
+
 // Does what way says to the shown picker; it then has the focus, unless
 // the way took it away again or never gave it.
 void reach(ShownPicker& shown, Way way) {
@@ -281,13 +286,13 @@ void reach(ShownPicker& shown, Way way) {
       break;
     }
   }
-  QVERIFY(control.hasFocus());
+  QVERIFY(holdsFocus(control));
   if (way == Way::backgroundClicked) {
     // In the page's margin, level with the picker.
     const QPoint beside(shown.area->widget()->mapTo(shown.page.get(), QPoint(4, 0)).x(), middleOf(control).y());
     QCOMPARE(shown.page->childAt(beside), shown.area->widget());
     clickAt(*shown.page, beside);
-    QVERIFY(!control.hasFocus());
+    QVERIFY(!holdsFocus(control));
   }
 }
 
@@ -444,7 +449,7 @@ class PickersTest : public QObject {
     QCOMPARE(shown.c->state(pages, control), before);
     QCOMPARE(bar->value(), scrolled + (key == Qt::Key_PageDown ? bar->pageStep() : -bar->pageStep()));
     // The focus stays, and the other keys change the picker as ever.
-    QVERIFY(control.hasFocus());
+    QVERIFY(holdsFocus(control));
     QTest::keyClick(&control, changingKey(control));
     QVERIFY2(shown.c->state(pages, control) != before, qPrintable(before));
   }
@@ -459,6 +464,9 @@ class PickersTest : public QObject {
     showPicker(pages, shown);
     if (QTest::currentTestFailed()) return;
     QWidget& control = *shown.control;
+    // The ring is drawn only while the window is active.
+    QVERIFY(activate(*shown.page));
+    QTRY_VERIFY(control.hasFocus());
     const QImage focused = control.grab().toImage();
     if (shown.way == Way::clickedAndClosed) {
       const QRegularExpression notLetters(QStringLiteral("[^A-Za-z]+"));
@@ -467,7 +475,7 @@ class PickersTest : public QObject {
     }
     // The page takes the focus, as a click on its background does.
     shown.area->setFocus(Qt::MouseFocusReason);
-    QVERIFY(!control.hasFocus());
+    QVERIFY(!holdsFocus(control));
     const QImage unfocused = control.grab().toImage();
     QCOMPARE(focused.size(), unfocused.size());
     // Round the picker, not only a caret in its text.
