@@ -239,7 +239,9 @@ bool KotlinEmitter::sharesValue(const IRExpr& value, const std::optional<IRType>
   if (const auto* access = inner.as<IRExpr::member>()) {
     const auto* owner = access->base ? (*access->base)->as<IRExpr::ident>() : nullptr;
     const auto* expected = declared ? declared->as<IRType::named>() : nullptr;
-    const std::string_view ownerName = owner ? std::string_view(owner->name) : expected ? expected->name : "";
+    const std::string_view ownerName = owner      ? std::string_view(owner->name)
+                                       : expected ? std::string_view(expected->name)
+                                                  : std::string_view();
     const bool platform = (owner || !access->base) && !ownerName.empty() &&
                           std::isupper(static_cast<unsigned char>(ownerName.front())) && !scope.knows(ownerName) &&
                           !typePath(ownerName);
