@@ -602,6 +602,9 @@ class KotlinEmitter {
 
   // --- Statements (KotlinStatements.cpp)
   void emitStmt(const IRStmt& stmt, Writer& writer);
+  // A block's statements; from a defer on, the rest of the block runs in a
+  // try whose finally is the defer's body.
+  void emitStmts(std::span<const IRStmt> stmts, Writer& writer);
   // --- Changes through a dictionary read with a fallback (KotlinDefaultSubscripts.cpp)
   // While one lives, the dictionary reads with a fallback on the chain of a
   // container that is changed in place (a member's owner, a subscript's

@@ -180,7 +180,7 @@ void KotlinEmitter::emitFunctionBody(const std::vector<IRStmt>& body, Writer& wr
       return;
     }
   }
-  for (const IRStmt& stmt : body) emitStmt(stmt, writer);
+  emitStmts(body, writer);
 }
 
 void KotlinEmitter::emitGetter(const std::vector<IRStmt>& getter, Writer& writer, const IRType& type) {

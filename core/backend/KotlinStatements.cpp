@@ -14,6 +14,7 @@
 // holds decides how a local of an earlier name is written), so they are
 // kept in the one file that owns that bookkeeping.
 #include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -317,7 +318,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     std::vector<std::string> negated;
     for (const std::string& predicate : parts.predicates) negated.push_back("!(" + predicate + ")");
     open(writer, "if (" + (negated.empty() ? std::string("false") : text::join(negated, " || ")) + ") {");
-    for (const IRStmt& inner : s->els) emitStmt(inner, writer);
+    emitStmts(s->els, writer);
     close(writer);
     writeAll(writer, parts.bindingLines);
   } else if (const auto* s = stmt.as<IRStmt::forIn>()) {
@@ -331,7 +332,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     open(writer, "for (" + variable + " in " + expr(*s->seq) + ") {");
     writeAll(writer, unpacking);
     emitLoopElement(name, varLoop, *s->seq, writer);
-    for (const IRStmt& inner : s->body) emitStmt(inner, writer);
+    emitStmts(s->body, writer);
     close(writer);
     scope.pop();
   } else if (const auto* s = stmt.as<IRStmt::whileLoop>()) {
@@ -346,13 +347,13 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       writeAll(writer, parts.bindingLines);
     }
     scope.push();
-    for (const IRStmt& inner : s->body) emitStmt(inner, writer);
+    emitStmts(s->body, writer);
     scope.pop();
     close(writer);
   } else if (const auto* s = stmt.as<IRStmt::repeatWhile>()) {
     open(writer, "do {");
     scope.push();
-    for (const IRStmt& inner : s->body) emitStmt(inner, writer);
+    emitStmts(s->body, writer);
     scope.pop();
     writer.level -= 1;
     writer.line("} while (" + expr(*s->cond) + ")");
@@ -361,14 +362,14 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   } else if (const auto* s = stmt.as<IRStmt::doCatch>()) {
     open(writer, "try {");
     scope.push();
-    for (const IRStmt& inner : s->body) emitStmt(inner, writer);
+    emitStmts(s->body, writer);
     scope.pop();
     writer.level -= 1;
     open(writer, "} catch (error: Exception) {");
     scope.push();
     scope.declare("error");
     if (s->catchBody) {
-      for (const IRStmt& inner : *s->catchBody) emitStmt(inner, writer);
+      emitStmts(*s->catchBody, writer);
     }
     scope.pop();
     close(writer);
@@ -379,6 +380,8 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   } else if (const auto* s = stmt.as<IRStmt::throwStmt>()) {
     writer.line("throw SwiftError(" + expr(*s->value) + ")");
   } else if (const auto* s = stmt.as<IRStmt::defer_>()) {
+    // Only where a block is written statement by statement (emitStmts) can
+    // the rest of it go into a try whose finally runs the defer.
     warn("defer", "defer wird am Ende des Blocks nicht automatisch ausgeführt");
     writer.line("// tovrane: defer-Block (bitte prüfen)");
     for (const IRStmt& inner : s->body) emitStmt(inner, writer);
@@ -389,6 +392,25 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     hoisted.push_back(HoistedType{&*s->decl, s->decl->name});
   } else if (const auto* s = stmt.as<IRStmt::unsupported>()) {
     writer.line(todo(s->source, "Nicht unterstützte Anweisung", s->pieces));
+  }
+}
+
+void KotlinEmitter::emitStmts(std::span<const IRStmt> stmts, Writer& writer) {
+  for (std::size_t i = 0; i < stmts.size(); ++i) {
+    const auto* deferred = stmts[i].as<IRStmt::defer_>();
+    if (!deferred) {
+      emitStmt(stmts[i], writer);
+      continue;
+    }
+    // Swift runs a defer however the block is left, after the statements
+    // that follow it; a later defer runs first, as the nesting makes it.
+    open(writer, "try {");
+    emitStmts(stmts.subspan(i + 1), writer);
+    writer.level -= 1;
+    open(writer, "} finally {");
+    emitStmts(deferred->body, writer);
+    close(writer);
+    return;
   }
 }
 
@@ -781,7 +803,11 @@ void KotlinEmitter::emitIf(const std::vector<IRCondition>& conds, const std::vec
   // Each branch is a block of its own: its locals are its own.
   const auto emitBranch = [&](const std::vector<IRStmt>& stmts) {
     scope.push();
-    for (const IRStmt& stmt : stmts) view ? emitViewStmt(stmt, writer) : emitStmt(stmt, writer);
+    if (view) {
+      for (const IRStmt& stmt : stmts) emitViewStmt(stmt, writer);
+    } else {
+      emitStmts(stmts, writer);
+    }
     scope.pop();
   };
 
@@ -824,7 +850,11 @@ void KotlinEmitter::emitElse(const std::optional<std::vector<IRStmt>>& els, Writ
   }
   open(writer, "} else {");
   scope.push();
-  for (const IRStmt& stmt : *els) view ? emitViewStmt(stmt, writer) : emitStmt(stmt, writer);
+  if (view) {
+    for (const IRStmt& stmt : *els) emitViewStmt(stmt, writer);
+  } else {
+    emitStmts(*els, writer);
+  }
   scope.pop();
   close(writer);
 }

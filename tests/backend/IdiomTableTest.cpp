@@ -1500,6 +1500,59 @@ func grown(_ size: CGSize) -> CGSize {
     val size = CGSize(width = 1, height = 1)
     check(grown(size).width == 2.0 && size.width == 1.0)
 })"},
+      // A defer runs when its block is left, however: after a return, a
+      // throw, the end of a loop's pass; later defers first.
+      {.name = "defersRunWhenTheBlockIsLeft",
+       .swift = R"swift(import Foundation
+final class Loader {
+    var isLoading = false
+    var log: [String] = []
+    func load(_ fail: Bool) throws -> Int {
+        isLoading = true
+        defer { isLoading = false }
+        log.append("start")
+        defer { log.append("first out") }
+        if fail { throw LoadError.failed }
+        return log.count
+    }
+    func passes() {
+        for i in 0..<2 {
+            defer { log.append("end \(i)") }
+            if i == 0 { continue }
+            log.append("body \(i)")
+        }
+    }
+    func guarded(_ value: Int?) -> Int {
+        guard let value else {
+            defer { log.append("none") }
+            return 0
+        }
+        do {
+            defer { log.append("done") }
+            try check(value)
+        } catch {
+            log.append("caught")
+        }
+        return value
+    }
+    func check(_ value: Int) throws { if value < 0 { throw LoadError.failed } }
+}
+enum LoadError: Error { case failed }
+)swift",
+       .kotlin = {"} finally {"},
+       .probe = R"(fun probe() {
+    val loader = Loader()
+    check(loader.load(false) == 1 && !loader.isLoading)
+    check(loader.log == mutableListOf("start", "first out"))
+    check(runCatching { loader.load(true) }.isFailure && !loader.isLoading)
+    loader.log.clear()
+    loader.passes()
+    check(loader.log == mutableListOf("end 0", "body 1", "end 1")) { loader.log.toString() }
+    loader.log.clear()
+    check(loader.guarded(null) == 0 && loader.log == mutableListOf("none"))
+    loader.log.clear()
+    check(loader.guarded(-1) == -1 && loader.log == mutableListOf("done", "caught")) { loader.log.toString() }
+})"},
       // «if var» and «guard var» bind a local the body changes: reassigning
       // it compiles, and changing it leaves the value it came from alone.
       {.name = "changeableOptionalBindings",
