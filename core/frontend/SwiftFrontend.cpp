@@ -254,16 +254,21 @@ std::optional<IRDecl> lowerItem(const SwiftLowering& lowering, NodeId item) {
   }
 }
 
-}  // namespace
-
-bool isNamelessType(const SyntaxTree& tree, NodeId decl) {
-  std::optional<TypeHead> head = typeHead(tree, decl);
-  if (!head || head->kind == IRTypeKind::extension || !head->name.empty()) return false;
-  NodeId types = tree.node(head->inheritance, swift::InheritanceClause::inheritedTypes);
+// See isNamelessType.
+bool isNameless(const SyntaxTree& tree, const TypeHead& head) {
+  if (head.kind == IRTypeKind::extension || !head.name.empty()) return false;
+  NodeId types = tree.node(head.inheritance, swift::InheritanceClause::inheritedTypes);
   if (!types) return true;
   for (NodeId inherited : tree.elements(types))
     if (tree.src(tree.node(inherited, swift::InheritedType::type)) == "PreviewProvider") return false;
   return true;
+}
+
+}  // namespace
+
+bool isNamelessType(const SyntaxTree& tree, NodeId decl) {
+  std::optional<TypeHead> head = typeHead(tree, decl);
+  return head && isNameless(tree, *head);
 }
 
 IRFile SwiftFrontend::parse(std::string_view source, std::string_view path) const {
@@ -386,8 +391,8 @@ std::string SwiftLowering::unsupportedSource(NodeId node) const {
 std::optional<IRDecl> SwiftLowering::lowerDecl(NodeId decl) const {
   if (!decl) return std::nullopt;
   if (tree.is(decl, SyntaxKind::importDecl) || isMacroExpansion(tree, decl)) return std::nullopt;
-  if (isNamelessType(tree, decl)) return IRDecl::unsupported{std::string(namelessType), shownRun(tree.src(decl))};
   if (auto type = lowerTypeDecl(decl)) return IRDecl::type{std::move(*type)};
+  if (isNamelessType(tree, decl)) return IRDecl::unsupported{std::string(namelessType), shownRun(tree.src(decl))};
   switch (tree.kind(decl)) {
     case SyntaxKind::functionDecl: return IRDecl::function{lowerFunction(decl)};
     case SyntaxKind::variableDecl: {
@@ -409,7 +414,9 @@ std::optional<IRDecl> SwiftLowering::lowerDecl(NodeId decl) const {
 std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
   if (!decl) return std::nullopt;
   std::optional<TypeHead> head = typeHead(tree, decl);
-  if (!head) return std::nullopt;
+  // A nameless type has no place in the Kotlin: at the top level it is an
+  // unsupported declaration (lowerDecl), in a type skipped source.
+  if (!head || isNameless(tree, *head)) return std::nullopt;
 
   IRTypeDecl result{.kind = head->kind,
                     .name = std::move(head->name),
@@ -476,8 +483,6 @@ std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
           break;
         }
         default:
-          // Set aside as skipped source (skippedSource).
-          if (isNamelessType(tree, member)) break;
           if (auto nested = lowerTypeDecl(member)) result.nested.push_back(std::move(*nested));
           break;
       }

@@ -198,6 +198,7 @@ TEST(QuotedSwift, NothingOfItBecomesCodeOrAPlace) {
       {"in a struct", "struct Outer@ {\n    var kept = 1\n", "}\n"},
       {"in an enum", "enum Outer@ {\n    case kept\n", "}\n"},
       {"in an extension", "extension Color {\n    static let kept@ = Color.red\n", "}\n"},
+      {"in a function", "func outer@() {\n    let kept = 1\n", "}\n"},
   };
   const char* lostTypes[] = {"struct : View", "class 1st", "enum class", "protocol 2", "actor : Equatable"};
   for (std::size_t c = 0; c < std::size(containers); ++c) {
@@ -210,9 +211,11 @@ TEST(QuotedSwift, NothingOfItBecomesCodeOrAPlace) {
         swift += std::string(lostTypes[k]) + " {\n    var " + marker + id + ": Int { 1 }\n}\n";
       swift += containers[c].close;
       const std::string written = convert(id, swift, row);
-      EXPECT_NE(written.find("nicht übersetzt"), std::string::npos) << row << "\n" << written;
+      EXPECT_NE(written.find("tovrane: "), std::string::npos) << row << "\n" << written;
+      // Quoted in a note, or in the placeholder of a statement.
       for (const std::string_view line : text::splitLines(written)) {
-        if (text::startsWith(text::trimBlanks(line), "//")) continue;
+        if (text::startsWith(text::trimBlanks(line), "//") || text::startsWith(text::trimBlanks(line), "TODO(\"tovrane: "))
+          continue;
         for (const char* marker : {"first", "second"})
           EXPECT_EQ(line.find(marker + id), std::string::npos) << row << "\n" << written;
       }
