@@ -118,18 +118,19 @@ APIClient::Reply APIClient::sendClaudeCode(const ModelTier& tier, const SystemBl
   const bool failed = run.status != 0 || run.signaled || field(answer, "is_error") == Json(true);
   if (failed) {
     const std::string words = asciiLowercase(result + errorOutput);
+    const std::optional<int> status = apiStatus(answer, result);
     if (contains(words, "usage limit") || contains(words, "limit reached") || contains(words, "rate limit") ||
-        apiStatus(answer, result) == 429) {
+        status == 429) {
       throw AIRepairError::failed(429, "Das Claude-Abo-Limit ist erreicht. Später erneut versuchen.");
     }
     // The tool's own sentences: the API's texts for these statuses speak of keys it does not use.
     if (contains(words, "login") || contains(words, "authenticat"))
       throw AIRepairError::failed(401, "Claude Code ist nicht angemeldet.");
+    if (status == 401 || status == 403) throw AIRepairError::failed(*status, "Claude Code ist nicht angemeldet.");
     std::string said(text::prefixGraphemes(result.empty() ? errorOutput : result, 300));
     // An answer of the API that the tool passes on reads as the HTTP
     // providers' answers do, naming the tool.
-    if (const std::optional<int> status = apiStatus(answer, result))
-      throw AIRepairError::http(AIProvider::claudeCode, *status, std::move(said));
+    if (status) throw AIRepairError::http(AIProvider::claudeCode, *status, std::move(said));
     throw AIRepairError::http(500, std::move(said));
   }
   const Json& usage = field(answer, "usage");

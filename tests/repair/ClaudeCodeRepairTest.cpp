@@ -160,6 +160,11 @@ TEST(ClaudeCodeRung, JudgesFailedRunsByTheirWords) {
       {"rate limit told in the result alone",
        failedRun(R"(API Error: 429 {"type":"error","error":{"type":"rate_limit_error"}})", std::nullopt),
        std::nullopt, 429, limit},
+      // Refusals whose words name no login still are the tool's, not a key's.
+      {"refused by the API", failedRun(R"(API Error: 401 {"type":"error","error":{"type":"invalid_request"}})", 401),
+       std::nullopt, 401, login},
+      {"forbidden by the API", failedRun(R"(API Error: 403 {"type":"error","error":{"type":"permission_error"}})", 403),
+       std::nullopt, 403, login},
       {"no status after the words", failedRun("API Error: 5290 lost", std::nullopt), std::nullopt, 500,
        "API Error: 5290 lost", "KI-API-Fehler 500: API Error: 5290 lost"},
   };
