@@ -141,7 +141,8 @@ KotlinEmitter::ViewField KotlinEmitter::classify(const IRProperty& property) {
     return ViewField::envValue{property, text::replaceAll(argument, "\\.", "")};
   }
   if (wrapper == "AppStorage" || wrapper == "SceneStorage") {
-    return ViewField::appStorage{property, storageKey(*this, property)};
+    // The key is written (and its left-out arguments counted) once, with the view.
+    return ViewField::appStorage{property, {}};
   }
   if (wrapper == "Query") return ViewField::state{property};
   if (wrapper == "ObservedObject" || wrapper == "Bindable") return ViewField::param{property};
@@ -189,6 +190,7 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
       fields.push_back(ViewField::state{property});
     } else {
       fields.push_back(classify(property));
+      if (auto* storage = fields.back().as<ViewField::appStorage>()) storage->key = storageKey(*this, property);
     }
   }
 

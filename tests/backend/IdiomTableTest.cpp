@@ -2217,6 +2217,25 @@ func day(_ date: Date) -> String {
         java.util.Locale.setDefault(saved)
     }
 })"},
+      // A store has no counterpart: noted and counted once, with the view
+      // that declares it, however many views call that view.
+      {.name = "storedPreferenceWithAStore",
+       .swift = R"swift(import SwiftUI
+struct Prefs: View {
+    @AppStorage("count", store: UserDefaults(suiteName: "group")) var count = 1
+    var body: some View { Text("\(count)") }
+}
+struct Host: View {
+    var body: some View {
+        VStack { Prefs(); Prefs() }
+    }
+}
+struct Other: View {
+    var body: some View { Prefs() }
+}
+)swift",
+       .kotlin = {"rememberAppStorage(\"count\" /* tovrane: nicht \xC3\xBC" "bersetzt (@AppStorage(store:)) */, 1)"},
+       .places = 1},
       // A stored preference of an enumeration keeps its raw value, which a
       // later launch reads back into the case.
       {.name = "storedEnumerationPreference",
