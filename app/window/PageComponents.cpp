@@ -111,11 +111,11 @@ ProjectRowContent projectRowContent(const ProjectRecord& record, const QDateTime
   if (content.compiled) {
     content.status = ProjectRowContent::Status::compiled;
     content.statusText = QStringLiteral("kompiliert");
-  } else if (record.openPlaces() >= 1) {
+  } else if (const int open = record.openPlaces(); open >= 1) {
     // Open placeholders, as every AI figure counts them, in the Swift red of
     // what is missing: only while there are any.
     content.status = ProjectRowContent::Status::open;
-    content.statusText = QString::number(record.openPlaces()) + QStringLiteral(" offen");
+    content.statusText = QString::number(open) + QStringLiteral(" offen");
   }
   content.coverage = wholePercent(record.effectiveCoverage());
   return content;

@@ -256,8 +256,7 @@ std::string KotlinEmitter::identExpr(std::string_view name) {
     if (std::optional<std::string> path = typePath(name)) return kwNested(*path);
   }
   // A renamed member of the enum being written, unless a local hides it.
-  if (scope.renamedMembers.contains(name) &&
-      std::none_of(scope.names.begin() + 1, scope.names.end(), [&](const NameSet& frame) { return frame.contains(name); })) {
+  if (scope.renamedMembers.contains(name) && !scope.localType(name)) {
     return renamedEnumMember(name);
   }
   return kw(name);

@@ -133,7 +133,7 @@ void KotlinEmitter::emitViewModifierFunction(const std::string& name, const IRFu
   std::string content = "content";
   while (scope.knows(content)) content += "_";
   params.push_back("mod: Mod = Mod()");
-  params.push_back(content + ": @Composable () -> Unit");
+  params.push_back(content + ": " + std::string(composableContent));
   writer.line("@Composable @NonSkippableComposable");
   writer.line("fun " + (kotlinGenerics.list.empty() ? "" : kotlinGenerics.list + " ") + kw(name) + "(" +
               text::join(params, ", ") + ")" + kotlinGenerics.where + " {");
