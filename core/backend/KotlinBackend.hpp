@@ -196,6 +196,9 @@ bool isNumberLiteral(const IRExpr& value);
 // A floating-point literal, possibly negated.
 bool isFloatLiteral(const IRExpr& value);
 
+// The Kotlin operator of a Swift binary operator («&» is «and»).
+std::string kotlinOperator(std::string_view op);
+
 // A dictionary read with a fallback: «d[k, default: v]».
 bool isDefaultSubscript(const IRExpr& value);
 // A `let` of a struct whose value copies keep rather than make again (an id
@@ -231,42 +234,44 @@ class KotlinEmitter {
   std::shared_ptr<const Module> module_;
 
  public:
-  // How a stored property of a view or app is held.
+  // How a stored property of a view or app is held. Each refers to the
+  // property where the view's IR holds it: written from a copy, a local type
+  // in its value would be written after the copy is gone.
   struct ViewField {
     struct param {
-      IRProperty property;
+      const IRProperty* property;
     };
     struct binding {
-      IRProperty property;
+      const IRProperty* property;
     };
     struct state {
-      IRProperty property;
+      const IRProperty* property;
     };
     // typeName: the Kotlin type name of the environment object; path: the
     // module type it is, if it is one.
     struct envObject {
-      IRProperty property;
+      const IRProperty* property;
       std::string typeName;
       std::optional<std::string> path;
     };
     // key: the key path's name ("dismiss" for \.dismiss).
     struct envValue {
-      IRProperty property;
+      const IRProperty* property;
       std::string key;
     };
     // key: Kotlin source of the preference key, a string literal.
     struct appStorage {
-      IRProperty property;
+      const IRProperty* property;
       std::string key;
     };
     struct constant {
-      IRProperty property;
+      const IRProperty* property;
     };
 
     TOVRANE_IR_UNION_BODY(ViewField, param, binding, state, envObject, envValue, appStorage, constant)
 
     const IRProperty& property() const {
-      return std::visit([](const auto& c) -> const IRProperty& { return c.property; }, node);
+      return std::visit([](const auto& c) -> const IRProperty& { return *c.property; }, node);
     }
   };
 
@@ -437,10 +442,15 @@ class KotlinEmitter {
   // The same, one text per parameter.
   std::vector<std::string> paramTexts(const IRFunction& function);
   std::vector<std::string> renameLines(const IRFunction& function);
+  // Bodies are written from where the IR holds them, never from a temporary
+  // copy: a local type in one waits in `hoisted` to be written at file level,
+  // after the call returns (so a temporary is refused here and below).
   void emitFunctionBody(const std::vector<IRStmt>& body, Writer& writer, bool returns,
                         const std::optional<IRType>& returnType);
+  void emitFunctionBody(std::vector<IRStmt>&&, Writer&, bool, const std::optional<IRType>&) = delete;
   void emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers);
   void emitGetter(const std::vector<IRStmt>& getter, Writer& writer, const IRType& type);
+  void emitGetter(std::vector<IRStmt>&&, Writer&, const IRType&) = delete;
   void emitSetter(const IRProperty& property, Writer& writer);
   // setByCopies: a `let` that copies of its struct set (keptByCopies),
   // written as a var whose setter is private.
@@ -605,6 +615,7 @@ class KotlinEmitter {
   // A block's statements; from a defer on, the rest of the block runs in a
   // try whose finally is the defer's body.
   void emitStmts(std::span<const IRStmt> stmts, Writer& writer);
+  void emitStmts(std::vector<IRStmt>&&, Writer&) = delete;
   // --- Changes through a dictionary read with a fallback (KotlinDefaultSubscripts.cpp)
   // While one lives, the dictionary reads with a fallback on the chain of a
   // container that is changed in place (a member's owner, a subscript's
@@ -685,9 +696,11 @@ class KotlinEmitter {
   ViewField classify(const IRProperty& property);
   void emitQuery(const IRProperty& property, Writer& writer);
   void emitViewBody(const std::vector<IRStmt>& stmts, Writer& writer);
+  void emitViewBody(std::vector<IRStmt>&&, Writer&) = delete;
 
   // --- View expressions (KotlinViews.cpp)
   void emitViewBlock(const std::vector<IRStmt>& stmts, Writer& writer);
+  void emitViewBlock(std::vector<IRStmt>&&, Writer&) = delete;
   void emitViewStmt(const IRStmt& stmt, Writer& writer);
   void emitView(const IRExpr& value, Writer& writer);
   bool isViewExpr(const IRExpr& value);
@@ -742,6 +755,7 @@ class KotlinEmitter {
   // parameters, or null for a computed property.
   void emitViewModifierFunction(const std::string& name, const IRFunction* function, const std::vector<IRStmt>& body,
                                 Writer& writer);
+  void emitViewModifierFunction(const std::string&, const IRFunction*, std::vector<IRStmt>&&, Writer&) = delete;
   // A use of one: «content.name(args)» as «name(args, mod) { content }».
   void emitViewExtensionCall(const std::string& name, const std::vector<IRArg>& args,
                              const std::vector<IRArg>& trailing, const IRExpr& content,

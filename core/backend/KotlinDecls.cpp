@@ -361,7 +361,9 @@ void KotlinEmitter::emitExtensionInit(const IRTypeDecl& decl, const IRFunction& 
   scope.push();
   auto savedLabels = std::exchange(scope.returnLabels, {std::nullopt});
   const std::string params = paramList(initializer);
-  const IRExpr made = IRExpr::call{IRExpr::ident{decl.name}, delegation->args, delegation->trailing};
+  // What it delegates to, called by the type's name: written from the
+  // delegation's own arguments, whose closures may hold local types.
+  const IRExpr type = IRExpr::ident{decl.name};
   // A view of the runtime is a composable that draws what it delegates to;
   // a colour is a value first, which a view shows.
   const bool view = runtimeViews().contains(decl.name) && decl.name != "Color";
@@ -378,9 +380,10 @@ void KotlinEmitter::emitExtensionInit(const IRTypeDecl& decl, const IRFunction& 
   for (const std::string& line : renameLines(initializer)) writer.line(line);
   for (const IRStmt& stmt : before) emitStmt(stmt, writer);
   if (view) {
-    emitViewCall(decl.name, delegation->args, delegation->trailing, std::string("mod"), writer, made);
+    emitViewCall(decl.name, delegation->args, delegation->trailing, std::string("mod"), writer, type);
   } else {
-    writer.line("return " + expr(made));
+    const WarningList::Stretch stretch(warnings);
+    writer.line("return " + callExpr(type, delegation->args, delegation->trailing, Hint{}));
     scope.returnTypes.pop_back();
   }
   writer.level -= 1;

@@ -57,38 +57,48 @@ bool KotlinEmitter::changedInPlace(const IRExpr& value) const {
 void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string_view op, const IRExpr* value,
                                                Writer& writer) {
   const auto& subscript = *target.as<IRExpr::subscriptExpr>();
+  // Written as text from the IR where it stands, not from an expression made
+  // of copies of its pieces: a closure in one may hold a local type, which
+  // is written at file level after such a copy is gone.
   // A piece read twice below (the element is read before it is set, but
   // for a plain assignment) is held in a local first unless reading it again
   // reads the same.
-  const auto once = [&](const IRExpr& piece, std::string_view prefix) -> IRExpr {
-    if (op == "=" || readsAlike(piece)) return piece;
+  const auto once = [&](const IRExpr& piece, std::string_view prefix) {
+    std::string text = expr(piece);
+    if (op == "=" || readsAlike(piece)) return text;
     std::string name = freshName(prefix);
     while (scope.knows(name)) name = freshName(prefix);
-    const std::optional<IRType> type = knownType(piece);
-    writer.line("val " + name + " = " + expr(piece));
-    scope.declare(name, type.value_or(IRType::inferred{}));
+    writer.line("val " + name + " = " + text);
+    scope.declare(name, knownType(piece).value_or(IRType::inferred{}));
     scope.declareBlockLocal(name);
-    return IRExpr::ident{std::move(name)};
+    return name;
   };
-  IRExpr dictionary = [&] {
+  const std::string dictionary = [&] {
     const InPlaceScope inPlace(*this, &*subscript.base);
     return once(*subscript.base, "dictionary");
   }();
-  IRExpr key = once(subscript.args[0].value, "key");
-  const IRExpr slot = IRExpr::subscriptExpr{dictionary, {IRArg{std::nullopt, key}}};
-  const IRExpr read = IRExpr::subscriptExpr{dictionary, {IRArg{std::nullopt, key}, subscript.args[1]}};
-  std::optional<IRExpr> changed;
-  if (op == "toggle") {
-    changed = IRExpr::prefix{"!", read};
-  } else if (op != "=") {
-    changed = IRExpr::binary{read, std::string(op.substr(0, op.size() - 1)), *value};
-  }
-  const IRExpr& assigned = changed ? *changed : *value;
+  const std::string key = once(subscript.args[0].value, "key");
+  // Kotlin has no «?[»: an element of an optional chain is a safe get.
+  const bool safe = inOptionalChain(*subscript.base);
+  const std::string element = dictionary + (safe ? "?.get(" + key + ")" : "[" + key + "]");
   // The element's type: that of the dictionary's values.
-  const std::optional<IRType> type = knownType(read);
-  const std::string written = type ? coerced(assigned, *type) : expr(assigned);
-  const InPlaceScope inPlace(*this, &*slot.as<IRExpr::subscriptExpr>()->base);
-  writer.line(expr(slot) + " = " + written);
+  const std::optional<IRType> type = knownType(target);
+  const auto typed = [&](const IRExpr& piece) { return type ? coerced(piece, *type) : expr(piece); };
+  std::string written;
+  if (op == "=") {
+    written = typed(*value);
+  } else {
+    const std::string read = "(" + element + " ?: " + typed(subscript.args[1].value) + ")";
+    if (op == "toggle") {
+      written = "!" + read;
+    } else {
+      // As an arithmetic expression of the element's type writes it.
+      const std::string operand =
+          type && isNumberLiteral(*value) ? coerced(*value, *type) : expr(*value, Hint{.type = type});
+      written = "(" + read + " " + kotlinOperator(op.substr(0, op.size() - 1)) + " " + operand + ")";
+    }
+  }
+  writer.line(element + " = " + written);
   if (std::optional<std::string> touch = touchLine(*subscript.base)) writer.line(*touch);
 }
 

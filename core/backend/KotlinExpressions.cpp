@@ -16,14 +16,6 @@ namespace {
 
 constexpr std::string_view unsupportedExpression = "Nicht unterstützter Ausdruck";
 
-std::string mappedOperator(const std::string& op) {
-  static const std::map<std::string, std::string, std::less<>> kotlinOperators{
-      {"??", "?:"}, {"&", "and"}, {"|", "or"}, {"^", "xor"}, {"<<", "shl"}, {">>", "shr"},
-  };
-  const auto found = kotlinOperators.find(op);
-  return found == kotlinOperators.end() ? op : found->second;
-}
-
 // Parses hexadecimal digits without exceptions; nullopt for an empty,
 // malformed or overflowing number.
 std::optional<std::uint32_t> hexNumber(std::string_view digits) {
@@ -89,6 +81,14 @@ std::string trimmedLine(std::string_view line) {
 }
 
 }  // namespace
+
+std::string kotlinOperator(std::string_view op) {
+  static const std::map<std::string, std::string, std::less<>> kotlinOperators{
+      {"??", "?:"}, {"&", "and"}, {"|", "or"}, {"^", "xor"}, {"<<", "shl"}, {">>", "shr"},
+  };
+  const auto found = kotlinOperators.find(op);
+  return found == kotlinOperators.end() ? std::string(op) : found->second;
+}
 
 std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   const WarningList::Stretch stretch(warnings);
@@ -160,7 +160,7 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
     std::optional<IRType> leftType = equality && isNumberLiteral(*e->lhs) ? knownType(*e->rhs) : std::nullopt;
     if (!leftType && typedArithmetic && isNumberLiteral(*e->lhs)) leftType = hint.type;
     std::string left = leftType ? coerced(*e->lhs, *leftType) : expr(*e->lhs, hint);
-    return "(" + left + " " + mappedOperator(e->op) + " " + *right + ")";
+    return "(" + left + " " + kotlinOperator(e->op) + " " + *right + ")";
   }
   if (const auto* e = value.as<IRExpr::prefix>()) {
     const std::string operand = expr(*e->operand, e->op == "!" ? none : hint);

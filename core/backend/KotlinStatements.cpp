@@ -389,6 +389,9 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     scope.declare(s->function->name);
     emitFunction(*s->function, writer, std::nullopt, false, "");
   } else if (const auto* s = stmt.as<IRStmt::localType>()) {
+    // Written at file level under its own name, which the rest of the
+    // block uses («Inner()», «Inner.limit»).
+    scope.declare(s->decl->name);
     hoisted.push_back(HoistedType{&*s->decl, s->decl->name});
   } else if (const auto* s = stmt.as<IRStmt::unsupported>()) {
     writer.line(todo(s->source, "Nicht unterstützte Anweisung", s->pieces));

@@ -106,10 +106,11 @@ void KotlinEmitter::emitViewExtension(const IRTypeDecl& decl, Writer& writer) {
       emitProperty(property, writer, {});
     }
   }
+  const std::vector<IRStmt> noBody;
   for (const IRFunction& function : decl.functions) {
     separate();
     if (makesViewContent(function)) {
-      emitViewModifierFunction(function.name, &function, function.body.value_or(std::vector<IRStmt>{}), writer);
+      emitViewModifierFunction(function.name, &function, function.body ? *function.body : noBody, writer);
     } else if (!function.isInit) {
       emitFunction(function, writer, std::nullopt, false, "");
     } else {

@@ -123,31 +123,31 @@ const std::string* assignedName(const IRExpr& target) {
 
 KotlinEmitter::ViewField KotlinEmitter::classify(const IRProperty& property) {
   const std::string wrapper = property.wrapper.value_or("");
-  if (wrapper == "Binding") return ViewField::binding{property};
+  if (wrapper == "Binding") return ViewField::binding{&property};
   if (wrapper == "State") {
-    if (property.initializer) return ViewField::state{property};
-    return ViewField::param{property};
+    if (property.initializer) return ViewField::state{&property};
+    return ViewField::param{&property};
   }
-  if (ownedStateWrappers().contains(wrapper)) return ViewField::state{property};
+  if (ownedStateWrappers().contains(wrapper)) return ViewField::state{&property};
   if (wrapper == "EnvironmentObject") {
-    return ViewField::envObject{property, kt(property.type), moduleTypeOf(property.type)};
+    return ViewField::envObject{&property, kt(property.type), moduleTypeOf(property.type)};
   }
   if (wrapper == "Environment") {
     const std::string argument = property.wrapperArg.value_or("");
     if (text::endsWith(argument, ".self")) {
       const std::string type = argument.substr(0, argument.size() - 5);
-      return ViewField::envObject{property, typeName(type), typePath(type)};
+      return ViewField::envObject{&property, typeName(type), typePath(type)};
     }
-    return ViewField::envValue{property, text::replaceAll(argument, "\\.", "")};
+    return ViewField::envValue{&property, text::replaceAll(argument, "\\.", "")};
   }
   if (wrapper == "AppStorage" || wrapper == "SceneStorage") {
     // The key is written (and its left-out arguments counted) once, with the view.
-    return ViewField::appStorage{property, {}};
+    return ViewField::appStorage{&property, {}};
   }
-  if (wrapper == "Query") return ViewField::state{property};
-  if (wrapper == "ObservedObject" || wrapper == "Bindable") return ViewField::param{property};
-  if (property.isLet && property.initializer) return ViewField::constant{property};
-  return ViewField::param{property};
+  if (wrapper == "Query") return ViewField::state{&property};
+  if (wrapper == "ObservedObject" || wrapper == "Bindable") return ViewField::param{&property};
+  if (property.isLet && property.initializer) return ViewField::constant{&property};
+  return ViewField::param{&property};
 }
 
 void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::string_view path) {
@@ -187,7 +187,7 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
     if (property.getter) {
       computedMembers.push_back(&property);
     } else if (ownInit && property.wrapper == "State") {
-      fields.push_back(ViewField::state{property});
+      fields.push_back(ViewField::state{&property});
     } else {
       fields.push_back(classify(property));
       if (auto* storage = fields.back().as<ViewField::appStorage>()) storage->key = storageKey(*this, property);
@@ -311,7 +311,7 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
     writeComposableHead(writer, "fun " + kw(function.name) + "(" + functionParams + ")");
     writer.level += 1;
     for (const std::string& line : renameLines(function)) writer.line(line);
-    emitViewBody(function.body.value_or(std::vector<IRStmt>{}), writer);
+    if (function.body) emitViewBody(*function.body, writer);
     writer.level -= 1;
     writer.line("}");
     scope.pop();
@@ -547,7 +547,9 @@ void KotlinEmitter::emitViewInitMethod(const IRFunction& initializer, const std:
     if (isContentType(param.type)) content.insert(param.name);
   }
   scope.viewInit = EmitScope::ViewInit{seeded, std::move(content)};
-  for (const IRStmt& stmt : initializer.body.value_or(std::vector<IRStmt>{})) emitStmt(stmt, writer);
+  if (initializer.body) {
+    for (const IRStmt& stmt : *initializer.body) emitStmt(stmt, writer);
+  }
   scope.viewInit.reset();
   writer.level -= 1;
   writer.line("}");

@@ -1500,6 +1500,99 @@ func grown(_ size: CGSize) -> CGSize {
     val size = CGSize(width = 1, height = 1)
     check(grown(size).width == 2.0 && size.width == 1.0)
 })"},
+      // A local type is written at file level, after the body it stands in
+      // is gone: in every body the writer reads from a copy of its own (a
+      // view's field, a rewritten assignment) or hands on (a member of an
+      // extension of View) as much as in one it reads where it stands. The
+      // rest of the body uses it by its name.
+      {.name = "localTypesInEveryBody",
+       .swift = R"swift(import SwiftUI
+extension View {
+    func card() -> some View {
+        struct Inset { let x = 4 }
+        return self.padding(CGFloat(Inset().x))
+    }
+    var framed: some View {
+        struct Width { let w = 2 }
+        return self.border(Color.gray, width: CGFloat(Width().w))
+    }
+}
+struct Tally {
+    var counts: [String: Int] = [:]
+    var total: Int {
+        struct Sum { let start = 0 }
+        return counts.values.reduce(Sum().start, +)
+    }
+    init() {
+        struct Seed { let key = "a" }
+        counts[Seed().key] = 1
+    }
+    mutating func add(_ key: String) {
+        defer {
+            struct Step { let by = 1 }
+            counts[key, default: 0] += Step().by
+        }
+        counts[key, default: 0] += 10
+    }
+    mutating func bump(_ key: String) {
+        counts[key, default: { () -> Int in struct Start { let v = 5 }; return Start().v }()] += 1
+    }
+    func scaled(_ factor: Int) -> [Int] {
+        counts.values.map { value in
+            struct Scale { let by: Int }
+            return value * Scale(by: factor).by
+        }
+    }
+}
+extension Color {
+    init(shade: Double) {
+        self.init(white: { () -> Double in struct Clamp { let top = 1.0 }; return min(shade, Clamp().top) }())
+    }
+}
+enum Mode: Int {
+    case even, odd
+    init(word: String) {
+        self.init(rawValue: { () -> Int in struct Parity { let of = 2 }; return word.count % Parity().of }())!
+    }
+}
+struct Board: View {
+    let title: String
+    @State private var level = { () -> Int in struct Begin { let v = 3 }; return Begin().v }()
+    init(title: String) {
+        struct Upper { let on = true }
+        self.title = Upper().on ? title.uppercased() : title
+    }
+    var body: some View {
+        struct Caption { let text = "Tafel " }
+        return VStack {
+            Text(Caption().text + title).card().framed
+            row()
+            Button("Mehr") {
+                struct More { let by = 1 }
+                level += More().by
+            }
+        }
+    }
+    func row() -> some View {
+        struct Line { let text = "Zeile" }
+        return Text(Line().text)
+    }
+}
+)swift",
+       .kotlin = {"class Inset", "class Width", "class Sum", "class Seed", "class Step", "class Start", "class Scale",
+                  "class Clamp", "class Parity", "class Begin", "class Upper", "class Caption", "class More",
+                  "class Line"},
+       .probe = R"(fun probe() {
+    check(Color(shade = 2.0) == Color(white = 1.0))
+    check(Mode(word = "abc") == Mode.odd && Mode(word = "ab") == Mode.even)
+    val tally = Tally()
+    tally.add("a")
+    check(tally.counts["a"] == 12 && tally.total == 12) { tally.counts.toString() }
+    tally.bump("b")
+    check(tally.counts["b"] == 6) { tally.counts.toString() }
+    check(tally.scaled(2).sorted() == listOf(12, 24)) { tally.scaled(2).toString() }
+}
+@Composable fun show() { Board(title = "A") })"},
       // A defer runs when its block is left, however: after a return, a
       // throw, the end of a loop's pass; later defers first.
       {.name = "defersRunWhenTheBlockIsLeft",

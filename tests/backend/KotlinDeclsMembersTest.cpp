@@ -133,7 +133,8 @@ TEST(KotlinDeclsMembers, SingleStatementBodies) {
   KotlinEmitter emitter(moduleSymbols(), "com.example.app");
   Writer writer;
   writer.level = 1;
-  emitter.emitFunctionBody({ifStmt}, writer, true, named("Int"));
+  const std::vector<IRStmt> ifBody{ifStmt};
+  emitter.emitFunctionBody(ifBody, writer, true, named("Int"));
   const std::vector<std::string> lines = writer.lines();
   const std::vector<std::string> expressionLines = asExpression.lines();
   ASSERT_EQ(lines.size(), expressionLines.size());
@@ -143,11 +144,13 @@ TEST(KotlinDeclsMembers, SingleStatementBodies) {
 
   Writer unitBody;
   unitBody.level = 1;
-  emitter.emitFunctionBody({refresh}, unitBody, false, std::nullopt);
+  const std::vector<IRStmt> refreshBody{refresh};
+  emitter.emitFunctionBody(refreshBody, unitBody, false, std::nullopt);
   EXPECT_EQ(unitBody.lines(), plain.lines());
 
   Writer uncoerced;
-  emitter.emitFunctionBody({IRStmt::expr{ident("total")}}, uncoerced, true, std::nullopt);
+  const std::vector<IRStmt> totalBody{IRStmt::expr{ident("total")}};
+  emitter.emitFunctionBody(totalBody, uncoerced, true, std::nullopt);
   EXPECT_EQ(uncoerced.lines(), std::vector<std::string>{"return " + exprText(ident("total"))});
 }
 
@@ -160,7 +163,8 @@ TEST(KotlinDeclsMembers, ReturnedIfAndSwitchValuesTakeTheResultType) {
                    IRSwitchCase{.patterns = {}, .body = {inner}}}};
   KotlinEmitter emitter(moduleSymbols(), "com.example.app");
   Writer writer;
-  emitter.emitFunctionBody({outer}, writer, true, named("Double"));
+  const std::vector<IRStmt> body{outer};
+  emitter.emitFunctionBody(body, writer, true, named("Double"));
   EXPECT_EQ(written(writer), "return when (" + exprText(ident("n")) +
                                  ") {\n"
                                  "    0 -> {\n"

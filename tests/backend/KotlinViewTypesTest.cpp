@@ -332,7 +332,8 @@ TEST(KotlinViewTypes, ReturnInAViewMemberIsPlainAndTheOuterLabelsComeBack) {
   KotlinEmitter emitter(ModuleSymbols{}, "com.example.app");
   emitter.scope.returnLabels = {std::nullopt, "c7"};
   Writer writer;
-  emitter.emitViewBody({IRStmt::ret{}}, writer);
+  const std::vector<IRStmt> body{IRStmt::ret{}};
+  emitter.emitViewBody(body, writer);
   EXPECT_EQ(written(writer), "return");
   EXPECT_EQ(emitter.scope.returnLabels, (std::vector<std::optional<std::string>>{std::nullopt, "c7"}));
 }

@@ -236,9 +236,10 @@ TEST_F(ViewContent, NavigationListsAndForEach) {
 
 TEST_F(ViewContent, ViewStatements) {
   Writer writer;
-  emitter.emitViewBlock({IRStmt::forIn{"word", ident("items"), {exprStmt(view("Text", {arg(ident("word"))}))}},
-                         IRStmt::ret{IRExpr{text("end")}}},
-                        writer);
+  const std::vector<IRStmt> block{
+      IRStmt::forIn{"word", ident("items"), {exprStmt(view("Text", {arg(ident("word"))}))}},
+      IRStmt::ret{IRExpr{text("end")}}};
+  emitter.emitViewBlock(block, writer);
   EXPECT_EQ(written(writer), "for (word in items) {\n    Text(word)\n}\nText(\"end\")");
   EXPECT_FALSE(emitter.scope.knows("word"));
   EXPECT_TRUE(emitter.warnings.empty());
