@@ -259,10 +259,8 @@ class KotlinEmitter {
       const IRProperty* property;
       std::string key;
     };
-    // key: Kotlin source of the preference key, a string literal.
     struct appStorage {
       const IRProperty* property;
-      std::string key;
     };
     struct constant {
       const IRProperty* property;

@@ -62,25 +62,39 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
   // is written at file level after such a copy is gone.
   // A piece read twice below (the element is read before it is set, but
   // for a plain assignment) is held in a local first unless reading it again
-  // reads the same.
-  const auto once = [&](const IRExpr& piece, std::string_view prefix) {
-    std::string text = expr(piece);
-    if (op == "=" || readsAlike(piece)) return text;
+  // reads the same; one not held is written (and what it leaves
+  // untranslated counted) at each use.
+  const auto held = [&](const IRExpr& piece, std::string_view prefix) -> std::optional<std::string> {
+    if (op == "=" || readsAlike(piece)) return std::nullopt;
     std::string name = freshName(prefix);
     while (scope.knows(name)) name = freshName(prefix);
-    writer.line("val " + name + " = " + text);
+    writer.line("val " + name + " = " + expr(piece));
     scope.declare(name, knownType(piece).value_or(IRType::inferred{}));
     scope.declareBlockLocal(name);
     return name;
   };
-  const std::string dictionary = [&] {
+  std::optional<std::string> dictionary;
+  {
     const InPlaceScope inPlace(*this, &*subscript.base);
-    return once(*subscript.base, "dictionary");
-  }();
-  const std::string key = once(subscript.args[0].value, "key");
+    dictionary = held(*subscript.base, "dictionary");
+  }
+  const std::optional<std::string> key = held(subscript.args[0].value, "key");
   // Kotlin has no «?[»: an element of an optional chain is a safe get.
   const bool safe = inOptionalChain(*subscript.base);
-  const std::string element = dictionary + (safe ? "?.get(" + key + ")" : "[" + key + "]");
+  // The element, in the dictionary changed in place where it is set.
+  const auto element = [&](bool set) {
+    std::string base;
+    if (dictionary) {
+      base = *dictionary;
+    } else if (set) {
+      const InPlaceScope inPlace(*this, &*subscript.base);
+      base = expr(*subscript.base);
+    } else {
+      base = expr(*subscript.base);
+    }
+    const std::string keyText = key ? *key : expr(subscript.args[0].value);
+    return base + (safe ? "?.get(" + keyText + ")" : "[" + keyText + "]");
+  };
   // The element's type: that of the dictionary's values.
   const std::optional<IRType> type = knownType(target);
   const auto typed = [&](const IRExpr& piece) { return type ? coerced(piece, *type) : expr(piece); };
@@ -88,7 +102,8 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
   if (op == "=") {
     written = typed(*value);
   } else {
-    const std::string read = "(" + element + " ?: " + typed(subscript.args[1].value) + ")";
+    std::string read = element(false);
+    read = "(" + read + " ?: " + typed(subscript.args[1].value) + ")";
     if (op == "toggle") {
       written = "!" + read;
     } else {
@@ -98,7 +113,7 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
       written = "(" + read + " " + kotlinOperator(op.substr(0, op.size() - 1)) + " " + operand + ")";
     }
   }
-  writer.line(element + " = " + written);
+  writer.line(element(true) + " = " + written);
   if (std::optional<std::string> touch = touchLine(*subscript.base)) writer.line(*touch);
 }
 

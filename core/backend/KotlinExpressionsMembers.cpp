@@ -339,8 +339,13 @@ bool KotlinEmitter::isKnownIdent(std::string_view name) {
   if (!name.empty() && name.front() == '$') {
     return name == "$0" || name == "$1" || name == "$2" || isKnownIdent(name.substr(1));
   }
-  if (scope.knows(name) || knownGlobals().contains(name)) return true;
-  if (runtimeGlobals().contains(std::string(name)) || typePath(name)) return true;
+  if (scope.knows(name) || typePath(name)) return true;
+  // A name of the runtime or of Kotlin only where it is written as itself:
+  // the Swift can mean no placeholder.
+  if ((knownGlobals().contains(name) || runtimeGlobals().contains(std::string(name))) &&
+      kotlinNameForm(name) != KotlinNameForm::replaced) {
+    return true;
+  }
   if (symbols.topLevelFunctions.contains(name) || symbols.topLevelVars.contains(name)) return true;
   for (const auto& renames : scope.closureRename) {
     if (renames.contains(name)) return true;

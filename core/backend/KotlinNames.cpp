@@ -81,6 +81,9 @@ KotlinNameForm formOf(std::string_view name) {
   // where Swift's `_` lands; longer names of underscores only are reserved.
   if (name == "_") return KotlinNameForm::plain;
   if (name.empty() || name.find_first_not_of('_') == std::string_view::npos) return KotlinNameForm::replaced;
+  // The names of the placeholders: a call of one would read as a place
+  // left untranslated, which the app and the repair count.
+  if (name == "Unsupported" || name == "TODO") return KotlinNameForm::replaced;
   bool plain = true;
   bool quotable = true;
   bool first = true;

@@ -27,7 +27,8 @@ std::string_view withoutBackquotes(std::string_view name);
 // keyword, or a name whose characters Kotlin accepts between backquotes and
 // an Android app's code format accepts in names (emoji, most symbols, "-"),
 // is put between backquotes. Anything else (blanks, line breaks, «;», «(»,
-// «{», «"», a backquote, only underscores) is replaced by its leading
+// «{», «"», a backquote, only underscores, and the placeholders' names
+// «Unsupported» and «TODO») is replaced by its leading
 // identifier characters (at most 24 bytes) and "_" with eight hexadecimal
 // digits of a hash of the whole name: «a: Int = 1; init { … }» becomes
 // «a_7c1f03e2». The replacement depends on the name alone, so every use

@@ -141,8 +141,7 @@ KotlinEmitter::ViewField KotlinEmitter::classify(const IRProperty& property) {
     return ViewField::envValue{&property, text::replaceAll(argument, "\\.", "")};
   }
   if (wrapper == "AppStorage" || wrapper == "SceneStorage") {
-    // The key is written (and its left-out arguments counted) once, with the view.
-    return ViewField::appStorage{&property, {}};
+    return ViewField::appStorage{&property};
   }
   if (wrapper == "Query") return ViewField::state{&property};
   if (wrapper == "ObservedObject" || wrapper == "Bindable") return ViewField::param{&property};
@@ -190,7 +189,6 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
       fields.push_back(ViewField::state{&property});
     } else {
       fields.push_back(classify(property));
-      if (auto* storage = fields.back().as<ViewField::appStorage>()) storage->key = storageKey(*this, property);
     }
   }
 
@@ -384,14 +382,17 @@ void KotlinEmitter::emitViewFunctionEnd(const std::vector<ViewField>& fields, bo
     } else if (const auto* value = field.as<ViewField::envValue>()) {
       const EnvironmentKey* known = environmentKey(value->key);
       if (known && !known->current.empty()) writer.line("self." + kw(p.name) + " = " + std::string(known->current));
-    } else if (const auto* storage = field.as<ViewField::appStorage>()) {
+    } else if (field.is<ViewField::appStorage>()) {
+      // Written, and what it leaves out counted, in each function of the
+      // view, as its value is.
+      const std::string key = storageKey(*this, p);
       std::string fallback;
       if (p.initializer) {
         fallback = coerced(*p.initializer, p.type);
       } else {
         fallback = defaultValue(p.type).value_or("\"\"");
       }
-      writer.line("self." + kwMade("_", p.name) + " = rememberAppStorage(" + storage->key + ", " + fallback + ")");
+      writer.line("self." + kwMade("_", p.name) + " = rememberAppStorage(" + key + ", " + fallback + ")");
     }
   }
   // The module's own environment values are read where the view's modifiers

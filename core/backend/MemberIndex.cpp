@@ -95,9 +95,11 @@ MemberIndex::MemberIndex(const ModuleSymbols& symbols) {
   propertiesNamed_ = ByName<OwnedProperty>(std::move(owned));
 
   std::vector<std::pair<std::string_view, const std::string*>> declaring;
-  for (const auto& [path, info] : symbols.enums) {
+  for (const auto& entry : symbols.enums) {
+    // The pair, not a structured binding: clang 14 lets no lambda capture one.
+    const std::string& path = entry.first;
     Named<IREnumCase> cases;
-    for (const IREnumCase& enumCase : info.cases) cases.emplace_back(enumCase.name, &enumCase);
+    for (const IREnumCase& enumCase : entry.second.cases) cases.emplace_back(enumCase.name, &enumCase);
     const ByName<const IREnumCase*>& byName =
         enumCases_.emplace_hint(enumCases_.end(), path, ByName<const IREnumCase*>(std::move(cases)))->second;
     byName.forEachName([&](std::string_view name) { declaring.emplace_back(name, &path); });

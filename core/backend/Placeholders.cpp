@@ -42,6 +42,14 @@ std::uint32_t placesNamedAt(std::string_view text) {
   return named ? places : 1;
 }
 
+// Whether a byte may be part of a Kotlin name before a marker: a letter, a
+// digit, "_", or a byte of a character beyond ASCII (Kotlin's names take
+// letters of any script).
+bool isNamePart(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 }  // namespace
 
 std::uint32_t placesOf(std::optional<std::uint32_t> pieces) { return std::max<std::uint32_t>(pieces.value_or(1), 1); }
@@ -123,6 +131,9 @@ int placeholderPlaces(std::string_view kotlin) {
   int total = 0;
   const auto count = [&](std::string_view marker, std::string_view lead) {
     for (auto at = kotlin.find(marker); at != std::string_view::npos; at = kotlin.find(marker, at + marker.size())) {
+      // Only where the marker starts a name: «showUnsupported("x")» calls
+      // a function of the app's own.
+      if (at > 0 && isNamePart(kotlin[at - 1])) continue;
       const std::string_view text = kotlin.substr(at + marker.size());
       const std::uint32_t places = text.starts_with(lead) ? placesNamedAt(text.substr(lead.size())) : 1;
       total = addPlaces(total, static_cast<int>(places));

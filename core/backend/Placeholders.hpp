@@ -66,7 +66,8 @@ std::string untranslatedLine(std::string_view what, std::uint32_t places, PlaceC
 std::string untranslatedNote(std::string_view what, std::uint32_t places);
 
 // The untranslated places the placeholders and notes in a Kotlin text stand
-// for: one per «TODO("tovrane», per «Unsupported("» and per note (a line
+// for: one per «TODO("tovrane» and per «Unsupported("» where it starts a
+// name (not in «showUnsupported("x")»), and per note (a line
 // note counts only as the first thing on its line, or in a comment block
 // of Kotlin), or the count a placeholder or note names. A named count
 // counts at most mostPlaces, and the sum stops at the largest int: a text

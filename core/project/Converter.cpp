@@ -7,6 +7,7 @@
 #include "core/ir/IRJson.hpp"
 #include "core/project/AndroidProjectWriter.hpp"
 #include "core/project/ProjectScanner.hpp"
+#include "core/project/SkippedSourceNote.hpp"
 #include "core/support/Cancelled.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/Json.hpp"
@@ -75,21 +76,6 @@ std::optional<std::string> unescapedPath(std::string_view escaped) {
     at += 2;
   }
   return out;
-}
-
-// Untranslated places that skipped source counts for: one per started three
-// lines, as the coverage estimate reckons three lines per place.
-int skippedPlaces(const SkippedSource& skipped) { return static_cast<int>((skipped.lines + 2) / 3); }
-
-// The note that marks skipped source in the Kotlin of its file, where the
-// app and the repair count what is left to translate: the line it starts on
-// and the places it counts for, then its first line, quoted.
-std::string skippedNote(const SkippedSource& skipped) {
-  const std::vector<std::string> first = commentLines(skipped.text, 1);
-  return untranslatedLine("vom Parser \xC3\xBC" "bersprungen, Zeile " + std::to_string(skipped.line),
-                          static_cast<std::uint32_t>(skippedPlaces(skipped)), PlaceCount::within) +
-         "\n// " + std::string(first.empty() ? "" : text::prefixGraphemes(first.front(), placeholderSourceLength)) +
-         "\n";
 }
 
 // The file's text; nullopt, with a warning, when its content is lost: one

@@ -1500,6 +1500,43 @@ func grown(_ size: CGSize) -> CGSize {
     val size = CGSize(width = 1, height = 1)
     check(grown(size).width == 2.0 && size.width == 1.0)
 })"},
+      // Functions of the app's own named like the placeholders, or with their
+      // names in theirs, are no untranslated places: the summary and the
+      // count of the Kotlin both read none.
+      {.name = "placeholderNamesOfTheAppsOwn",
+       .swift = R"swift(import SwiftUI
+func showUnsupported(_ text: String) -> String { "nicht: " + text }
+func Unsupported(_ text: String) -> String { "(" + text + ")" }
+func TODO(_ text: String) -> String { text + "!" }
+struct Notice: View {
+    var body: some View {
+        VStack {
+            Text(showUnsupported("x"))
+            Text(showUnsupported("y"))
+            Text(Unsupported("z"))
+            Text(TODO("tovrane: w"))
+        }
+    }
+}
+)swift",
+       .kotlin = {"Text(showUnsupported(\"x\"))"},
+       .probe = R"kt(fun probe() {
+    check(showUnsupported("x") == "nicht: x")
+    check(Unsupported_3f4e39d0("z") == "(z)")
+    check(TODO_355fcf7d("tovrane: w") == "tovrane: w!")
+}
+@Composable fun show() { Notice() })kt"},
+      // A change through a dictionary read with a fallback writes the
+      // dictionary twice, as the element it sets and as the one it reads: an
+      // unknown dictionary is a placeholder, and counted, at each.
+      {.name = "unknownDictionaryChangedWithAFallback",
+       .swift = R"swift(import Foundation
+func tally(_ key: String) {
+    unknownCounts[key, default: 0] += 1
+}
+)swift",
+       .kotlin = {"] = ((TODO(\"tovrane: unknownCounts\")[key] ?: 0) + 1)"},
+       .places = 2},
       // A local type is written at file level, after the body it stands in
       // is gone: in every body the writer reads from a copy of its own (a
       // view's field, a rewritten assignment) or hands on (a member of an
@@ -2310,8 +2347,9 @@ func day(_ date: Date) -> String {
         java.util.Locale.setDefault(saved)
     }
 })"},
-      // A store has no counterpart: noted and counted once, with the view
-      // that declares it, however many views call that view.
+      // A store has no counterpart: noted and counted with the view that
+      // declares it, however many views call that view; once in each of its
+      // functions, where its key is written (one per initializer).
       {.name = "storedPreferenceWithAStore",
        .swift = R"swift(import SwiftUI
 struct Prefs: View {
@@ -2326,9 +2364,16 @@ struct Host: View {
 struct Other: View {
     var body: some View { Prefs() }
 }
+struct Sized: View {
+    @AppStorage("size", store: UserDefaults(suiteName: "group")) var size = 2
+    let label: String
+    init() { label = "" }
+    init(label: String) { self.label = label }
+    var body: some View { Text(label + "\(size)") }
+}
 )swift",
        .kotlin = {"rememberAppStorage(\"count\" /* tovrane: nicht \xC3\xBC" "bersetzt (@AppStorage(store:)) */, 1)"},
-       .places = 1},
+       .places = 3},
       // A stored preference of an enumeration keeps its raw value, which a
       // later launch reads back into the case.
       {.name = "storedEnumerationPreference",

@@ -81,6 +81,9 @@ TEST(KotlinBackend, KwMakesEverySwiftNameALegalKotlinName) {
       {"1st", "`1st`"},
       {"$5", "n_0cbbb472"},
       {std::string_view("a\0b", 3), "a_10f3abd2"},
+      // The placeholders' names: a call of the app's own would read as one.
+      {"Unsupported", "Unsupported_3f4e39d0"},
+      {"TODO", "TODO_355fcf7d"},
   };
   for (const auto& c : cases) {
     const std::string name = kw(c.name);

@@ -53,6 +53,15 @@ TEST(Placeholders, CountTheirPlacesAsWritten) {
       {"a view that names a count", "Unsupported(\"" + placeholderText("99 Stellen: x", 1) + "\")", 1},
       {"a note that names a count", untranslatedNote("99 Stellen: x", 1), 1},
       {"a line note that names a count", untranslatedLine("99 Stellen in Folge: x", 1), 1},
+      // A marker counts where it starts a name, not inside a longer one.
+      {"a function of the app's own", "Text(showUnsupported(\"x\"))\nText(showUnsupported(\"x\"))", 0},
+      {"a code marker inside a name", "val a = myTODO(\"tovrane: x\") + TODO_2(\"tovrane: x\")", 0},
+      {"a marker after a letter beyond ASCII", "Text(caf\xC3\xA9Unsupported(\"x\"))", 0},
+      {"a marker after a digit", "f(x2TODO(\"tovrane: x\"))", 0},
+      {"markers after what ends no name",
+       "Unsupported(\"a\")\n(TODO(\"tovrane: b\")) + -TODO(\"tovrane: c\") .Unsupported(\"d\")\t"
+       "Unsupported(\"e\")",
+       5},
   };
   for (const auto& c : cases) EXPECT_EQ(placeholderPlaces(c.kotlin), c.places) << c.what << ": " << c.kotlin;
 }

@@ -40,7 +40,9 @@ TEST(AIRepairer, CountsExactlyTheTwoPlaceholderMarkers) {
       // A placeholder of a folded run counts the places it names.
       {"val a = TODO(\"tovrane: 40 Stellen in Folge: # # #\")", 40},
       {"TODO(\"tovrane", 1},
-      {"TODO(\"tovraneTODO(\"tovrane: x\") + Unsupported(\"a\") + Unsupported(\"", 4},
+      // A marker counts only where it starts a name: not right after «tovrane».
+      {"TODO(\"tovraneTODO(\"tovrane: x\") + Unsupported(\"a\") + Unsupported(\"", 3},
+      {"TODO(\"tovrane (TODO(\"tovrane: x\") + Unsupported(\"a\") + Unsupported(\"", 4},
       {"TODO(\"other\") TODO(tovrane) unsupported(\"x\") TODO( \"tovrane", 0},
   };
   for (const auto& [text, count] : cases) EXPECT_EQ(AIRepairer::placeholders(text), count) << text;
