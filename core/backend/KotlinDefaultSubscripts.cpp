@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/ir/IRPieces.hpp"
+#include "core/support/Text.hpp"
 
 namespace tovrane {
 
@@ -64,21 +66,40 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
   // for a plain assignment) is held in a local first unless reading it again
   // reads the same; one not held is written (and what it leaves
   // untranslated counted) at each use.
-  const auto held = [&](const IRExpr& piece, std::string_view prefix) -> std::optional<std::string> {
-    if (op == "=" || readsAlike(piece)) return std::nullopt;
+  const auto holds = [&](const IRExpr& piece) { return op != "=" && !readsAlike(piece); };
+  const auto hold = [&](const IRExpr& piece, std::string_view prefix, const std::string& text) {
     std::string name = freshName(prefix);
     while (scope.knows(name)) name = freshName(prefix);
-    writer.line("val " + name + " = " + expr(piece));
+    writer.line("val " + name + " = " + text);
     scope.declare(name, knownType(piece).value_or(IRType::inferred{}));
     scope.declareBlockLocal(name);
     return name;
   };
-  std::optional<std::string> dictionary;
+  // The dictionary the element is set in, changed in place.
+  std::string setIn;
   {
     const InPlaceScope inPlace(*this, &*subscript.base);
-    dictionary = held(*subscript.base, "dictionary");
+    setIn = expr(*subscript.base);
   }
-  const std::optional<std::string> key = held(subscript.args[0].value, "key");
+  // A dictionary that is a placeholder stands for the whole change: its
+  // element cannot be set. What the rest leaves untranslated is noted.
+  if (text::startsWith(setIn, "TODO(")) {
+    std::uint32_t pieces = untranslatedPieces(std::span(subscript.args));
+    if (value) pieces += untranslatedPieces(*value);
+    if (pieces > 0) {
+      countLeftOut("Zuweisung", pieces);
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + a temporary.
+      setIn += ' ';
+      setIn += untranslatedNote("Zuweisung", pieces);
+    }
+    writer.line(setIn);
+    return;
+  }
+  const IRExpr& keyPiece = subscript.args[0].value;
+  const std::optional<std::string> dictionary =
+      holds(*subscript.base) ? std::optional(hold(*subscript.base, "dictionary", setIn)) : std::nullopt;
+  const std::optional<std::string> key =
+      holds(keyPiece) ? std::optional(hold(keyPiece, "key", expr(keyPiece))) : std::nullopt;
   // Kotlin has no «?[»: an element of an optional chain is a safe get.
   const bool safe = inOptionalChain(*subscript.base);
   // The element, in the dictionary changed in place where it is set.
@@ -87,12 +108,11 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
     if (dictionary) {
       base = *dictionary;
     } else if (set) {
-      const InPlaceScope inPlace(*this, &*subscript.base);
-      base = expr(*subscript.base);
+      base = setIn;
     } else {
       base = expr(*subscript.base);
     }
-    const std::string keyText = key ? *key : expr(subscript.args[0].value);
+    const std::string keyText = key ? *key : expr(keyPiece);
     return base + (safe ? "?.get(" + keyText + ")" : "[" + keyText + "]");
   };
   // The element's type: that of the dictionary's values.

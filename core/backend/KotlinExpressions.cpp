@@ -281,7 +281,7 @@ std::string KotlinEmitter::stringExpr(const std::vector<IRStringPart>& parts) {
   // Text parts in a row are escaped as one text, so that no "/*" forms
   // where one ends and the next begins.
   std::string text;
-  const auto putText = [&] { literal += withoutCommentOpenings(escapeSwiftText(std::exchange(text, {}))); };
+  const auto putText = [&] { literal += inertLiteralText(escapeSwiftText(std::exchange(text, {}))); };
   for (const IRStringPart& part : parts) {
     if (const auto* piece = part.as<IRStringPart::text>()) text += piece->value;
     if (const auto* piece = part.as<IRStringPart::interp>()) {

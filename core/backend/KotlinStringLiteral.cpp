@@ -21,12 +21,15 @@ std::string stringLiteral(std::string_view text) {
     }
   }
   out += '"';
-  return withoutCommentOpenings(out);
+  return inertLiteralText(out);
 }
 
-std::string withoutCommentOpenings(std::string_view literalText) {
-  // No escape holds a slash, so each one in the text is a character of its own.
-  return text::replaceAll(literalText, "/*", "/\\u002A");
+std::string inertLiteralText(std::string_view literalText) {
+  // No escape holds a slash or a parenthesis, so each one in the text is a
+  // character of its own.
+  std::string inert = text::replaceAll(literalText, "/*", "/\\u002A");
+  inert = text::replaceAll(inert, "Unsupported(", "Unsupported\\u0028");
+  return text::replaceAll(inert, "TODO(", "TODO\\u0028");
 }
 
 }  // namespace tovrane

@@ -1501,13 +1501,16 @@ func grown(_ size: CGSize) -> CGSize {
     check(grown(size).width == 2.0 && size.width == 1.0)
 })"},
       // Functions of the app's own named like the placeholders, or with their
-      // names in theirs, are no untranslated places: the summary and the
-      // count of the Kotlin both read none.
+      // names in theirs, and strings ending in a placeholder's opening are
+      // no untranslated places: the summary and the count of the Kotlin both
+      // read none.
       {.name = "placeholderNamesOfTheAppsOwn",
        .swift = R"swift(import SwiftUI
 func showUnsupported(_ text: String) -> String { "nicht: " + text }
 func Unsupported(_ text: String) -> String { "(" + text + ")" }
 func TODO(_ text: String) -> String { text + "!" }
+let opening = "Unsupported("
+func call(_ name: String) -> String { "\(name)TODO(" }
 struct Notice: View {
     var body: some View {
         VStack {
@@ -1524,19 +1527,25 @@ struct Notice: View {
     check(showUnsupported("x") == "nicht: x")
     check(Unsupported_3f4e39d0("z") == "(z)")
     check(TODO_355fcf7d("tovrane: w") == "tovrane: w!")
+    check(opening == "Unsupported(" && call("a") == "aTODO(")
 }
 @Composable fun show() { Notice() })kt"},
-      // A change through a dictionary read with a fallback writes the
-      // dictionary twice, as the element it sets and as the one it reads: an
-      // unknown dictionary is a placeholder, and counted, at each.
+      // A change through a dictionary read with a fallback whose dictionary
+      // is unknown is one place: the placeholder of the dictionary stands
+      // for the change, whose element Kotlin cannot set in it; untranslated
+      // Swift in the rest is noted.
       {.name = "unknownDictionaryChangedWithAFallback",
        .swift = R"swift(import Foundation
 func tally(_ key: String) {
     unknownCounts[key, default: 0] += 1
+    unknownCounts[key, default: 0] += #weird(1)
+    var known: [String: Int] = [:]
+    known[key, default: 0] += 1
 }
 )swift",
-       .kotlin = {"] = ((TODO(\"tovrane: unknownCounts\")[key] ?: 0) + 1)"},
-       .places = 2},
+       .kotlin = {"    TODO(\"tovrane: unknownCounts\")\n",
+                  "    TODO(\"tovrane: unknownCounts\") /* tovrane: nicht \xC3\xBC" "bersetzt (Zuweisung) */\n"},
+       .places = 3},
       // A local type is written at file level, after the body it stands in
       // is gone: in every body the writer reads from a copy of its own (a
       // view's field, a rewritten assignment) or hands on (a member of an

@@ -26,6 +26,9 @@ TEST(KotlinStringLiteral, EscapesExactlyWhatCouldEndTheLiteralOrStartATemplate) 
       {"/* x */", R"("/\u002A x */")"},
       {"a/*/*b", R"("a/\u002A/\u002Ab")"},
       {"\\/*", R"("\\/\u002A")"},
+      // Nor a placeholder's marker, which a closing quote would complete.
+      {"Unsupported(", R"("Unsupported\u0028")"},
+      {"say TODO(\"tovrane: x", R"("say TODO\u0028\"tovrane: x")"},
   };
   for (const auto& c : cases) EXPECT_EQ(stringLiteral(c.text), c.literal) << c.text;
 }
