@@ -612,8 +612,12 @@ class KotlinEmitter {
   void emitStmt(const IRStmt& stmt, Writer& writer);
   // A block's statements; from a defer on, the rest of the block runs in a
   // try whose finally is the defer's body.
-  void emitStmts(std::span<const IRStmt> stmts, Writer& writer);
-  void emitStmts(std::vector<IRStmt>&&, Writer&) = delete;
+  // last: writes what comes after the statements inside that try too (the
+  // value of a lambda or of a branch written as a value).
+  void emitStmts(std::span<const IRStmt> stmts, Writer& writer, const std::function<void()>& last = {});
+  void emitStmts(std::vector<IRStmt>&&, Writer&, const std::function<void()>& = {}) = delete;
+  // The same for a block some of whose statements are left out.
+  void emitStmts(std::span<const IRStmt* const> stmts, Writer& writer);
   // --- Changes through a dictionary read with a fallback (KotlinDefaultSubscripts.cpp)
   // While one lives, the dictionary reads with a fallback on the chain of a
   // container that is changed in place (a member's owner, a subscript's

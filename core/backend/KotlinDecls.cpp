@@ -378,14 +378,15 @@ void KotlinEmitter::emitExtensionInit(const IRTypeDecl& decl, const IRFunction& 
   }
   writer.level += 1;
   for (const std::string& line : renameLines(initializer)) writer.line(line);
-  for (const IRStmt& stmt : before) emitStmt(stmt, writer);
-  if (view) {
-    emitViewCall(decl.name, delegation->args, delegation->trailing, std::string("mod"), writer, type);
-  } else {
-    const WarningList::Stretch stretch(warnings);
-    writer.line("return " + callExpr(type, delegation->args, delegation->trailing, Hint{}));
-    scope.returnTypes.pop_back();
-  }
+  emitStmts(before, writer, [&] {
+    if (view) {
+      emitViewCall(decl.name, delegation->args, delegation->trailing, std::string("mod"), writer, type);
+    } else {
+      const WarningList::Stretch stretch(warnings);
+      writer.line("return " + callExpr(type, delegation->args, delegation->trailing, Hint{}));
+    }
+  });
+  if (!view) scope.returnTypes.pop_back();
   writer.level -= 1;
   writer.line("}");
   scope.returnLabels = std::move(savedLabels);

@@ -215,7 +215,7 @@ void KotlinEmitter::emitSetter(const IRProperty& property, Writer& writer) {
     const PlainReturns plainReturns(scope);
     writer.line("set(" + kw(property.setterParam) + ") {");
     writer.level += 1;
-    for (const IRStmt& stmt : *property.setter) emitStmt(stmt, writer);
+    emitStmts(*property.setter, writer);
     writer.level -= 1;
     writer.line("}");
   }

@@ -179,7 +179,7 @@ void emitEnumFactory(KotlinEmitter& emitter, const std::string& enumName, const 
   writer.line("lateinit var self: " + kwNested(enumName));
   if (initializer.body) {
     scope.enumFactory = true;
-    for (const IRStmt& stmt : *initializer.body) emitter.emitStmt(stmt, writer);
+    emitter.emitStmts(*initializer.body, writer);
     scope.enumFactory = false;
   }
   writer.line("return self");
@@ -446,7 +446,7 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
   writer.line("constructor(" + params + ")" + delegation + " {");
   writer.level += 1;
   for (const std::string& line : renameLines(initializer)) writer.line(line);
-  for (const IRStmt* stmt : statements) emitStmt(*stmt, writer);
+  emitStmts(statements, writer);
   writer.level -= 1;
   writer.line("}");
   scope.returnLabels = std::move(savedLabels);

@@ -381,8 +381,10 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
         statements -= 1;
       }
     }
-    for (std::size_t i = 0; i < statements; ++i) emitStmt(closure.body[i], writer);
-    if (result) writer.line(expr(*result, Hint{}));
+    // A defer in it runs when the lambda is left, after its value is made.
+    emitStmts(std::span(closure.body).first(statements), writer, [&] {
+      if (result) writer.line(expr(*result, Hint{}));
+    });
   }
   writer.level = 0;
 

@@ -14,6 +14,7 @@
 // holds decides how a local of an earlier name is written), so they are
 // kept in the one file that owns that bookkeeping.
 #include <algorithm>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -380,8 +381,9 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   } else if (const auto* s = stmt.as<IRStmt::throwStmt>()) {
     writer.line("throw SwiftError(" + expr(*s->value) + ")");
   } else if (const auto* s = stmt.as<IRStmt::defer_>()) {
-    // Only where a block is written statement by statement (emitStmts) can
-    // the rest of it go into a try whose finally runs the defer.
+    // Every block of code is written by emitStmts, which puts the rest of it
+    // into a try whose finally runs the defer; a defer reaches here only
+    // from view content, where Swift allows none.
     warn("defer", "defer wird am Ende des Blocks nicht automatisch ausgeführt");
     writer.line("// tovrane: defer-Block (bitte prüfen)");
     for (const IRStmt& inner : s->body) emitStmt(inner, writer);
@@ -398,23 +400,42 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   }
 }
 
-void KotlinEmitter::emitStmts(std::span<const IRStmt> stmts, Writer& writer) {
+namespace {
+
+const IRStmt& statementAt(std::span<const IRStmt> stmts, std::size_t i) { return stmts[i]; }
+const IRStmt& statementAt(std::span<const IRStmt* const> stmts, std::size_t i) { return *stmts[i]; }
+
+template <typename Stmts>
+void emitLeaving(KotlinEmitter& emitter, Stmts stmts, Writer& writer, const std::function<void()>& last) {
   for (std::size_t i = 0; i < stmts.size(); ++i) {
-    const auto* deferred = stmts[i].as<IRStmt::defer_>();
+    const IRStmt& stmt = statementAt(stmts, i);
+    const auto* deferred = stmt.as<IRStmt::defer_>();
     if (!deferred) {
-      emitStmt(stmts[i], writer);
+      emitter.emitStmt(stmt, writer);
       continue;
     }
     // Swift runs a defer however the block is left, after the statements
     // that follow it; a later defer runs first, as the nesting makes it.
+    // The block's value, written last, is the try's.
     open(writer, "try {");
-    emitStmts(stmts.subspan(i + 1), writer);
+    emitLeaving(emitter, stmts.subspan(i + 1), writer, last);
     writer.level -= 1;
     open(writer, "} finally {");
-    emitStmts(deferred->body, writer);
+    emitter.emitStmts(deferred->body, writer);
     close(writer);
     return;
   }
+  if (last) last();
+}
+
+}  // namespace
+
+void KotlinEmitter::emitStmts(std::span<const IRStmt> stmts, Writer& writer, const std::function<void()>& last) {
+  emitLeaving(*this, stmts, writer, last);
+}
+
+void KotlinEmitter::emitStmts(std::span<const IRStmt* const> stmts, Writer& writer) {
+  emitLeaving(*this, stmts, writer, {});
 }
 
 std::string KotlinEmitter::localNameAgain(const std::string& name) {
@@ -785,7 +806,7 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
       scope.valueType = valueType;
       emitExpressionBody(body, writer);
     } else {
-      for (const IRStmt& stmt : body) emitStmt(stmt, writer);
+      emitStmts(body, writer);
     }
     close(writer);
     scope.pop();
@@ -916,19 +937,20 @@ void KotlinEmitter::emitExpressionBody(const std::vector<IRStmt>& stmts, Writer&
     writer.line("Unit");
     return;
   }
-  for (std::size_t i = 0; i + 1 < stmts.size(); ++i) emitStmt(stmts[i], writer);
   const IRStmt& last = stmts.back();
   const auto value = [&](const IRExpr& e) { return valueType ? coerced(e, *valueType) : expr(e); };
-  if (const auto* s = last.as<IRStmt::expr>()) {
-    writer.line(value(*s->value));
-  } else if (const auto* s = last.as<IRStmt::ret>(); s && s->value) {
-    writer.line(value(**s->value));
-  } else if (last.is<IRStmt::ifStmt>() || last.is<IRStmt::switchStmt>()) {
-    scope.valueType = valueType;
-    emitStmtAsExpression(last, writer);
-  } else {
-    emitStmt(last, writer);
-  }
+  emitStmts(std::span(stmts).first(stmts.size() - 1), writer, [&] {
+    if (const auto* s = last.as<IRStmt::expr>()) {
+      writer.line(value(*s->value));
+    } else if (const auto* s = last.as<IRStmt::ret>(); s && s->value) {
+      writer.line(value(**s->value));
+    } else if (last.is<IRStmt::ifStmt>() || last.is<IRStmt::switchStmt>()) {
+      scope.valueType = valueType;
+      emitStmtAsExpression(last, writer);
+    } else {
+      emitStmt(last, writer);
+    }
+  });
 }
 
 }  // namespace tovrane

@@ -548,9 +548,7 @@ void KotlinEmitter::emitViewInitMethod(const IRFunction& initializer, const std:
     if (isContentType(param.type)) content.insert(param.name);
   }
   scope.viewInit = EmitScope::ViewInit{seeded, std::move(content)};
-  if (initializer.body) {
-    for (const IRStmt& stmt : *initializer.body) emitStmt(stmt, writer);
-  }
+  if (initializer.body) emitStmts(*initializer.body, writer);
   scope.viewInit.reset();
   writer.level -= 1;
   writer.line("}");

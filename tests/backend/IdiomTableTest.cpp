@@ -1692,6 +1692,94 @@ enum LoadError: Error { case failed }
     loader.log.clear()
     check(loader.guarded(-1) == -1 && loader.log == mutableListOf("done", "caught")) { loader.log.toString() }
 })"},
+      // A defer in a closure (an action, .task, .onAppear, Task { }) or in
+      // a switch case runs when that block is left, also where the block's
+      // last value is its result: the loading state is shown meanwhile.
+      {.name = "defersInClosuresAndCases",
+       .swift = R"swift(import SwiftUI
+final class Loader {
+    var isLoading = false
+    var log: [String] = []
+    func run(_ work: () -> Void) { work() }
+    func value(_ make: () -> Int) -> Int { make() }
+    func load() {
+        run {
+            isLoading = true
+            defer { isLoading = false }
+            log.append(isLoading ? "loading" : "idle")
+        }
+    }
+    func counted() -> Int {
+        value {
+            defer { log.append("made") }
+            return log.count
+        }
+    }
+    func step(_ kind: Int) -> String {
+        switch kind {
+        case 0:
+            defer { log.append("zero left") }
+            log.append("zero")
+            return "0"
+        default:
+            return "other"
+        }
+    }
+    func label(_ kind: Int) -> String {
+        let text = switch kind {
+        case 0:
+            "null"
+        default:
+            "viel"
+        }
+        return text
+    }
+    func start() {
+        Task {
+            isLoading = true
+            defer { isLoading = false }
+            await fetch()
+        }
+    }
+    func fetch() async {}
+}
+struct Feed: View {
+    @State private var isLoading = false
+    @State private var items: [String] = []
+    var body: some View {
+        VStack {
+            List(items, id: \.self) { Text($0) }
+                .task {
+                    isLoading = true
+                    defer { isLoading = false }
+                    items = await load()
+                }
+                .onAppear {
+                    isLoading = true
+                    defer { isLoading = false }
+                    items.append("a")
+                }
+            Button("Neu") {
+                isLoading = true
+                defer { isLoading = false }
+                items.append("b")
+            }
+        }
+    }
+    func load() async -> [String] { ["x"] }
+}
+)swift",
+       .kotlin = {"} finally {"},
+       .probe = R"(fun probe() {
+    val loader = Loader()
+    loader.load()
+    check(loader.log == mutableListOf("loading") && !loader.isLoading) { loader.log.toString() }
+    check(loader.counted() == 1 && loader.log.last() == "made") { loader.log.toString() }
+    loader.log.clear()
+    check(loader.step(0) == "0" && loader.log == mutableListOf("zero", "zero left")) { loader.log.toString() }
+    check(loader.label(0) == "null" && loader.label(3) == "viel")
+}
+@Composable fun uses() { Feed() })"},
       // «if var» and «guard var» bind a local the body changes: reassigning
       // it compiles, and changing it leaves the value it came from alone.
       {.name = "changeableOptionalBindings",
