@@ -533,6 +533,11 @@ class KotlinEmitter {
   bool renamesEnumMember(const IRExpr& base, std::string_view name);
   // The names of an enum class's members that clash with Kotlin's Enum.
   NameSet enumClashes(const IRTypeDecl& decl) const;
+  // The Kotlin name of the case `name` of the module enumeration at path: kw
+  // of it, but for a case of an enum class that Kotlin's enum classes would
+  // clash with («name», «ordinal», «values», «entries»), which takes a name
+  // with underscores added that nothing else of the enumeration has.
+  std::string caseName(std::string_view enumPath, std::string_view name) const;
 
   // --- Implicit members (KotlinExpressions.cpp)
   // called: the member is the callee of a leading-dot call.
@@ -819,6 +824,9 @@ class KotlinEmitter {
   // Member names that some enum class renames (enumClashes), and those of
   // them that another module type declares too; made on first use.
   std::optional<std::pair<NameSet, NameSet>> enumRenames_;
+  // What caseName gave for a renamed case, by enumeration path and case
+  // name (joined by a zero byte).
+  mutable std::map<std::string, std::string, std::less<>> caseNames_;
   // The module's structs that have a stored `var`, and those that keep
   // their memberwise initializer; gathered on first use.
   struct StructFacts {

@@ -577,7 +577,7 @@ void KotlinEmitter::emitEnum(const IRTypeDecl& decl, Writer& writer, std::string
   std::int64_t counter = 0;
   std::vector<std::string> entries;
   for (const IREnumCase& enumCase : decl.cases) {
-    std::string entry = kw(enumCase.name);
+    std::string entry = caseName(own, enumCase.name);
     if (enumEntryKeywords().contains(entry)) entry = "`" + entry + "`";
     if (rawType) entry += "(" + rawValueText(*this, *rawType, enumCase, counter) + ")";
     entries.push_back(std::move(entry));

@@ -12,6 +12,9 @@ namespace {
 // Members Kotlin's Enum declares final: an enum class cannot have its own.
 constexpr std::string_view enumMembers[] = {"name", "ordinal", "compareTo", "hashCode", "equals",
                                             "getDeclaringClass"};
+// Names no entry of an enum class can have: the members every entry has and
+// the static members of every enum class.
+constexpr std::string_view clashingEntries[] = {"name", "ordinal", "values", "entries"};
 
 }  // namespace
 
@@ -30,6 +33,38 @@ NameSet KotlinEmitter::enumClashes(const IRTypeDecl& decl) const {
     if (!function.isStatic && !function.isInit) named(function.name);
   }
   return clashes;
+}
+
+std::string KotlinEmitter::caseName(std::string_view enumPath, std::string_view name) const {
+  name = withoutBackquotes(name);
+  if (std::ranges::find(clashingEntries, name) == std::end(clashingEntries)) return kw(name);
+  const auto info = symbols.enums.find(enumPath);
+  const auto type = symbols.types.find(enumPath);
+  if (info == symbols.enums.end() || info->second.sealed || type == symbols.types.end()) return kw(name);
+  std::string key(enumPath);
+  key.append(1, '\0').append(name);
+  if (const auto found = caseNames_.find(key); found != caseNames_.end()) return found->second;
+  // What the enumeration has by name: its cases, its members and the names
+  // its renamed members and cases are written under.
+  const IRTypeDecl& decl = *type->second;
+  NameSet taken;
+  for (const IREnumCase& enumCase : decl.cases) taken.insert(std::string(withoutBackquotes(enumCase.name)));
+  for (const IRProperty& property : decl.properties) taken.insert(property.name);
+  for (const IRFunction& function : decl.functions) taken.insert(function.name);
+  for (const std::string& member : enumClashes(decl)) taken.insert(member + "_");
+  // Cases renamed in the order the enumeration declares them, so that two
+  // never take one name.
+  std::string written;
+  for (const IREnumCase& enumCase : decl.cases) {
+    const std::string_view caseName = withoutBackquotes(enumCase.name);
+    if (std::ranges::find(clashingEntries, caseName) == std::end(clashingEntries)) continue;
+    std::string candidate = std::string(caseName) + "_";
+    while (taken.contains(candidate)) candidate += "_";
+    taken.insert(candidate);
+    if (caseName == name) written = kw(candidate);
+  }
+  if (written.empty()) return kw(name);
+  return caseNames_.emplace(std::move(key), std::move(written)).first->second;
 }
 
 std::string KotlinEmitter::memberName(std::string_view name) const {

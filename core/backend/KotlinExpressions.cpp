@@ -136,7 +136,7 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
       const std::string& name = dotMember->name;
       const std::optional<std::string> enumName = name == "none" ? std::nullopt : implicitTypeFor(*e->lhs);
       if (enumName && members.enumCase(*enumName, name)) {
-        right = kwNested(*enumName) + "." + kw(name);
+        right = kwNested(*enumName) + "." + caseName(*enumName, name);
       } else if (const std::optional<IRType> type = knownType(*e->lhs)) {
         // «.none» is nil but where the value is known to be no optional.
         right = typedMember(name, *type);

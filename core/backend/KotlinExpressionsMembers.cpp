@@ -182,7 +182,7 @@ constexpr ImplicitRule implicitRules[] = {
     [](const ImplicitContext& c) -> std::optional<std::string> {
       const auto found = c.symbols.caseIndex.find(c.name);
       if (found == c.symbols.caseIndex.end() || found->second.empty()) return std::nullopt;
-      return kwNested(found->second.front()) + "." + kw(c.name);
+      return kwNested(found->second.front()) + "." + c.emitter.caseName(found->second.front(), c.name);
     },
     [](const ImplicitContext& c) -> std::optional<std::string> {
       if (c.name == "dateTime") return "DateFormatStyle.dateTime";
@@ -374,7 +374,7 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
     }
     if (const auto found = path ? symbols.enums.find(*path) : symbols.enums.end(); found != symbols.enums.end()) {
       const std::string enumName = kwNested(*path);
-      if (name != "allCases") return enumName + "." + kw(name);
+      if (name != "allCases") return enumName + "." + (members.enumCase(*path, name) ? caseName(*path, name) : kw(name));
       return found->second.sealed ? "listOf<" + enumName + ">()" : enumName + ".entries.toMutableList()";
     }
     if (type == "Color" && swiftColorNames().contains(name)) return "Color." + std::string(name);
@@ -402,7 +402,11 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
       {"keys", "keys_"},   {"values", "values_"},
   };
   const auto mapped = memberNames.find(name);
-  const std::string written = mapped != memberNames.end()     ? mapped->second
+  // A case named through a nested enumeration's path («Person.CodingKeys.name»).
+  const std::optional<std::string> enumeration = chained ? std::nullopt : typePathOf(base);
+  const bool isCase = enumeration && members.enumCase(*enumeration, name);
+  const std::string written = isCase                          ? caseName(*enumeration, name)
+                              : mapped != memberNames.end()   ? mapped->second
                               : renamesEnumMember(chained ? *postfix->operand : base, name) ? renamedEnumMember(name)
                                                                                             : kw(name);
   return baseText + (safe ? "?." : ".") + written;
@@ -753,7 +757,7 @@ std::optional<std::string> KotlinEmitter::typedMember(std::string_view name, con
     const bool found = members.enumCase(*path, name) || std::ranges::any_of(declared.properties.find(name), isStatic) ||
                        std::ranges::any_of(declared.functions.find(name), isStatic);
     if (!found) return std::nullopt;
-    return kwNested(*path) + "." + kw(name);
+    return kwNested(*path) + "." + (members.enumCase(*path, name) ? caseName(*path, name) : kw(name));
   }
   if (called) {
     const std::optional<std::string_view> qualifier = libraryQualifier(named->name);

@@ -595,7 +595,7 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
     return PatternTest{.test = todo(source, "Unbekannter Enum-Fall ." + p->name), .bindingLines = {}};
   }
 
-  const std::string caseText = kwNested(info->name) + "." + kw(p->name);
+  const std::string caseText = kwNested(info->name) + "." + KotlinEmitter::caseName(info->name, p->name);
   const IREnumCase* declared = members.enumCase(path, caseName);
   if (!info->sealed || !declared || declared->associated.empty()) {
     return PatternTest{.test = caseText, .bindingLines = {}};

@@ -1546,6 +1546,55 @@ func tally(_ key: String) {
        .kotlin = {"    TODO(\"tovrane: unknownCounts\")\n",
                   "    TODO(\"tovrane: unknownCounts\") /* tovrane: nicht \xC3\xBC" "bersetzt (Zuweisung) */\n"},
        .places = 3},
+      // Cases that every Kotlin enum class has a member of the name of
+      // («name», «ordinal», «values», «entries», common in CodingKeys) are
+      // written under a name of their own at every use, one that no other
+      // case or member of the enumeration has; their raw values stay.
+      {.name = "enumCasesNamedLikeEnumMembers",
+       .swift = R"swift(import Foundation
+enum Field: String, CaseIterable {
+    case name, name_, values, title, ordinal, entries
+    var label: String {
+        switch self {
+        case .name: return "Name"
+        case .name_: return "Name 2"
+        case .values: return "Werte"
+        case .ordinal: return "Nummer"
+        case .entries: return "Eintr\u{E4}ge"
+        case .title: return "Titel"
+        }
+    }
+    static let first: Field = .name
+}
+func labelOf(_ raw: String) -> String { Field(rawValue: raw)?.label ?? "" }
+func isFirst(_ field: Field) -> Bool {
+    if case .name = field { return true }
+    return field == Field.first || field == .entries
+}
+func allRaw() -> [String] { Field.allCases.map { $0.rawValue } }
+struct Person: Codable {
+    let name: String
+    let ordinal: Int
+    let values: [Int]
+    let entries: Int
+    enum CodingKeys: String, CodingKey {
+        case name = "full_name", ordinal, values, entries
+    }
+}
+func personKeys() -> [String] {
+    [Person.CodingKeys.name.rawValue, Person.CodingKeys.entries.rawValue]
+}
+)swift",
+       .kotlin = {"    name__(\"name\"),\n    name_(\"name_\"),", "    entries_(\"entries\");", "Field.name__ -> {",
+                  "Person_CodingKeys.name_.rawValue"},
+       .probe = R"(fun probe() {
+    check(labelOf("name") == "Name" && labelOf("name_") == "Name 2" && labelOf("values") == "Werte")
+    check(labelOf("ordinal") == "Nummer" && labelOf("entries") == "Eintr\u00E4ge")
+    check(isFirst(Field(rawValue = "name")!!) && isFirst(Field(rawValue = "entries")!!))
+    check(!isFirst(Field(rawValue = "title")!!))
+    check(allRaw() == listOf("name", "name_", "values", "title", "ordinal", "entries")) { allRaw().toString() }
+    check(personKeys() == listOf("full_name", "entries"))
+})"},
       // A local type is written at file level, after the body it stands in
       // is gone: in every body the writer reads from a copy of its own (a
       // view's field, a rewritten assignment) or hands on (a member of an
