@@ -504,7 +504,9 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
     if ((name == "ForEach" || name == "List") && !args.empty() && !args.front().label) {
       element.emplace(*this, *args.front().value, *single);
     }
-    trailingText = " " + closureExpr(*single, trailingIsView);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + a temporary.
+    trailingText = " ";
+    trailingText += closureExpr(*single, trailingIsView);
   } else if (trailing.size() >= 2) {
     for (std::size_t i = 0; i < trailing.size(); ++i) {
       const IRClosure* closure = closureOf(trailing[i].value);
@@ -523,6 +525,22 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
   }
 }
 
+namespace {
+
+// A modifier as a note quotes it: its name, the labels of its arguments and
+// whether it takes a closure after them («.onDelete(perform: …)»,
+// «.swipeActions(edge: …) { … }»).
+std::string quotedModifier(const std::string& name, const KotlinEmitter::ModifierEntry& entry) {
+  std::vector<std::string> args;
+  for (const IRArg& arg : entry.args) args.push_back(arg.label ? *arg.label + ": \xE2\x80\xA6" : "\xE2\x80\xA6");
+  std::string quoted = "." + name;
+  if (!args.empty() || entry.trailing.empty()) quoted += "(" + text::join(args, ", ") + ")";
+  if (!entry.trailing.empty()) quoted += " { \xE2\x80\xA6 }";
+  return quoted;
+}
+
+}  // namespace
+
 std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers) {
   std::string chain = "Mod()";
   for (const ModifierEntry& entry : modifiers) {
@@ -539,8 +557,19 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       continue;
     }
     if (!runtimeModifiers().contains(name)) {
-      warn("." + name + "(...)", "Modifier ." + name + " wird auf Android (noch) nicht unterstützt und entfällt");
-      leaveOut();
+      const std::string message = "Modifier ." + name + " wird auf Android (noch) nicht unterstützt und entfällt";
+      if (entry.args.empty() && entry.trailing.empty()) {
+        warn("." + name + "(...)", message);
+        continue;
+      }
+      // What the app gives it (an action, content, a binding, a view
+      // modifier of its own) goes with it: an untranslated place, noted
+      // where it stands in the chain, at its view, for the repair.
+      const std::string quoted = quotedModifier(name, entry);
+      const std::uint32_t places = placesWith(untranslatedPieces(entry.args) + untranslatedPieces(entry.trailing));
+      unsupportedCount += static_cast<int>(places);
+      warn(quoted, withWithinLength(message, places));
+      chain += " " + untranslatedNote(quoted, places);
       continue;
     }
     // «.environment(\.key, value)» of a value the module declares provides

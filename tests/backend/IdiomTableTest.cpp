@@ -1595,6 +1595,39 @@ func personKeys() -> [String] {
     check(allRaw() == listOf("name", "name_", "values", "title", "ordinal", "entries")) { allRaw().toString() }
     check(personKeys() == listOf("full_name", "entries"))
 })"},
+      // A modifier without counterpart that carries the app's code (an
+      // action, content, a binding, a view modifier of its own) is an
+      // untranslated place, noted at its view, where the repair finds it: a
+      // list that can no longer delete is no list translated in full.
+      {.name = "modifiersCarryingTheAppsCode",
+       .swift = R"swift(import SwiftUI
+import PhotosUI
+struct Shelf: View {
+    @State private var items = ["a", "b"]
+    @State private var picking = false
+    @State private var picked: String?
+    var body: some View {
+        List {
+            ForEach(items, id: \.self) { item in
+                Text(item)
+                    .swipeActions { Button("Weg") { items.removeAll { $0 == item } } }
+                    .gesture(TapGesture().onEnded { items.append(item) })
+            }
+            .onDelete(perform: remove)
+        }
+        .refreshable { items.append("c") }
+        .onReceive(ticks) { _ in items.append("t") }
+        .modifier(CardFrame())
+        .photosPicker(isPresented: $picking, selection: $picked)
+    }
+    func remove(at offsets: IndexSet) { items.remove(atOffsets: offsets) }
+}
+)swift",
+       .kotlin = {"/* tovrane: nicht \xC3\xBC" "bersetzt (.onDelete(perform: \xE2\x80\xA6)) */",
+                  "/* tovrane: nicht \xC3\xBC" "bersetzt (.swipeActions { \xE2\x80\xA6 }) */",
+                  "/* tovrane: nicht \xC3\xBC" "bersetzt (.photosPicker(isPresented: \xE2\x80\xA6, selection: \xE2\x80\xA6)) */"},
+       .probe = R"(@Composable fun uses() { Shelf() })",
+       .places = 7},
       // A local type is written at file level, after the body it stands in
       // is gone: in every body the writer reads from a copy of its own (a
       // view's field, a rewritten assignment) or hands on (a member of an

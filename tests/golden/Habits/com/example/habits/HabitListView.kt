@@ -43,7 +43,7 @@ class HabitListViewView() {
                     ForEach(filtered) { habit -> NavigationLink(content = { HabitDetailView(habitID = habit.id) }, label = { HabitRow(habit = habit, onCheckIn = { store.checkIn(habit) }) }) }
                 }
                 if (!store.doneToday.isEmpty) {
-                    Section("Done") { ForEach(store.doneToday) { habit -> HabitRow(habit = habit, onCheckIn = { store.undoLastCheckIn(habit) }) } }
+                    Section("Done") { ForEach(store.doneToday) { habit -> HabitRow(habit = habit, onCheckIn = { store.undoLastCheckIn(habit) }, mod = Mod() /* tovrane: nicht übersetzt (.swipeActions { … }) */) } }
                 }
             }
         }

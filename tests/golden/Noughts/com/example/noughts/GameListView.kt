@@ -25,7 +25,7 @@ class GameListViewView() {
     @Composable @NonSkippableComposable
     fun body() {
         NavigationStack {
-            List(mod = Mod().navigationTitle("Noughts").toolbar(content = { Button(action = { showingSettings = true }, label = { Image(systemName = "gearshape") }) }).sheet(isPresented = Binding({ showingSettings }, { showingSettings = it }), content = { SettingsView() }).sheet(isPresented = Binding({ playing }, { playing = it }), content = {
+            List(mod = Mod().navigationTitle("Noughts").toolbar(content = { Button(action = { showingSettings = true }, label = { Image(systemName = "gearshape") }) }) /* tovrane: nicht übersetzt (.navigationDestination(isPresented: …) { … }) */.sheet(isPresented = Binding({ showingSettings }, { showingSettings = it }), content = { SettingsView() }).sheet(isPresented = Binding({ playing }, { playing = it }), content = {
                 GameBoardView(difficulty = difficulty, onFinish = { board, seconds ->
                     store.record(board, difficulty = difficulty, duration = seconds)
                     playing = false

@@ -18,14 +18,14 @@ class TripListViewView() {
     @Composable @NonSkippableComposable
     fun body() {
         NavigationStack {
-            List(mod = Mod().navigationTitle("Trips").toolbar(content = { ToolbarItem(placement = null) { Button(action = { showingAddTrip = true }, label = { Label("Add Trip", systemImage = "plus") }) } }).sheet(isPresented = Binding({ showingAddTrip }, { showingAddTrip = it }), content = { AddTripView(onSave = { trip -> store.add(trip) }) }).overlay(content = {
+            List(mod = Mod().navigationTitle("Trips") /* tovrane: nicht übersetzt (.navigationDestination(for: …) { … }) */.toolbar(content = { ToolbarItem(placement = null) { Button(action = { showingAddTrip = true }, label = { Label("Add Trip", systemImage = "plus") }) } }).sheet(isPresented = Binding({ showingAddTrip }, { showingAddTrip = it }), content = { AddTripView(onSave = { trip -> store.add(trip) }) }).overlay(content = {
                 if (store.trips.isEmpty) {
                     Text("No trips yet. Tap + to plan one.", mod = Mod().foregroundStyle(Color.secondary))
                 }
             })) {
                 if (!store.upcomingTrips.isEmpty) {
                     Section("Upcoming") {
-                        ForEach(store.upcomingTrips) { trip ->
+                        ForEach(store.upcomingTrips, mod = Mod() /* tovrane: nicht übersetzt (.onDelete { … }) */) { trip ->
                             /* tovrane: nicht übersetzt (NavigationLink(value:)) */
                             NavigationLink(value = trip.id) { TripRow(trip = trip) }
                         }
@@ -33,7 +33,7 @@ class TripListViewView() {
                 }
                 if (!store.pastTrips.isEmpty) {
                     Section("Past") {
-                        ForEach(store.pastTrips) { trip ->
+                        ForEach(store.pastTrips, mod = Mod() /* tovrane: nicht übersetzt (.onDelete { … }) */) { trip ->
                             /* tovrane: nicht übersetzt (NavigationLink(value:)) */
                             NavigationLink(value = trip.id) { TripRow(trip = trip) }
                         }
