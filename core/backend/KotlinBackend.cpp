@@ -198,7 +198,7 @@ void KotlinEmitter::countLeftOut(std::string_view what, std::uint32_t pieces) {
 void KotlinEmitter::noteLeftOut(std::string_view what, std::uint32_t pieces, Writer& writer) {
   if (pieces == 0) return;
   countLeftOut(what, pieces);
-  writer.line(untranslatedLine(what, pieces, PlaceCount::within));
+  writer.line(untranslatedNote(what, pieces));
 }
 
 namespace {

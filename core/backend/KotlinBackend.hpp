@@ -339,8 +339,8 @@ class KotlinEmitter {
   // caller writes the note (untranslatedNote, untranslatedLine) that marks
   // them in the Kotlin. Nothing for no pieces.
   void countLeftOut(std::string_view what, std::uint32_t pieces);
-  // The same for `what` left out as a whole, with the line note that marks
-  // its pieces written in its place.
+  // The same for `what` left out as a whole, with the note that marks its
+  // pieces written in its place, on a line of its own.
   void noteLeftOut(std::string_view what, std::uint32_t pieces, Writer& writer);
   // Records a warning about source (cut to its first 300 characters) in the
   // current file, without counting an untranslated place. Made one after
@@ -739,6 +739,9 @@ class KotlinEmitter {
   // written, when no function fits.
   bool emitModuleViewCall(const std::string& path, const std::vector<ViewArg>& args,
                           const std::vector<IRArg>& trailing, const std::optional<std::string>& mod, Writer& writer);
+  // Whether the module view at path can be shown without arguments: one of
+  // its composable functions takes none that lack a default.
+  bool viewTakesNoArguments(const std::string& path);
   // The arguments of a call of a function the module declares (null: one
   // not known), its trailing closures among them, each by the name of the
   // parameter it fills and composable where that parameter is view content.

@@ -286,7 +286,7 @@ void KotlinEmitter::leaveOutMember(const std::string& what, std::uint32_t pieces
   const std::uint32_t places = placesWith(pieces);
   unsupportedCount += static_cast<int>(places);
   warn(what, "Nicht \xC3\xBC" "bersetzte Deklaration in einer Erweiterung: " + what);
-  writer.line(untranslatedLine(what, places, PlaceCount::within));
+  writer.line(untranslatedNote(what, places));
 }
 
 void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {

@@ -102,7 +102,8 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
       holds(keyPiece) ? std::optional(hold(keyPiece, "key", expr(keyPiece))) : std::nullopt;
   // Kotlin has no «?[»: an element of an optional chain is a safe get.
   const bool safe = inOptionalChain(*subscript.base);
-  // The element, in the dictionary changed in place where it is set.
+  // The dictionary and the key where the element is read, and where it is
+  // set (in the dictionary changed in place).
   const auto element = [&](bool set) {
     std::string base;
     if (dictionary) {
@@ -112,8 +113,7 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
     } else {
       base = expr(*subscript.base);
     }
-    const std::string keyText = key ? *key : expr(keyPiece);
-    return base + (safe ? "?.get(" + keyText + ")" : "[" + keyText + "]");
+    return std::pair(std::move(base), key ? *key : expr(keyPiece));
   };
   // The element's type: that of the dictionary's values.
   const std::optional<IRType> type = knownType(target);
@@ -122,8 +122,9 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
   if (op == "=") {
     written = typed(*value);
   } else {
-    std::string read = element(false);
-    read = "(" + read + " ?: " + typed(subscript.args[1].value) + ")";
+    const auto [base, keyText] = element(false);
+    const std::string read = "(" + base + (safe ? "?.get(" + keyText + ")" : "[" + keyText + "]") + " ?: " +
+                             typed(subscript.args[1].value) + ")";
     if (op == "toggle") {
       written = "!" + read;
     } else {
@@ -133,7 +134,10 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
       written = "(" + read + " " + kotlinOperator(op.substr(0, op.size() - 1)) + " " + operand + ")";
     }
   }
-  writer.line(element(true) + " = " + written);
+  // At the end of an optional chain the element is set only where the
+  // chain reaches the dictionary, as Swift does.
+  const auto [base, keyText] = element(true);
+  writer.line(safe ? base + "?.set(" + keyText + ", " + written + ")" : base + "[" + keyText + "] = " + written);
   if (std::optional<std::string> touch = touchLine(*subscript.base)) writer.line(*touch);
 }
 

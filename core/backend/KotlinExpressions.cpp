@@ -120,7 +120,10 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
       const std::optional<IRType> element = knownType(value);
       std::string fallback = element ? coerced(e->args[1].value, *element) : expr(e->args[1].value, none);
       if (changedInPlace(value)) return base + (safe ? "?." : ".") + "getOrPut(" + key + ") { " + fallback + " }";
-      return "(" + base + (safe ? "?.get(" + key + ")" : "[" + key + "]") + " ?: " + fallback + ")";
+      // At the end of an optional chain the fallback stands in only where the
+      // chain reached the dictionary: a chain that ended early is nil.
+      if (safe) return base + "?.getOrElse(" + key + ") { " + fallback + " }";
+      return "(" + base + "[" + key + "] ?: " + fallback + ")";
     }
     std::vector<std::string> indices;
     for (const IRArg& arg : e->args) indices.push_back(expr(arg.value, none));

@@ -194,6 +194,16 @@ const ModuleViewSignatures& KotlinEmitter::viewSignatures(const std::string& pat
   return *viewSignatures_.emplace(path, std::move(made)).first->second;
 }
 
+bool KotlinEmitter::viewTakesNoArguments(const std::string& path) {
+  const auto found = symbols.types.find(path);
+  if (found == symbols.types.end() || !symbols.views.contains(path)) return false;
+  const IRTypeDecl& view = *found->second;
+  // A type parameter no argument gives cannot be inferred.
+  if (view.generics && !std::ranges::all_of(*view.generics, isViewConstrained)) return false;
+  const std::vector<ViewSignature>& signatures = viewSignatures(path, view).signatures;
+  return std::ranges::any_of(signatures, [](const ViewSignature& signature) { return signature.required() == 0; });
+}
+
 bool KotlinEmitter::emitModuleViewCall(const std::string& path, const std::vector<ViewArg>& args,
                                        const std::vector<IRArg>& trailing, const std::optional<std::string>& mod,
                                        Writer& writer) {

@@ -60,7 +60,7 @@ void KotlinEmitter::emitEnvironmentValues(const IRTypeDecl& decl, Writer& writer
       // No value of the environment: nothing reads it there.
       unsupportedCount += 1;
       warn(swiftName, "Umgebungswert " + property.name + " wird nicht übersetzt");
-      writer.line(untranslatedLine(swiftName, 1));
+      writer.line(untranslatedNote(swiftName, 1));
       continue;
     }
     // The default: the value an @Entry property is declared with, or the
@@ -85,7 +85,7 @@ void KotlinEmitter::emitEnvironmentValues(const IRTypeDecl& decl, Writer& writer
     unsupportedCount += 1;
     warn("func " + function.name,
          "Funktion " + function.name + " in extension EnvironmentValues wird nicht übersetzt");
-    writer.line(untranslatedLine("EnvironmentValues." + function.name, 1));
+    writer.line(untranslatedNote("EnvironmentValues." + function.name, 1));
   }
 }
 
@@ -116,7 +116,7 @@ void KotlinEmitter::emitViewExtension(const IRTypeDecl& decl, Writer& writer) {
     } else {
       unsupportedCount += 1;
       warn("init(...)", "init in extension View wird nicht übersetzt");
-      writer.line(untranslatedLine("View.init", 1));
+      writer.line(untranslatedNote("View.init", 1));
     }
   }
 }

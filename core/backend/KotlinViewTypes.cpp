@@ -224,7 +224,7 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
       if (taken.insert(std::move(types)).second) return false;
       unsupportedCount += 1;
       warn("init(...)", "Eigene init() in View " + own + " mit denselben Parametertypen wie eine frühere");
-      writer.line(untranslatedLine("init(...) in " + own, 1));
+      writer.line(untranslatedNote("init(...) in " + own, 1));
       return true;
     });
     for (const IRFunction* initializer : initializers) {

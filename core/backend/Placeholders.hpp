@@ -60,8 +60,9 @@ std::vector<std::string> commentLines(std::string_view text, std::size_t most);
 // a comment: the line «// tovrane: nicht übersetzt (<placeholder text of
 // what>):» over a quoted declaration, and the block comment «/* tovrane:
 // nicht übersetzt (<placeholder text of what>) */», which can stand inside
-// any line, for untranslated pieces in what a construct leaves out. What
-// goes through commentText.
+// any line, for what is left out without a quote (a member, a modifier, the
+// untranslated pieces in what a construct leaves out). What goes through
+// commentText.
 std::string untranslatedLine(std::string_view what, std::uint32_t places, PlaceCount count = PlaceCount::run);
 std::string untranslatedNote(std::string_view what, std::uint32_t places);
 

@@ -125,9 +125,12 @@ std::string activityName(const ModuleSymbols& symbols) {
 }
 
 // The composable the activity shows: the App marked @main, else of several
-// App types the smallest path (so repeated runs agree), else ContentView or
-// the smallest view; written as the backend names the type.
-std::optional<std::string> entryComposable(const ModuleSymbols& symbols) {
+// App types the smallest path (so repeated runs agree), else of the views
+// that can be shown without arguments ContentView or the smallest; written
+// as the backend names the type. None when no view can be shown so: the
+// activity then shows a counted placeholder.
+std::optional<std::string> entryComposable(KotlinEmitter& emitter) {
+  const ModuleSymbols& symbols = emitter.symbols;
   std::optional<std::string> entry;
   for (const std::string& app : symbols.apps) {
     const auto type = symbols.types.find(app);
@@ -136,8 +139,12 @@ std::optional<std::string> entryComposable(const ModuleSymbols& symbols) {
     if (main || !entry) entry = app;
     if (main) break;
   }
-  if (!entry && symbols.views.contains("ContentView")) entry = "ContentView";
-  if (!entry && !symbols.views.empty()) entry = *symbols.views.begin();
+  if (!entry && symbols.views.contains("ContentView") && emitter.viewTakesNoArguments("ContentView")) {
+    entry = "ContentView";
+  }
+  for (auto view = symbols.views.begin(); !entry && view != symbols.views.end(); ++view) {
+    if (emitter.viewTakesNoArguments(*view)) entry = *view;
+  }
   if (entry) entry = kwNested(*entry);
   return entry;
 }
@@ -216,7 +223,7 @@ GeneratedKotlin generateKotlin(IRModule parsed, std::string_view moduleName, con
       generated.manifestFiles[name] = (project / file.path).string();
       generated.files.push_back({std::move(name), {}});
     }
-    generated.entry = entryComposable(emitter.symbols);
+    generated.entry = entryComposable(emitter);
     generated.entryIsApp = !emitter.symbols.apps.empty();
     generated.activityName = activityName(emitter.symbols);
     warnings = std::move(emitter.warnings);

@@ -143,7 +143,7 @@ extension DateFormatter {
     static let short = DateFormatter()
 }
 )swift",
-       .kotlin = {"// tovrane: nicht \xC3\xBC" "bersetzt (static let DateFormatter.short):"},
+       .kotlin = {"/* tovrane: nicht \xC3\xBC" "bersetzt (static let DateFormatter.short) */\n"},
        .places = 1},
       {.name = "moduleTypeExtension",
        .swift = R"swift(struct Point { var x: Int; var y: Int }
@@ -1628,6 +1628,54 @@ struct Shelf: View {
                   "/* tovrane: nicht \xC3\xBC" "bersetzt (.photosPicker(isPresented: \xE2\x80\xA6, selection: \xE2\x80\xA6)) */"},
        .probe = R"(@Composable fun uses() { Shelf() })",
        .places = 7},
+      // Members of an extension of a Core Data entity, a class the model
+      // file makes, that Kotlin cannot hold: each a counted note naming it,
+      // which promises no quote it does not give.
+      {.name = "coreDataEntityExtension",
+       .swift = R"swift(import CoreData
+extension Item {
+    static var example: Item { Item() }
+    @nonobjc public class func fetchRequest() -> NSFetchRequest<Item> {
+        return NSFetchRequest<Item>(entityName: "Item")
+    }
+    @NSManaged public var timestamp: Date?
+}
+)swift",
+       .kotlin = {"/* tovrane: nicht \xC3\xBC" "bersetzt (static var Item.example) */\n",
+                  "/* tovrane: nicht \xC3\xBC" "bersetzt (static func Item.fetchRequest) */\n"},
+       .places = 3},
+      // A dictionary read with a fallback at the end of an optional chain
+      // keeps the chain's safe call: a chain that ends early is nil, not the
+      // fallback, and an element is set only where the chain reaches it.
+      // A binding may take the name of the parameter it is made from.
+      {.name = "fallbacksInOptionalChainsAndShadowingBindings",
+       .swift = R"swift(import Foundation
+func lookup(_ t: [String: [String: Int]], _ a: String, _ b: String) -> Int? {
+    t[a]?[b, default: 5]
+}
+func bumped(_ t: [String: [String: Int]], _ a: String, _ b: String) -> [String: [String: Int]] {
+    var copy = t
+    copy[a]?[b, default: 0] += 1
+    return copy
+}
+func next(_ index: Int) -> Int? { index < 3 ? index + 1 : nil }
+func walk(_ index: Int) -> Int {
+    guard let index = next(index) else { return -1 }
+    return index * 10
+}
+func walkTwice(_ index: Int) -> Int {
+    if let index = next(index), let index = next(index) { return index }
+    return index
+}
+)swift",
+       .kotlin = {"t[a]?.getOrElse(b) { 5 }", "?.set(b, "},
+       .probe = R"(fun probe() {
+    val t = mutableMapOf("a" to mutableMapOf("x" to 1))
+    check(lookup(t, "a", "x") == 1 && lookup(t, "a", "y") == 5 && lookup(t, "b", "x") == null)
+    check(bumped(t, "a", "y")["a"]!!["y"] == 1 && bumped(t, "b", "y")["b"] == null)
+    check(walk(1) == 20 && walk(3) == -1)
+    check(walkTwice(0) == 2 && walkTwice(2) == 2)
+})"},
       // A local type is written at file level, after the body it stands in
       // is gone: in every body the writer reads from a copy of its own (a
       // view's field, a rewritten assignment) or hands on (a member of an

@@ -261,8 +261,8 @@ TEST(KotlinDecls, ExtensionsOfForeignTypesBecomeExtensionProperties) {
   const std::string kotlin =
       emitter.emitFile(IRFile{.path = "Ext.swift", .decls = {declOf(extension), declOf(nestedQualified)}});
   EXPECT_EQ(fileLevelLines(kotlin), fileLevelLines(header("Ext.swift")) +
-                                        "// tovrane: nicht \xC3\xBC" "bersetzt (Color.init):\n"
-                                        "// tovrane: nicht \xC3\xBC" "bersetzt (var Color.dropped):\n"
+                                        "/* tovrane: nicht \xC3\xBC" "bersetzt (Color.init) */\n"
+                                        "/* tovrane: nicht \xC3\xBC" "bersetzt (var Color.dropped) */\n"
                                         "var Color.shade: Double\n"
                                         "val Color.`in`: Any\n"
                                         "val Foundation.Date.year: Int\n");

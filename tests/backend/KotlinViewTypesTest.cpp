@@ -225,7 +225,7 @@ TEST(KotlinViewTypes, AStoredPreferencesArgumentsAreTranslated) {
   const Emitted plain = emitView(typeDecl(IRTypeKind::class_, "Settings",
                                           {stored("AppStorage", withInit(storedVar("k", named("Int")), intLit("1")),
                                                   "$ $", {arg(IRExpr::unsupported{"$ $", 2})})}));
-  EXPECT_NE(plain.kotlin.find("// tovrane: nicht \xC3\xBC" "bersetzt (2 Stellen: @AppStorage Settings.k):\nopen class Settings("),
+  EXPECT_NE(plain.kotlin.find("/* tovrane: nicht \xC3\xBC" "bersetzt (2 Stellen: @AppStorage Settings.k) */\nopen class Settings("),
             std::string::npos)
       << plain.kotlin;
   EXPECT_EQ(plain.emitter.unsupportedCount, 2);

@@ -320,6 +320,56 @@ TEST(Converter, TheAppMarkedMainIsTheEntryAndTheModuleNameQualifiesItsTypes) {
   EXPECT_EQ(item.find("Shop.Item"), std::string::npos) << item;
 }
 
+// Without an App the activity shows a view it can call as it is: one that
+// takes no argument without a default (a memberwise field, an initializer's
+// parameter, a type parameter no argument gives); ContentView first, else
+// the smallest name. With none, the activity's placeholder is a counted place.
+TEST(Converter, TheEntryViewIsOneThatTakesNoArguments) {
+  const struct {
+    const char* what;
+    const char* swift;
+    const char* entry;  // null: none
+  } cases[] = {
+      {"ContentView needs none", "struct Alpha: View { let a: Int; var body: some View { Text(\"\") } }\n"
+                                 "struct ContentView: View { var body: some View { Text(\"\") } }\n",
+       "ContentView"},
+      {"ContentView needs its field", "struct ContentView: View { let title: String; var body: some View { Text(title) } }\n"
+                                      "struct Zeta: View { var body: some View { Text(\"\") } }\n"
+                                      "struct Beta: View { let b: Int; var body: some View { Text(\"\") } }\n",
+       "Zeta"},
+      {"a field with a default", "struct Beta: View { var title = \"x\"; var body: some View { Text(title) } }\n",
+       "Beta"},
+      {"one initializer of several takes none",
+       "struct Beta: View {\n  let n: Int\n  init(n: Int) { self.n = n }\n  init() { n = 1 }\n"
+       "  var body: some View { Text(\"\\(n)\") }\n}\n",
+       "Beta"},
+      {"a type parameter no argument gives",
+       "struct Beta<Item>: View { var items: [Item] = []; var body: some View { Text(\"\") } }\n"
+       "struct Gamma: View { let g: Int; var body: some View { Text(\"\") } }\n",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    const fs::path project = temp / "Shop";
+    files::writeFile(project / "Shop.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n");
+    files::writeFile(project / "Shop/Views.swift", std::string("import SwiftUI\n") + c.swift);
+    const fs::path output = temp / "Out";
+    const ConversionResult result = TovraneConverter().convert(project, output, {}, nullptr);
+    const std::string activity = files::readFile(output / "app/src/main/java/com/example/shop/MainActivity.kt");
+    int places = 0;
+    for (const auto& file : fs::recursive_directory_iterator(output / "app/src/main/java/com/example/shop"))
+      places += placeholderPlaces(files::readFile(file.path()));
+    EXPECT_EQ(result.unsupportedCount, places);
+    if (c.entry) {
+      EXPECT_NE(activity.find(std::string("NavigationStack { ") + c.entry + "() }"), std::string::npos) << activity;
+      EXPECT_EQ(placeholderPlaces(activity), 0) << activity;
+    } else {
+      EXPECT_EQ(placeholderPlaces(activity), 1) << activity;
+    }
+  }
+}
+
 TEST(Converter, ProjectWithoutSwiftFilesFailsBeforeWriting) {
   TempDir temp;
   files::writeFile(temp / "Empty/readme.txt", "");
