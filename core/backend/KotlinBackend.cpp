@@ -1,5 +1,7 @@
 #include "core/backend/KotlinBackend.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "core/support/Text.hpp"
@@ -225,60 +227,134 @@ std::optional<std::string> KotlinEmitter::moduleTypeOf(const IRType& type) const
   return named ? typePath(named->name) : std::nullopt;
 }
 
-IRType KotlinEmitter::qualified(const IRType& type, std::string_view context) const {
+IRType KotlinEmitter::qualified(const IRType& type, std::string_view context,
+                               const std::map<std::string, IRType, std::less<>>& given) const {
+  const auto qualified = [&](const IRType& inner) { return this->qualified(inner, context, given); };
   if (const auto* named = type.as<IRType::named>()) {
+    if (const auto argument = given.find(named->name); argument != given.end() && named->args.empty()) {
+      return argument->second;
+    }
     IRType::named result{named->name, {}};
     if (named->name == "Self" && symbols.isTypePath(context)) {
       result.name = context;
     } else if (std::optional<std::string> path = symbols.typePath(named->name, context)) {
       result.name = std::move(*path);
     }
-    for (const IRType& arg : named->args) result.args.push_back(qualified(arg, context));
+    for (const IRType& arg : named->args) result.args.push_back(qualified(arg));
     return result;
   }
   if (const auto* optional = type.as<IRType::optional>()) {
-    return IRType::optional{qualified(*optional->wrapped, context)};
+    return IRType::optional{qualified(*optional->wrapped)};
   }
-  if (const auto* array = type.as<IRType::array>()) return IRType::array{qualified(*array->element, context)};
+  if (const auto* array = type.as<IRType::array>()) return IRType::array{qualified(*array->element)};
   if (const auto* dictionary = type.as<IRType::dictionary>()) {
-    return IRType::dictionary{qualified(*dictionary->key, context), qualified(*dictionary->value, context)};
+    return IRType::dictionary{qualified(*dictionary->key), qualified(*dictionary->value)};
   }
   if (const auto* tuple = type.as<IRType::tuple>()) {
     std::vector<IRType> elements;
-    for (const IRType& element : tuple->elements) elements.push_back(qualified(element, context));
+    for (const IRType& element : tuple->elements) elements.push_back(qualified(element));
     return IRType::tuple{std::move(elements)};
   }
   if (const auto* function = type.as<IRType::function>()) {
     std::vector<IRType> params;
-    for (const IRType& param : function->params) params.push_back(qualified(param, context));
-    return IRType::function{std::move(params), qualified(*function->result, context)};
+    for (const IRType& param : function->params) params.push_back(qualified(param));
+    return IRType::function{std::move(params), qualified(*function->result)};
   }
   return type;
 }
+
+namespace {
+
+// The generic arguments a type is named with («Box<Int, Item>»), each as a
+// named type: only plain names are taken; none for any other form.
+std::optional<std::vector<IRType>> plainArguments(std::string_view list) {
+  std::vector<IRType> args;
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t comma = list.find(',', start);
+    if (comma == std::string_view::npos) comma = list.size();
+    const std::string_view arg = text::trimBlanks(list.substr(start, comma - start));
+    const bool plain = !arg.empty() && !std::isdigit(static_cast<unsigned char>(arg.front())) &&
+                       std::ranges::all_of(arg, [](char c) {
+                         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+                       });
+    if (!plain) return std::nullopt;
+    args.push_back(IRType::named{std::string(arg), {}});
+    start = comma + 1;
+  }
+  return args;
+}
+
+}  // namespace
 
 std::optional<IRType> KotlinEmitter::memberType(std::string_view name) const {
   // The type that declares the member, and the member's name.
   std::optional<std::string> owner;
   std::string_view member = name;
+  // What the owner's generic parameters stand for where it is named with
+  // arguments («Box<Int>.Pair»).
+  std::map<std::string, IRType, std::less<>> given;
   if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
-    owner = typePath(name.substr(0, dot));
-    if (!owner) return std::nullopt;
+    std::string_view ownerName = name.substr(0, dot);
     member = name.substr(dot + 1);
+    std::optional<std::vector<IRType>> args;
+    if (const std::size_t open = ownerName.find('<'); open != std::string_view::npos && ownerName.ends_with('>')) {
+      args = plainArguments(ownerName.substr(open + 1, ownerName.size() - open - 2));
+      if (!args) return std::nullopt;
+      ownerName = ownerName.substr(0, open);
+    }
+    owner = typePath(ownerName);
+    if (!owner) {
+      // An alias an extension gives a type the module does not declare.
+      const auto extended = symbols.extensionAliases.find(ownerName);
+      if (extended == symbols.extensionAliases.end()) return std::nullopt;
+      const auto alias = extended->second.find(std::string(member));
+      return alias == extended->second.end() ? std::nullopt : std::optional(qualified(alias->second, ""));
+    }
+    if (args) {
+      const auto type = symbols.types.find(*owner);
+      const auto* generics = type == symbols.types.end() ? nullptr : &type->second->generics;
+      if (!generics || !*generics || (*generics)->size() != args->size()) return std::nullopt;
+      for (std::size_t i = 0; i < args->size(); ++i) given.emplace((**generics)[i].name, std::move((*args)[i]));
+    }
   }
+  // An alias of a type or of the protocols it conforms to, and of those
+  // they inherit.
+  const auto aliasOf = [&](std::string_view context) -> std::optional<IRType> {
+    std::vector<std::string> types{std::string(context)};
+    NameSet seen;
+    for (std::size_t i = 0; i < types.size() && i < maxAliasDepth * 4; ++i) {
+      const auto type = symbols.types.find(types[i]);
+      if (type == symbols.types.end() || !seen.insert(types[i]).second) continue;
+      if (const auto alias = type->second->typealiases.find(std::string(member));
+          alias != type->second->typealiases.end()) {
+        return qualified(alias->second, types[i], i == 0 ? given : std::map<std::string, IRType, std::less<>>{});
+      }
+      for (const std::string& inherited : type->second->inherits) {
+        const std::optional<std::string> path = symbols.typePath(text::replaceAll(inherited, "any ", ""), types[i]);
+        if (path && symbols.protocols.contains(*path)) types.push_back(*path);
+      }
+    }
+    return std::nullopt;
+  };
   // A simple name is an alias of the type being written or of a type
   // around it, innermost first.
   std::string_view context = owner ? std::string_view(*owner)
                                    : scope.typeName ? std::string_view(*scope.typeName) : std::string_view();
   for (; !context.empty(); context = owner ? std::string_view() : parentPath(context)) {
-    const auto type = symbols.types.find(context);
-    if (type == symbols.types.end()) continue;
-    if (const auto alias = type->second->typealiases.find(std::string(member));
-        alias != type->second->typealiases.end()) {
-      return qualified(alias->second, context);
-    }
+    if (!symbols.types.contains(context)) continue;
+    if (std::optional<IRType> aliased = aliasOf(context)) return aliased;
     // Identifiable's ID is the type of `id`.
     if (member == "ID") {
       if (const IRProperty* id = members.type(context).instanceProperty("id")) return qualified(id->type, context);
+    }
+  }
+  // In an extension of a type the module does not declare, its aliases.
+  if (!owner && scope.extendedType) {
+    const auto extended = symbols.extensionAliases.find(*scope.extendedType);
+    if (extended != symbols.extensionAliases.end()) {
+      if (const auto alias = extended->second.find(std::string(member)); alias != extended->second.end()) {
+        return qualified(alias->second, "");
+      }
     }
   }
   return std::nullopt;
@@ -308,7 +384,11 @@ std::string KotlinEmitter::ktAt(const IRType& type, int depth) const {
     if (const IRType* element = setElement(type)) return "MutableSet<" + kt(*element) + ">";
     if (named->name == "Result" && !named->args.empty()) return "Result<" + kt(named->args.front()) + ">";
     std::string text = typeNameAt(named->name, depth);
-    if (named->args.empty()) return text;
+    if (named->args.empty()) {
+      // A protocol with associated types names them: Kotlin writes a star for each.
+      const std::optional<std::string> path = typePath(named->name);
+      return path && symbols.protocols.contains(*path) ? protocolType(*path) : text;
+    }
     std::vector<std::string> args;
     for (const IRType& arg : named->args) args.push_back(kt(arg));
     return text + "<" + text::join(args, ", ") + ">";

@@ -117,6 +117,9 @@ class EmitScope {
   // Property or variable name to the module type of its value.
   std::map<std::string, std::string, std::less<>> varClass;
   std::optional<std::string> typeName;
+  // While an extension of a type the module does not declare is written:
+  // that type as the extension names it, whose type aliases its members use.
+  std::optional<std::string> extendedType;
   bool isViewHolder = false;
   // The last entry is the type a returned value is coerced to.
   std::vector<std::optional<IRType>> returnTypes{std::nullopt};
@@ -367,7 +370,10 @@ class KotlinEmitter {
   // The type with every module type it names replaced by that type's path,
   // resolved where `context` (a type's path) declares it: a type read from
   // another declaration keeps its meaning wherever it is used.
-  IRType qualified(const IRType& type, std::string_view context) const;
+  // given: what generic parameters of the type at context stand for where
+  // it is named with arguments («Box<Int>.Pair»).
+  IRType qualified(const IRType& type, std::string_view context,
+                   const std::map<std::string, IRType, std::less<>>& given = {}) const;
   // The path of the module type a named type names, if it does.
   std::optional<std::string> moduleTypeOf(const IRType& type) const;
   std::string typeName(std::string_view name) const;
@@ -412,9 +418,19 @@ class KotlinEmitter {
 
   // --- Structs and classes (KotlinDeclsTypes.cpp)
   void emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bool isStruct, std::string_view path);
-  std::vector<std::string> kotlinSupertypes(const IRTypeDecl& decl);
-  // The members of the protocols the type conforms to.
+  // The type's Kotlin supertypes. A protocol with associated types whose
+  // types the conformer does not tell is left out, noted and counted.
+  std::vector<std::string> kotlinSupertypes(const IRTypeDecl& decl, Writer& writer);
+  // The members of the protocols the type conforms to, as Kotlin has them.
   MemberNames protocolMembers(const IRTypeDecl& decl);
+  // What a conformer gives the associated types of the module protocol at
+  // path (its generic parameters): by its own type alias, or by the type of
+  // a member that implements a requirement naming one. Empty for a protocol
+  // without; none when one stays unknown.
+  std::optional<std::vector<IRType>> conformanceArgs(const IRTypeDecl& conformer, const std::string& protocol);
+  // The module protocol at path as a type: with a star for each associated
+  // type, which Kotlin writes as a type argument.
+  std::string protocolType(std::string_view path) const;
   // callsSuper: the class has a superclass of the module that its
   // constructors call (superclassCalledByConstructors).
   void emitInit(const IRFunction& initializer, Writer& writer, bool callsSuper = false);

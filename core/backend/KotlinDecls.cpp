@@ -293,6 +293,7 @@ void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
   // The extended type is not the module's, so there is no type scope to
   // inherit; start clean as for top-level members.
   scope = EmitScope();
+  scope.extendedType = decl.name;
   const std::string receiver = typeName(decl.name);
   // Static members go where Kotlin looks them up through the type's name:
   // its companion object, or the object it is.
@@ -358,6 +359,7 @@ void KotlinEmitter::emitExtensionInit(const IRTypeDecl& decl, const IRFunction& 
     return;
   }
   scope = EmitScope();
+  scope.extendedType = decl.name;
   scope.push();
   auto savedLabels = std::exchange(scope.returnLabels, {std::nullopt});
   const std::string params = paramList(initializer);

@@ -226,13 +226,108 @@ bool delegatesToRawValue(const IRExpr::call& delegation) {
   return delegation.args.size() == 1 && delegation.args.front().label == "rawValue";
 }
 
-std::vector<std::string> KotlinEmitter::kotlinSupertypes(const IRTypeDecl& decl) {
+namespace {
+
+// Binds the associated types (params) a protocol's requirement type names to
+// what the conformer's member type has in their place.
+void bindAssociated(const IRType& required, const IRType& given, const NameSet& params,
+                    std::map<std::string, IRType, std::less<>>& bound) {
+  const auto each = [&](const std::vector<IRType>& required, const std::vector<IRType>& given) {
+    for (std::size_t i = 0; i < required.size() && i < given.size(); ++i) {
+      bindAssociated(required[i], given[i], params, bound);
+    }
+  };
+  if (const auto* named = required.as<IRType::named>()) {
+    if (params.contains(named->name) && named->args.empty()) {
+      bound.emplace(named->name, given);
+    } else if (const auto* other = given.as<IRType::named>(); other && other->name == named->name) {
+      each(named->args, other->args);
+    }
+  } else if (const auto* optional = required.as<IRType::optional>()) {
+    if (const auto* other = given.as<IRType::optional>()) {
+      bindAssociated(*optional->wrapped, *other->wrapped, params, bound);
+    }
+  } else if (const auto* array = required.as<IRType::array>()) {
+    if (const auto* other = given.as<IRType::array>()) bindAssociated(*array->element, *other->element, params, bound);
+  } else if (const auto* dictionary = required.as<IRType::dictionary>()) {
+    if (const auto* other = given.as<IRType::dictionary>()) {
+      bindAssociated(*dictionary->key, *other->key, params, bound);
+      bindAssociated(*dictionary->value, *other->value, params, bound);
+    }
+  } else if (const auto* tuple = required.as<IRType::tuple>()) {
+    if (const auto* other = given.as<IRType::tuple>()) each(tuple->elements, other->elements);
+  } else if (const auto* function = required.as<IRType::function>()) {
+    if (const auto* other = given.as<IRType::function>()) {
+      each(function->params, other->params);
+      bindAssociated(*function->result, *other->result, params, bound);
+    }
+  }
+}
+
+}  // namespace
+
+std::string KotlinEmitter::protocolType(std::string_view path) const {
+  const auto type = symbols.types.find(path);
+  const auto& generics = type == symbols.types.end() ? std::nullopt : type->second->generics;
+  if (!generics || generics->empty()) return kwNested(path);
+  const std::vector<std::string> stars(generics->size(), "*");
+  return kwNested(path) + "<" + text::join(stars, ", ") + ">";
+}
+
+std::optional<std::vector<IRType>> KotlinEmitter::conformanceArgs(const IRTypeDecl& conformer,
+                                                                  const std::string& protocol) {
+  const auto type = symbols.types.find(protocol);
+  if (type == symbols.types.end() || !type->second->generics || type->second->generics->empty()) {
+    return std::vector<IRType>{};
+  }
+  const IRTypeDecl& declared = *type->second;
+  const NameSet params = genericNames(declared.generics);
+  std::map<std::string, IRType, std::less<>> bound;
+  for (const auto& [alias, aliased] : conformer.typealiases) {
+    if (params.contains(alias)) bound.emplace(alias, aliased);
+  }
+  for (const IRProperty& required : declared.properties) {
+    for (const IRProperty& property : conformer.properties) {
+      if (property.name == required.name && property.isStatic == required.isStatic) {
+        bindAssociated(required.type, property.type, params, bound);
+      }
+    }
+  }
+  for (const IRFunction& required : declared.functions) {
+    for (const IRFunction& function : conformer.functions) {
+      if (function.name != required.name || function.params.size() != required.params.size()) continue;
+      for (std::size_t i = 0; i < function.params.size(); ++i) {
+        bindAssociated(required.params[i].type, function.params[i].type, params, bound);
+      }
+      if (required.returnType && function.returnType) {
+        bindAssociated(*required.returnType, *function.returnType, params, bound);
+      }
+    }
+  }
+  std::vector<IRType> args;
+  for (const IRGenericParam& param : *declared.generics) {
+    const auto found = bound.find(param.name);
+    if (found == bound.end()) return std::nullopt;
+    args.push_back(found->second);
+  }
+  return args;
+}
+
+std::vector<std::string> KotlinEmitter::kotlinSupertypes(const IRTypeDecl& decl, Writer& writer) {
   std::vector<std::string> supertypes;
   for (const std::string& entry : decl.inherits) {
     const std::optional<std::string> path = typePath(withoutAny(entry));
     if (!path) continue;
     if (symbols.protocols.contains(*path)) {
-      supertypes.push_back(kwNested(*path));
+      const std::optional<std::vector<IRType>> args = conformanceArgs(decl, *path);
+      if (!args) {
+        // Kotlin needs the associated types as type arguments.
+        noteLeftOut(decl.name + ": " + entry, 1, writer);
+        continue;
+      }
+      std::vector<std::string> written;
+      for (const IRType& arg : *args) written.push_back(kt(arg));
+      supertypes.push_back(kwNested(*path) + (written.empty() ? "" : "<" + text::join(written, ", ") + ">"));
     } else if (symbols.classes.contains(*path) && decl.kind == IRTypeKind::class_) {
       // Constructors of their own call the superclass's themselves.
       supertypes.push_back(kwNested(*path) + (superclassCalledByConstructors(decl) ? "" : "()"));
@@ -287,7 +382,7 @@ MemberNames KotlinEmitter::protocolMembers(const IRTypeDecl& decl) {
   for (const std::string& entry : decl.inherits) {
     const std::optional<std::string> path = typePath(withoutAny(entry));
     const auto found = path ? symbols.protocols.find(*path) : symbols.protocols.end();
-    if (found != symbols.protocols.end()) names.add(found->second);
+    if (found != symbols.protocols.end() && conformanceArgs(decl, *path)) names.add(found->second);
   }
   return names;
 }
@@ -308,7 +403,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   }
   // Initializers from extensions keep the memberwise one, as in Swift.
   const bool hasInit = std::ranges::any_of(decl.functions, isOwnInit);
-  std::vector<std::string> supertypes = kotlinSupertypes(decl);
+  std::vector<std::string> supertypes = kotlinSupertypes(decl, writer);
   const std::string open = isStruct || observable ? "" : "open ";
   // A struct whose stored values can change is copied wherever Swift copies it.
   const bool changeable = isStruct && isChangeableStruct(own);
@@ -501,7 +596,7 @@ void KotlinEmitter::emitEnum(const IRTypeDecl& decl, Writer& writer, std::string
   declareMembers(scope, decl);
   collectMethodNames(scope, decl);
   const MemberNames protocolNames = protocolMembers(decl);
-  const std::vector<std::string> supertypes = kotlinSupertypes(decl);
+  const std::vector<std::string> supertypes = kotlinSupertypes(decl, writer);
   const std::string supertypeText = supertypes.empty() ? "" : " : " + text::join(supertypes, ", ");
 
   if (decl.cases.empty()) {
@@ -596,15 +691,29 @@ void KotlinEmitter::emitEnum(const IRTypeDecl& decl, Writer& writer, std::string
 void KotlinEmitter::emitProtocol(const IRTypeDecl& decl, Writer& writer, std::string_view path) {
   scope = EmitScope();
   const std::string own(path);
+  // Its own type aliases and associated types (its type parameters) are
+  // named from inside it.
+  scope.typeName = own;
+  scope.typeParams = genericNames(decl.generics);
   scope.viewMembers = viewFunctionsOf(own);
   declareMembers(scope, decl);
   collectMethodNames(scope, decl);
   std::vector<std::string> supertypes;
   for (const std::string& entry : decl.inherits) {
     const std::optional<std::string> inherited = symbols.typePath(entry, own);
-    if (inherited && symbols.protocols.contains(*inherited)) supertypes.push_back(kwNested(*inherited));
+    if (!inherited || !symbols.protocols.contains(*inherited)) continue;
+    // One with associated types would need them as type arguments, which
+    // an interface cannot pass on without having them too.
+    if (const auto found = symbols.types.find(*inherited);
+        found != symbols.types.end() && found->second->generics && !found->second->generics->empty()) {
+      noteLeftOut(decl.name + ": " + entry, 1, writer);
+      continue;
+    }
+    supertypes.push_back(kwNested(*inherited));
   }
-  writer.line("interface " + kwNested(own) + (supertypes.empty() ? "" : " : " + text::join(supertypes, ", ")) + " {");
+  const TypeParams generics = typeParams(decl.generics);
+  const std::string supertypeText = supertypes.empty() ? "" : " : " + text::join(supertypes, ", ");
+  writer.line("interface " + kwNested(own) + generics.list + supertypeText + generics.where + " {");
   writer.level += 1;
   // A requirement that an extension of the protocol implements is written
   // once, with the default as its body, so conformers may leave it out.

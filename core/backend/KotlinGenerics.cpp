@@ -44,7 +44,8 @@ bool mentionsAny(const IRType& type, const NameSet& names) {
 std::optional<std::string> KotlinEmitter::kotlinBound(std::string_view constraint, std::string_view param) const {
   if (constraint == "Comparable") return "Comparable<" + kw(param) + ">";
   const std::optional<std::string> path = typePath(text::replaceAll(constraint, "any ", ""));
-  if (path && (symbols.protocols.contains(*path) || symbols.classes.contains(*path))) return kwNested(*path);
+  if (path && symbols.protocols.contains(*path)) return protocolType(*path);
+  if (path && symbols.classes.contains(*path)) return kwNested(*path);
   return std::nullopt;
 }
 

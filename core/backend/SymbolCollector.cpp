@@ -202,6 +202,9 @@ void visit(const IRTypeDecl& decl, const std::string& path, const std::shared_pt
         break;
     }
   } else {
+    for (const auto& [alias, aliased] : decl.typealiases) {
+      symbols.extensionAliases[decl.name].insert_or_assign(alias, aliased);
+    }
     for (const IRProperty& property : decl.properties) {
       if (property.isStatic) symbols.extensionStatics[decl.name].insert(property.name);
     }

@@ -99,6 +99,9 @@ struct ModuleSymbols {
   // The same types to the names of the static members those extensions
   // give them: a leading-dot member («.brand») can name one.
   std::map<std::string, NameSet, std::less<>> extensionStatics;
+  // The same types to the type aliases those extensions give them
+  // («extension Int { typealias Minutes = Int }»).
+  std::map<std::string, std::map<std::string, IRType>, std::less<>> extensionAliases;
   // The environment values the module declares (the properties of an
   // `extension EnvironmentValues`), by name.
   std::map<std::string, std::shared_ptr<const IRProperty>, std::less<>> environmentValues;

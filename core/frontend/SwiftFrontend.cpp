@@ -482,6 +482,17 @@ std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
           result.typealiases[std::string(tree.tokenText(member, swift::TypeAliasDecl::name))] = lowerType(aliased);
           break;
         }
+        case SyntaxKind::associatedTypeDecl: {
+          // A protocol's associated type is a generic parameter of it, which
+          // each conformer gives by its own type alias or by the types of
+          // the members it implements.
+          if (result.kind != IRTypeKind::protocol) break;
+          if (!result.generics) result.generics.emplace();
+          result.generics->push_back(
+              IRGenericParam{.name = std::string(tree.tokenText(member, swift::AssociatedTypeDecl::name)),
+                             .constraints = inherits(tree.node(member, swift::AssociatedTypeDecl::inheritanceClause))});
+          break;
+        }
         default:
           if (auto nested = lowerTypeDecl(member)) result.nested.push_back(std::move(*nested));
           break;

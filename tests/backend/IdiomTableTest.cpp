@@ -1676,6 +1676,63 @@ func walkTwice(_ index: Int) -> Int {
     check(walk(1) == 20 && walk(3) == -1)
     check(walkTwice(0) == 2 && walkTwice(2) == 2)
 })"},
+      // Type aliases of protocols, of generic types named with arguments
+      // from outside and of extensions of platform types are written as
+      // what they name; a protocol's associated types are its type
+      // parameters, which a conformer gives by its alias or by the members
+      // that implement the requirements; one that tells none is counted.
+      {.name = "typeAliasesAndAssociatedTypes",
+       .swift = R"swift(import SwiftUI
+protocol Themed {
+    typealias Colors = (fill: Color, text: Color)
+    var colors: Colors { get }
+}
+struct Badge: Themed {
+    var colors: Colors { (fill: .red, text: .white) }
+}
+struct Box<Value> {
+    typealias Pair = (Value, Value)
+    var pair: Pair
+}
+func first(_ box: Box<Int>.Pair) -> Int { box.0 }
+extension Int {
+    typealias Minutes = Int
+    var asSeconds: Minutes { self * 60 }
+}
+func total(_ m: Int.Minutes) -> Int { m * 60 }
+protocol Store {
+    associatedtype Item
+    var items: [Item] { get }
+    func add(_ item: Item)
+}
+final class Names: Store {
+    typealias Item = String
+    var items: [String] = []
+    func add(_ item: String) { items.append(item) }
+}
+final class Counts: Store {
+    var items: [Int] = []
+    func add(_ item: Int) { items.append(item) }
+}
+final class Silent: Store {
+    func other() {}
+}
+func size<S: Store>(_ store: S) -> Int { store.items.count }
+func sizes(_ stores: [any Store]) -> Int { stores.map { $0.items.count }.reduce(0, +) }
+)swift",
+       .kotlin = {"interface Store<Item> {", ") : Store<String> {", ") : Store<Int> {",
+                  "/* tovrane: nicht \xC3\xBC" "bersetzt (Silent: Store) */"},
+       .probe = R"(fun probe() {
+    check(Badge().colors.first == Color.red)
+    check(first(Pair(3, 4)) == 3 && total(2) == 120 && 2.asSeconds == 120)
+    val names = Names()
+    names.add("a")
+    val counts = Counts()
+    counts.add(1)
+    counts.add(2)
+    check(size(names) == 1 && size(counts) == 2 && sizes(mutableListOf(names, counts)) == 3)
+})",
+       .places = 1},
       // A local type is written at file level, after the body it stands in
       // is gone: in every body the writer reads from a copy of its own (a
       // view's field, a rewritten assignment) or hands on (a member of an

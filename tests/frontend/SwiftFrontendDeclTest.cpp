@@ -217,10 +217,14 @@ TEST(SwiftFrontendDecl, TypeDeclarations) {
        type(K::struct_, "Row", [](IRTypeDecl& t) { t.inherits = {"SwiftUI.View", "Codable"}; })},
       {"actor Cache { var hits: Int }",
        type(K::actor, "Cache", [](IRTypeDecl& t) { t.properties = {prop("hits", named("Int"))}; })},
-      {"protocol Named<ID>: AnyObject {\n  associatedtype ID\n  var name: String { get set }\n"
+      // An associated type is a generic parameter of its protocol.
+      {"protocol Named<ID>: AnyObject {\n  associatedtype ID\n  associatedtype Tag: Hashable, Codable\n"
+       "  var name: String { get set }\n"
        "  func rename(to name: String) async throws -> Bool\n  init(name: String)\n}",
        type(K::protocol, "Named", [](IRTypeDecl& t) {
          t.inherits = {"AnyObject"};
+         t.generics = std::vector<IRGenericParam>{{.name = "ID", .constraints = {}},
+                                                  {.name = "Tag", .constraints = {"Hashable", "Codable"}}};
          t.properties = {prop("name", named("String"))};
          t.functions = {func("rename", [](IRFunction& f) {
                           f.params = {param("to", "name", named("String"))};
