@@ -13,6 +13,7 @@
 //   KotlinViews.cpp        view content, view calls, modifier chains
 //   KotlinViewCalls.cpp    calls of the module's own views and view functions
 //   KotlinViewExtensions.cpp  extensions of EnvironmentValues and View
+//   KotlinPlaceholderValues.cpp  placeholders where a value of a type is expected
 // Helpers private to one area are free functions in that area's file taking
 // the emitter; everything here is what the areas call of each other. The
 // lines are collected by a Writer (Writer.hpp); lambdas and other blocks that
@@ -350,6 +351,29 @@ class KotlinEmitter {
   // another, equal warnings form a run (WarningList).
   void warn(std::string_view source, std::string message);
 
+  // --- Placeholders where a value is expected (KotlinPlaceholderValues.cpp)
+  // A placeholder is Kotlin's Nothing, which an overloaded call, an operator
+  // or a member cannot take: where it stands for a value of a known type it
+  // is written as one, and where the type is unknown the place grows to the
+  // expression around it, whose type the code around that may know.
+  // The type the placeholder for `place` stands for where the emitter knows
+  // it: the one its position expects, else the Swift value's; only a type
+  // Kotlin can name where it is written.
+  std::optional<IRType> placeholderType(const IRExpr& place, const Hint& hint);
+  // text, a bare placeholder (isBarePlaceholder) for place, as a value of
+  // that type («(TODO("tovrane: …") as Color)»); unchanged where none is known.
+  std::string typedPlaceholder(std::string text, const IRExpr& place, const Hint& hint);
+  // The same where the type is given.
+  std::string typedPlaceholder(std::string text, const IRType& type) const;
+  // The bare placeholder kept, standing for the expression around it whose
+  // other translated parts (dropped) it leaves out: the places they mark,
+  // counted already, and the untranslated pieces of what was not translated
+  // (counted here) are noted behind it.
+  std::string grownPlaceholder(std::string kept, std::span<const std::string> dropped, std::uint32_t pieces = 0);
+  // The places the placeholders and notes in a translated text stand for,
+  // those of the blocks it holds (inlineBlock) too.
+  std::uint32_t placesIn(const std::string& text) const;
+
   // --- Blocks inside lines (KotlinBackend.cpp)
   // The text that stands for a block of lines inside a line (a lambda, an if
   // written as a value): while a file is written, a token of a block held
@@ -474,6 +498,8 @@ class KotlinEmitter {
   std::string guessKotlinType(const IRExpr& value);
 
   // --- Expressions (KotlinExpressions.cpp)
+  // A placeholder it makes stands for a value of the type the hint or the
+  // Swift value tells (typedPlaceholder).
   std::string expr(const IRExpr& value, const Hint& hint = {});
   std::string stringExpr(const std::vector<IRStringPart>& parts);
   // The floating-point type a range's bounds have: the expected type's, or
@@ -584,6 +610,10 @@ class KotlinEmitter {
   // The path of the module type an expression names: «Item», «Outer.Item»;
   // none for a local or parameter.
   std::optional<std::string> typePathOf(const IRExpr& value) const;
+  // The initializer the module's extensions give the type the module does
+  // not declare that a call of it with these arguments calls; null for none.
+  const IRFunction* extensionInit(std::string_view type, const std::vector<IRArg>& args,
+                                  const std::vector<IRArg>& trailing) const;
   // Whether `base.name(…)` calls a method a module type declares: base
   // names the type, or is a value known to be of it.
   bool declaresMethod(const IRExpr& base, std::string_view name);
@@ -864,9 +894,14 @@ class KotlinEmitter {
   std::string typeNameAt(std::string_view name, int depth) const;
   std::string ktAt(const IRType& type, int depth) const;
 
+  // The expression's text as its form gives it, before a placeholder is typed.
+  std::string exprText(const IRExpr& value, const Hint& hint);
   // The parts of emitType for an extension of a type the module does not
   // declare: extension functions and extension properties.
   void emitExtension(const IRTypeDecl& decl, Writer& writer);
+  // Whether an initializer an extension gives the type the module does not
+  // declare (as the extension names it) is written as a factory function.
+  bool writesExtensionInit(std::string_view type, const IRFunction& initializer) const;
   // An initializer of such an extension: a factory function named like the
   // type, or a counted note where it cannot be one.
   void emitExtensionInit(const IRTypeDecl& decl, const IRFunction& initializer, Writer& writer);

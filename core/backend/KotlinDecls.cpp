@@ -343,21 +343,26 @@ void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
   }
 }
 
-void KotlinEmitter::emitExtensionInit(const IRTypeDecl& decl, const IRFunction& initializer, Writer& writer) {
+bool KotlinEmitter::writesExtensionInit(std::string_view type, const IRFunction& initializer) const {
   // An initializer of a type the module does not declare becomes a factory
   // function named like the type, so that its calls read as they do in
   // Swift. It can only hand over what another initializer makes: its body
   // must end by delegating («self.init(…)») and never return early.
-  const std::string name = typeName(decl.name);
-  const std::vector<IRStmt> none;
-  const std::vector<IRStmt>& body = initializer.body ? *initializer.body : none;
-  const IRExpr::call* delegation = body.empty() ? nullptr : selfInitCall(body.back());
-  std::span<const IRStmt> before(body.data(), body.empty() ? 0 : body.size() - 1);
+  const std::string name = typeName(type);
   const bool plainName = name.find('.') == std::string::npos && name.find('<') == std::string::npos;
-  if (!delegation || !plainName || returnsSomewhere(body) || initializer.isAsync) {
+  const bool delegates = initializer.body && !initializer.body->empty() && selfInitCall(initializer.body->back());
+  return delegates && plainName && !returnsSomewhere(*initializer.body) && !initializer.isAsync;
+}
+
+void KotlinEmitter::emitExtensionInit(const IRTypeDecl& decl, const IRFunction& initializer, Writer& writer) {
+  if (!writesExtensionInit(decl.name, initializer)) {
     leaveOutMember(decl.name + ".init", untranslatedPieces(initializer), writer);
     return;
   }
+  const std::string name = typeName(decl.name);
+  const std::vector<IRStmt>& body = *initializer.body;
+  const IRExpr::call* delegation = selfInitCall(body.back());
+  std::span<const IRStmt> before(body.data(), body.size() - 1);
   scope = EmitScope();
   scope.extendedType = decl.name;
   scope.push();

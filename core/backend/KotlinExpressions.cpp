@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -91,6 +92,11 @@ std::string kotlinOperator(std::string_view op) {
 }
 
 std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
+  std::string text = exprText(value, hint);
+  return isBarePlaceholder(text) ? typedPlaceholder(std::move(text), value, hint) : text;
+}
+
+std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   const WarningList::Stretch stretch(warnings);
   const Hint none;
   if (const auto* e = value.as<IRExpr::ident>()) return identExpr(e->name);
@@ -112,6 +118,8 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
     const ChainMemoScope memo(*this);
     if (std::optional<std::string> binding = bindingTo(value)) return *binding;
     std::string base = expr(*e->base, none);
+    // One unknown collection gives one place: its placeholder stands for the element.
+    if (isBarePlaceholder(base)) return grownPlaceholder(std::move(base), {}, untranslatedPieces(e->args));
     // Kotlin has no «?[»: an element of an optional chain is a safe get.
     const bool safe = inOptionalChain(*e->base);
     if (isDefaultSubscript(value)) {
@@ -163,10 +171,19 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
     std::optional<IRType> leftType = equality && isNumberLiteral(*e->lhs) ? knownType(*e->rhs) : std::nullopt;
     if (!leftType && typedArithmetic && isNumberLiteral(*e->lhs)) leftType = hint.type;
     std::string left = leftType ? coerced(*e->lhs, *leftType) : expr(*e->lhs, hint);
+    // An operand of no type has no operator to take it (Kotlin finds no
+    // «plus» on Nothing): the place is the operation. Comparing and joining
+    // truth values take one.
+    static const NameSet takeNothing{"==", "!=", "===", "!==", "&&", "||", "??"};
+    if (!takeNothing.contains(e->op)) {
+      if (isBarePlaceholder(left)) return grownPlaceholder(std::move(left), std::span(&*right, 1));
+      if (isBarePlaceholder(*right)) return grownPlaceholder(std::move(*right), std::span(&left, 1));
+    }
     return "(" + left + " " + kotlinOperator(e->op) + " " + *right + ")";
   }
   if (const auto* e = value.as<IRExpr::prefix>()) {
-    const std::string operand = expr(*e->operand, e->op == "!" ? none : hint);
+    std::string operand = expr(*e->operand, e->op == "!" ? none : hint);
+    if (isBarePlaceholder(operand)) return operand;
     return e->op + operand;
   }
   if (const auto* e = value.as<IRExpr::postfix>()) {

@@ -181,6 +181,10 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       calleeText = "strideThrough";
     } else if (!isKnownIdent(f) && !scope.methodNames.contains(f)) {
       return leavingArgsOut(todo(f + "(...)", "Unbekannte Funktion '" + f + "'"));
+    } else if (const IRFunction* init = extensionInit(f, args, trailing); init && !writesExtensionInit(f, *init)) {
+      // Its initializer is left out, noted where the extension stands: the
+      // call is a place of its own.
+      return leavingArgsOut(todo(f + "(...)", "Initialisierer aus einer Erweiterung von " + f + " nicht \xC3\xBC" "bersetzt"));
     } else if (const std::optional<std::string> type = typePathOf(callee)) {
       calleeText = kwNested(*type);
       // Inside an enum class its constructor, which takes the raw value, is
@@ -212,6 +216,16 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     stored = StoredArgs::elements;
   }
   std::vector<std::string> argTexts = argList(args, calleeName, types, stored);
+  // An argument that is a placeholder of no type stands for a value no
+  // overload may take: the place is the call, whose closures are not written.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string label = args[i].label ? kw(*args[i].label) + " = " : "";
+    if (!isBarePlaceholder(std::string_view(argTexts[i]).substr(label.size()))) continue;
+    std::string kept = argTexts[i].substr(label.size());
+    // What else it drops: the callee and the other arguments.
+    argTexts[i] = std::move(calleeText);
+    return grownPlaceholder(std::move(kept), argTexts, untranslatedPieces(trailing));
+  }
 
   if (trailing.size() >= 2) {
     for (std::size_t i = 0; i < trailing.size(); ++i) {
@@ -239,6 +253,17 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   std::string result = argTexts.empty() ? calleeText + " " + lambda
                                         : calleeText + "(" + text::join(argTexts, ", ") + ") " + lambda;
   return result;
+}
+
+const IRFunction* KotlinEmitter::extensionInit(std::string_view type, const std::vector<IRArg>& args,
+                                               const std::vector<IRArg>& trailing) const {
+  const auto inits = symbols.extensionInits.find(type);
+  if (inits == symbols.extensionInits.end()) return nullptr;
+  std::vector<std::optional<std::string>> labels;
+  for (const IRArg& arg : args) labels.push_back(arg.label);
+  for (const IRArg& arg : trailing) labels.push_back(arg.label);
+  const auto found = std::ranges::find_if(inits->second, [&](const auto& init) { return init.labels == labels; });
+  return found == inits->second.end() ? nullptr : found->function.get();
 }
 
 bool KotlinEmitter::declaresMethod(const IRExpr& base, std::string_view name) {

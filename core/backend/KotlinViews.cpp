@@ -375,14 +375,14 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
   for (const IRArg& arg : args) written.push_back(ViewArg{arg.label, &arg.value});
   // An initializer the module's extension gives the view is its own
   // factory, which takes every argument as written.
-  if (const auto inits = symbols.extensionInits.find(name); inits != symbols.extensionInits.end()) {
-    std::vector<std::optional<std::string>> labels;
-    for (const IRArg& arg : args) labels.push_back(arg.label);
-    for (const IRArg& arg : trailing) labels.push_back(arg.label);
-    if (std::find(inits->second.begin(), inits->second.end(), labels) != inits->second.end()) {
-      emitViewArgs(view, written, viewClosureLabels(), trailing, mod, writer, true);
+  if (const IRFunction* init = extensionInit(name, args, trailing)) {
+    if (!writesExtensionInit(name, *init)) {
+      writer.line(unsupportedView(*this, name, "Initialisierer aus einer Erweiterung von " + name + " nicht \xC3\xBC" "bersetzt",
+                                  name + "(...)", mod, viewCallPlaces(args, trailing)));
       return;
     }
+    emitViewArgs(view, written, viewClosureLabels(), trailing, mod, writer, true);
+    return;
   }
   // What ForEach and List iterate instead of a binding.
   std::optional<IRExpr> values;
@@ -410,7 +410,8 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
   } else if (name == "Color") {
     // As the expression writer writes the call, without copying its arguments.
     const WarningList::Stretch stretch(warnings);
-    const std::string color = callExpr(IRExpr::ident{"Color"}, args, {}, Hint{});
+    std::string color = callExpr(IRExpr::ident{"Color"}, args, {}, Hint{});
+    if (isBarePlaceholder(color)) color = typedPlaceholder(std::move(color), IRType::named{"Color", {}});
     writer.line("ColorView(" + color + (mod ? ", " + *mod : "") + ")");
     return;
   } else if (name == "Button") {
@@ -468,6 +469,17 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
       text = coerced(value, qualified(*type, *path));
     } else {
       text = expr(value, Hint{.callee = name, .label = arg.label, .type = std::nullopt});
+    }
+    // An argument that is a placeholder of no type is a value no overload of
+    // the view takes: the place is the view, whose closures are not written.
+    if (isBarePlaceholder(text)) {
+      std::uint32_t places = untranslatedPieces(trailing);
+      countLeftOut("Teile des Views " + name, places);
+      for (const std::string& part : parts) places += placesIn(part);
+      places += placesIn(text);
+      writer.line("Unsupported(" + stringLiteral(placeholderText(name + "(\xE2\x80\xA6)", places, PlaceCount::within)) +
+                  (mod ? ", " + *mod : "") + ")");
+      return;
     }
     if (!arg.label) {
       parts.push_back(std::move(text));
@@ -604,6 +616,7 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
     const bool viewContent = viewClosureModifiers().contains(name);
 
     std::vector<std::string> parts;
+    bool placeholderArg = false;
     for (const IRArg& arg : entry.args) {
       const IRExpr& value = arg.value;
       const auto* call = value.as<IRExpr::call>();
@@ -634,8 +647,24 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       } else {
         text = expr(value, Hint{.callee = name, .label = arg.label, .type = std::nullopt});
       }
+      if (isBarePlaceholder(text)) {
+        parts.push_back(std::move(text));
+        placeholderArg = true;
+        break;
+      }
       if (arg.label && !positionalModifiers().contains(name)) text = kw(*arg.label) + " = " + text;
       parts.push_back(std::move(text));
+    }
+    // An argument that is a placeholder of no type is a value no overload of
+    // the modifier takes: the place is the modifier, noted in the chain with
+    // what else it held untranslated; its closures are not written.
+    if (placeholderArg) {
+      const std::uint32_t pieces = untranslatedPieces(entry.trailing);
+      countLeftOut("." + name, pieces);
+      std::uint32_t places = pieces;
+      for (const std::string& part : parts) places += placesIn(part);
+      chain += " " + untranslatedNote(quotedModifier(name, entry), places);
+      continue;
     }
 
     const std::size_t closures = entry.trailing.size();

@@ -91,6 +91,21 @@ std::string commentText(std::string_view text) {
   return out;
 }
 
+bool isBarePlaceholder(std::string_view text) {
+  if (!text.starts_with(codeMarker)) return false;
+  // The end of its string literal: the first quote no backslash escapes.
+  std::size_t at = codeMarker.size();
+  while (at < text.size() && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
+  if (at + 1 >= text.size() || text[at + 1] != ')') return false;
+  for (std::string_view rest = text.substr(at + 2); !rest.empty();) {
+    if (!rest.starts_with(" /* ")) return false;
+    const std::size_t end = rest.find(" */");
+    if (end == std::string_view::npos) return false;
+    rest.remove_prefix(end + 3);
+  }
+  return true;
+}
+
 std::string codePlaceholder(std::string_view source, std::uint32_t places) {
   const std::string shown = placeholderText(text::prefixGraphemes(source, placeholderSourceLength), places);
   return "TODO(" + stringLiteral("tovrane" + std::string(codeLead) + shown) + ")";

@@ -38,6 +38,10 @@ enum class PlaceCount { run, within };
 // a construct holding 40 pieces), unchanged for one place, unless shown
 // begins as if it named a count: then "1 Stelle: " goes in front.
 std::string placeholderText(std::string_view shown, std::uint32_t places, PlaceCount count = PlaceCount::run);
+// Whether text is a code placeholder on its own, possibly followed by the
+// notes of what it leaves out: a value of no type (Kotlin's Nothing), which
+// Kotlin takes only where the type it must have is clear.
+bool isBarePlaceholder(std::string_view text);
 // How many characters of the Swift text a placeholder or a note quotes.
 inline constexpr std::size_t placeholderSourceLength = 120;
 // The code placeholder: TODO("tovrane: " + the placeholder text of the first

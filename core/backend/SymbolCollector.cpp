@@ -211,8 +211,9 @@ void visit(const IRTypeDecl& decl, const std::string& path, const std::shared_pt
     for (const IRFunction& function : decl.functions) {
       if (function.isStatic) symbols.extensionStatics[decl.name].insert(function.name);
       if (!function.isInit) continue;
-      std::vector<std::optional<std::string>>& labels = symbols.extensionInits[decl.name].emplace_back();
-      for (const IRParam& param : function.params) labels.push_back(param.label);
+      ModuleSymbols::ExtensionInit& init = symbols.extensionInits[decl.name].emplace_back();
+      init.function = std::shared_ptr<const IRFunction>(module, &function);
+      for (const IRParam& param : function.params) init.labels.push_back(param.label);
     }
   }
   for (const IRFunction& function : decl.functions) {

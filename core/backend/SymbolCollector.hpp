@@ -92,10 +92,14 @@ struct ModuleSymbols {
   // The names of such members of the types that are neither view nor app.
   NameSet contentMemberNames;
   // Types the module does not declare (as the extension names them) to the
-  // argument labels of the initializers the module's extensions give them,
-  // one list per initializer: a call with those labels calls the module's
-  // own factory, not the platform's.
-  std::map<std::string, std::vector<std::vector<std::optional<std::string>>>, std::less<>> extensionInits;
+  // initializers the module's extensions give them, each with its argument
+  // labels: a call with those labels calls the module's own factory, not
+  // the platform's (or a place left untranslated, where the factory is).
+  struct ExtensionInit {
+    std::vector<std::optional<std::string>> labels;
+    std::shared_ptr<const IRFunction> function;
+  };
+  std::map<std::string, std::vector<ExtensionInit>, std::less<>> extensionInits;
   // The same types to the names of the static members those extensions
   // give them: a leading-dot member («.brand») can name one.
   std::map<std::string, NameSet, std::less<>> extensionStatics;

@@ -1733,6 +1733,54 @@ func sizes(_ stores: [any Store]) -> Int { stores.map { $0.items.count }.reduce(
     check(size(names) == 1 && size(counts) == 2 && sizes(mutableListOf(names, counts)) == 3)
 })",
        .places = 1},
+      // A placeholder compiles in every position it can take, and so does
+      // the code around it, as if it were a value of the type it stands for:
+      // an argument of an overloaded call, of a view or of a modifier, the
+      // receiver of a chain, an initializer, an operand, a returned value; a
+      // call of an initializer that is itself left out is a place too. Where
+      // the type is unknown, the place is the call or operation around it.
+      {.name = "placeholdersInEveryPosition",
+       .swift = R"swift(import SwiftUI
+extension String {
+    init(stars: Int) {
+        var s = ""
+        for _ in 0..<stars { s += "*" }
+        self = s
+    }
+}
+struct Swatches: View {
+    var body: some View {
+        VStack {
+            Color(.systemGray6).cornerRadius(8)
+            Text("a").padding(EdgeInsets(top: 1, leading: 2, bottom: 3, trailing: 4))
+            Text(LocalizedStringKey("key"))
+            Text(String(stars: 3))
+            Text(unknownTitle)
+        }
+        .background(Color(.systemGray6))
+    }
+}
+func shade() -> Color { Color(.systemGray5).opacity(0.5) }
+func tinted() -> Color {
+    let base = Color(.systemGray4)
+    return base.opacity(0.3)
+}
+func scaled(_ x: Double) -> Double { x * unknownFactor + 1 }
+func doubled() -> Int { return unknownCount * 2 }
+func label() -> String { String(stars: 2) + "!" }
+func maxed() -> Int { max(unknownCount, 3) }
+func negated() -> Bool { !unknownFlag }
+func element() -> Int { unknownList[0] + 1 }
+func width(_ size: CGSize) -> CGFloat { size.width + unknownInset.leading }
+func applied() -> Int { { (v: Int) -> Int in v + unknownOffset }(unknownCount) }
+)swift",
+       .kotlin = {"ColorView((TODO(\"tovrane: .systemGray6\") as Color), mod = Mod().cornerRadius(8))",
+                  "Text((TODO(\"tovrane: LocalizedStringKey(...)\") as String))",
+                  "Text((TODO(\"tovrane: String(...)\") as String))", "(TODO(\"tovrane: .systemGray4\") as Color)"},
+       .probe = R"(@Composable fun show() { Swatches() }
+fun uses(): List<Any> =
+    listOf(shade(), tinted(), scaled(1.0), doubled(), label(), maxed(), negated(), element(), width(CGSize(1, 1)), applied()))",
+       .places = 18},
       // A local type is written at file level, after the body it stands in
       // is gone: in every body the writer reads from a copy of its own (a
       // view's field, a rewritten assignment) or hands on (a member of an

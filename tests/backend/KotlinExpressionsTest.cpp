@@ -188,11 +188,14 @@ TEST_F(KotlinExpressions, ExpectedTypesReachCollectionsAndClosedRanges) {
   EXPECT_EQ(emitter.expr(range(dot("blue"), "..<", dot("blue")), theme), "(Color.blue until Color.blue)");
 }
 
-TEST_F(KotlinExpressions, PlaceholdersStayInsideTheEnclosingExpression) {
+// An operand that is a placeholder of no type makes the operation one
+// place, which notes the places of the other operand: Kotlin has no
+// operator to take a value of type Nothing.
+TEST_F(KotlinExpressions, PlaceholdersStandForTheOperationAroundThem) {
   const IRExpr sum = bin(IRExpr::unsupported{"left #weird"}, "+", bin(tuple(4), "*", range(std::nullopt, "...", std::nullopt)));
   const std::string kotlin = emitter.expr(sum);
-  EXPECT_EQ(kotlin, "(TODO(\"tovrane: left #weird\") + (TODO(\"tovrane: Tupel mit 4 Elementen\") * "
-                    "TODO(\"tovrane: einseitiger Bereich\")))");
+  EXPECT_EQ(kotlin, "TODO(\"tovrane: left #weird\") /* tovrane: nicht \xC3\xBC" "bersetzt (2 Stellen: Teile des Ausdrucks) */");
+  EXPECT_EQ(placeholderPlaces(kotlin), 3);
   // The right operand is translated before the left one, so its warnings come first.
   ASSERT_EQ(emitter.warnings.size(), 3u);
   EXPECT_EQ(emitter.warnings[0].source, "einseitiger Bereich");
@@ -200,6 +203,13 @@ TEST_F(KotlinExpressions, PlaceholdersStayInsideTheEnclosingExpression) {
   EXPECT_EQ(emitter.warnings[2].source, "left #weird");
   EXPECT_EQ(emitter.warnings[2].message, "Nicht unterstützter Ausdruck");
   EXPECT_EQ(emitter.unsupportedCount, 3);
+
+  // A call with an argument of no type is the place, and notes what its
+  // callee held («Int(l)(f)»).
+  emitter.unsupportedCount = 0;
+  const std::string called = emitter.expr(call(call(ident("Int"), {arg(ident("l"))}), {arg(ident("f"))}));
+  EXPECT_EQ(placeholderPlaces(called), emitter.unsupportedCount) << called;
+  EXPECT_EQ(emitter.unsupportedCount, 2);
 
   EXPECT_EQ(emitter.expr(dot("unknownThing")), "TODO(\"tovrane: .unknownThing\")");
   EXPECT_EQ(emitter.warnings.back().message, "Unbekannter impliziter Member .unknownThing");

@@ -66,6 +66,27 @@ TEST(Placeholders, CountTheirPlacesAsWritten) {
   for (const auto& c : cases) EXPECT_EQ(placeholderPlaces(c.kotlin), c.places) << c.what << ": " << c.kotlin;
 }
 
+// A placeholder on its own, with the notes of what it leaves out, is a value
+// of no type; anything around it gives it one or uses it.
+TEST(Placeholders, BarePlaceholdersAreThoseStandingAlone) {
+  const std::string code = codePlaceholder("say \"hi\") + ", 1);
+  const struct {
+    std::string text;
+    bool bare;
+  } cases[] = {
+      {code, true},
+      {code + " " + untranslatedNote("Teile des Ausdrucks", 2), true},
+      {codePlaceholder("# # #", 40), true},
+      {"(" + code + " as Int)", false},
+      {code + " + 1", false},
+      {code + ".padding()", false},
+      {"Unsupported(\"Map\")", false},
+      {"TODO(\"tovrane: x", false},
+      {code + " /* not closed", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isBarePlaceholder(c.text), c.bare) << c.text;
+}
+
 // Text from outside in a comment: whatever it holds, the comment neither ends
 // early nor nests, and counts no place, as a line comment of its own line or
 // as a block comment inside a line, also quoted by a note.
