@@ -8,11 +8,13 @@
 #include "core/frontend/ConditionalCompilation.hpp"
 #include "core/frontend/SwiftLowering.hpp"
 #include "core/ir/IRPieces.hpp"
+#include "core/ir/IRWalk.hpp"
 #include "core/support/Text.hpp"
 
 #include <algorithm>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace tovrane {
@@ -271,6 +273,42 @@ bool isNamelessType(const SyntaxTree& tree, NodeId decl) {
   return head && isNameless(tree, *head);
 }
 
+namespace {
+
+// What was written of the types the file holds, by the nodes' final
+// places: a type lowered and then dropped (as a view's generic content is
+// made again) leaves behind a key whose place a later list may take, and a
+// specialized name takes its arguments from its mark, which it loses.
+WrittenTypes liveIn(IRFile& file, WrittenTypes found, std::vector<std::vector<IRType>>& genericArgs) {
+  struct Live {
+    std::unordered_set<const IRType*> tuples;
+    std::vector<std::vector<IRType>>& genericArgs;
+    WrittenTypes& found;
+    void type(const IRType& type) {
+      if (const auto* tuple = type.as<IRType::tuple>(); tuple && !tuple->elements.empty()) {
+        tuples.insert(tuple->elements.data());
+      }
+    }
+    void expr(const IRExpr& value) {
+      if (genericArgs.empty()) return;
+      // The file is this parse's own: its names may be put right here.
+      std::string* name = nullptr;
+      if (const auto* ident = value.as<IRExpr::ident>()) name = const_cast<std::string*>(&ident->name);
+      if (const auto* member = value.as<IRExpr::member>()) name = const_cast<std::string*>(&member->name);
+      const std::size_t mark = name ? name->find(genericArgsMark) : std::string::npos;
+      if (mark == std::string::npos) return;
+      const std::size_t index = std::stoul(name->substr(mark + genericArgsMark.size()));
+      name->erase(mark);
+      if (index < genericArgs.size()) found.genericArgs[&value] = std::move(genericArgs[index]);
+    }
+  } live{{}, genericArgs, found};
+  IRWalk<Live>(live).walk(file);
+  std::erase_if(found.tupleLabels, [&](const auto& entry) { return !live.tuples.contains(entry.first); });
+  return found;
+}
+
+}  // namespace
+
 IRFile SwiftFrontend::parse(std::string_view source, std::string_view path) const {
   std::vector<SkippedSource> ignored;
   return parse(source, path, ignored);
@@ -278,6 +316,16 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path) cons
 
 IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
                             std::vector<SkippedSource>& skipped) const {
+  return parse(source, path, skipped, nullptr);
+}
+
+IRFile SwiftFrontend::parse(std::string_view source, std::string_view path, WrittenTypes& written) const {
+  std::vector<SkippedSource> ignored;
+  return parse(source, path, ignored, &written);
+}
+
+IRFile SwiftFrontend::parse(std::string_view source, std::string_view path, std::vector<SkippedSource>& skipped,
+                            WrittenTypes* written) const {
   // The pre-pass keeps every line in place, so the tree's line numbers are the file's.
   std::string resolved = ConditionalCompilation::resolve(source);
   SyntaxTree tree = swift::parse(resolved);
@@ -285,6 +333,8 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
   // lowered from it, operator sequences included.
   swift::fold(tree);
   SwiftLowering lowering(tree);
+  WrittenTypes found;
+  if (written) lowering.written = &found;
 
   IRFile file{.path = std::string(path), .decls = {}};
   NodeId items = tree.node(tree.root(), swift::SourceFile::statements);
@@ -323,6 +373,7 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
   }
   flush();
   for (SkippedSource& stretch : skippedSource(tree, std::move(lowering.strayRuns))) skipped.push_back(std::move(stretch));
+  if (written) written->merge(liveIn(file, std::move(found), lowering.genericArgs));
   return file;
 }
 
@@ -760,12 +811,22 @@ IRType SwiftLowering::lowerType(NodeId type) const {
                                 lowerType(tree.node(type, swift::DictionaryType::value))};
     case SyntaxKind::tupleType: {
       std::vector<IRType> elements;
+      std::vector<std::string> labels;
       if (NodeId list = tree.node(type, swift::TupleType::elements))
         for (NodeId element : tree.elements(list))
-          if (tree.is(element, SyntaxKind::tupleTypeElement)) elements.push_back(lowerType(tree.node(element, swift::TupleTypeElement::type)));
+          if (tree.is(element, SyntaxKind::tupleTypeElement)) {
+            elements.push_back(lowerType(tree.node(element, swift::TupleTypeElement::type)));
+            const std::string_view label = tree.tokenText(element, swift::TupleTypeElement::firstName);
+            labels.emplace_back(label == "_" ? std::string_view() : label);
+          }
       if (elements.empty()) return IRType::named{"Void", {}};
       // Parentheses around one type are transparent.
       if (elements.size() == 1) return std::move(elements.front());
+      // The elements' list keeps its place as the type moves on: its labels
+      // are kept by it.
+      if (written && std::ranges::any_of(labels, [](const std::string& label) { return !label.empty(); })) {
+        written->tupleLabels.insert_or_assign(elements.data(), std::move(labels));
+      }
       return IRType::tuple{std::move(elements)};
     }
     case SyntaxKind::functionType: {

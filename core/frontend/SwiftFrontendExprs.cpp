@@ -270,7 +270,26 @@ IRExpr wrapLink(const SwiftLowering& lowering, NodeId link, Spine spine, IRExpr 
       IRExpr elseValue = onLeft ? std::move(other) : std::move(inner);
       return IRExpr::ternary{std::move(cond), std::move(thenValue), std::move(elseValue)};
     }
-    default: return inner;  // a generic specialization: the arguments have no IR form
+    case SyntaxKind::genericSpecializationExpr: {
+      // The arguments have no IR form; where asked for, they are kept beside
+      // it. The name carries a mark until the file is lowered and its nodes
+      // have found their places (SwiftFrontend::parse).
+      if (!lowering.written) return inner;
+      std::string* name = nullptr;
+      if (auto* ident = inner.as<IRExpr::ident>()) name = &ident->name;
+      if (auto* member = inner.as<IRExpr::member>()) name = &member->name;
+      const NodeId clause = tree.node(link, sx::GenericSpecializationExpr::genericArgumentClause);
+      const NodeId list = clause ? tree.node(clause, sx::GenericArgumentClause::arguments) : NodeId{};
+      if (!name || !list) return inner;
+      std::vector<IRType> args;
+      for (NodeId argument : tree.elements(list)) {
+        args.push_back(lowering.lowerType(tree.node(argument, sx::GenericArgument::argument)));
+      }
+      *name += std::string(genericArgsMark) + std::to_string(lowering.genericArgs.size());
+      lowering.genericArgs.push_back(std::move(args));
+      return inner;
+    }
+    default: return inner;
   }
 }
 
