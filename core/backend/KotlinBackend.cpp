@@ -1,5 +1,6 @@
 #include "core/backend/KotlinBackend.hpp"
 
+#include <cctype>
 #include <utility>
 
 #include "core/support/Text.hpp"
@@ -46,6 +47,17 @@ constexpr std::pair<std::string_view, std::string_view> kotlinTypeNames[] = {
     {"Font.Weight"sv, "FontWeight"sv},
     {"Font.Design"sv, "FontDesign"sv},
     {"FloatingPointRoundingRule"sv, "RoundingRule"sv},
+    {"Calendar.Component"sv, "SwiftCalendar.Component"sv},
+    {"Date.FormatStyle"sv, "DateFormatStyle"sv},
+    {"Date.FormatStyle.DateStyle"sv, "FormatStyleLevel"sv},
+    {"Date.FormatStyle.TimeStyle"sv, "FormatStyleLevel"sv},
+    {"Date.FormatStyle.Symbol"sv, "String"sv},
+    // Values the runtime takes without telling them apart.
+    {"Calendar.Identifier"sv, "Any?"sv},
+    {"ToolbarItemPlacement"sv, "Any?"sv},
+    {"CharacterSet"sv, "Any?"sv},
+    {"FormatStyle"sv, "Any?"sv},
+    {"String.Encoding"sv, "Any?"sv},
     {"AnyView"sv, composableContent},
     {"View"sv, composableContent},
     {"some View"sv, composableContent},
@@ -150,10 +162,25 @@ bool EmitScope::knows(std::string_view name) const {
   return inherited.contains(name);
 }
 
+namespace {
+
+const IRModule& noModule() {
+  static const IRModule empty;
+  return empty;
+}
+
+}  // namespace
+
+KotlinEmitter::Module::Module(ModuleSymbols taken)
+    : symbols(std::move(taken)),
+      members(symbols),
+      types(symbols.module ? *symbols.module : noModule(), symbols.written.get(), symbols.moduleName) {}
+
 KotlinEmitter::KotlinEmitter(ModuleSymbols symbols, std::string packageName)
     : module_(std::make_shared<const Module>(std::move(symbols))),
       symbols(module_->symbols),
       members(module_->members),
+      types(module_->types),
       packageName(std::move(packageName)),
       inherited_(module_->symbols, module_->members) {}
 
@@ -214,6 +241,25 @@ std::string_view parentPath(std::string_view path) {
 
 }  // namespace
 
+std::optional<IRType> KotlinEmitter::typeOf(const IRExpr& value) const { return types.irType(types.typeOf(value)); }
+
+std::optional<IRType> KotlinEmitter::expectedTypeOf(const IRExpr& value) const {
+  return types.irType(types.expectedType(value));
+}
+
+std::optional<IRType> KotlinEmitter::declaredTypeOf(const void* node) const {
+  return types.irType(types.declaredType(node));
+}
+
+std::optional<std::string> KotlinEmitter::moduleTypeOfValue(const IRExpr& value) const {
+  const typing::TypeId type = types.arena().unwrapped(types.typeOf(value));
+  const typing::TypeNode& node = types.arena().node(type);
+  if (node.kind != typing::TypeKind::nominal) return std::nullopt;
+  const typing::Nominal& nominal = types.decls().nominal(typing::DeclId{node.ref});
+  if (nominal.library || !symbols.isTypePath(nominal.path)) return std::nullopt;
+  return nominal.path;
+}
+
 std::optional<std::string> KotlinEmitter::typePath(std::string_view name) const {
   if (scope.typeParams.contains(name)) return std::nullopt;
   if (name == "Self" && scope.typeName && symbols.isTypePath(*scope.typeName)) return scope.typeName;
@@ -257,31 +303,17 @@ IRType KotlinEmitter::qualified(const IRType& type, std::string_view context) co
 }
 
 std::optional<IRType> KotlinEmitter::memberType(std::string_view name) const {
-  // The type that declares the member, and the member's name.
-  std::optional<std::string> owner;
-  std::string_view member = name;
-  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
-    owner = typePath(name.substr(0, dot));
-    if (!owner) return std::nullopt;
-    member = name.substr(dot + 1);
-  }
-  // A simple name is an alias of the type being written or of a type
-  // around it, innermost first.
-  std::string_view context = owner ? std::string_view(*owner)
-                                   : scope.typeName ? std::string_view(*scope.typeName) : std::string_view();
-  for (; !context.empty(); context = owner ? std::string_view() : parentPath(context)) {
-    const auto type = symbols.types.find(context);
-    if (type == symbols.types.end()) continue;
-    if (const auto alias = type->second->typealiases.find(std::string(member));
-        alias != type->second->typealiases.end()) {
-      return qualified(alias->second, context);
-    }
-    // Identifiable's ID is the type of `id`.
-    if (member == "ID") {
-      if (const IRProperty* id = members.type(context).instanceProperty("id")) return qualified(id->type, context);
-    }
-  }
-  return std::nullopt;
+  // What the name means where the current type is written, as the typing
+  // resolves it: a member alias of it or of a type around it, an alias of
+  // another type («Owner.Alias»), Identifiable's ID.
+  const std::optional<typing::TypeId> resolved =
+      types.resolveName(name, scope.typeName ? std::optional<std::string_view>(*scope.typeName) : std::nullopt);
+  if (!resolved) return std::nullopt;
+  // Only what names another type: a type the name itself is needs no alias.
+  std::optional<IRType> spelled = types.irType(*resolved);
+  const auto* named = spelled ? spelled->as<IRType::named>() : nullptr;
+  if (named && named->name == name) return std::nullopt;
+  return spelled;
 }
 
 std::string KotlinEmitter::typeName(std::string_view name) const { return typeNameAt(name, 0); }
@@ -370,6 +402,18 @@ std::optional<std::string> KotlinEmitter::charLiteral(const IRExpr& value) {
   return "'" + escaped + "'";
 }
 
+std::string KotlinEmitter::numberLiteral(const IRExpr& value, const std::string& text) const {
+  const std::optional<IRType> type = typeOf(value);
+  if (!type) return text;
+  const bool integer = value.is<IRExpr::intLit>();
+  // Kotlin has no Double written in another radix: it converts the integer.
+  const bool decimal = !(text.size() > 1 && text[0] == '0' && std::isalpha(static_cast<unsigned char>(text[1])));
+  if (isNumeric(*type, doubleNames())) return !integer ? text : decimal ? text + ".0" : "(" + text + ").toDouble()";
+  if (isNumeric(*type, floatNames())) return !integer || decimal ? text + "f" : "(" + text + ").toFloat()";
+  if (integer && isNumeric(*type, longNames())) return text + "L";
+  return text;
+}
+
 std::string KotlinEmitter::coerced(const IRExpr& value, const IRType& type) {
   if (isNumeric(type, characterNames())) {
     if (std::optional<std::string> character = charLiteral(value)) return *character;
@@ -391,6 +435,8 @@ std::string KotlinEmitter::coerced(const IRExpr& value, const IRType& type) {
     }
   }
   if (intLit && isNumeric(type, longNames())) return intLit->text + "L";
+  if (intLit) return numberLiteral(value, intLit->text);
+  if (const auto* floatLit = value.as<IRExpr::floatLit>()) return numberLiteral(value, floatLit->text);
 
   const auto coercedAll = [this](const std::vector<IRExpr>& elements, const IRType& elementType) {
     std::vector<std::string> texts;

@@ -46,6 +46,7 @@
 #include "core/backend/WarningList.hpp"
 #include "core/backend/Writer.hpp"
 #include "core/ir/IR.hpp"
+#include "core/typing/Typing.hpp"
 
 namespace tovrane {
 
@@ -114,8 +115,6 @@ class EmitScope {
   // Member names the type takes over from its supertypes; known like the
   // names of the outermost frame.
   MemberNames inherited;
-  // Property or variable name to the module type of its value.
-  std::map<std::string, std::string, std::less<>> varClass;
   std::optional<std::string> typeName;
   bool isViewHolder = false;
   // The last entry is the type a returned value is coerced to.
@@ -224,49 +223,52 @@ class KotlinEmitter {
   // copies of an emitter, so the index always points into the symbols it
   // was built from.
   struct Module {
-    explicit Module(ModuleSymbols taken) : symbols(std::move(taken)), members(symbols) {}
+    explicit Module(ModuleSymbols taken);
     ModuleSymbols symbols;
     MemberIndex members;
+    // What Swift's types of the module's expressions are.
+    typing::Typing types;
   };
   std::shared_ptr<const Module> module_;
 
  public:
-  // How a stored property of a view or app is held.
+  // How a stored property of a view or app is held; the property is the
+  // module's own, which the typing has typed.
   struct ViewField {
     struct param {
-      IRProperty property;
+      const IRProperty* property;
     };
     struct binding {
-      IRProperty property;
+      const IRProperty* property;
     };
     struct state {
-      IRProperty property;
+      const IRProperty* property;
     };
     // typeName: the Kotlin type name of the environment object; path: the
     // module type it is, if it is one.
     struct envObject {
-      IRProperty property;
+      const IRProperty* property;
       std::string typeName;
       std::optional<std::string> path;
     };
     // key: the key path's name ("dismiss" for \.dismiss).
     struct envValue {
-      IRProperty property;
+      const IRProperty* property;
       std::string key;
     };
     // key: Kotlin source of the preference key, a string literal.
     struct appStorage {
-      IRProperty property;
+      const IRProperty* property;
       std::string key;
     };
     struct constant {
-      IRProperty property;
+      const IRProperty* property;
     };
 
     TOVRANE_IR_UNION_BODY(ViewField, param, binding, state, envObject, envValue, appStorage, constant)
 
     const IRProperty& property() const {
-      return std::visit([](const auto& c) -> const IRProperty& { return c.property; }, node);
+      return std::visit([](const auto& c) -> const IRProperty& { return *c.property; }, node);
     }
   };
 
@@ -298,6 +300,7 @@ class KotlinEmitter {
 
   const ModuleSymbols& symbols;
   const MemberIndex& members;
+  const typing::Typing& types;
   const std::string packageName;
   // The run's warnings. The driver may hand over a list that already holds
   // warnings, so that each file's budget covers its warnings of every stage.
@@ -357,6 +360,20 @@ class KotlinEmitter {
   const IRFunction& keep(IRFunction function);
   const std::vector<IRStmt>& keep(std::vector<IRStmt> stmts);
 
+  // --- What the typing knows (KotlinBackend.cpp)
+  // The Swift type of an expression of the module as it stands, as the IR
+  // spells types (module types by their path, unknown parts inferred);
+  // none where Swift's context does not tell it, and for IR made while
+  // writing.
+  std::optional<IRType> typeOf(const IRExpr& value) const;
+  // The type the place an expression stands in expects of it.
+  std::optional<IRType> expectedTypeOf(const IRExpr& value) const;
+  // The type of a declared name: an IRStmt::local, an IRProperty, an
+  // IRParam, an IRCondition::optionalBinding, an IRStmt::forIn's element.
+  std::optional<IRType> declaredTypeOf(const void* node) const;
+  // The path of the module type an expression's value has, optionals unwrapped.
+  std::optional<std::string> moduleTypeOfValue(const IRExpr& value) const;
+
   // --- Type mapping (KotlinBackend.cpp)
   // The path of the module type that a Swift type name names where the
   // current type is being written (scope.typeName), as Swift resolves it.
@@ -373,6 +390,8 @@ class KotlinEmitter {
   bool isNumeric(const IRType& type, const NameSet& names) const;
   // The expression written so that literals take the expected type.
   std::string coerced(const IRExpr& value, const IRType& type);
+  // A number literal as Kotlin writes a number of the type Swift gives it.
+  std::string numberLiteral(const IRExpr& value, const std::string& text) const;
   // Initial value of a stored property without one, if the type has one.
   std::optional<std::string> defaultValue(const IRType& type) const;
 
@@ -447,15 +466,10 @@ class KotlinEmitter {
   void emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
                           std::string_view open, bool setByCopies = false);
   std::string propType(const IRProperty& property);
-  std::string guessKotlinType(const IRExpr& value);
 
   // --- Expressions (KotlinExpressions.cpp)
   std::string expr(const IRExpr& value, const Hint& hint = {});
   std::string stringExpr(const std::vector<IRStringPart>& parts);
-  // The floating-point type a range's bounds have: the expected type's, or
-  // Double where a bound is a floating-point literal. None for a range of
-  // integers or of anything else.
-  std::optional<IRType> floatingBounds(const IRExpr::range& range, const Hint& hint);
   std::string escapeSwiftText(std::string_view text);
   // A string literal of one character as a Kotlin char literal; none for
   // any other expression.
@@ -479,40 +493,11 @@ class KotlinEmitter {
   // double again at every level of nesting, so inside one there is none.
   std::optional<std::string> writtenTwice(const std::function<std::string()>& translate);
   std::vector<std::string> path(const IRExpr& value);
-  std::optional<std::string> implicitTypeFor(const IRExpr& value);
-  std::optional<std::string> enumType(std::string_view ofProperty, std::string_view in);
-  std::optional<std::string> enumTypeOfProperty(std::string_view name);
   // The property `name` of the type being written, when that is a module type.
   const IRProperty* currentTypeProperty(std::string_view name) const;
   // Its first method (not an initializer) of that name, likewise.
   const IRFunction* currentTypeMethod(std::string_view name) const;
-  std::optional<std::string> elementClass(const IRExpr& value);
   bool isPropertyOfCurrentType(std::string_view name);
-  // The Swift type of an expression where the module and the library tables
-  // (LibraryTypes.hpp) tell it: a typed or constructed local, a property of
-  // the type being written, a property of a value of known type
-  // («settings.theme», «formatter.timeZone»), a static property named
-  // through its type, a construction. Module types by their path. None
-  // otherwise.
-  std::optional<IRType> knownType(const IRExpr& value, int depth = 0);
-  // The type a call makes: a module type or a library type called by its
-  // name («DateFormatter()», «Item.init(…)»), what a static function of a
-  // module type declares, a library type's own factory («Angle.degrees(90)»);
-  // none for any other value.
-  std::optional<IRType> constructedType(const IRExpr& value) const;
-  // The type of the static member `name` named through the type `base`
-  // names: a static property's, a case's enumeration, a library type that
-  // holds the member of itself («Angle.zero», «Color.red», «Date.now»).
-  std::optional<IRType> staticMemberType(const IRExpr& base, std::string_view name, int depth = 0);
-  // A property's written type, the type its initializer makes or names, or
-  // the type of the environment value it reads; owner is the path of the
-  // type that declares it.
-  std::optional<IRType> heldType(const IRProperty& property, std::string_view owner, int depth = 0);
-  // The library type (LibraryTypes.hpp), or platform type that the
-  // module's extensions give statics, that value names by its name.
-  std::optional<std::string_view> libraryTypeNamed(const IRExpr& value) const;
-  // Whether an extension of the module gives the platform type `type` the static member `name`.
-  bool extensionStatic(std::string_view type, std::string_view name) const;
 
   // --- Members of enum classes named like Kotlin's Enum members (KotlinEnumMembers.cpp)
   // The Kotlin name of a member of the type being written: kw of its name,
@@ -534,24 +519,27 @@ class KotlinEmitter {
   // or, called, a static function of a library type. Under an optional type
   // «.none» is Swift's nil, whatever the wrapped type declares. None when
   // the type does not tell.
-  std::optional<std::string> typedMember(std::string_view name, const IRType& expected, bool called = false) const;
+  // found: the typing found the member on that type, so a library type's
+  // member the table does not spell is written through the type's name.
+  std::optional<std::string> typedMember(std::string_view name, const IRType& expected, bool called = false,
+                                         bool found = false) const;
 
   // --- Calls and argument lists (KotlinExpressions.cpp)
+  // call: the call's own node, whose type tells what it makes (none for a
+  // call the writer made up).
   std::string callExpr(const IRExpr& callee, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
-                       const Hint& hint);
+                       const Hint& hint, const IRExpr* call = nullptr);
+  // The type arguments of the generic type a call makes, in angle brackets,
+  // where Swift tells them all; empty otherwise.
+  std::string typeArgsOf(const IRExpr* call) const;
   // The arguments a callee keeps (storesEveryArg all of them; append,
   // insert and updateValue their elements: unlabelled or «contentsOf»),
   // which are written as copies (storedCopy).
   enum class StoredArgs { none, all, elements };
+  // Each argument is written with the type its parameter gives it, and
+  // those the callee keeps (stored) as copies of their own.
   std::vector<std::string> argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,
-                                   const std::vector<std::optional<IRType>>& typeHints,
                                    StoredArgs stored = StoredArgs::none);
-  // The declared types of the arguments, wherever the callee is a known
-  // declaration: an initializer (memberwise or written) of a module type, a
-  // case of a module enumeration (also «.case(…)» under the hint's type), a
-  // method of a module type or a top-level function. Empty otherwise.
-  std::vector<std::optional<IRType>> paramTypes(const IRExpr& callee, const std::vector<IRArg>& args,
-                                                const Hint& hint = {});
   // The path of the module type an expression names: «Item», «Outer.Item»;
   // none for a local or parameter.
   std::optional<std::string> typePathOf(const IRExpr& value) const;
@@ -569,13 +557,6 @@ class KotlinEmitter {
   bool isCopiedValueType(const IRType& type) const;
   // Whether the struct at path has a stored `var`, which a copy would share.
   bool isChangeableStruct(std::string_view path) const;
-  // The type of a value where it is known: knownType, the declared result of
-  // a function or method of the module, an element taken from an array, an
-  // array filtered or sorted from one, a property set to a collection literal.
-  std::optional<IRType> valueType(const IRExpr& value);
-  // The module property a value names («items», «Item.samples»,
-  // «store.items»), or null.
-  const IRProperty* propertyOf(const IRExpr& value);
   // written (the Kotlin text of value) as what a place of its own stores:
   // valueCopy(written) where the value of that type (declared: the place's
   // type; else the value's) may be one that lives elsewhere too.
@@ -584,11 +565,10 @@ class KotlinEmitter {
   // Whether value (of the type declared, where known) may be or hold a
   // value of a copied type that lives elsewhere too.
   bool sharesValue(const IRExpr& value, const std::optional<IRType>& declared, int depth);
-  // The loop variable name of a for-in over sequence takes the element's
-  // type where the sequence's is known. For «for var» (isVar) the body
-  // begins with a variable of that name (Kotlin's loop variable cannot
-  // change) that holds a copy of the element.
-  void emitLoopElement(const std::string& name, bool isVar, const IRExpr& sequence, Writer& writer);
+  // For «for var» (isVar) the body begins with a variable of the loop
+  // variable's name (Kotlin's loop variable cannot change) that holds a
+  // copy of the element.
+  void emitLoopElement(const std::string& name, bool isVar, const IRStmt::forIn& loop, Writer& writer);
   // Whether a call keeps every argument it is given: a struct's memberwise
   // initializer, whose fields take them, or a case of an enumeration of the
   // module (expected: the type the call's value is expected to have).
@@ -629,6 +609,11 @@ class KotlinEmitter {
   // set under its key.
   void emitDefaultSubscriptAssign(const IRExpr& target, std::string_view op, const IRExpr* value, Writer& writer);
   std::optional<std::string> touchLine(const IRExpr& mutated);
+  // What an enumeration's factory writes for `self.init(…)`: self takes
+  // what the other factory makes. The raw-value constructor finds no case
+  // for a foreign value; unless forced with `!`, self takes its value only
+  // when there is one, and the factory fails otherwise.
+  void emitFactoryDelegation(const IRExpr::call& delegation, bool forced, Writer& writer);
   // The Kotlin name of a local just declared again in its block: a fresh
   // one, which its later uses are written with.
   std::string localNameAgain(const std::string& name);
@@ -644,9 +629,6 @@ class KotlinEmitter {
   // switch case with a `where` condition need), with its binding lines.
   PatternTest patternCondition(const IRPattern& pattern, const std::string& subject,
                                const std::optional<std::string>& enumHint, const IRType* subjectType = nullptr);
-  // The type a switch's patterns are tested as: the subject's known type,
-  // or Double where a pattern holds a floating-point literal.
-  std::optional<IRType> switchSubjectType(const IRExpr& subject, const std::vector<IRSwitchCase>& cases);
   std::optional<std::string> switchEnum(const IRExpr& subject, const std::vector<IRSwitchCase>& cases);
   void emitSwitch(const IRExpr& subject, const std::vector<IRSwitchCase>& cases, Writer& writer, bool view,
                   bool asExpression);
@@ -787,10 +769,6 @@ class KotlinEmitter {
   bool writingTwice_ = false;
   // The dictionary reads with a fallback that are changed in place (InPlaceScope).
   std::vector<const IRExpr*> inPlace_;
-  // What enumType and enumTypeOfProperty found, by type path and name
-  // (joined by a zero byte), and by name.
-  std::map<std::string, std::optional<std::string>, std::less<>> enumTypes_;
-  std::map<std::string, std::optional<std::string>, std::less<>> propertyEnums_;
   // The parameters of the composable functions of each module view called
   // so far, by its path (KotlinViewCalls.cpp).
   std::map<std::string, std::shared_ptr<const ModuleViewSignatures>, std::less<>> viewSignatures_;
@@ -835,23 +813,6 @@ class KotlinEmitter {
   // note that names it, and the untranslated pieces it holds.
   void leaveOutMember(const std::string& what, std::uint32_t pieces, Writer& writer);
   void emitUnsupportedDecl(const IRDecl::unsupported& decl, Writer& writer);
-};
-
-// While it lives, the element parameter of a closure over an array property
-// of the type being written («items.forEach { item in … }», «ForEach(items)
-// { item in … }») is known as an instance of the array's module element
-// type; the parameter's earlier meaning comes back after.
-class ElementScope {
- public:
-  ElementScope(KotlinEmitter& emitter, const IRExpr& collection, const IRClosure& closure);
-  ~ElementScope();
-  ElementScope(const ElementScope&) = delete;
-  ElementScope& operator=(const ElementScope&) = delete;
-
- private:
-  KotlinEmitter& emitter_;
-  // The parameter and what it was known as before, when it was set.
-  std::optional<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace tovrane

@@ -380,7 +380,9 @@ void KotlinEmitter::emitExtensionInit(const IRTypeDecl& decl, const IRFunction& 
   if (view) {
     emitViewCall(decl.name, delegation->args, delegation->trailing, std::string("mod"), writer, made);
   } else {
-    writer.line("return " + expr(made));
+    // The arguments as the module holds them, which the typing has typed.
+    writer.line("return " + callExpr(made.as<IRExpr::call>()->callee.get(), delegation->args, delegation->trailing,
+                                     Hint{}));
     scope.returnTypes.pop_back();
   }
   writer.level -= 1;

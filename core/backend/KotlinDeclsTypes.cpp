@@ -175,7 +175,6 @@ void emitEnumFactory(KotlinEmitter& emitter, const std::string& enumName, const 
   writer.level += 1;
   for (const std::string& line : emitter.renameLines(initializer)) writer.line(line);
   scope.declare("self");
-  scope.varClass["self"] = enumName;
   writer.line("lateinit var self: " + kwNested(enumName));
   if (initializer.body) {
     scope.enumFactory = true;
@@ -187,7 +186,6 @@ void emitEnumFactory(KotlinEmitter& emitter, const std::string& enumName, const 
   writer.line("}");
   scope.returnTypes.pop_back();
   scope.returnLabels = std::move(savedLabels);
-  scope.varClass.erase("self");
   scope.pop();
 }
 
@@ -319,7 +317,6 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   collectMethodNames(scope, decl);
   if (observable) scope.stateFields = observed->second;
   for (const IRProperty* property : stored) {
-    if (std::optional<std::string> type = moduleTypeOf(property->type)) scope.varClass[property->name] = *type;
   }
 
   const bool callsSuper = superclassCalledByConstructors(decl);
@@ -408,19 +405,19 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
   // «self.init(…)» first delegates to the other constructor in the head.
   // Its arguments are written before the body's renaming lines, so they
   // name the parameters by their labels, as the head declares them.
-  const auto delegated = [&](std::string_view to, const IRExpr::call& call, std::vector<std::optional<IRType>> types) {
+  const auto delegated = [&](std::string_view to, const IRExpr::call& call) {
     std::map<std::string, std::string, std::less<>> labels;
     for (const IRParam& param : initializer.params) {
       if (param.label && *param.label != param.name) labels.emplace(param.name, kw(*param.label));
     }
     scope.closureRename.push_back(std::move(labels));
-    std::string head = " : " + std::string(to) + "(" + text::join(argList(call.args, "init", types), ", ") + ")";
+    std::string head = " : " + std::string(to) + "(" + text::join(argList(call.args, "init"), ", ") + ")";
     scope.closureRename.pop_back();
     return head;
   };
   std::string delegation;
   if (const IRExpr::call* call = body.empty() ? nullptr : selfInitCall(body.front())) {
-    delegation = delegated("this", *call, paramTypes(*call->callee, call->args));
+    delegation = delegated("this", *call);
     body = body.subspan(1);
   }
   // A subclass's initializer calls the superclass's before its own body in
@@ -438,7 +435,7 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
     for (auto it = statements.begin(); it != statements.end(); ++it) {
       const IRExpr::call* call = superInitCall(**it);
       if (!call) continue;
-      delegation = delegated("super", *call, {});
+      delegation = delegated("super", *call);
       statements.erase(it);
       break;
     }

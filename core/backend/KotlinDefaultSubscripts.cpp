@@ -60,35 +60,34 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
   // A piece read twice below (the element is read before it is set, but
   // for a plain assignment) is held in a local first unless reading it again
   // reads the same.
-  const auto once = [&](const IRExpr& piece, std::string_view prefix) -> IRExpr {
-    if (op == "=" || readsAlike(piece)) return piece;
+  const auto once = [&](const IRExpr& piece, std::string_view prefix) {
+    std::string text = expr(piece);
+    if (op == "=" || readsAlike(piece)) return text;
     std::string name = freshName(prefix);
     while (scope.knows(name)) name = freshName(prefix);
-    const std::optional<IRType> type = knownType(piece);
-    writer.line("val " + name + " = " + expr(piece));
-    scope.declare(name, type.value_or(IRType::inferred{}));
+    writer.line("val " + name + " = " + text);
+    scope.declare(name);
     scope.declareBlockLocal(name);
-    return IRExpr::ident{std::move(name)};
+    return name;
   };
-  IRExpr dictionary = [&] {
+  std::string dictionary;
+  {
     const InPlaceScope inPlace(*this, &*subscript.base);
-    return once(*subscript.base, "dictionary");
-  }();
-  IRExpr key = once(subscript.args[0].value, "key");
-  const IRExpr slot = IRExpr::subscriptExpr{dictionary, {IRArg{std::nullopt, key}}};
-  const IRExpr read = IRExpr::subscriptExpr{dictionary, {IRArg{std::nullopt, key}, subscript.args[1]}};
-  std::optional<IRExpr> changed;
-  if (op == "toggle") {
-    changed = IRExpr::prefix{"!", read};
-  } else if (op != "=") {
-    changed = IRExpr::binary{read, std::string(op.substr(0, op.size() - 1)), *value};
+    dictionary = once(*subscript.base, "dictionary");
   }
-  const IRExpr& assigned = changed ? *changed : *value;
-  // The element's type: that of the dictionary's values.
-  const std::optional<IRType> type = knownType(read);
-  const std::string written = type ? coerced(assigned, *type) : expr(assigned);
-  const InPlaceScope inPlace(*this, &*slot.as<IRExpr::subscriptExpr>()->base);
-  writer.line(expr(slot) + " = " + written);
+  const std::string key = once(subscript.args[0].value, "key");
+  // The value read with its fallback, as the change starts from it.
+  const auto read = [&] { return "(" + dictionary + "[" + key + "] ?: " + expr(subscript.args[1].value) + ")"; };
+  std::string written;
+  if (op == "toggle") {
+    written = "!" + read();
+  } else if (op == "=") {
+    written = expr(*value);
+  } else {
+    std::string current = read();
+    written = "(" + current + " " + std::string(op.substr(0, op.size() - 1)) + " " + expr(*value) + ")";
+  }
+  writer.line(dictionary + "[" + key + "] = " + written);
   if (std::optional<std::string> touch = touchLine(*subscript.base)) writer.line(*touch);
 }
 

@@ -137,27 +137,6 @@ std::optional<std::string> bindingName(std::string_view binding) {
   return std::string(binding);
 }
 
-// What an enumeration's factory writes for `self.init(…)`: self takes what
-// the other factory makes. The raw-value constructor finds no case for a
-// foreign value; unless forced with `!`, self takes its value only when
-// there is one, and the factory fails otherwise.
-std::vector<IRStmt> factoryDelegation(const IRExpr::call& delegation, bool forced) {
-  IRExpr made = IRExpr::call{IRExpr::ident{"Self"}, delegation.args, delegation.trailing};
-  std::vector<IRStmt> stmts;
-  if (delegatesToRawValue(delegation) && !forced) {
-    std::vector<IRCondition> found;
-    found.emplace_back(IRCondition::optionalBinding{"delegated", std::move(made)});
-    std::vector<IRStmt> fail;
-    fail.emplace_back(IRStmt::ret{IRExpr::nilLit{}});
-    stmts.emplace_back(IRStmt::guardStmt{std::move(found), std::move(fail)});
-    stmts.emplace_back(IRStmt::assign{IRExpr::ident{"self"}, "=", IRExpr::ident{"delegated"}});
-    return stmts;
-  }
-  if (forced) made = IRExpr::postfix{std::move(made), "!"};
-  stmts.emplace_back(IRStmt::assign{IRExpr::ident{"self"}, "=", std::move(made)});
-  return stmts;
-}
-
 }  // namespace
 
 void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
@@ -172,7 +151,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   if (scope.enumFactory) {
     bool forced = false;
     if (const IRExpr::call* delegation = selfInitCall(stmt, &forced)) {
-      for (const IRStmt& made : keep(factoryDelegation(*delegation, forced))) emitStmt(made, writer);
+      emitFactoryDelegation(*delegation, forced, writer);
       return;
     }
     selfLocal = IRExpr::ident{"self"};
@@ -209,15 +188,6 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     writeEffect(s->value.get());
   } else if (const auto* s = stmt.as<IRStmt::local>()) {
     const std::string keyword = s->isLet ? "val" : "var";
-    if (s->value) {
-      const auto* call = (*s->value)->as<IRExpr::call>();
-      const std::optional<std::string> type = call ? typePathOf(*call->callee) : std::nullopt;
-      if (type && symbols.types.contains(*type)) scope.varClass[s->name] = *type;
-    }
-    if (std::optional<std::string> type = moduleTypeOf(*s->type)) scope.varClass[s->name] = *type;
-    // Without a written type, the type its value is known to have.
-    const std::optional<IRType> made =
-        s->type->is<IRType::inferred>() && s->value ? knownType(**s->value) : std::nullopt;
     const auto translated = [&] {
       std::string text = s->type->is<IRType::inferred>() ? expr(**s->value) : coerced(**s->value, *s->type);
       // A `let` is never changed; a `var` is a copy of its own.
@@ -228,7 +198,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     // a name of its own, and its value still reads the old one.
     const bool again = scope.isBlockLocal(s->name);
     std::optional<std::string> value = again && s->value ? std::optional(translated()) : std::nullopt;
-    scope.declare(s->name, made ? *made : *s->type, s->value.has_value());
+    scope.declare(s->name, *s->type, s->value.has_value());
     scope.declareBlockLocal(s->name);
     const std::string name = again ? localNameAgain(s->name) : kw(s->name);
     const std::string type = kt(*s->type);
@@ -281,9 +251,15 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     // The value takes the type of what it is assigned to, as in a
     // declaration: `amount = 0` for a Double, `tags = []` for a set,
     // `formatter.timeZone = .current` for a TimeZone.
-    const std::optional<IRType> targetType = s->op == "=" ? knownType(target) : std::nullopt;
+    // In an enumeration's factory, self is a value of the enumeration, also
+    // where the factory's own statements set it.
+    const auto* named = target.as<IRExpr::ident>();
+    const bool factorySelf = selfLocal && named && named->name == "self" && scope.typeName;
+    const std::optional<IRType> targetType = s->op != "=" ? std::nullopt
+                                             : factorySelf ? std::optional<IRType>(IRType::named{*scope.typeName, {}})
+                                                           : typeOf(target);
     std::string rhs = targetType ? coerced(*s->value, *targetType) : expr(*s->value);
-    const std::optional<IRType> grown = s->op == "+=" ? knownType(target) : std::nullopt;
+    const std::optional<IRType> grown = s->op == "+=" ? typeOf(target) : std::nullopt;
     if (s->op == "=" || grown) rhs = storedCopy(*s->value, std::move(rhs), s->op == "=" ? targetType : grown);
     if (grown && grown->is<IRType::array>()) {
       // «items += others» appends copies of the elements; Kotlin's `+=` on a
@@ -331,7 +307,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const std::string variable = loopVariable(*this, name, unpacking);
     open(writer, "for (" + variable + " in " + expr(*s->seq) + ") {");
     writeAll(writer, unpacking);
-    emitLoopElement(name, varLoop, *s->seq, writer);
+    emitLoopElement(name, varLoop, *s, writer);
     emitStmts(s->body, writer);
     close(writer);
     scope.pop();
@@ -414,6 +390,22 @@ void KotlinEmitter::emitStmts(std::span<const IRStmt> stmts, Writer& writer) {
   }
 }
 
+void KotlinEmitter::emitFactoryDelegation(const IRExpr::call& delegation, bool forced, Writer& writer) {
+  // Self's arguments as the module holds them, which the typing has typed.
+  const IRExpr self = IRExpr::ident{"Self"};
+  const std::string made = callExpr(self, delegation.args, delegation.trailing, Hint{});
+  if (delegatesToRawValue(delegation) && !forced) {
+    scope.declare("delegated");
+    writer.line("val delegated = " + made);
+    open(writer, "if (!(delegated != null)) {");
+    writer.line("return null");
+    close(writer);
+    writer.line("self = delegated");
+    return;
+  }
+  writer.line("self = " + made + (forced ? "!!" : ""));
+}
+
 std::string KotlinEmitter::localNameAgain(const std::string& name) {
   std::string written = freshName(kotlinNameForm(name) == KotlinNameForm::plain ? name : "local");
   scope.writeAs(name, written);
@@ -435,9 +427,27 @@ std::optional<std::string> KotlinEmitter::touchLine(const IRExpr& mutated) {
     return "this." + kw(first) + " = this." + kw(first);
   }
   if (components.size() < 2) return std::nullopt;
-  const auto owner = scope.varClass.find(first);
-  if (owner == scope.varClass.end()) return std::nullopt;
-  const auto observed = symbols.observable.find(owner->second);
+  // The value the path's first component names (past `self`): an instance
+  // of an observable class.
+  std::vector<const IRExpr*> chain{&mutated};
+  while (true) {
+    const IRExpr* link = chain.back();
+    if (const auto* member = link->as<IRExpr::member>(); member && member->base) {
+      chain.push_back(&**member->base);
+    } else if (const auto* subscript = link->as<IRExpr::subscriptExpr>()) {
+      chain.push_back(&*subscript->base);
+    } else if (const auto* call = link->as<IRExpr::call>()) {
+      chain.push_back(&*call->callee);
+    } else if (const auto* postfix = link->as<IRExpr::postfix>()) {
+      chain.push_back(&*postfix->operand);
+    } else {
+      break;
+    }
+  }
+  const bool throughSelf = chain.back()->is<IRExpr::selfRef>() && chain.size() > 1;
+  const std::optional<std::string> owner = moduleTypeOfValue(*chain[chain.size() - (throughSelf ? 2 : 1)]);
+  if (!owner) return std::nullopt;
+  const auto observed = symbols.observable.find(*owner);
   if (observed == symbols.observable.end() || !observed->second.contains(components[1])) return std::nullopt;
   const std::string held = kw(first) + "." + kw(components[1]);
   return held + " = " + held;
@@ -469,15 +479,7 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
       }
       std::string value = expr(*c->value);
       if (!bound.empty()) value = "if (" + text::join(bound, " && ") + ") " + value + " else null";
-      // The binding holds the value unwrapped; its type is known where the
-      // value's is (members of module types are looked up by it).
-      std::optional<IRType> type = knownType(*c->value);
-      if (const auto* wrapper = type ? type->as<IRType::optional>() : nullptr) type = IRType(*wrapper->wrapped);
-      if (type) {
-        scope.declare(c->name, *type);
-      } else {
-        scope.declare(c->name);
-      }
+      scope.declare(c->name);
       scope.declareBlockLocal(c->name);
       const std::string name = again ? localNameAgain(c->name) : kw(c->name);
       if (changeable) value = storedCopy(*c->value, std::move(value));
@@ -487,7 +489,7 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
     } else if (const auto* c = cond.as<IRCondition::casePattern>()) {
       const std::string subject = freshName("sw");
       parts.prelude.push_back("val " + subject + " = " + expr(*c->value));
-      const std::optional<IRType> type = knownType(*c->value);
+      const std::optional<IRType> type = typeOf(*c->value);
       PatternTest pattern = patternCondition(*c->pattern, subject, std::nullopt, type ? &*type : nullptr);
       parts.predicates.push_back(std::move(pattern.test));
       for (std::string& line : pattern.bindingLines) parts.bindingLines.push_back(std::move(line));
@@ -591,7 +593,12 @@ std::optional<std::string> KotlinEmitter::switchEnum(const IRExpr& subject, cons
   if (subject.is<IRExpr::selfRef>() && scope.typeName && symbols.enums.contains(*scope.typeName)) {
     return scope.typeName;
   }
-  if (std::optional<std::string> implicit = implicitTypeFor(subject)) return implicit;
+  // The subject's type, where Swift tells it; else the one enumeration that
+  // has every case the switch names.
+  if (types.typeOf(subject) != typing::TypeArena::unknown) {
+    const std::optional<std::string> owner = moduleTypeOfValue(subject);
+    return owner && symbols.enums.contains(*owner) ? owner : std::nullopt;
+  }
 
   NameSet caseNames;
   for (const IRSwitchCase& c : cases) {
@@ -619,33 +626,6 @@ std::optional<std::string> KotlinEmitter::switchEnum(const IRExpr& subject, cons
     match = *path;
   }
   return match;
-}
-
-namespace {
-
-// Whether an expression pattern holds a floating-point literal, as a value
-// or a range bound.
-bool holdsFloatLiteral(const IRPattern& pattern) {
-  const IRPattern& inner = unguarded(pattern);
-  const auto* p = inner.as<IRPattern::expr>();
-  if (!p) return false;
-  if (const auto* range = p->value->as<IRExpr::range>()) {
-    return (range->lower && isFloatLiteral(**range->lower)) || (range->upper && isFloatLiteral(**range->upper));
-  }
-  return isFloatLiteral(*p->value);
-}
-
-}  // namespace
-
-std::optional<IRType> KotlinEmitter::switchSubjectType(const IRExpr& subject, const std::vector<IRSwitchCase>& cases) {
-  static const NameSet numberNames{"Double", "CGFloat", "TimeInterval", "Float", "Int", "Int64"};
-  std::optional<IRType> type = knownType(subject);
-  if (type && isNumeric(*type, numberNames)) return type;
-  // Swift tests the subject as a Double when a pattern is one.
-  for (const IRSwitchCase& c : cases) {
-    if (std::ranges::any_of(c.patterns, holdsFloatLiteral)) return IRType::named{"Double", {}};
-  }
-  return type;
 }
 
 namespace {
@@ -705,7 +685,7 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
   const std::string holder = freshName("sw");
   const std::string subjectText = expr(subject);
   const std::optional<std::string> enumName = switchEnum(subject, cases);
-  const std::optional<IRType> subjectType = enumName ? std::nullopt : switchSubjectType(subject, cases);
+  const std::optional<IRType> subjectType = enumName ? std::nullopt : typeOf(subject);
   const IRType* typed = subjectType ? &*subjectType : nullptr;
   const bool definiteEnd = asExpression || (!view && needsDefiniteEnd(scope, cases));
   if (guarded) {

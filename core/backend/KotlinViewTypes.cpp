@@ -123,31 +123,31 @@ const std::string* assignedName(const IRExpr& target) {
 
 KotlinEmitter::ViewField KotlinEmitter::classify(const IRProperty& property) {
   const std::string wrapper = property.wrapper.value_or("");
-  if (wrapper == "Binding") return ViewField::binding{property};
+  if (wrapper == "Binding") return ViewField::binding{&property};
   if (wrapper == "State") {
-    if (property.initializer) return ViewField::state{property};
-    return ViewField::param{property};
+    if (property.initializer) return ViewField::state{&property};
+    return ViewField::param{&property};
   }
-  if (ownedStateWrappers().contains(wrapper)) return ViewField::state{property};
+  if (ownedStateWrappers().contains(wrapper)) return ViewField::state{&property};
   if (wrapper == "EnvironmentObject") {
-    return ViewField::envObject{property, kt(property.type), moduleTypeOf(property.type)};
+    return ViewField::envObject{&property, kt(property.type), moduleTypeOf(property.type)};
   }
   if (wrapper == "Environment") {
     const std::string argument = property.wrapperArg.value_or("");
     if (text::endsWith(argument, ".self")) {
       const std::string type = argument.substr(0, argument.size() - 5);
-      return ViewField::envObject{property, typeName(type), typePath(type)};
+      return ViewField::envObject{&property, typeName(type), typePath(type)};
     }
-    return ViewField::envValue{property, text::replaceAll(argument, "\\.", "")};
+    return ViewField::envValue{&property, text::replaceAll(argument, "\\.", "")};
   }
   if (wrapper == "AppStorage" || wrapper == "SceneStorage") {
     // The key is written (and its left-out arguments counted) once, with the view.
-    return ViewField::appStorage{property, {}};
+    return ViewField::appStorage{&property, {}};
   }
-  if (wrapper == "Query") return ViewField::state{property};
-  if (wrapper == "ObservedObject" || wrapper == "Bindable") return ViewField::param{property};
-  if (property.isLet && property.initializer) return ViewField::constant{property};
-  return ViewField::param{property};
+  if (wrapper == "Query") return ViewField::state{&property};
+  if (wrapper == "ObservedObject" || wrapper == "Bindable") return ViewField::param{&property};
+  if (property.isLet && property.initializer) return ViewField::constant{&property};
+  return ViewField::param{&property};
 }
 
 void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::string_view path) {
@@ -187,7 +187,7 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
     if (property.getter) {
       computedMembers.push_back(&property);
     } else if (ownInit && property.wrapper == "State") {
-      fields.push_back(ViewField::state{property});
+      fields.push_back(ViewField::state{&property});
     } else {
       fields.push_back(classify(property));
       if (auto* storage = fields.back().as<ViewField::appStorage>()) storage->key = storageKey(*this, property);
@@ -202,9 +202,6 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
   scope.viewMembers = viewFunctionsOf(own);
   for (const ViewField& field : fields) {
     const IRProperty& p = field.property();
-    if (field.is<ViewField::param>() || field.is<ViewField::binding>()) {
-      if (std::optional<std::string> owner = moduleTypeOf(p.type)) scope.varClass[p.name] = *owner;
-    }
     if (field.is<ViewField::binding>()) scope.bindingFields.insert(p.name);
     if (field.is<ViewField::param>() && p.wrapper == "State") scope.stateFields.insert(p.name);
   }
@@ -258,7 +255,6 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
       emitViewState(p, writer);
     } else if (const auto* object = field.as<ViewField::envObject>()) {
       writer.line("lateinit var " + name + ": " + object->typeName);
-      if (object->path) scope.varClass[p.name] = *object->path;
     } else if (const auto* value = field.as<ViewField::envValue>()) {
       if (const EnvironmentKey* known = environmentKey(value->key)) {
         writer.line(std::string(known->declaration) + name + std::string(known->rest));
@@ -268,7 +264,6 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
         // or none at all (a delegate that also takes value classes such as
         // Color, which `lateinit` does not).
         const IRType type = p.type.is<IRType::inferred>() ? qualified(custom->type, "") : p.type;
-        if (std::optional<std::string> owner = moduleTypeOf(type)) scope.varClass[p.name] = *owner;
         const std::string written = kt(type);
         const std::optional<std::string> initial = defaultValue(type);
         writer.line("var " + name + ": " + written +
@@ -421,11 +416,6 @@ void KotlinEmitter::emitViewFunctionEnd(const std::vector<ViewField>& fields, bo
 void KotlinEmitter::emitViewState(const IRProperty& p, Writer& writer) {
   const std::string name = kw(p.name);
   scope.stateFields.insert(p.name);
-  if (const auto* call = p.initializer ? p.initializer->as<IRExpr::call>() : nullptr) {
-    const std::optional<std::string> type = typePathOf(*call->callee);
-    if (type && symbols.types.contains(*type)) scope.varClass[p.name] = *type;
-  }
-  if (std::optional<std::string> owner = moduleTypeOf(p.type)) scope.varClass[p.name] = *owner;
   const std::string wrapper = p.wrapper.value_or("");
   if (wrapper == "Namespace") {
     writer.line("val " + name + " = Any()");

@@ -367,9 +367,12 @@ IRModule mergeExtensions(IRModule module, std::string_view moduleName, std::stop
   return module;
 }
 
-ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName) {
+ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName,
+                      std::shared_ptr<const WrittenTypes> written) {
   ModuleSymbols symbols;
   symbols.moduleName = moduleName;
+  symbols.module = module;
+  symbols.written = std::move(written);
   for (const IRFile& file : module->files) {
     for (const IRDecl& decl : file.decls) {
       if (const auto* function = decl.as<IRDecl::function>()) {

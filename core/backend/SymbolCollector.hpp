@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/frontend/WrittenTypes.hpp"
 #include "core/ir/IR.hpp"
 
 namespace tovrane {
@@ -55,6 +56,10 @@ struct ModuleSymbols {
   // The Swift module the project's files form: a type written with it in
   // front («App.Item») is the module's own.
   std::string moduleName;
+  // The merged module the symbols were collected from, and what its source
+  // writes of types beside it (none where the files were parsed without).
+  std::shared_ptr<const IRModule> module;
+  std::shared_ptr<const WrittenTypes> written;
   // Structs that inherit "View".
   NameSet views;
   // Structs that inherit "App" and not "View".
@@ -138,7 +143,8 @@ IRModule mergeExtensions(IRModule module, std::string_view moduleName = {}, std:
 
 // The symbols of a merged module of the given name; they point into the
 // module and keep it alive.
-ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName = {});
+ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName = {},
+                      std::shared_ptr<const WrittenTypes> written = nullptr);
 // The same for a module the symbols take over whole.
 ModuleSymbols collect(IRModule module, std::string_view moduleName = {});
 

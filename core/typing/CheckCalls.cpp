@@ -11,6 +11,10 @@
 namespace tovrane::typing {
 namespace {
 
+// How many overloads of one name a call is matched against: a name declared
+// thousands of times over would otherwise be searched at each of its calls.
+constexpr std::size_t maxOverloads = 1024;
+
 const IRClosure* closureOf(const IRExpr& value) {
   const auto* closure = value.as<IRExpr::closure>();
   return closure ? &*closure->value : nullptr;
@@ -27,43 +31,74 @@ const std::string* implicitName(const IRExpr& value) {
 
 }  // namespace
 
-TypeId Checker::instantiate(TypeId type, std::span<const ParamId> params) {
-  if (params.empty()) return type;
-  std::vector<TypeId> fresh;
-  for (std::size_t i = 0; i < params.size(); ++i) fresh.push_back(solver().fresh());
-  return decls_.substitute(type, params, fresh);
+Checker::Signature Checker::makeSignature(std::vector<std::optional<std::string>> labels, std::vector<TypeId> params,
+                                          std::vector<bool> defaults, std::vector<bool> variadic, TypeId result) {
+  auto list = std::make_shared<ParamList>();
+  list->required.push_back(0);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    list->required.push_back(list->required.back() + (defaults[i] || variadic[i] ? 0 : 1));
+    list->positions[labels[i]].push_back(i);
+    const TypeKind kind = arena_.kind(arena_.unwrapped(params[i]));
+    if (kind == TypeKind::function || kind == TypeKind::unknown || kind == TypeKind::param ||
+        kind == TypeKind::variable) {
+      list->closures.push_back(i);
+    }
+  }
+  list->labels = std::move(labels);
+  list->defaults = std::move(defaults);
+  list->variadic = std::move(variadic);
+  return Signature{std::move(list), std::make_shared<const std::vector<TypeId>>(std::move(params)), result};
 }
 
 Checker::Signature Checker::signatureOf(const IRFunction& function, const Member* member, TypeId base,
                                         std::span<const TypeId> ownerArgs, TypeId result) {
-  DeclContext context = member ? decls_.contextOf(member->owner) : DeclContext{};
+  const std::optional<DeclId> owner = member ? std::optional(member->owner) : std::nullopt;
   const std::vector<ParamId> generics = decls_.functionParams(function);
-  context.params = generics;
-  // The function's own generic parameters are fresh for this use; the
-  // owner's are what the base holds.
+  auto known = declared_.find({&function, owner});
+  if (known == declared_.end()) {
+    DeclContext context = owner ? decls_.contextOf(*owner) : DeclContext{};
+    context.params = generics;
+    std::vector<std::optional<std::string>> labels;
+    std::vector<TypeId> params;
+    std::vector<bool> defaults;
+    std::vector<bool> variadic;
+    for (const IRParam& param : function.params) {
+      TypeId type = decls_.resolve(param.type, context).value_or(TypeArena::unknown);
+      const TypeNode& node = arena_.node(type);
+      const bool many = node.kind == TypeKind::nominal && decls_.nominal(DeclId{node.ref}).path == "Variadic";
+      if (many) type = node.children.empty() ? TypeArena::unknown : node.children.front();
+      labels.push_back(param.label);
+      params.push_back(type);
+      defaults.push_back(param.defaultValue.has_value());
+      variadic.push_back(many);
+    }
+    const TypeId declaredResult =
+        function.returnType ? decls_.resolve(*function.returnType, context).value_or(TypeArena::unknown)
+        : function.isInit   ? TypeArena::unknown
+                            : arena_.voidType();
+    known = declared_.emplace(std::pair(&function, owner),
+                              makeSignature(std::move(labels), std::move(params), std::move(defaults),
+                                            std::move(variadic), declaredResult))
+                .first;
+  }
+  Signature made = known->second;
+  // An initializer without a written result makes the type it is called on.
+  if (function.isInit && !function.returnType) made.result = result;
+  // The owner's generic parameters are what the base holds, a protocol's
+  // Self is the base, and the function's own are fresh for this use.
+  const bool ownerGeneric = owner && !decls_.nominal(*owner).params.empty();
+  if (!ownerGeneric && generics.empty()) return made;
   std::vector<TypeId> fresh;
   for (std::size_t i = 0; i < generics.size(); ++i) fresh.push_back(solver().fresh());
   const auto typed = [&](TypeId type) {
-    if (member) type = decls_.substitute(type, member->owner, ownerArgs, base);
+    if (owner) type = decls_.substitute(type, *owner, ownerArgs, base);
     return decls_.substitute(type, generics, fresh);
   };
-  Signature made;
-  for (const IRParam& param : function.params) {
-    TypeId type = decls_.resolve(param.type, context).value_or(TypeArena::unknown);
-    const TypeNode& node = arena_.node(type);
-    const bool variadic = node.kind == TypeKind::nominal && decls_.nominal(DeclId{node.ref}).path == "Variadic";
-    if (variadic) type = node.children.empty() ? TypeArena::unknown : node.children.front();
-    made.labels.push_back(param.label);
-    made.params.push_back(typed(type));
-    made.defaults.push_back(param.defaultValue.has_value());
-    made.variadic.push_back(variadic);
-  }
-  if (function.isInit) {
-    made.result = function.returnType ? typed(decls_.resolve(*function.returnType, context).value_or(result)) : result;
-  } else {
-    made.result = function.returnType ? typed(decls_.resolve(*function.returnType, context).value_or(TypeArena::unknown))
-                                      : arena_.voidType();
-  }
+  std::vector<TypeId> params;
+  params.reserve(made.size());
+  for (const TypeId param : *made.params) params.push_back(typed(param));
+  made.params = std::make_shared<const std::vector<TypeId>>(std::move(params));
+  made.result = typed(made.result);
   return made;
 }
 
@@ -77,12 +112,13 @@ std::vector<Checker::Signature> Checker::initializers(TypeId constructed) {
   for (TypeId& arg : args) {
     if (arg == TypeArena::unknown) arg = solver().fresh();
   }
-  const TypeId made = arena_.kind(type) == TypeKind::nominal ? decls_.nominalType(carried->first, args)
-                      : arena_.kind(type) == TypeKind::array ? arena_.array(args.at(0))
-                      : arena_.kind(type) == TypeKind::dictionary ? arena_.dictionary(args.at(0), args.at(1))
-                      : arena_.kind(type) == TypeKind::optional   ? arena_.optional(args.at(0))
-                                                                   : type;
+  const TypeKind kind = arena_.kind(type);
+  const TypeId made = kind == TypeKind::array        ? arena_.array(args.at(0))
+                      : kind == TypeKind::dictionary ? arena_.dictionary(args.at(0), args.at(1))
+                      : kind == TypeKind::optional   ? arena_.optional(args.at(0))
+                                                     : decls_.nominalType(carried->first, args);
   for (const Member& member : decls_.initializers(carried->first)) {
+    if (found.size() == maxOverloads) break;
     found.push_back(signatureOf(*member.function, &member, made, args, made));
   }
   return found;
@@ -91,47 +127,44 @@ std::vector<Checker::Signature> Checker::initializers(TypeId constructed) {
 std::vector<Checker::Signature> Checker::signatures(const IRExpr& callee, TypeId expected, std::size_t args) {
   (void)args;
   std::vector<Signature> found;
+  const auto fromFunctionType = [&](TypeId type, bool labelled) {
+    const TypeNode& shape = arena_.node(solver().resolved(type));
+    if (shape.kind != TypeKind::function) return;
+    std::vector<std::optional<std::string>> labels;
+    for (std::size_t i = 0; i + 1 < shape.children.size(); ++i) {
+      const bool named = labelled && i < shape.labels.size() && !shape.labels[i].empty();
+      labels.push_back(named ? std::optional(shape.labels[i]) : std::nullopt);
+    }
+    const std::size_t count = shape.children.size() - 1;
+    found.push_back(makeSignature(std::move(labels),
+                                  std::vector<TypeId>(shape.children.begin(), shape.children.end() - 1),
+                                  std::vector<bool>(count, false), std::vector<bool>(count, false),
+                                  shape.children.back()));
+  };
   const auto addMembers = [&](TypeId base, std::string_view name, bool onType) {
     const TypeId type = solver().resolved(base);
     const std::optional<std::pair<DeclId, std::vector<TypeId>>> carried = decls_.carrier(type);
-    for (const Found& member : membersOf(type, name, onType)) {
-      if (member.member.function) {
-        found.push_back(signatureOf(*member.member.function, &member.member, type,
-                                    carried ? carried->second : std::vector<TypeId>{}, TypeArena::unknown));
-      } else if (member.member.memberType) {
+    if (!carried) return;
+    for (const Member& member : decls_.members(carried->first, name)) {
+      if (found.size() == maxOverloads) return;
+      if (member.memberType) {
         // A nested type called by name: its initializers.
-        const std::vector<Signature> inits = initializers(arena_.node(member.type).children.front());
+        if (!onType) continue;
+        const std::vector<Signature> inits =
+            initializers(decls_.substitute(*member.memberType, member.owner, carried->second, type));
         found.insert(found.end(), inits.begin(), inits.end());
-      } else if (arena_.kind(member.type) == TypeKind::function) {
-        // A case with a payload, or a property holding a closure.
-        Signature made;
-        const TypeNode& shape = arena_.node(member.type);
-        for (std::size_t i = 0; i + 1 < shape.children.size(); ++i) {
-          made.labels.push_back(i < shape.labels.size() && !shape.labels[i].empty() ? std::optional(shape.labels[i])
-                                                                                     : std::nullopt);
-          made.params.push_back(shape.children[i]);
-          made.defaults.push_back(false);
-          made.variadic.push_back(false);
-        }
-        made.result = shape.children.back();
-        // A closure is called without labels.
-        if (member.member.property) std::fill(made.labels.begin(), made.labels.end(), std::nullopt);
-        found.push_back(std::move(made));
+      } else if (member.function) {
+        if (member.function->isStatic != onType) continue;
+        found.push_back(signatureOf(*member.function, &member, type, carried->second, TypeArena::unknown));
+      } else if (member.enumCase) {
+        // A case with a payload, called with its values.
+        if (!onType || member.enumCase->associated.empty()) continue;
+        fromFunctionType(memberType(member, type, carried->second), true);
+      } else if (member.property && member.property->isStatic == onType) {
+        // A property holding a closure, called without labels.
+        fromFunctionType(memberType(member, type, carried->second), false);
       }
     }
-  };
-  const auto fromFunctionType = [&](TypeId type) {
-    const TypeNode& shape = arena_.node(solver().resolved(type));
-    if (shape.kind != TypeKind::function) return;
-    Signature made;
-    for (std::size_t i = 0; i + 1 < shape.children.size(); ++i) {
-      made.labels.push_back(std::nullopt);
-      made.params.push_back(shape.children[i]);
-      made.defaults.push_back(false);
-      made.variadic.push_back(false);
-    }
-    made.result = shape.children.back();
-    found.push_back(std::move(made));
   };
 
   if (const auto* access = callee.as<IRExpr::member>()) {
@@ -154,38 +187,58 @@ std::vector<Checker::Signature> Checker::signatures(const IRExpr& callee, TypeId
       return initializers(base);
     } else {
       addMembers(base, access->name, false);
+      // A value called as a function: its callAsFunction.
+      if (found.empty()) {
+        for (const Found& property : membersOf(base, access->name, false)) {
+          if (property.member.property) addMembers(property.type, "callAsFunction", false);
+          break;
+        }
+      }
     }
     return found;
   }
   if (const auto* ident = callee.as<IRExpr::ident>()) {
     const std::string& name = ident->name;
     if (const std::optional<TypeId> type = local(name)) {
-      fromFunctionType(*type);
+      fromFunctionType(*type, false);
+      if (found.empty()) addMembers(*type, "callAsFunction", false);
       return found;
     }
     if (const TypeId self = selfType(); self != TypeArena::unknown) {
       addMembers(self, name, code().isStatic);
       if (!code().isStatic) addMembers(self, name, true);
+      if (found.empty()) {
+        // A property of self called: a closure, or a value's callAsFunction.
+        for (const Found& property : membersOf(self, name, code().isStatic)) {
+          if (!property.member.property) continue;
+          fromFunctionType(property.type, false);
+          if (found.empty()) addMembers(property.type, "callAsFunction", false);
+          break;
+        }
+      }
       if (!found.empty()) return found;
     }
     if (const auto functions = moduleFunctions_.find(name); functions != moduleFunctions_.end()) {
       for (const IRFunction* function : functions->second) {
+        if (found.size() == maxOverloads) break;
         found.push_back(signatureOf(*function, nullptr, TypeArena::unknown, {}, TypeArena::unknown));
       }
       return found;
     }
     if (const auto variable = moduleVariables_.find(name); variable != moduleVariables_.end()) {
-      fromFunctionType(propertyType(*variable->second, std::nullopt, nullptr));
+      fromFunctionType(propertyType(*variable->second, std::nullopt, nullptr), false);
       return found;
     }
     if (std::optional<TypeId> type = decls_.resolveName(name, code().decl)) {
       // «Queue<String>()»: the arguments written after the name.
       if (const std::vector<IRType>* written = moduleWritten_ ? moduleWritten_->args(callee) : nullptr) {
         if (const auto carried = decls_.carrier(*type)) {
-          std::vector<TypeId> args;
-          for (const IRType& arg : *written) args.push_back(decls_.resolve(arg, code().decl).value_or(TypeArena::unknown));
-          args.resize(carried->second.size(), TypeArena::unknown);
-          type = decls_.nominalType(carried->first, std::move(args));
+          std::vector<TypeId> typeArgs;
+          for (const IRType& arg : *written) {
+            typeArgs.push_back(decls_.resolve(arg, code().decl).value_or(TypeArena::unknown));
+          }
+          typeArgs.resize(carried->second.size(), TypeArena::unknown);
+          type = decls_.nominalType(carried->first, std::move(typeArgs));
         }
       }
       return initializers(*type);
@@ -215,14 +268,22 @@ std::vector<Checker::Signature> Checker::signatures(const IRExpr& callee, TypeId
   // An optional closure called when there is one («onTap?()»), or any other value.
   const IRExpr* called = &callee;
   if (const auto* optional = callee.as<IRExpr::postfix>(); optional && optional->op == "?") called = &*optional->operand;
-  fromFunctionType(arena_.unwrapped(solver().resolved(expr(*called))));
+  fromFunctionType(arena_.unwrapped(solver().resolved(expr(*called))), false);
   return found;
 }
 
 std::optional<std::vector<std::size_t>> Checker::match(const Signature& signature, const std::vector<IRArg>& args,
                                                        const std::vector<IRArg>& trailing) const {
+  const ParamList& list = *signature.list;
+  const std::size_t count = signature.size();
+  // The first place at or after from holding one of places.
+  const auto firstFrom = [](const std::vector<std::size_t>& places, std::size_t from) -> std::optional<std::size_t> {
+    const auto found = std::lower_bound(places.begin(), places.end(), from);
+    return found == places.end() ? std::nullopt : std::optional(*found);
+  };
+  // Only parameters with a default or variadic ones may be passed over.
+  const auto skippable = [&](std::size_t from, std::size_t to) { return list.required[to] == list.required[from]; };
   std::vector<std::size_t> mapping;
-  const std::size_t count = signature.params.size();
   std::size_t next = 0;
   bool variadicOpen = false;
   for (const IRArg& arg : args) {
@@ -231,34 +292,28 @@ std::optional<std::vector<std::size_t>> Checker::match(const Signature& signatur
       mapping.push_back(next - 1);
       continue;
     }
-    variadicOpen = false;
-    while (next < count && signature.labels[next] != arg.label &&
-           (signature.defaults[next] || signature.variadic[next])) {
-      ++next;
-    }
-    if (next == count || signature.labels[next] != arg.label) return std::nullopt;
-    variadicOpen = signature.variadic[next];
-    mapping.push_back(next++);
+    const auto places = list.positions.find(arg.label);
+    const std::optional<std::size_t> place = places == list.positions.end() ? std::nullopt : firstFrom(places->second, next);
+    if (!place || !skippable(next, *place)) return std::nullopt;
+    variadicOpen = list.variadic[*place];
+    mapping.push_back(*place);
+    next = *place + 1;
   }
-  for (std::size_t i = 0; i < trailing.size(); ++i) {
-    const IRArg& closure = trailing[i];
+  for (const IRArg& closure : trailing) {
     // A labelled trailing closure fills the parameter of its label; the
     // first one the next parameter that takes a function.
-    std::size_t q = next;
-    while (q < count) {
-      const TypeNode& param = arena_.node(arena_.unwrapped(solves_.back()->solver.resolved(signature.params[q])));
-      const bool takesFunction = param.kind == TypeKind::function || param.kind == TypeKind::unknown ||
-                                 param.kind == TypeKind::variable || param.kind == TypeKind::param;
-      if (closure.label ? signature.labels[q] == closure.label : takesFunction) break;
-      ++q;
+    std::optional<std::size_t> place;
+    if (closure.label) {
+      const auto places = list.positions.find(closure.label);
+      place = places == list.positions.end() ? std::nullopt : firstFrom(places->second, next);
+    } else {
+      place = firstFrom(list.closures, next);
     }
-    if (q == count) return std::nullopt;
-    mapping.push_back(q);
-    next = q + 1;
+    if (!place || !skippable(next, *place)) return std::nullopt;
+    mapping.push_back(*place);
+    next = *place + 1;
   }
-  for (std::size_t q = next; q < count; ++q) {
-    if (!signature.defaults[q] && !signature.variadic[q]) return std::nullopt;
-  }
+  if (!skippable(next, count)) return std::nullopt;
   return mapping;
 }
 
@@ -304,10 +359,11 @@ TypeId Checker::call(const IRExpr::call& value, TypeId expected) {
     for (const auto& candidate : matching) {
       bool all = true;
       for (std::size_t i = 0; i < value.args.size() && all; ++i) {
-        all = fits(value.args[i].value, candidate.first->params[candidate.second[i]], typed[i]);
+        all = fits(value.args[i].value, candidate.first->param(candidate.second[i]), typed[i]);
       }
       for (std::size_t i = 0; i < value.trailing.size() && all; ++i) {
-        all = fits(value.trailing[i].value, candidate.first->params[candidate.second[value.args.size() + i]], std::nullopt);
+        all = fits(value.trailing[i].value, candidate.first->param(candidate.second[value.args.size() + i]),
+                   std::nullopt);
       }
       if (all) {
         chosen = &candidate;
@@ -333,7 +389,7 @@ TypeId Checker::call(const IRExpr::call& value, TypeId expected) {
   // Closures last: by then the other arguments have bound what they can.
   for (std::size_t i = 0; i < value.args.size(); ++i) {
     const IRExpr& argument = value.args[i].value;
-    const TypeId param = signature.params[mapping[i]];
+    const TypeId param = signature.param(mapping[i]);
     if (closureOf(argument)) continue;
     if (typed[i]) {
       solver().convert(*typed[i], param);
@@ -343,10 +399,10 @@ TypeId Checker::call(const IRExpr::call& value, TypeId expected) {
     }
   }
   for (std::size_t i = 0; i < value.args.size(); ++i) {
-    if (closureOf(value.args[i].value)) expr(value.args[i].value, signature.params[mapping[i]]);
+    if (closureOf(value.args[i].value)) expr(value.args[i].value, signature.param(mapping[i]));
   }
   for (std::size_t i = 0; i < value.trailing.size(); ++i) {
-    expr(value.trailing[i].value, signature.params[mapping[value.args.size() + i]]);
+    expr(value.trailing[i].value, signature.param(mapping[value.args.size() + i]));
   }
   return signature.result;
 }

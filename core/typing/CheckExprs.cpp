@@ -227,13 +227,13 @@ TypeId Checker::identifier(std::string_view name, TypeId expected) {
   if (const auto functions = moduleFunctions_.find(name); functions != moduleFunctions_.end()) {
     const IRFunction& function = *functions->second.front();
     const Signature signature = signatureOf(function, nullptr, TypeArena::unknown, {}, TypeArena::unknown);
-    return arena_.function(signature.params, signature.result);
+    return arena_.function(*signature.params, signature.result);
   }
   if (const std::optional<TypeId> type = decls_.resolveName(name, code().decl)) return arena_.metatype(*type);
   if (const auto functions = libraryFunctions_.find(name); functions != libraryFunctions_.end()) {
     const IRFunction& function = *functions->second.front();
     const Signature signature = signatureOf(function, nullptr, TypeArena::unknown, {}, TypeArena::unknown);
-    return arena_.function(signature.params, signature.result);
+    return arena_.function(*signature.params, signature.result);
   }
   return TypeArena::unknown;
 }
@@ -280,8 +280,8 @@ TypeId Checker::memberType(const Member& member, TypeId base, std::span<const Ty
   if (member.function) {
     const Signature signature = signatureOf(*member.function, &member, base, args, TypeArena::unknown);
     std::vector<std::string> labels;
-    for (const auto& label : signature.labels) labels.push_back(label.value_or(""));
-    return arena_.function(signature.params, signature.result, std::move(labels));
+    for (const auto& label : signature.list->labels) labels.push_back(label.value_or(""));
+    return arena_.function(*signature.params, signature.result, std::move(labels));
   }
   return TypeArena::unknown;
 }
@@ -298,7 +298,7 @@ TypeId Checker::memberAccess(const IRExpr::member& access, TypeId expected) {
     const TypeId instance = arena_.node(base).children.front();
     if (access.name == "init") {
       const std::vector<Signature> inits = initializers(instance);
-      if (!inits.empty()) type = arena_.function(inits.front().params, inits.front().result);
+      if (!inits.empty()) type = arena_.function(*inits.front().params, inits.front().result);
     } else if (const std::vector<Found> found = membersOf(instance, access.name, true); !found.empty()) {
       type = found.front().type;
     }
@@ -349,7 +349,7 @@ TypeId Checker::subscript(const IRExpr::subscriptExpr& access, TypeId expected) 
     for (std::size_t i = 0; i < access.args.size() && typesFit; ++i) {
       const IRExpr& index = access.args[i].value;
       const bool range = index.is<IRExpr::range>();
-      const TypeNode& param = arena_.node(solver().resolved(candidate.params[(*fitting)[i]]));
+      const TypeNode& param = arena_.node(solver().resolved(candidate.param((*fitting)[i])));
       const bool rangeParam = param.kind == TypeKind::nominal &&
                               (decls_.nominal(DeclId{param.ref}).path == "Range" ||
                                decls_.nominal(DeclId{param.ref}).path == "ClosedRange");
@@ -361,7 +361,7 @@ TypeId Checker::subscript(const IRExpr::subscriptExpr& access, TypeId expected) 
     break;
   }
   for (std::size_t i = 0; i < access.args.size(); ++i) {
-    expr(access.args[i].value, chosen ? chosen->params[mapping[i]] : TypeArena::unknown);
+    expr(access.args[i].value, chosen ? chosen->param(mapping[i]) : TypeArena::unknown);
   }
   if (chosen) result = chosen->result;
   return optionalChain && result != TypeArena::unknown ? arena_.optional(result) : result;
@@ -387,37 +387,46 @@ TypeId Checker::binary(const IRExpr::binary& operation, TypeId expected) {
     return arena_.voidType();
   }
   const bool comparison = isOneOf(op, {"==", "!=", "<", ">", "<=", ">=", "===", "!==", "~="});
+  const bool sameTypes = comparison || isOneOf(op, {"+", "-", "*", "/", "%", "&", "|", "^"});
   // The side that the other decides (an implicit member, nil) is typed second.
-  const bool rightFirst = needsContext(*operation.lhs) && !needsContext(*operation.rhs);
-  const TypeId firstExpected = comparison ? TypeArena::unknown : expected;
-  TypeId left = TypeArena::unknown;
-  TypeId right = TypeArena::unknown;
-  if (rightFirst) {
-    right = expr(*operation.rhs, firstExpected);
-    left = expr(*operation.lhs, right);
-  } else {
-    left = expr(*operation.lhs, firstExpected);
-    right = expr(*operation.rhs, comparison || isOneOf(op, {"+", "-", "*", "/", "%", "&", "|", "^"}) ? left
-                                                                                                     : TypeArena::unknown);
+  if (needsContext(*operation.lhs) && !needsContext(*operation.rhs)) {
+    const TypeId right = expr(*operation.rhs, comparison ? TypeArena::unknown : expected);
+    const TypeId left = expr(*operation.lhs, right);
+    solver().unify(left, right);
+    return comparison ? boolean : left;
   }
-  // An operator the left operand's type declares (Date + TimeInterval).
+  const TypeId left = expr(*operation.lhs, comparison ? TypeArena::unknown : expected);
+  // An operator the left operand's type declares for another right operand
+  // («Date + TimeInterval», «DispatchTime + .milliseconds(300)»).
   const TypeId leftType = solver().resolved(left);
-  if (const auto carried = decls_.carrier(leftType)) {
+  std::vector<Signature> declared;
+  if (const auto carried = decls_.carrier(leftType); carried && arena_.kind(leftType) == TypeKind::nominal) {
     for (const Member& member : decls_.members(carried->first, op)) {
       if (!member.function || member.function->params.size() != 2 || !member.function->returnType) continue;
-      const Signature signature = signatureOf(*member.function, &member, leftType, carried->second, TypeArena::unknown);
-      const std::size_t mark = solver().mark();
-      if (solver().convert(right, signature.params[1])) return signature.result;
-      solver().rollback(mark);
+      declared.push_back(signatureOf(*member.function, &member, leftType, carried->second, TypeArena::unknown));
     }
   }
-  if (comparison) {
+  if (!declared.empty()) {
+    std::optional<TypeId> typed;
+    if (!needsContext(*operation.rhs)) typed = expr(*operation.rhs);
+    for (const Signature& signature : declared) {
+      if (!fits(*operation.rhs, signature.param(1), typed)) continue;
+      if (typed) {
+        solver().convert(*typed, signature.param(1));
+        record(*operation.rhs, *typed, signature.param(1));
+      } else {
+        expr(*operation.rhs, signature.param(1));
+      }
+      return signature.result;
+    }
+    const TypeId right = typed ? *typed : expr(*operation.rhs, left);
     solver().unify(left, right);
-    return boolean;
+    return comparison ? boolean : left;
   }
+  const TypeId right = expr(*operation.rhs, sameTypes ? left : TypeArena::unknown);
   if (isOneOf(op, {"<<", ">>"})) return left;
   solver().unify(left, right);
-  return left;
+  return comparison ? boolean : left;
 }
 
 TypeId Checker::closure(const IRClosure& value, TypeId expected) {

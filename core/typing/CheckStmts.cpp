@@ -157,7 +157,7 @@ void Checker::stmt(const IRStmt& value) {
     for (const IRParam& param : function.params) params.push_back(paramType(param, context));
     const TypeId result = function.returnType ? decls_.resolve(*function.returnType, context).value_or(TypeArena::unknown)
                                               : arena_.voidType();
-    frames_.back().names.emplace_back(function.name, arena_.function(std::move(params), result));
+    declare(function.name, arena_.function(std::move(params), result));
     checkFunction(function, around);
   } else if (const auto* s = value.as<IRStmt::localType>()) {
     const DeclId id = decls_.addLocalType(*s->decl, code().decl);

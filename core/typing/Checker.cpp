@@ -67,8 +67,10 @@ void Checker::record(const IRExpr& value, TypeId type, TypeId expected) {
 }
 
 void Checker::declare(std::string name, TypeId type) {
-  frames_.back().names.emplace_back(std::move(name), type);
-  solves_.back()->names.emplace_back(frames_.size() - 1, frames_.back().names.size() - 1);
+  Frame& frame = frames_.back();
+  frame.last.insert_or_assign(name, frame.names.size());
+  frame.names.emplace_back(std::move(name), type);
+  solves_.back()->names.emplace_back(frames_.size() - 1, frame.names.size() - 1);
 }
 
 void Checker::declareNode(const void* node, TypeId type) { solves_.back()->declared.emplace_back(node, type); }
@@ -84,10 +86,8 @@ std::optional<TypeId> Checker::local(std::string_view name) const {
     }
   }
   for (std::size_t i = frames_.size(); i-- > first;) {
-    const auto& names = frames_[i].names;
-    for (auto entry = names.rbegin(); entry != names.rend(); ++entry) {
-      if (entry->first == name) return entry->second;
-    }
+    const Frame& frame = frames_[i];
+    if (const auto found = frame.last.find(name); found != frame.last.end()) return frame.names[found->second].second;
   }
   return std::nullopt;
 }

@@ -13,6 +13,7 @@
 // the innermost block outwards (a closure sees the blocks around it), then
 // the members of self, then the module's and the library's declarations.
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,8 +40,10 @@ class Checker {
 
  private:
   // --- Where the walk is
+  // The names a block declares, in order, and the last of each by name.
   struct Frame {
     std::vector<std::pair<std::string, TypeId>> names;
+    std::unordered_map<std::string, std::size_t, TransparentHash, std::equal_to<>> last;
   };
   // The code being checked: a function, accessor, initializer, closure or
   // a property's initial value.
@@ -139,13 +142,32 @@ class Checker {
   bool needsContext(const IRExpr& value) const;
 
   // --- Calls (CheckCalls.cpp)
-  struct Signature {
+  // The parameters of one way to call something, with what matching
+  // arguments to them asks of the list: where each label stands, where a
+  // closure may go, and how many parameters before each place must be
+  // passed. A long list is matched without walking it at every call.
+  struct ParamList {
     std::vector<std::optional<std::string>> labels;
-    std::vector<TypeId> params;
     std::vector<bool> defaults;
     std::vector<bool> variadic;
-    TypeId result = TypeArena::unknown;
+    // required[i]: the parameters before i that have no default and are not variadic.
+    std::vector<std::size_t> required;
+    std::map<std::optional<std::string>, std::vector<std::size_t>> positions;
+    // The places whose parameter may take a closure.
+    std::vector<std::size_t> closures;
   };
+  // One way to call something: its parameters and what the call gives.
+  // A declaration's is worked out once and shared by every call that
+  // substitutes nothing in it.
+  struct Signature {
+    std::shared_ptr<const ParamList> list;
+    std::shared_ptr<const std::vector<TypeId>> params;
+    TypeId result = TypeArena::unknown;
+    TypeId param(std::size_t i) const { return (*params)[i]; }
+    std::size_t size() const { return params->size(); }
+  };
+  Signature makeSignature(std::vector<std::optional<std::string>> labels, std::vector<TypeId> params,
+                          std::vector<bool> defaults, std::vector<bool> variadic, TypeId result);
   TypeId call(const IRExpr::call& value, TypeId expected);
   // The ways the callee can be called, each with its parameters and result.
   std::vector<Signature> signatures(const IRExpr& callee, TypeId expected, std::size_t args);
@@ -158,7 +180,6 @@ class Checker {
   std::optional<std::vector<std::size_t>> match(const Signature& signature, const std::vector<IRArg>& args,
                                                 const std::vector<IRArg>& trailing) const;
   bool fits(const IRExpr& value, TypeId param, std::optional<TypeId> typed);
-  TypeId instantiate(TypeId type, std::span<const ParamId> params);
 
   TypeDecls& decls_;
   TypeArena& arena_;
@@ -174,6 +195,9 @@ class Checker {
   // initializer is unknown.
   std::set<const IRProperty*> typing_;
   std::map<const IRProperty*, TypeId> propertyTypes_;
+  // Each declaration's signature as written where it is declared, by the
+  // function and the nominal it is looked up in.
+  std::map<std::pair<const IRFunction*, std::optional<DeclId>>, Signature> declared_;
   // Top-level functions and variables of the module and the library, by name.
   std::map<std::string, std::vector<const IRFunction*>, std::less<>> moduleFunctions_;
   std::map<std::string, const IRProperty*, std::less<>> moduleVariables_;

@@ -154,6 +154,7 @@ DeclId TypeDecls::add(const IRTypeDecl& decl, std::string path, bool library, st
     selfOwners_.emplace(made.params.back(), id);
   }
   nominals_.push_back(std::move(made));
+  tables_.emplace_back();
   ids_.insert_or_assign(&decl, id);
   return id;
 }
@@ -416,36 +417,76 @@ std::optional<std::pair<DeclId, std::vector<TypeId>>> TypeDecls::carrier(TypeId 
 }
 
 std::vector<Member> TypeDecls::members(DeclId id, std::string_view name) {
+  // A member type that names itself («typealias ID = ID», an `id` of type
+  // ID) is asked about again while its answer is worked out: then it has none.
+  const auto key = std::pair(id, std::string(name));
+  if (!asked_.insert(key).second) return {};
   std::vector<Member> found;
   std::vector<DeclId> seen;
-  collectMembers(id, name, found, seen);
+  collectMembers(id, name, found, seen, 0);
+  asked_.erase(key);
   return found;
 }
 
-void TypeDecls::collectMembers(DeclId id, std::string_view name, std::vector<Member>& found,
-                               std::vector<DeclId>& seen) {
-  if (std::ranges::find(seen, id) != seen.end()) return;
-  seen.push_back(id);
+const TypeDecls::MemberTable& TypeDecls::memberTable(DeclId id) {
+  std::unique_ptr<MemberTable>& table = tables_[static_cast<std::uint32_t>(id)];
+  if (table) return *table;
+  table = std::make_unique<MemberTable>();
   const auto collect = [&](const IRTypeDecl& decl, const IRTypeDecl* holder) {
     for (const IRProperty& property : decl.properties) {
-      if (bareName(property.name) == name) found.push_back(Member{.owner = id, .property = &property, .holder = holder});
+      table->members[std::string(bareName(property.name))].push_back(
+          Member{.owner = id, .property = &property, .holder = holder});
     }
     for (const IRFunction& function : decl.functions) {
-      if (bareName(function.name) == name && !function.isInit) {
-        found.push_back(Member{.owner = id, .function = &function, .holder = holder});
-      }
+      if (function.isInit) continue;
+      table->members[std::string(bareName(function.name))].push_back(
+          Member{.owner = id, .function = &function, .holder = holder});
     }
     for (const IREnumCase& enumCase : decl.cases) {
-      if (bareName(enumCase.name) == name) found.push_back(Member{.owner = id, .enumCase = &enumCase, .holder = holder});
+      table->members[std::string(bareName(enumCase.name))].push_back(
+          Member{.owner = id, .enumCase = &enumCase, .holder = holder});
     }
-    if (const auto alias = decl.typealiases.find(std::string(name)); alias != decl.typealiases.end()) {
-      const std::optional<TypeId> aliased = resolveAt(alias->second, contextOf(id), 1);
-      if (aliased) found.push_back(Member{.owner = id, .memberType = *aliased, .holder = holder});
-    }
+    for (const auto& [name, aliased] : decl.typealiases) table->aliases.try_emplace(name, &aliased);
   };
   const Nominal& own = nominal(id);
   collect(*own.decl, nullptr);
   for (const IRTypeDecl* extension : own.extensions) collect(*extension, extension);
+  // What Swift gives an enumeration: rawValue where it has a raw type,
+  // allCases where no case has a payload.
+  if (own.kind == IRTypeKind::enum_ && !own.library) {
+    const bool payload = std::ranges::any_of(own.decl->cases, [](const IREnumCase& c) { return !c.associated.empty(); });
+    if (!payload) {
+      const IRProperty& allCases = madeProperties_.emplace_back(
+          IRProperty{.name = "allCases", .type = IRType::array{IRType::named{"Self", {}}}, .isLet = true,
+                     .isStatic = true, .isPrivate = false});
+      table->members["allCases"].push_back(Member{.owner = id, .property = &allCases});
+    }
+    const std::optional<TypeId> raw =
+        !payload && !own.decl->inherits.empty() ? resolveIn(own.decl->inherits.front(), DeclContext{}, 1) : std::nullopt;
+    if (raw && arena_.kind(*raw) == TypeKind::nominal && nominal(DeclId{arena_.node(*raw).ref}).library) {
+      const IRProperty& rawValue = madeProperties_.emplace_back(
+          IRProperty{.name = "rawValue", .type = IRType::named{own.decl->inherits.front(), {}}, .isLet = true,
+                     .isStatic = false, .isPrivate = false});
+      table->members["rawValue"].push_back(Member{.owner = id, .property = &rawValue});
+    }
+  }
+  return *table;
+}
+
+void TypeDecls::collectMembers(DeclId id, std::string_view name, std::vector<Member>& found,
+                               std::vector<DeclId>& seen, int depth) {
+  if (depth > maxSupertypeDepth || std::ranges::find(seen, id) != seen.end()) return;
+  seen.push_back(id);
+  const MemberTable& table = memberTable(id);
+  if (const auto named = table.members.find(name); named != table.members.end()) {
+    found.insert(found.end(), named->second.begin(), named->second.end());
+  }
+  if (const auto alias = table.aliases.find(name); alias != table.aliases.end()) {
+    if (const std::optional<TypeId> aliased = resolveAt(*alias->second, contextOf(id), 1)) {
+      found.push_back(Member{.owner = id, .memberType = *aliased});
+    }
+  }
+  const Nominal& own = nominal(id);
   // Nested types.
   const std::string nestedPath = own.path + "." + std::string(name);
   if (const std::optional<DeclId> nested = own.library ? library(nestedPath) : moduleType(nestedPath)) {
@@ -455,36 +496,55 @@ void TypeDecls::collectMembers(DeclId id, std::string_view name, std::vector<Mem
   }
   // Identifiable's ID is the type of `id`.
   if (name == "ID" && std::ranges::none_of(found, [](const Member& m) { return m.memberType.has_value(); })) {
-    for (const IRProperty& property : own.decl->properties) {
-      if (property.name != "id" || property.isStatic) continue;
-      if (const std::optional<TypeId> type = resolveAt(property.type, contextOf(id), 1)) {
-        found.push_back(Member{.owner = id, .memberType = *type});
-      }
-      break;
-    }
-  }
-  // A raw-value enumeration's rawValue and a caseless-payload one's allCases.
-  if (own.kind == IRTypeKind::enum_ && !own.library && (name == "rawValue" || name == "allCases")) {
-    const bool payload = std::ranges::any_of(own.decl->cases, [](const IREnumCase& c) { return !c.associated.empty(); });
-    if (name == "allCases" && !payload) {
-      IRProperty& made = madeProperties_.emplace_back(IRProperty{.name = "allCases",
-                                                                 .type = IRType::array{IRType::named{"Self", {}}},
-                                                                 .isLet = true, .isStatic = true, .isPrivate = false});
-      found.push_back(Member{.owner = id, .property = &made});
-    } else if (name == "rawValue" && !payload && !own.decl->inherits.empty()) {
-      const std::optional<TypeId> raw = resolveIn(own.decl->inherits.front(), DeclContext{}, 1);
-      if (raw && arena_.kind(*raw) == TypeKind::nominal && nominal(DeclId{arena_.node(*raw).ref}).library) {
-        IRProperty& made = madeProperties_.emplace_back(IRProperty{
-            .name = "rawValue", .type = IRType::named{own.decl->inherits.front(), {}}, .isLet = true,
-            .isStatic = false, .isPrivate = false});
-        found.push_back(Member{.owner = id, .property = &made});
+    if (const auto ids = table.members.find("id"); ids != table.members.end()) {
+      for (const Member& member : ids->second) {
+        if (!member.property || member.property->isStatic) continue;
+        if (const std::optional<TypeId> type = resolveAt(member.property->type, contextOf(id), 1)) {
+          found.push_back(Member{.owner = id, .memberType = *type});
+        }
+        break;
       }
     }
   }
+  const std::vector<TypeId> supers = supertypes(id);
+  if (supers.size() <= wideSupertypes) {
+    for (const TypeId super : supers) {
+      const std::optional<std::pair<DeclId, std::vector<TypeId>>> carried = carrier(super);
+      if (carried) collectMembers(carried->first, name, found, seen, depth + 1);
+    }
+    return;
+  }
+  // A type of many supertypes (a protocol refining a thousand others)
+  // knows which of them declare each name: gathered once, not walked at
+  // every use by every type below it.
+  const std::map<std::string, std::vector<DeclId>, std::less<>>& reach = reachOf(id, depth);
+  if (const auto declaring = reach.find(name); declaring != reach.end()) {
+    for (const DeclId owner : declaring->second) collectMembers(owner, name, found, seen, maxSupertypeDepth);
+  }
+}
+
+const std::map<std::string, std::vector<DeclId>, std::less<>>& TypeDecls::reachOf(DeclId id, int depth) {
+  if (const auto known = reaches_.find(id); known != reaches_.end()) return known->second;
+  std::map<std::string, std::vector<DeclId>, std::less<>> reach;
+  std::vector<DeclId> pending;
   for (const TypeId super : supertypes(id)) {
-    const std::optional<std::pair<DeclId, std::vector<TypeId>>> carried = carrier(super);
-    if (carried) collectMembers(carried->first, name, found, seen);
+    if (const auto carried = carrier(super)) pending.push_back(carried->first);
   }
+  // Breadth first, so that nearer supertypes come first for a name.
+  std::set<DeclId> seen{id};
+  for (int level = depth + 1; level <= maxSupertypeDepth && !pending.empty(); ++level) {
+    std::vector<DeclId> next;
+    for (const DeclId owner : pending) {
+      if (!seen.insert(owner).second) continue;
+      for (const auto& [name, members] : memberTable(owner).members) reach[name].push_back(owner);
+      for (const auto& [name, aliased] : memberTable(owner).aliases) reach[name].push_back(owner);
+      for (const TypeId super : supertypes(owner)) {
+        if (const auto carried = carrier(super)) next.push_back(carried->first);
+      }
+    }
+    pending = std::move(next);
+  }
+  return reaches_.emplace(id, std::move(reach)).first->second;
 }
 
 std::vector<TypeId> TypeDecls::supertypes(DeclId id) {
@@ -518,6 +578,14 @@ std::vector<TypeId> TypeDecls::supertypes(DeclId id) {
 }
 
 bool TypeDecls::conforms(DeclId id, std::string_view protocol) {
+  const auto key = std::pair(id, std::string(protocol));
+  if (const auto known = conformances_.find(key); known != conformances_.end()) return known->second;
+  const bool found = walkConformances(id, protocol);
+  conformances_.emplace(key, found);
+  return found;
+}
+
+bool TypeDecls::walkConformances(DeclId id, std::string_view protocol) {
   std::vector<DeclId> pending{id};
   std::vector<DeclId> seen;
   while (!pending.empty()) {
@@ -600,11 +668,20 @@ std::vector<Member> TypeDecls::initializers(DeclId id) {
       }
     }
   }
-  // A class without initializers of its own takes its superclass's.
-  if (found.empty() && own.kind == IRTypeKind::class_) {
+  // A class without initializers of its own takes its superclass's, or
+  // has the one without parameters that its initial values allow.
+  if (found.empty() && (own.kind == IRTypeKind::class_ || own.kind == IRTypeKind::actor) && !own.library) {
     if (const std::optional<TypeId> super = superclass(id)) return initializers(DeclId{arena_.node(*super).ref});
+    found.push_back(Member{.owner = id, .function = &plainInit()});
   }
   return found;
+}
+
+const IRFunction& TypeDecls::plainInit() {
+  if (madeFunctions_.empty() || madeFunctions_.front().name != "init" || !madeFunctions_.front().params.empty()) {
+    madeFunctions_.push_front(IRFunction{.name = "init", .params = {}, .isInit = true, .attributes = {}});
+  }
+  return madeFunctions_.front();
 }
 
 const IRFunction& TypeDecls::memberwiseInit(DeclId id) {

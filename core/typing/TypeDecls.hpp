@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +26,12 @@
 #include "core/frontend/WrittenTypes.hpp"
 
 namespace tovrane::typing {
+
+// Lets unordered maps of strings be asked with a string_view.
+struct TransparentHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 struct GenericParam {
   std::string name;
@@ -143,8 +151,27 @@ class TypeDecls {
   TypeId bareNominal(DeclId id);
   std::optional<TypeId> resolveAt(const IRType& type, const DeclContext& context, int depth);
   std::optional<TypeId> memberTypeOf(TypeId owner, std::string_view name, int depth);
-  void collectMembers(DeclId id, std::string_view name, std::vector<Member>& found, std::vector<DeclId>& seen);
+  bool walkConformances(DeclId id, std::string_view protocol);
+  // How many levels of supertypes lend a type their members: far more than
+  // hierarchies have, and few enough that a long chain of classes is not
+  // walked whole at every use. A type of more direct supertypes than
+  // wideSupertypes looks names up in what it gathered of them once.
+  static constexpr int maxSupertypeDepth = 16;
+  static constexpr std::size_t wideSupertypes = 16;
+  void collectMembers(DeclId id, std::string_view name, std::vector<Member>& found, std::vector<DeclId>& seen,
+                      int depth);
+  // The supertypes (within maxSupertypeDepth) that declare each name.
+  const std::map<std::string, std::vector<DeclId>, std::less<>>& reachOf(DeclId id, int depth);
+  // The members a nominal declares itself (and in its extensions) by name,
+  // gathered on first use: a type of many members is not walked at every use.
+  struct MemberTable {
+    std::unordered_map<std::string, std::vector<Member>, TransparentHash, std::equal_to<>> members;
+    std::unordered_map<std::string, const IRType*, TransparentHash, std::equal_to<>> aliases;
+  };
+  const MemberTable& memberTable(DeclId id);
   const IRFunction& memberwiseInit(DeclId id);
+  // An initializer without parameters, the one a class without any has.
+  const IRFunction& plainInit();
   const IRTypeDecl& declOf(DeclId id) const { return *nominal(id).decl; }
   const WrittenTypes* writtenFor(const Nominal& nominal) const;
 
@@ -157,6 +184,8 @@ class TypeDecls {
   std::map<std::string, DeclId, std::less<>> modulePaths_;
   std::map<std::string, DeclId, std::less<>> libraryNames_;
   std::map<const IRTypeDecl*, DeclId> ids_;
+  // By DeclId, made on first use.
+  std::vector<std::unique_ptr<MemberTable>> tables_;
   // Top-level aliases, the module's hiding the library's.
   std::map<std::string, const IRType*, std::less<>> moduleAliases_;
   std::map<std::string, const IRType*, std::less<>> libraryAliases_;
@@ -167,8 +196,13 @@ class TypeDecls {
   std::deque<IRProperty> madeProperties_;
   std::map<DeclId, const IRFunction*> memberwise_;
   std::map<DeclId, std::vector<TypeId>> supertypes_;
+  std::map<DeclId, std::map<std::string, std::vector<DeclId>, std::less<>>> reaches_;
+  // What conforms has answered, by nominal and protocol.
+  std::map<std::pair<DeclId, std::string>, bool> conformances_;
   // The protocol whose Self each Self parameter is.
   std::map<ParamId, DeclId> selfOwners_;
+  // The members being looked up, by nominal and name.
+  std::set<std::pair<DeclId, std::string>> asked_;
   // What a simple name means inside a nominal (none: at file level).
   std::map<std::pair<std::optional<DeclId>, std::string>, std::optional<TypeId>> names_;
 };

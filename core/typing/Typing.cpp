@@ -1,5 +1,7 @@
 #include "core/typing/Typing.hpp"
 
+#include <algorithm>
+
 #include "core/frontend/SwiftFrontend.hpp"
 #include "core/support/Resources.hpp"
 #include "core/typing/Checker.hpp"
@@ -44,51 +46,53 @@ const std::vector<TypeId>* Typing::closureParams(const IRClosure& closure) const
   return found == table_.closureParams.end() ? nullptr : &found->second;
 }
 
+std::optional<TypeId> Typing::resolveName(std::string_view name, std::optional<std::string_view> ownerPath) const {
+  DeclContext context;
+  if (ownerPath) context.owner = decls_->moduleType(*ownerPath);
+  // Interns what it finds: the arena grows, the answers stay.
+  return decls_->resolveName(name, context);
+}
+
 std::optional<IRType> Typing::irType(TypeId type) const {
+  if (arena_->kind(type) == TypeKind::unknown || arena_->kind(type) == TypeKind::metatype) return std::nullopt;
+  return spelled(type);
+}
+
+IRType Typing::spelled(TypeId type) const {
   const TypeNode& node = arena_->node(type);
-  const auto children = [&](std::size_t count) -> std::optional<std::vector<IRType>> {
+  const auto children = [&](std::size_t count) {
     std::vector<IRType> made;
-    for (std::size_t i = 0; i < count; ++i) {
-      std::optional<IRType> child = irType(node.children[i]);
-      if (!child) return std::nullopt;
-      made.push_back(std::move(*child));
-    }
+    for (std::size_t i = 0; i < count; ++i) made.push_back(spelled(node.children[i]));
     return made;
   };
   switch (node.kind) {
-    case TypeKind::nominal: {
-      std::optional<std::vector<IRType>> args = children(node.children.size());
-      if (!args) return std::nullopt;
-      return IRType::named{decls_->nominal(DeclId{node.ref}).path, std::move(*args)};
-    }
-    case TypeKind::optional:
-    case TypeKind::array: {
-      std::optional<IRType> inner = irType(node.children.front());
-      if (!inner) return std::nullopt;
-      if (node.kind == TypeKind::optional) return IRType::optional{std::move(*inner)};
-      return IRType::array{std::move(*inner)};
-    }
-    case TypeKind::dictionary: {
-      std::optional<std::vector<IRType>> parts = children(2);
-      if (!parts) return std::nullopt;
-      return IRType::dictionary{std::move((*parts)[0]), std::move((*parts)[1])};
-    }
-    case TypeKind::tuple: {
+    case TypeKind::nominal: return IRType::named{decls_->nominal(DeclId{node.ref}).path, children(node.children.size())};
+    case TypeKind::optional: return IRType::optional{spelled(node.children.front())};
+    case TypeKind::array: return IRType::array{spelled(node.children.front())};
+    case TypeKind::dictionary: return IRType::dictionary{spelled(node.children[0]), spelled(node.children[1])};
+    case TypeKind::tuple:
       if (node.children.empty()) return IRType::named{"Void", {}};
-      std::optional<std::vector<IRType>> elements = children(node.children.size());
-      if (!elements) return std::nullopt;
-      return IRType::tuple{std::move(*elements)};
-    }
+      return IRType::tuple{children(node.children.size())};
     case TypeKind::function: {
-      std::optional<std::vector<IRType>> parts = children(node.children.size());
-      if (!parts) return std::nullopt;
-      IRType result = std::move(parts->back());
-      parts->pop_back();
-      return IRType::function{std::move(*parts), std::move(result)};
+      std::vector<IRType> parts = children(node.children.size());
+      IRType result = std::move(parts.back());
+      parts.pop_back();
+      return IRType::function{std::move(parts), std::move(result)};
     }
     case TypeKind::param: return IRType::named{decls_->param(ParamId{node.ref}).name, {}};
-    default: return std::nullopt;
+    default: return IRType::inferred{};
   }
+}
+
+bool Typing::isComplete(const IRType& type) {
+  if (type.is<IRType::inferred>()) return false;
+  if (const auto* t = type.as<IRType::named>()) return std::ranges::all_of(t->args, isComplete);
+  if (const auto* t = type.as<IRType::optional>()) return isComplete(*t->wrapped);
+  if (const auto* t = type.as<IRType::array>()) return isComplete(*t->element);
+  if (const auto* t = type.as<IRType::dictionary>()) return isComplete(*t->key) && isComplete(*t->value);
+  if (const auto* t = type.as<IRType::tuple>()) return std::ranges::all_of(t->elements, isComplete);
+  if (const auto* t = type.as<IRType::function>()) return std::ranges::all_of(t->params, isComplete) && isComplete(*t->result);
+  return true;
 }
 
 }  // namespace tovrane::typing

@@ -42,13 +42,19 @@ class Typing {
   const TypeArena& arena() const { return *arena_; }
   TypeDecls& decls() { return *decls_; }
   const TypeDecls& decls() const { return *decls_; }
+  // What a type name means where the module type at ownerPath (none: at
+  // file level) is written: the type it names or an alias's.
+  std::optional<TypeId> resolveName(std::string_view name, std::optional<std::string_view> ownerPath) const;
   // The type in Swift's spelling, for tests and notes.
   std::string describe(TypeId type) const { return decls_->describe(type); }
-  // The type as the IR spells types, module types by their path; none for
-  // what has no spelling (unknown, a metatype).
+  // The type as the IR spells types, module types by their path, unknown
+  // parts inferred; none where the whole is unknown or a metatype.
   std::optional<IRType> irType(TypeId type) const;
+  // Whether a type so spelled has no unknown part: it can be written out.
+  static bool isComplete(const IRType& type);
 
  private:
+  IRType spelled(TypeId type) const;
   std::unique_ptr<TypeArena> arena_;
   std::unique_ptr<TypeDecls> decls_;
   TypeTable table_;

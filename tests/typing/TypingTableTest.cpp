@@ -2,6 +2,10 @@
 // them. Each row states what Swift infers, never what a writer makes of it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "tests/typing/TypingHarness.hpp"
 
 namespace tovrane {
@@ -97,6 +101,21 @@ TEST(TypingTable, ContextTypesTheParts) {
   for (const ValueRow& row : rows) {
     SCOPED_TRACE(row.swift);
     EXPECT_EQ(typeSwift(row.swift).typedValue(row.name), row.typed);
+  }
+}
+
+// Every example's module is typed, each of its bodies once.
+TEST(TypingTable, TypesEveryExample) {
+  for (const auto& project : std::filesystem::directory_iterator(std::string(TOVRANE_SOURCE_DIR) + "/examples")) {
+    std::string joined;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(project.path())) {
+      if (file.path().extension() != ".swift") continue;
+      std::ifstream in(file.path());
+      joined += "// file: " + file.path().filename().string() + "\n";
+      joined.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    SCOPED_TRACE(project.path().string());
+    EXPECT_NE(typeSwift(joined).typing, nullptr);
   }
 }
 

@@ -602,7 +602,13 @@ class Timer {
 
 struct DispatchTime: Comparable {
     static func now() -> DispatchTime
+    static func +(lhs: DispatchTime, rhs: DispatchTimeInterval) -> DispatchTime
     static func +(lhs: DispatchTime, rhs: Double) -> DispatchTime
+}
+struct DispatchTimeInterval {
+    static func seconds(_ seconds: Int) -> DispatchTimeInterval
+    static func milliseconds(_ milliseconds: Int) -> DispatchTimeInterval
+    static func nanoseconds(_ nanoseconds: Int) -> DispatchTimeInterval
 }
 
 class DispatchQueue {
@@ -621,13 +627,7 @@ struct Task<Success, Failure> {
     func cancel()
     var value: Success { get }
 }
-struct TaskPriority {
-    static let high: TaskPriority
-    static let medium: TaskPriority
-    static let low: TaskPriority
-    static let background: TaskPriority
-    static let userInitiated: TaskPriority
-}
+enum TaskPriority { case high, medium, low, background, userInitiated, utility }
 struct Duration {
     static func seconds(_ seconds: Double) -> Duration
     static func milliseconds(_ milliseconds: Int) -> Duration

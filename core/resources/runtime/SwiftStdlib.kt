@@ -1028,6 +1028,9 @@ class SwiftTask internal constructor(private val job: Job) {
 /** Swift's `Task<Success, Failure>` as a stored type; the result type is not kept. */
 typealias Task<Success, Failure> = SwiftTask
 
+/** A task's priority: taken, and not told apart, as every task runs on one scope. */
+enum class TaskPriority { high, medium, low, background, userInitiated, utility }
+
 fun Task(priority: Any? = null, operation: suspend () -> Unit): SwiftTask =
     SwiftTask(swiftTaskScope.launch { asSwiftTask(operation) })
 
