@@ -29,11 +29,22 @@ Json parseAnswer(const std::string& body) {
 
 constexpr double maxDelaySeconds = 90;
 
-// A "retry-after" that reads as a number of seconds, zero or more.
+// A "retry-after" as seconds from now: a number of them, zero or more, or
+// the time an HTTP-date names, counted from the answer's own "date" when it
+// has one (the server's clock, as the date is), else from this machine's; a
+// time already past is no wait.
 std::optional<double> retryAfterSeconds(const http::Response& response) {
   const auto header = response.header("retry-after");
   if (!header) return std::nullopt;
   const auto value = text::trimWhitespaceAndNewlines(*header);
+  if (const std::optional<std::chrono::sys_seconds> until = http::parseDate(value)) {
+    const std::optional<std::string> date = response.header("date");
+    const std::optional<std::chrono::sys_seconds> sent = date ? http::parseDate(*date) : std::nullopt;
+    // In whole seconds: a date centuries ahead lies beyond the system clock's range.
+    const std::chrono::sys_seconds now =
+        sent ? *sent : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    return std::max(0.0, static_cast<double>((*until - now).count()));
+  }
   double seconds = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
   if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(seconds) || seconds < 0)

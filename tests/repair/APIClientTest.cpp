@@ -352,7 +352,22 @@ TEST(APIClient, RetriesHonourTheProvidersWait) {
       {429, {{"retry-after", "90.5"}}, "{}", std::nullopt},
       {429, {{"retry-after", "3600"}}, "{}", std::nullopt},
       {429, {{"retry-after", "-3"}}, "{}", 4s},
-      {429, {{"retry-after", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}", 4s},
+      // A date is the wait until then, counted from the answer's own date
+      // when it has one, in each of the forms of the standard; a date past is
+      // no wait.
+      {429, {{"retry-after", "Wed, 21 Oct 2015 07:28:30 GMT"}, {"date", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}", 31s},
+      {429, {{"retry-after", "Wednesday, 21-Oct-15 07:29:00 GMT"}, {"date", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}",
+       61s},
+      {429, {{"retry-after", "Wed Oct 21 07:28:05 2015"}, {"date", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}", 6s},
+      {429, {{"retry-after", "Wed, 21 Oct 2015 07:27:00 GMT"}, {"date", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}", 1s},
+      {429, {{"retry-after", "Wed, 21 Oct 2015 09:28:00 GMT"}, {"date", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}",
+       std::nullopt},
+      {503, {{"retry-after", "Thu, 01 Jan 2026 00:00:45 GMT"}, {"date", "Thu, 01 Jan 2026 00:00:00 GMT"}}, "{}", 46s},
+      // Without a date of the answer (or with one that is none), this machine's clock counts.
+      {429, {{"retry-after", "Sat, 01 Jan 2000 00:00:00 GMT"}}, "{}", 1s},
+      {429, {{"retry-after", "Sat, 01 Jan 2000 00:00:00 GMT"}, {"date", "yesterday"}}, "{}", 1s},
+      {429, {{"retry-after", "Fri, 31 Dec 2999 23:59:59 GMT"}}, "{}", std::nullopt},
+      {429, {{"retry-after", "Wed, 32 Oct 2015 07:28:00 GMT"}}, "{}", 4s},
       {429, {{"retry-after", "nan"}}, "{}", 4s},
       // The body's hint beats the header, either way.
       {429, {{"retry-after", "5"}},
