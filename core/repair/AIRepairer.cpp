@@ -22,24 +22,26 @@ constexpr std::size_t maxErrorLinesInPrompt = 80;
 // What a rung's failure gives up for the rest of the run.
 enum class GivenUp { nothing, model, provider };
 
-// A cloud provider's rate limit or quota that outlasted all the retries of a
-// request, or asked for a longer wait than any of them, gives up its model:
-// the providers count them per model, so the provider's other models may
-// well answer, but every request to this one would wait out the same
-// back-off, minutes long, and fail again. The provider cannot serve this run
-// any more after no credit, a rejected key, an unknown model, the
-// subscription's limit, or a server that stayed overloaded or failing
-// through all the retries. The client retries every 5xx of an HTTP provider
-// and every 429 of a cloud one; the local server's 429 was not retried, and
-// a failed run of the Claude Code tool, told by its status, is one answer
-// and was not retried either.
+// A fault of one model gives up that model: a rate limit or quota of a
+// cloud provider that outlasted all the retries of a request, or asked for a
+// longer wait than any of them (the providers count them per model), a model
+// the provider does not know (it retired the name), and a server that stayed
+// overloaded or failing for the model through all the retries. Every
+// request to that model would fail the same way, each after the same wait,
+// while the provider's other models may well answer. The provider cannot
+// serve this run any more after no credit, a rejected key or the
+// subscription's limit. The client retries every 5xx of an HTTP provider and
+// every 429 of a cloud one; the local server's 429 was not retried, and a
+// failed run of the Claude Code tool, told by its status, is one answer and
+// was not retried either.
 GivenUp givenUpBy(const AIRepairError& error, AIProvider provider) {
   if (error.kind() != AIRepairError::Kind::http) return GivenUp::nothing;
   const int status = error.status();
   const auto holds = [&](std::string_view word) { return error.detail().find(word) != std::string::npos; };
-  if (status == 429 && isCloud(provider)) return GivenUp::model;
-  const bool retired = (status == 400 && holds("credit")) || status == 401 || status == 403 || status == 404 ||
-                       (status == 429 && holds("Abo-Limit")) || (status >= 500 && provider != AIProvider::claudeCode);
+  if ((status == 429 && isCloud(provider)) || status == 404 || (status >= 500 && provider != AIProvider::claudeCode))
+    return GivenUp::model;
+  const bool retired = (status == 400 && holds("credit")) || status == 401 || status == 403 ||
+                       (status == 429 && holds("Abo-Limit"));
   return retired ? GivenUp::provider : GivenUp::nothing;
 }
 

@@ -65,17 +65,20 @@ class AIRepairer {
 
   // Repairs one Kotlin file up the ladder from its start rung and writes the
   // accepted text. A rung whose request fails in transport (no connection, a
-  // time-out, a refused certificate, an answer over the size cap) or stays
-  // overloaded through its retries fails like a rejected answer and gives
-  // its provider up for the run: the provider's other rungs then fail at
-  // once with that reason, for every file. A rate limit or quota that
-  // outlasts the retries gives up its model alone, so the provider's other
-  // models are still asked; while one holds a request back, a status names
-  // the provider that asked for the wait. The local model is given up when
-  // its server cannot be reached, and at its second time-out: the first only
-  // fails its rung, as it may have been loading the model. The local model
-  // is asked one request at a time, so that no request of the run is timed
-  // out for time it spent queued behind the run's others.
+  // time-out, a refused certificate, an answer over the size cap) fails like
+  // a rejected answer and gives its provider up for the run: the provider's
+  // other rungs then fail at once with that reason, for every file; so do no
+  // credit, a rejected key and the subscription's limit. A fault of one
+  // model (a rate limit or quota that outlasts the retries, a model the
+  // provider does not know, a server that stays overloaded for it through
+  // the retries) gives up that model alone, so the provider's other models
+  // are still asked and the provider goes with its last model. While a
+  // limit holds a request back, a status names the provider that asked for
+  // the wait. The local model is given up when its server cannot be
+  // reached, and at its second time-out: the first only fails its rung, as
+  // it may have been loading the model. The local model is asked one
+  // request at a time, so that no request of the run is timed out for time
+  // it spent queued behind the run's others.
   // Throws Cancelled at the cancel flag before a model call, the last
   // AIRepairError when no rung gave an accepted answer (noProvider when none
   // was tried), and any other error at once (an unreadable file, a failed

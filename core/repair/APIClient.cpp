@@ -219,7 +219,7 @@ std::string APIClient::perform(const http::Request& request, const ModelTier& ti
     // An error body may echo the request, keys and all: none of them is shown or written.
     std::vector<std::string> secrets;
     for (const auto& entry : keys_) secrets.push_back(entry.second);
-    throw AIRepairError::http(provider, response.status,
+    throw AIRepairError::http(tier, response.status,
                               text::isValidUtf8(response.body) ? std::move(response.body) : std::string(), secrets);
   }
 }
