@@ -66,6 +66,11 @@ AIRepairer::AIRepairer(fs::path project, AIRepairOptions options, Events events,
       host_(host),
       client_(options_.keys, options_.claudeCodePath, std::move(endpoints), gate, host),
       ladder_(options_.ladder()),
+      modelStops_([this] {
+        std::map<Model, std::stop_source> stops;
+        for (const ModelTier& tier : ladder_) stops.try_emplace({tier.provider, tier.model});
+        return stops;
+      }()),
       events_(std::move(events)) {}
 
 void AIRepairer::cancel() { stop_.request_stop(); }
@@ -204,11 +209,7 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     }
     const auto failRung = [&](const AIRepairError& error, GivenUp scope) {
       last = error;
-      if (scope != GivenUp::nothing) {
-        std::lock_guard lock(mutex_);
-        if (scope == GivenUp::model) deadModels_.try_emplace({tier.provider, tier.model}, error);
-        else deadProviders_.try_emplace(tier.provider, error);
-      }
+      if (scope != GivenUp::nothing) giveUp(tier, error, scope == GivenUp::provider);
       if (i + 1 < rungs) emit(repair_event::Escalated{name, ladder_[i + 1].label()});
     };
     // While a rate limit holds the request back, the status says who asked
@@ -221,7 +222,9 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     const APIClient::SystemBlocks& blocks = compact ? compactSystem() : system();
     std::string repaired;
     try {
-      const APIClient::Reply reply = client_.send(tier, blocks, user, stop_.get_token(), heldBack);
+      const APIClient::Watch watch{stop_.get_token(), modelStops_.at({tier.provider, tier.model}).get_token(),
+                                   heldBack};
+      const APIClient::Reply reply = client_.send(tier, blocks, user, watch);
       turn.release();
       record(reply, tier);
       std::optional<std::string> extracted = extractKotlin(reply.text);
@@ -232,6 +235,16 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
       repaired = std::move(*extracted);
     } catch (const AIRepairError& error) {
       failRung(error, givenUpBy(error, tier.provider));
+      continue;
+    } catch (const ModelGivenUp&) {
+      // Another request gave the model up while this one waited to ask it
+      // again: the rung fails for that request's reason.
+      AIRepairError reason = AIRepairError::noProvider();
+      {
+        std::lock_guard lock(mutex_);
+        if (const AIRepairError* found = givenUp(tier)) reason = *found;
+      }
+      failRung(reason, GivenUp::nothing);
       continue;
     } catch (const http::HttpError& error) {
       // No answer is a failed answer: the next rung, on another provider,
@@ -272,6 +285,17 @@ void AIRepairer::Turn::Hold::release() {
     turn->taken_ = false;
   }
   turn->free_.notify_one();
+}
+
+void AIRepairer::giveUp(const ModelTier& tier, const AIRepairError& reason, bool provider) {
+  {
+    std::lock_guard lock(mutex_);
+    if (provider) deadProviders_.try_emplace(tier.provider, reason);
+    else deadModels_.try_emplace({tier.provider, tier.model}, reason);
+  }
+  // The requests under way to what was given up stop waiting to ask it again.
+  for (auto& [model, stop] : modelStops_)
+    if (model.first == tier.provider && (provider || model.second == tier.model)) stop.request_stop();
 }
 
 const AIRepairError* AIRepairer::givenUp(const ModelTier& tier) const {

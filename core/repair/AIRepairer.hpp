@@ -72,7 +72,9 @@ class AIRepairer {
   // model (a rate limit or quota that outlasts the retries, a model the
   // provider does not know, a server that stays overloaded for it through
   // the retries) gives up that model alone, so the provider's other models
-  // are still asked and the provider goes with its last model. While a
+  // are still asked and the provider goes with its last model. A model
+  // given up is asked no more, by any request: one waiting at its gate or
+  // in a back-off fails its rung at once with the same reason. While a
   // limit holds a request back, a status names the provider that asked for
   // the wait. The local model is given up when its server cannot be
   // reached, and at its second time-out: the first only fails its rung, as
@@ -154,6 +156,9 @@ class AIRepairer {
     bool taken_ = false;
   };
 
+  // A provider's model, as the ladder names it.
+  using Model = std::pair<AIProvider, std::string>;
+
   struct WorkItem {
     std::filesystem::path file;
     std::vector<std::string> errors;
@@ -167,6 +172,9 @@ class AIRepairer {
   const Manifest& manifest() const;
   void emit(const AIRepairEvent& event) const;
   bool isCancelled() const;
+  // Gives up tier's model, or with provider its provider, for reason, unless
+  // that was given up before, and ends the waits of the requests to it.
+  void giveUp(const ModelTier& tier, const AIRepairError& reason, bool provider);
   // The failure that gave up tier's model or its provider; none while it
   // may be asked. The caller holds mutex_.
   const AIRepairError* givenUp(const ModelTier& tier) const;
@@ -209,6 +217,8 @@ class AIRepairer {
   const Host& host_;
   const APIClient client_;
   const std::vector<ModelTier> ladder_;
+  // One per model of the ladder, requested once the run gives the model up.
+  std::map<Model, std::stop_source> modelStops_;
   const Events events_;
 
   mutable std::mutex mutex_;
@@ -221,7 +231,7 @@ class AIRepairer {
   std::map<std::string, int> level_;
   // With the failure that gave each up.
   std::map<AIProvider, AIRepairError> deadProviders_;
-  std::map<std::pair<AIProvider, std::string>, AIRepairError> deadModels_;
+  std::map<Model, AIRepairError> deadModels_;
   std::string workStatus_;
   int localTimeouts_ = 0;
   // Held by the run's one request to the local model under way.

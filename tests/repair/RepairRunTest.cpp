@@ -879,6 +879,51 @@ TEST(RepairRun, AFaultOfOneModelGivesUpThatModelAloneAPassingFaultNothing) {
   }
 }
 
+// A model given up is asked no more by any request: one that waits at the
+// model's gate to ask it again, after a limit, fails its rung at once with
+// the reason the model was given up for and goes on to the next rung,
+// instead of waiting out the limit and asking the model again. Its status
+// about the wait gives way to the run's work again.
+TEST(RepairRun, AModelGivenUpIsAskedNoMoreByARequestWaitingToAskItAgain) {
+  RepairProject project(manyFiles(3));
+  World w(false);  // no build: nothing but the gate waits on the clock
+  testsupport::ManualClock clock;
+  w.build.host = w.build.machine.host(&clock);
+  RateGate gate(clock);
+  w.options.parallelRequests = 2;
+  // The first file alone, then two at once, both on Flash: one meets a
+  // limit and waits at Flash's gate; then the other learns that Gemini no
+  // longer knows Flash.
+  w.server.enqueue(goodAnswer());
+  FakeReply limited;
+  limited.status = 429;
+  limited.headers = {{"retry-after", "60"}};
+  limited.whileInFlight = [&] { EXPECT_TRUE(w.server.awaitRequests(3)); };
+  w.server.enqueue(limited);
+  FakeReply unknown;
+  unknown.status = 404;
+  unknown.body = R"({"error":{"code":404,"message":"models/gemini-flash-latest is not found","status":"NOT_FOUND"}})";
+  unknown.whileInFlight = [&] { EXPECT_TRUE(clock.awaitSleepers(1)); };
+  w.server.enqueue(unknown);
+  w.server.on(proPath, goodAnswer());
+  AIRepairer repairer(project.project, w.options, w.log.callback(), w.build.host, endpointsAt(w.server), gate);
+  auto result = std::async(std::launch::async, [&] { return repairer.run(); });
+
+  // Once the other file asks Pro, past the limit's wait: a request still
+  // waiting to ask Flash again would ask it now.
+  ASSERT_TRUE(w.server.awaitRequests(4));
+  clock.advance(61s + Clock::Duration(1));
+  const AIRepairResult repaired = result.get();
+  EXPECT_EQ(repaired.filesRepaired, 3);
+  EXPECT_EQ(repaired.modelUsage, (std::map<std::string, int>{{flashLabel, 1}, {"Gemini gemini-pro-latest", 2}}));
+  EXPECT_EQ(requestsTo(w.server, flashPath).size(), 3u);
+  EXPECT_EQ(requestsTo(w.server, proPath).size(), 2u);
+  const std::string work = flashLabel + " ergänzt 3 Dateien mit offenen Stellen …";
+  EXPECT_EQ(w.log.statuses(), (std::vector<std::string>{work, "Gemini bittet zu warten …", work,
+                                                        "Android Studio nicht gefunden – Kompilierprüfung "
+                                                        "übersprungen."}));
+}
+
 // A request that a rate limit holds back may wait for minutes: while it
 // does, the status names the provider that asked for the wait, and once it
 // is over the status tells the run's work again.
