@@ -45,6 +45,19 @@ GivenUp givenUpBy(const AIRepairError& error, AIProvider provider) {
   return retired ? GivenUp::provider : GivenUp::nothing;
 }
 
+// A file that a run repairs: a Kotlin file right in the package folder, but
+// not the activity, which the conversion generates anew.
+bool isCandidate(const fs::path& packageFolder, const fs::path& file) {
+  return file.parent_path() == packageFolder && file.extension() == ".kt" && file.filename() != "MainActivity.kt";
+}
+
+// "app/src/main/java/" in project, followed by the trusted package name's folders when there is one.
+fs::path packageFolderIn(const fs::path& project, const std::optional<std::string>& packageName) {
+  fs::path folder = project / "app/src/main/java";
+  if (packageName) folder /= text::replaceAll(*packageName, ".", "/");
+  return folder;
+}
+
 constexpr std::string_view localTooSlow = "lokales Modell zu langsam";
 constexpr std::string_view localUnreachable = "Das lokale Modell ist nicht erreichbar: ";
 constexpr std::string_view isOllamaRunning = " Bitte prüfen, ob Ollama läuft.";
@@ -98,11 +111,7 @@ const AIRepairer::Manifest& AIRepairer::manifest() const {
   return manifest_;
 }
 
-fs::path AIRepairer::packageFolder() const {
-  fs::path folder = project_ / "app/src/main/java";
-  if (const auto& name = manifest().packageName) folder /= text::replaceAll(*name, ".", "/");
-  return folder;
-}
+fs::path AIRepairer::packageFolder() const { return packageFolderIn(project_, manifest().packageName); }
 
 std::optional<fs::path> AIRepairer::insideProject(const fs::path& path) const {
   std::error_code error;
@@ -395,6 +404,10 @@ int AIRepairer::placeholders(std::string_view text) {
 }
 
 int AIRepairer::countPlaceholders(const fs::path& folder) {
+  return countPlaceholders(folder, [](const fs::path&) { return true; });
+}
+
+int AIRepairer::countPlaceholders(const fs::path& folder, const std::function<bool(const fs::path&)>& counted) {
   std::vector<fs::path> found;
   try {
     found = files::listFiles(folder, {.includeHidden = true, .followSymlinks = false});
@@ -403,10 +416,24 @@ int AIRepairer::countPlaceholders(const fs::path& folder) {
   }
   int count = 0;
   for (const fs::path& file : found) {
-    if (file.extension() != ".kt") continue;
+    if (file.extension() != ".kt" || !counted(file)) continue;
     if (const auto text = readUtf8(file)) count = addPlaces(count, placeholders(*text));
   }
   return count;
+}
+
+std::vector<fs::path> AIRepairer::candidateFiles(const fs::path& packageFolder) {
+  std::vector<fs::path> candidates;
+  for (fs::path& child : files::listChildren(packageFolder, {.includeHidden = true}))
+    if (isCandidate(packageFolder, child)) candidates.push_back(std::move(child));
+  return candidates;
+}
+
+int AIRepairer::placeholdersOutOfReach(const fs::path& project) {
+  const std::optional<ProjectManifest> manifest = readManifest(project);
+  const fs::path folder = packageFolderIn(project, manifest ? trustedPackageName(*manifest) : std::nullopt);
+  // Only the files out of reach are read: the page that asks reads them at every redraw.
+  return countPlaceholders(folder, [&folder](const fs::path& file) { return !isCandidate(folder, file); });
 }
 
 std::optional<std::string> AIRepairer::extractKotlin(std::string_view answer) {

@@ -119,6 +119,10 @@ class AIRepairer {
   // placeholders() summed over every ".kt" file below folder, hidden ones
   // included, links not followed; unreadable files and folders count 0.
   static int countPlaceholders(const std::filesystem::path& folder);
+  // The placeholders of project's package (as countPlaceholders counts
+  // them) that no repair sends to a model: those of the generated activity
+  // and of files in subfolders of the package.
+  static int placeholdersOutOfReach(const std::filesystem::path& project);
   // The body of an answer's first Kotlin code block, up to its closing
   // fence, with one final line feed.
   static std::optional<std::string> extractKotlin(std::string_view answer);
@@ -205,6 +209,13 @@ class AIRepairer {
 
   // Placeholders in the run's candidate files now; unreadable files count 0.
   int placeholdersLeft() const;
+  // countPlaceholders() of the files below folder that `counted` accepts.
+  static int countPlaceholders(const std::filesystem::path& folder,
+                               const std::function<bool(const std::filesystem::path&)>& counted);
+  // The files of the package that a run repairs: its own Kotlin files,
+  // without the activity, which the conversion generates anew, and without
+  // subfolders. Throws files::FileError.
+  static std::vector<std::filesystem::path> candidateFiles(const std::filesystem::path& packageFolder);
   // The file's text; none when it is no regular file, is larger than
   // maxRepairFileBytes, cannot be read or is not UTF-8.
   static std::optional<std::string> readUtf8(const std::filesystem::path& path);

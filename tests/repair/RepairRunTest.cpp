@@ -156,6 +156,37 @@ TEST(RepairRun, RepairsFewestPlaceholdersFirstThenCompiles) {
   EXPECT_EQ(report, originalReport + AIRepairer::reportSection(result, date));
 }
 
+// The places out of a repair's reach are exactly those that a run leaves
+// when it solves every other: the generated activity's (a project without
+// a view has one there), a file's in a subfolder of the package, and without
+// a manifest every one, since the package is then unknown.
+TEST(RepairRun, PlacesOutOfReachAreThoseARunLeavesWhenItSolvesEveryOther) {
+  struct Case {
+    const char* name;
+    std::vector<KotlinSourceFile> files;
+    std::optional<KotlinSourceFile> inSubfolder;
+    bool manifest;
+    int outOfReach;
+  };
+  const std::vector<Case> cases = {
+      {"the activity's alone", {placeholderFile("Model.kt", 0)}, std::nullopt, true, 1},
+      {"the activity's and a file's", {placeholderFile("Notes.kt", 2)}, std::nullopt, true, 1},
+      {"a file in a subfolder", {placeholderFile("Notes.kt", 2)}, placeholderFile("Detail.kt", 3), true, 4},
+      {"without a manifest", {placeholderFile("Notes.kt", 2)}, std::nullopt, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepairProject project(c.files);
+    if (c.inSubfolder) files::writeFile(project.packageFolder() / "more" / c.inSubfolder->name, c.inSubfolder->text);
+    if (!c.manifest) fs::remove(project.project / ".tovrane/manifest.json");
+    World w;
+    w.answer(goodAnswer());
+    EXPECT_EQ(AIRepairer::placeholdersOutOfReach(project.project), c.outOfReach);
+    const AIRepairResult result = w.make(project.project).run();
+    EXPECT_EQ(result.remainingPlaceholders, c.outOfReach);
+  }
+}
+
 TEST(RepairRun, EscalatesFilesWithErrorsAndStopsWhenTheCountFailsToFallTwice) {
   struct Case {
     const char* name;
