@@ -208,6 +208,7 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     // run's requests to it wait for their turn here instead, where no time
     // limit runs, and then find it given up if that happened meanwhile.
     Turn::Hold turn(tier.provider == AIProvider::local ? &localTurn_ : nullptr, stop_.get_token());
+    bool waitOutLimits = true;
     {
       std::lock_guard lock(mutex_);
       // A skipped rung fails for the reason its model or provider was given up.
@@ -215,6 +216,12 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
         last = *reason;
         continue;
       }
+      // The run has waited out a limit of the provider's once, for a model
+      // it gave up then: a limit of another of its models as well is not
+      // waited out again, which would double the wait when the limit holds
+      // the whole provider. Its first 429 gives it up too.
+      for (const auto& [model, reason] : deadModels_)
+        if (model.first == tier.provider && reason.status() == 429) waitOutLimits = false;
     }
     const auto failRung = [&](const AIRepairError& error, GivenUp scope) {
       last = error;
@@ -232,7 +239,7 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     std::string repaired;
     try {
       const APIClient::Watch watch{stop_.get_token(), modelStops_.at({tier.provider, tier.model}).get_token(),
-                                   heldBack};
+                                   heldBack, waitOutLimits};
       const APIClient::Reply reply = client_.send(tier, blocks, user, watch);
       turn.release();
       record(reply, tier);

@@ -72,7 +72,9 @@ class AIRepairer {
   // model (a rate limit or quota that outlasts the retries, a model the
   // provider does not know, a server that stays overloaded for it through
   // the retries) gives up that model alone, so the provider's other models
-  // are still asked and the provider goes with its last model. A model
+  // are still asked and the provider goes with its last model; once a
+  // limit gave one up, a limit of another is not waited out again, as it
+  // would double the wait when the limit holds the whole provider. A model
   // given up is asked no more, by any request: one waiting at its gate or
   // in a back-off fails its rung at once with the same reason. While a
   // limit holds a request back, a status names the provider that asked for

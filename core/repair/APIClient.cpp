@@ -186,7 +186,7 @@ std::string APIClient::perform(const http::Request& request, const ModelTier& ti
     if (!clock.sleepFor(seconds(delay), waits.get_token())) interrupted();
   };
   // The local server is the user's own: its 429 is no hint to wait.
-  const bool retryTooManyRequests = tier.provider != AIProvider::local;
+  const bool retryTooManyRequests = tier.provider != AIProvider::local && watch.waitOutLimits;
   for (int n = 0;; ++n) {
     bool held = false;
     const bool open = gate_->wait(tier, waits.get_token(), [&] {
@@ -245,7 +245,7 @@ APIClient::Reply APIClient::sendLocal(const ModelTier& tier, const SystemBlocks&
   auto chat = request(endpoints_.local + "/api/chat", {}, body);
   chat.timeout = endpoints_.localTimeout;
   chat.deadline = endpoints_.localDeadline;
-  const Json answer = parseAnswer(perform(chat, tier, Watch{watch.stop, watch.givenUp, {}}));
+  const Json answer = parseAnswer(perform(chat, tier, watch));
   if (textOf(field(answer, "done_reason")) == "length") throw AIRepairError::truncated();
   Reply reply{
       .text = textOf(field(field(answer, "message"), "content")),

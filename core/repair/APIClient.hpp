@@ -54,6 +54,23 @@ struct Endpoints {
   static Endpoints standard();
 };
 
+// What the caller tells a request of APIClient while it runs. A stop ends
+// it at once, wherever it is. givenUp is requested once the caller has
+// given the request's model up: a wait at the gate or a back-off ends then,
+// nothing more is sent, and the request throws ModelGivenUp; an answer
+// already under way is still read.
+struct RequestWatch {
+  // Told on the sending thread when a rate limit starts holding the request
+  // back at its gate (true) and when it lets it go (false).
+  using HeldBack = std::function<void(bool held)>;
+
+  std::stop_token stop{};
+  std::stop_token givenUp{};
+  HeldBack heldBack{};
+  // Off, a rate limit is not waited out: the model's first 429 stands.
+  bool waitOutLimits = true;
+};
+
 // A request whose model its caller gave up while the request waited to be
 // sent (again): the caller knows why it gave the model up.
 class ModelGivenUp : public std::runtime_error {
@@ -78,19 +95,8 @@ class APIClient {
   // JSON objects with a "text" string and "type": "text"; a block may carry
   // "cache_control", which only the Anthropic API reads.
   using SystemBlocks = std::vector<json::Json>;
-  // Told on the sending thread when a rate limit starts holding the request
-  // back at its gate (true) and when it lets it go (false).
-  using HeldBack = std::function<void(bool held)>;
-  // What the caller tells a request while it runs. A stop ends it at once,
-  // wherever it is. givenUp is requested once the caller has given the
-  // request's model up: a wait at the gate or a back-off ends then, nothing
-  // more is sent, and the request throws ModelGivenUp; an answer already
-  // under way is still read.
-  struct Watch {
-    std::stop_token stop;
-    std::stop_token givenUp;
-    HeldBack heldBack;
-  };
+  using HeldBack = RequestWatch::HeldBack;
+  using Watch = RequestWatch;
 
   // The gate and the host must outlive the client.
   APIClient(std::map<AIProvider, std::string> keys, std::optional<std::string> claudeCodePath,

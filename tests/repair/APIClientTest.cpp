@@ -505,7 +505,7 @@ TEST(APIClient, StopWakesARequestWaitingAtTheGate) {
   world.server.enqueue(answer(429, "", {{"retry-after", "89"}}));
   std::stop_source stop;
   std::thread waiting([&] {
-    EXPECT_TRUE(thrown<Cancelled>([&] { client.send(geminiTier, systemBlocks, "x", {stop.get_token(), {}, {}}); }));
+    EXPECT_TRUE(thrown<Cancelled>([&] { client.send(geminiTier, systemBlocks, "x", {.stop = stop.get_token()}); }));
   });
   ASSERT_TRUE(clock.awaitSleepers(1));
   stop.request_stop();
@@ -631,6 +631,7 @@ TEST(APIClient, FailuresThatAreNotRetried) {
     ModelTier tier;
     FakeReply reply;
     int status;  // of the AIRepairError, or -1 for a time-out
+    bool waitOutLimits = true;
   };
   FakeReply invalidUtf8 = answer(400, "bad \xff body");
   const std::vector<Case> cases = {
@@ -638,6 +639,8 @@ TEST(APIClient, FailuresThatAreNotRetried) {
       {"not found", geminiTier, answer(404, "no such model"), 404},
       {"body that is not UTF-8", openAITier, invalidUtf8, 400},
       {"local server's 429", localTier, answer(429, "busy"), 429},
+      // The caller waited out a limit of the provider's before.
+      {"a limit not to be waited out", claudeTier, answer(429, "slow down"), 429, false},
       // Following it would hand the key to another address.
       {"redirect", geminiTier, answer(302, "moved", {{"location", "/elsewhere"}}), 302},
       {"stalled cloud answer", claudeTier, withMode(FakeReply::Mode::stall), -1},
@@ -654,7 +657,7 @@ TEST(APIClient, FailuresThatAreNotRetried) {
     }(), world.gate, world.host);
     world.server.enqueue(c.reply);
     world.server.enqueue(answer(200, "{}"));
-    auto send = [&] { world.client.send(c.tier, systemBlocks, "x"); };
+    auto send = [&] { world.client.send(c.tier, systemBlocks, "x", {.waitOutLimits = c.waitOutLimits}); };
     if (c.status < 0) {
       const auto error = thrown<http::HttpError>(send);
       ASSERT_TRUE(error);

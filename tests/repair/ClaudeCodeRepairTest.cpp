@@ -307,7 +307,7 @@ TEST(ClaudeCodeRung, ARequestThatIsStoppedOrRunsTooLongEndsTheToolAndItsChildren
       if (ending == Ending::stop && tool.awaitPids(2)) stop.request_stop();
     });
     try {
-      client.send(rung, systemBlocks, "x", {stop.get_token(), {}, {}});
+      client.send(rung, systemBlocks, "x", {.stop = stop.get_token()});
       ADD_FAILURE() << "the request returned";
     } catch (const Cancelled&) {
       EXPECT_EQ(ending, Ending::stop);
