@@ -94,6 +94,7 @@ void EmitScope::declare(std::string name) {
   localTypes.back().erase(name);
   unsetLocals.back().erase(name);
   ownNames.back().erase(name);
+  constants.back().erase(name);
   names.back().insert(std::move(name));
 }
 
@@ -101,6 +102,15 @@ void EmitScope::declare(std::string name, const IRType& type, bool hasValue) {
   declare(name);
   if (!hasValue) unsetLocals.back().insert(name);
   if (!type.is<IRType::inferred>()) localTypes.back().insert_or_assign(std::move(name), type);
+}
+
+void EmitScope::declareConstant(const std::string& name) { constants.back().insert(name); }
+
+bool EmitScope::isConstant(std::string_view name) const {
+  for (std::size_t i = names.size(); i-- > 0;) {
+    if (names[i].contains(name)) return constants[i].contains(name);
+  }
+  return false;
 }
 
 bool EmitScope::isUnsetLocal(std::string_view name) const {
@@ -143,6 +153,7 @@ void EmitScope::push() {
   unsetLocals.emplace_back();
   blockLocals.emplace_back();
   ownNames.emplace_back();
+  constants.emplace_back();
 }
 
 void EmitScope::pop() {
@@ -152,6 +163,7 @@ void EmitScope::pop() {
     unsetLocals.pop_back();
     blockLocals.pop_back();
     ownNames.pop_back();
+    constants.pop_back();
   }
 }
 
@@ -234,11 +246,6 @@ namespace {
 // itself («typealias ID = Node.ID») stops there.
 constexpr int maxAliasDepth = 8;
 
-std::string_view parentPath(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
-}
-
 }  // namespace
 
 std::optional<IRType> KotlinEmitter::typeOf(const IRExpr& value) const { return types.irType(types.typeOf(value)); }
@@ -258,6 +265,26 @@ std::optional<std::string> KotlinEmitter::moduleTypeOfValue(const IRExpr& value)
   const typing::Nominal& nominal = types.decls().nominal(typing::DeclId{node.ref});
   if (nominal.library || !symbols.isTypePath(nominal.path)) return std::nullopt;
   return nominal.path;
+}
+
+bool KotlinEmitter::mayBeBool(const IRExpr& value) const {
+  const std::optional<IRType> type = typeOf(value);
+  const auto* named = type ? type->as<IRType::named>() : nullptr;
+  return !type || (named && named->name == "Bool");
+}
+
+bool KotlinEmitter::givesNewEnumValue(const IRFunction& function) const {
+  return function.isMutating && !function.returnType && !function.isStatic && scope.typeName &&
+         symbols.enums.contains(*scope.typeName);
+}
+
+bool KotlinEmitter::replacesEnumValue(const IRExpr::call& call) const {
+  const IRFunction* callee = types.callee(call);
+  if (!callee || !callee->isMutating || callee->returnType || callee->isStatic) return false;
+  const auto* member = call.callee->as<IRExpr::member>();
+  const std::optional<std::string> owner =
+      member && member->base ? moduleTypeOfValue(**member->base) : scope.typeName;
+  return owner && symbols.enums.contains(*owner);
 }
 
 std::optional<std::string> KotlinEmitter::typePath(std::string_view name) const {

@@ -80,6 +80,9 @@ class EmitScope {
   // Per frame, in step with names: a local declared again in its block,
   // written under a Kotlin name of its own (Swift name → Kotlin name).
   std::vector<std::map<std::string, std::string, std::less<>>> ownNames{{}};
+  // Per frame, in step with names: the names that never change (a `let`,
+  // a parameter), whose value another constant may share.
+  std::vector<NameSet> constants{{}};
   // Per open closure: Swift parameter name to Kotlin name.
   std::vector<std::map<std::string, std::string, std::less<>>> closureRename;
   // The last entry decides how `return` is written: plain, or "return@" + label.
@@ -138,6 +141,9 @@ class EmitScope {
   // Declares a local with its written type, which assignments to it use;
   // hasValue false: declared without a value.
   void declare(std::string name, const IRType& type, bool hasValue = true);
+  // The declaration of `name` just made never changes.
+  void declareConstant(const std::string& name);
+  bool isConstant(std::string_view name) const;
   // Whether the innermost local `name` was declared without a value.
   bool isUnsetLocal(std::string_view name) const;
   // Declares `name` as a Kotlin local of the innermost frame's block.
@@ -373,6 +379,21 @@ class KotlinEmitter {
   std::optional<IRType> declaredTypeOf(const void* node) const;
   // The path of the module type an expression's value has, optionals unwrapped.
   std::optional<std::string> moduleTypeOfValue(const IRExpr& value) const;
+  // Whether the type at path has members of that name, and all of them
+  // static: a member read through the type.
+  bool isTypeMemberOnly(const std::string& path, std::string_view name) const;
+  // The Kotlin member a labelled element of a tuple is read by («.first»),
+  // when `base` is a tuple with that label.
+  std::optional<std::string> tupleElement(const IRExpr& base, std::string_view label) const;
+  // Whether an expression may be a Bool: Swift types it so, or its type
+  // is not known.
+  bool mayBeBool(const IRExpr& value) const;
+  // Whether a call calls a mutating method of an enumeration of the module
+  // without result: Kotlin's enum values cannot change, so the method gives
+  // the new value and the call stores it.
+  bool replacesEnumValue(const IRExpr::call& call) const;
+  // Whether a function is such a method of the type being written.
+  bool givesNewEnumValue(const IRFunction& function) const;
 
   // --- Type mapping (KotlinBackend.cpp)
   // The path of the module type that a Swift type name names where the
@@ -562,6 +583,10 @@ class KotlinEmitter {
   // type; else the value's) may be one that lives elsewhere too.
   std::string storedCopy(const IRExpr& value, std::string written,
                          const std::optional<IRType>& declared = std::nullopt);
+  // Whether a value is read from a place that can change while a constant
+  // holding it lives: one rooted in a variable, self, or reached through a
+  // class; a constant that takes it holds a copy.
+  bool readsChangeablePlace(const IRExpr& value) const;
   // Whether value (of the type declared, where known) may be or hold a
   // value of a copied type that lives elsewhere too.
   bool sharesValue(const IRExpr& value, const std::optional<IRType>& declared, int depth);

@@ -61,6 +61,14 @@ std::vector<std::string> KotlinEmitter::paramTexts(const IRFunction& function) {
     scope.declare(param.label.value_or(param.name));
     scope.declare(param.name, param.type);
     std::string type = kt(param.type);
+    // An inout parameter is a box of the caller's variable, used through
+    // its value.
+    if (param.isInout) {
+      scope.writeAs(param.name, kw(param.name) + ".value");
+      type = "InOut<" + (type.empty() ? std::string("Any?") : type) + ">";
+    } else {
+      scope.declareConstant(param.name);
+    }
     std::string text = kw(param.label.value_or(param.name)) + ": " + (type.empty() ? "Any?" : type);
     if (param.defaultValue) text += " = " + coerced(*param.defaultValue, param.type);
     texts.push_back(std::move(text));
@@ -96,6 +104,8 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   }
   if (function.isAsync) modifiers += "suspend ";
   std::string suffix;
+  const bool newEnumValue = function.body && givesNewEnumValue(function);
+  if (newEnumValue) suffix = ": " + kwNested(*scope.typeName);
   if (function.returnType) {
     const std::string result = kt(*function.returnType);
     if (!result.empty() && result != "Unit") suffix = ": " + result;
@@ -147,7 +157,16 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
     target.line(signature + " {");
     target.level += 1;
     for (const std::string& line : renameLines(function)) target.line(line);
-    emitFunctionBody(*function.body, target, !suffix.empty(), function.returnType);
+    if (newEnumValue) {
+      scope.declare("self");
+      target.line("var self = this");
+      const bool factory = std::exchange(scope.enumFactory, true);
+      emitStmts(*function.body, target);
+      scope.enumFactory = factory;
+      target.line("return self");
+    } else {
+      emitFunctionBody(*function.body, target, !suffix.empty(), function.returnType);
+    }
     target.level -= 1;
     target.line("}");
   } else {

@@ -112,7 +112,9 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   if (const auto* e = value.as<IRExpr::boolLit>()) return e->value ? "true" : "false";
   if (value.is<IRExpr::nilLit>()) return "null";
   // In a view extension `self` is the content it is applied to.
-  if (value.is<IRExpr::selfRef>()) return scope.extensionContent.value_or("this");
+  // In an enumeration's factory or a method that gives the enumeration's
+  // new value, self is the local that holds it.
+  if (value.is<IRExpr::selfRef>()) return scope.enumFactory ? "self" : scope.extensionContent.value_or("this");
   if (const auto* e = value.as<IRExpr::member>()) {
     if (e->base) return memberExpr(**e->base, e->name, none);
     // The member of the type Swift found for it; the context's tables where
@@ -135,7 +137,9 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
       std::string key = expr(e->args[0].value, none);
       std::string fallback = expr(e->args[1].value, none);
       if (changedInPlace(value)) return base + (safe ? "?." : ".") + "getOrPut(" + key + ") { " + fallback + " }";
-      return "(" + base + (safe ? "?.get(" + key + ")" : "[" + key + "]") + " ?: " + fallback + ")";
+      // In an optional chain the fallback is the element's, not the chain's.
+      if (safe) return base + "?.getOrElse(" + key + ") { " + fallback + " }";
+      return "(" + base + "[" + key + "] ?: " + fallback + ")";
     }
     std::vector<std::string> indices;
     for (const IRArg& arg : e->args) indices.push_back(expr(arg.value, none));
@@ -255,6 +259,14 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
   }
   const auto* unsupported = value.as<IRExpr::unsupported>();
   if (!unsupported) return todo("", unsupportedExpression);
+  // «&x» passed to a function the typing found: the callee reads and
+  // writes the place through the box.
+  const IRExpr* place = symbols.written ? symbols.written->inoutPlace(value) : nullptr;
+  if (place && expectedTypeOf(value)) {
+    if (std::optional<std::string> target = writtenTwice([&] { return expr(*place, none); })) {
+      return "InOut({ " + *target + " }, { " + *target + " = it })";
+    }
+  }
   return todo(unsupported->source, unsupportedExpression, unsupported->pieces);
 }
 
@@ -323,6 +335,17 @@ std::string KotlinEmitter::escapeSwiftText(std::string_view text) {
 }
 
 std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, const std::vector<IRType>* paramTypes) {
+  // «[x] in»: the closure reads a copy of the value x has where it is made.
+  std::vector<std::string> held;
+  std::map<std::string, std::string, std::less<>> captures;
+  if (const std::vector<std::string>* captured = symbols.written ? symbols.written->captured(closure) : nullptr) {
+    for (const std::string& name : *captured) {
+      const std::string own = freshName(name);
+      held.push_back("val " + own + " = valueCopy(" + identExpr(name) + "); ");
+      captures.emplace(name, own);
+    }
+    scope.closureRename.push_back(std::move(captures));
+  }
   const bool destructure = std::exchange(scope.tupleClosure, false);
   const bool factory = std::exchange(scope.enumFactory, false);
   scope.returnTypes.emplace_back(std::nullopt);
@@ -408,7 +431,9 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
   scope.closureRename.pop_back();
   scope.returnTypes.pop_back();
   scope.enumFactory = factory;
-  return lambda;
+  if (held.empty()) return lambda;
+  scope.closureRename.pop_back();
+  return "kotlin.run { " + text::join(held, "") + lambda + " }";
 }
 
 }  // namespace tovrane

@@ -112,7 +112,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     const std::string& n = member->name;
     calleeName = n;
     const IRExpr* base = member->base ? &**member->base : nullptr;
-    if (base && n == "toggle" && args.empty()) {
+    if (base && n == "toggle" && args.empty() && mayBeBool(*base)) {
       const std::optional<std::string> target = writtenTwice([&] { return expr(*base, none); });
       if (!target) return todo(".toggle()", "Nicht unterstützter Ausdruck");
       return "(" + *target + " = !" + *target + ")";

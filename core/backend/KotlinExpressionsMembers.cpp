@@ -17,38 +17,6 @@ bool startsLowercase(std::string_view name) {
   return !characters.empty() && text::isLowercase(characters.front());
 }
 
-// The module enumeration that a property of the type at `owner` has by its
-// declared type or by an initializer such as Mode.light.
-std::optional<std::string> enumOfProperty(const ModuleSymbols& symbols, const IRProperty& property,
-                                          std::string_view owner) {
-  const auto enumPath = [&](const std::string& name) -> std::optional<std::string> {
-    std::optional<std::string> path = symbols.typePath(name, owner);
-    if (path && symbols.enums.contains(*path)) return path;
-    return std::nullopt;
-  };
-  const IRType* type = &property.type;
-  if (const auto* optional = type->as<IRType::optional>()) type = &*optional->wrapped;
-  if (const auto* named = type->as<IRType::named>()) {
-    if (std::optional<std::string> path = enumPath(named->name)) return path;
-  }
-  if (property.initializer) {
-    if (const auto* member = property.initializer->as<IRExpr::member>(); member && member->base) {
-      if (const auto* base = (*member->base)->as<IRExpr::ident>()) return enumPath(base->name);
-    }
-  }
-  return std::nullopt;
-}
-
-// The enumeration of the first of these properties of the type at `owner`
-// that has one.
-std::optional<std::string> firstEnumOf(const ModuleSymbols& symbols, std::span<const IRProperty* const> properties,
-                                       std::string_view owner) {
-  for (const IRProperty* property : properties) {
-    if (std::optional<std::string> found = enumOfProperty(symbols, *property, owner)) return found;
-  }
-  return std::nullopt;
-}
-
 // What a leading-dot member rule sees: the member name (without Swift's
 // backquotes), the context of the argument it stands in and the emitter,
 // which knows the module's enumerations and where it is writing.
@@ -235,6 +203,7 @@ std::string KotlinEmitter::identExpr(std::string_view name) {
     return "Binding({ " + value + " }, { " + value + " = it })";
   }
   if (name == "print") return "swiftPrint";
+  if (name == "super") return "super";
   const bool isMethod = scope.methodNames.contains(name);
   if (!isMethod && startsLowercase(name) && !isKnownIdent(name)) {
     return todo(name, "Unbekannter Bezeichner '" + std::string(name) + "'");
@@ -357,6 +326,10 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
   }
   const ChainMemoScope memo(*this);
   if (std::optional<std::string> binding = bindingTo(base, name)) return *binding;
+  // «Self.maximum», which the IR writes as self: a member of the type.
+  if (base.is<IRExpr::selfRef>() && scope.typeName && isTypeMemberOnly(*scope.typeName, name)) {
+    return kwNested(*scope.typeName) + "." + kw(name);
+  }
   if (ident) {
     const std::string& type = ident->name;
     // The module qualifier of the standard library («Swift.min»): the
@@ -397,10 +370,33 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
       {"keys", "keys_"},   {"values", "values_"},
   };
   const auto mapped = memberNames.find(name);
-  const std::string written = mapped != memberNames.end()     ? mapped->second
+  const std::optional<std::string> element = tupleElement(chained ? *postfix->operand : base, name);
+  const std::string written = element                         ? *element
+                              : mapped != memberNames.end()     ? mapped->second
                               : renamesEnumMember(chained ? *postfix->operand : base, name) ? renamedEnumMember(name)
                                                                                             : kw(name);
   return baseText + (safe ? "?." : ".") + written;
+}
+
+bool KotlinEmitter::isTypeMemberOnly(const std::string& path, std::string_view name) const {
+  const MemberIndex::TypeMembers& own = members.type(path);
+  if (own.instanceProperty(name)) return false;
+  if (const IRFunction* method = own.method(name)) return method->isStatic;
+  return !own.properties.find(name).empty() || !own.cases.find(name).empty();
+}
+
+std::optional<std::string> KotlinEmitter::tupleElement(const IRExpr& base, std::string_view label) const {
+  // The runtime's dictionary entries and enumerated elements keep Swift's
+  // labels as their own members.
+  if (label == "key" || label == "value" || label == "offset" || label == "element") return std::nullopt;
+  const typing::TypeArena& arena = types.arena();
+  const typing::TypeNode& tuple = arena.node(arena.unwrapped(types.typeOf(base)));
+  if (tuple.kind != typing::TypeKind::tuple || tuple.children.size() > 3) return std::nullopt;
+  static constexpr std::array<std::string_view, 3> components{"first", "second", "third"};
+  for (std::size_t i = 0; i < tuple.labels.size(); ++i) {
+    if (tuple.labels[i] == label) return std::string(components[i]);
+  }
+  return std::nullopt;
 }
 
 bool inOptionalChain(const IRExpr& value) {

@@ -137,6 +137,26 @@ std::optional<std::string> bindingName(std::string_view binding) {
   return std::string(binding);
 }
 
+// The name a tuple pattern's element binds: «let x» and «var x» give x.
+std::optional<std::string> tupleBinding(const IRExpr& element) {
+  const auto* ident = element.as<IRExpr::ident>();
+  if (!ident || !(ident->name.starts_with("let ") || ident->name.starts_with("var "))) return std::nullopt;
+  return bindingName(std::string_view(ident->name).substr(4));
+}
+
+// A tuple pattern that binds or skips an element («(let x, 0)», «(0, _)»):
+// Kotlin tests it element by element. Null for any other pattern.
+const IRExpr::tuple* destructuredTuple(const IRPattern& pattern) {
+  const auto* p = pattern.as<IRPattern::expr>();
+  const auto* tuple = p ? p->value->as<IRExpr::tuple>() : nullptr;
+  if (!tuple || tuple->elements.size() < 2 || tuple->elements.size() > 3) return nullptr;
+  const bool destructures = std::ranges::any_of(tuple->elements, [](const IRArg& element) {
+    const auto* ident = element.value.as<IRExpr::ident>();
+    return ident && (ident->name == "_" || tupleBinding(element.value));
+  });
+  return destructures ? tuple : nullptr;
+}
+
 }  // namespace
 
 void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
@@ -160,7 +180,22 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   // An expression evaluated for what it does.
   const auto writeEffect = [&](const IRExpr& value) {
     const std::optional<MemberCall> call = memberCall(value);
-    if (call && *call->name == "toggle" && call->call->args.empty()) {
+    if (const auto* called = value.as<IRExpr::call>(); called && replacesEnumValue(*called)) {
+      if (!call) {
+        writer.line("self = self." + expr(value));
+        return;
+      }
+      const InPlaceScope inPlace(*this, mutatedContainer(*call->base));
+      const std::optional<std::string> base = writtenTwice([&] { return expr(*call->base); });
+      if (!base) {
+        writer.line(todo(*call->name + "()", "Nicht unterstützte Anweisung"));
+        return;
+      }
+      writer.line(*base + " = " + expr(value));
+      writeTouch(mutatedContainer(*call->base));
+      return;
+    }
+    if (call && *call->name == "toggle" && call->call->args.empty() && mayBeBool(*call->base)) {
       if (isDefaultSubscript(*call->base)) {
         emitDefaultSubscriptAssign(*call->base, "toggle", nullptr, writer);
         return;
@@ -190,8 +225,10 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const std::string keyword = s->isLet ? "val" : "var";
     const auto translated = [&] {
       std::string text = s->type->is<IRType::inferred>() ? expr(**s->value) : coerced(**s->value, *s->type);
-      // A `let` is never changed; a `var` is a copy of its own.
-      return s->isLet ? text : storedCopy(**s->value, std::move(text), *s->type);
+      // A `var` is a copy of its own; a `let` is never changed, but what it
+      // holds must not change either.
+      const bool shared = s->isLet && !readsChangeablePlace(**s->value);
+      return shared ? text : storedCopy(**s->value, std::move(text), *s->type);
     };
     // Swift declares a parameter's name again (`var index = index`) where
     // Kotlin's block already holds a local of that name: the new local takes
@@ -199,6 +236,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const bool again = scope.isBlockLocal(s->name);
     std::optional<std::string> value = again && s->value ? std::optional(translated()) : std::nullopt;
     scope.declare(s->name, *s->type, s->value.has_value());
+    if (s->isLet) scope.declareConstant(s->name);
     scope.declareBlockLocal(s->name);
     const std::string name = again ? localNameAgain(s->name) : kw(s->name);
     const std::string type = kt(*s->type);
@@ -234,6 +272,29 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
         if (name && name->name == "_") continue;
         writer.line(expr(element) + " = " + holder + ".component" + std::to_string(i + 1) + "()");
       }
+      return;
+    }
+    // «stock[k]! -= 1»: Kotlin assigns to the optional place itself, and
+    // changes what it holds unwrapped.
+    if (const auto* forced = target.as<IRExpr::postfix>(); forced && forced->op == "!") {
+      const IRExpr& place = *forced->operand;
+      const InPlaceScope inPlace(*this, mutatedContainer(place));
+      const std::optional<std::string> lhs = writtenTwice([&] { return expr(place); });
+      if (!lhs) {
+        writer.line(todo("!", "Nicht unterstützte Anweisung"));
+        return;
+      }
+      const std::optional<IRType> held = typeOf(target);
+      std::string rhs = held ? coerced(*s->value, *held) : expr(*s->value);
+      if (s->op == "=") {
+        writer.line(*lhs + " = " + storedCopy(*s->value, std::move(rhs), held));
+      } else if (held && held->is<IRType::array>() && s->op == "+=") {
+        writer.line(*lhs + "!!.append(contentsOf = " + storedCopy(*s->value, std::move(rhs), held) + ")");
+      } else {
+        const std::string op = s->op.substr(0, s->op.size() - 1);
+        writer.line(*lhs + " = " + *lhs + "!! " + op + " " + rhs);
+      }
+      writeTouch(mutatedContainer(place));
       return;
     }
     // An element reached through an optional chain («table[k]?[i] = v») is
@@ -512,6 +573,27 @@ KotlinEmitter::PatternTest KotlinEmitter::patternCondition(const IRPattern& patt
     inner.test = inner.test == "true" ? condition : "(" + inner.test + " && " + condition + ")";
     return inner;
   }
+  if (const IRExpr::tuple* tuple = destructuredTuple(pattern)) {
+    static constexpr std::array<std::string_view, 3> components{"first", "second", "third"};
+    PatternTest result{.test = "", .bindingLines = {}};
+    std::vector<std::string> tests;
+    for (std::size_t i = 0; i < tuple->elements.size(); ++i) {
+      const IRExpr& element = tuple->elements[i].value;
+      const std::string component = subject + "." + std::string(components[i]);
+      const auto* ident = element.as<IRExpr::ident>();
+      if (ident && ident->name == "_") continue;
+      if (std::optional<std::string> name = tupleBinding(element)) {
+        scope.declare(*name);
+        result.bindingLines.push_back("val " + kw(*name) + " = " + component);
+      } else if (element.is<IRExpr::range>()) {
+        tests.push_back(component + " in " + expr(element));
+      } else {
+        tests.push_back(component + " == " + expr(element));
+      }
+    }
+    result.test = tests.empty() ? "true" : "(" + text::join(tests, " && ") + ")";
+    return result;
+  }
   // `case _ = v` and `case let x = v` match every value; a `when`
   // else-branch has no counterpart in an ordinary test.
   if (pattern.is<IRPattern::wildcard>() || pattern.is<IRPattern::binding>()) {
@@ -543,6 +625,26 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
   if (!p) return PatternTest{.test = "else", .bindingLines = {}};
 
   const std::string_view caseName = withoutBackquotes(p->name);
+  // A binding written with `var` is a value of its own, changed apart from
+  // what was matched.
+  const auto bound = [&](std::size_t j, const std::string& value, const IRType* type) -> std::optional<std::string> {
+    const std::optional<std::string> binding = p->bindings[j] ? bindingName(*p->bindings[j]) : std::nullopt;
+    if (!binding) return std::nullopt;
+    scope.declare(*binding);
+    const bool changeable = symbols.written && symbols.written->isVar(p->bindings[j]);
+    if (!changeable) return "val " + kw(*binding) + " = " + value;
+    return "var " + kw(*binding) + " = " + (!type || isCopiedValueType(*type) ? "valueCopy(" + value + ")" : value);
+  };
+  // Swift's Optional is an enumeration of two cases; Kotlin's is null or not.
+  if (const auto* optional = subjectType ? subjectType->as<IRType::optional>() : nullptr;
+      optional && (caseName == "none" || (caseName == "some" && p->bindings.size() == 1))) {
+    if (caseName == "none") return PatternTest{.test = "null", .bindingLines = {}};
+    PatternTest result{.test = "is Any", .bindingLines = {}};
+    if (std::optional<std::string> line = bound(0, subject + "!!", &*optional->wrapped)) {
+      result.bindingLines.push_back(std::move(*line));
+    }
+    return result;
+  }
   // The enumeration the case is of, and its path.
   const ModuleSymbols::EnumInfo* info = nullptr;
   std::string_view path;
@@ -580,11 +682,8 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
   }
   PatternTest result{.test = "is " + caseText, .bindingLines = {}};
   for (std::size_t j = 0; j < p->bindings.size() && j < declared->associated.size(); ++j) {
-    const std::optional<std::string> binding = p->bindings[j] ? bindingName(*p->bindings[j]) : std::nullopt;
-    if (!binding) continue;
-    result.bindingLines.push_back("val " + kw(*binding) + " = (" + subject + " as " + caseText + ")." +
-                                  kw(declared->associated[j].name));
-    scope.declare(*binding);
+    const std::string value = "(" + subject + " as " + caseText + ")." + kw(declared->associated[j].name);
+    if (std::optional<std::string> line = bound(j, value, nullptr)) result.bindingLines.push_back(std::move(*line));
   }
   return result;
 }
@@ -673,8 +772,9 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
   bool guarded = false;
   for (const IRSwitchCase& c : cases) {
     for (const IRPattern& pattern : c.patterns) {
-      guarded = guarded || pattern.is<IRPattern::guarded>();
       const IRPattern& inner = unguarded(pattern);
+      // A `when` with a subject compares whole values only.
+      guarded = guarded || pattern.is<IRPattern::guarded>() || destructuredTuple(inner);
       bindsValue = bindsValue || inner.is<IRPattern::binding>();
       const auto* p = inner.as<IRPattern::enumCase>();
       if (!p) continue;

@@ -28,13 +28,6 @@ namespace {
 // The runtime's values of the platform whose fields can change.
 constexpr std::string_view geometryValues[] = {"CGSize", "CGPoint", "CGRect"};
 
-// Collection methods that hand out a new array of the same elements.
-constexpr std::string_view elementKeepers[] = {"filter",   "sorted",   "reversed", "shuffled",
-                                               "prefix",   "suffix",   "dropFirst", "dropLast"};
-
-// Collection methods and properties that hand out one of the elements.
-constexpr std::string_view elementTakers[] = {"first", "last", "randomElement", "min", "max", "popLast"};
-
 // A value without the `try` or `await` in front of it.
 const IRExpr& unwrapped(const IRExpr& value) {
   const IRExpr* inner = &value;
@@ -188,6 +181,37 @@ bool KotlinEmitter::sharesValue(const IRExpr& value, const std::optional<IRType>
   std::optional<IRType> type = typeOf(inner);
   if (!type && declared && !declared->is<IRType::inferred>()) type = declared;
   return !type || isCopiedValueType(*type);
+}
+
+bool KotlinEmitter::readsChangeablePlace(const IRExpr& value) const {
+  // Chains are walked inward from every link; one deeper than this is
+  // taken for changeable.
+  constexpr int maxLinks = 64;
+  const IRExpr* link = &unwrapped(value);
+  for (int i = 0; i < maxLinks; ++i) {
+    const IRExpr* base = nullptr;
+    if (const auto* postfix = link->as<IRExpr::postfix>()) {
+      link = &*postfix->operand;
+      continue;
+    }
+    if (const auto* access = link->as<IRExpr::member>()) {
+      if (!access->base) return false;
+      base = &**access->base;
+    } else if (const auto* subscript = link->as<IRExpr::subscriptExpr>()) {
+      base = &*subscript->base;
+    } else if (const auto* ident = link->as<IRExpr::ident>()) {
+      return !scope.isConstant(ident->name);
+    } else {
+      // A call hands out a value of its own; self may be changed by the
+      // method that reads it.
+      return link->is<IRExpr::selfRef>();
+    }
+    // What a class holds can change under any name of it.
+    const std::optional<IRType> held = typeOf(*base);
+    if (!held || !isCopiedValueType(*held)) return true;
+    link = base;
+  }
+  return true;
 }
 
 void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const IRStmt::forIn& loop, Writer& writer) {

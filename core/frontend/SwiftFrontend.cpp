@@ -12,6 +12,7 @@
 #include "core/support/Text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -232,7 +233,7 @@ std::optional<IRDecl> lowerMacro(const SwiftLowering& lowering, NodeId macro) {
   const NodeId closure = isDecl ? tree.node(macro, swift::MacroExpansionDecl::trailingClosure)
                                 : tree.node(macro, swift::MacroExpansionExpr::trailingClosure);
   if (!closure) return std::nullopt;
-  const std::uint32_t pieces = untranslatedPieces(IRExpr(IRExpr::closure{lowering.lowerClosure(closure)}));
+  const std::uint32_t pieces = untranslatedPieces(IRExpr(lowering.lowerClosure(closure)));
   if (pieces == 0) return std::nullopt;
   const std::string_view name = isDecl ? tree.tokenText(macro, swift::MacroExpansionDecl::macroName)
                                        : tree.tokenText(macro, swift::MacroExpansionExpr::macroName);
@@ -279,31 +280,56 @@ namespace {
 // places: a type lowered and then dropped (as a view's generic content is
 // made again) leaves behind a key whose place a later list may take, and a
 // specialized name takes its arguments from its mark, which it loses.
-WrittenTypes liveIn(IRFile& file, WrittenTypes found, std::vector<std::vector<IRType>>& genericArgs) {
+WrittenTypes liveIn(IRFile& file, WrittenTypes found, std::vector<std::vector<IRType>>& genericArgs,
+                    std::vector<IRExpr>& inoutPlaces) {
   struct Live {
     std::unordered_set<const IRType*> tuples;
+    std::unordered_set<const IRClosure*> closures;
     std::vector<std::vector<IRType>>& genericArgs;
+    std::vector<IRExpr>& inoutPlaces;
     WrittenTypes& found;
+    // The index a marked text carries after its mark, which it loses; none
+    // for a text without one.
+    static std::optional<std::size_t> takeMark(std::string& text, std::string_view mark, std::size_t count) {
+      const std::size_t at = text.rfind(mark);
+      if (at == std::string::npos) return std::nullopt;
+      const std::string_view digits = std::string_view(text).substr(at + mark.size());
+      std::size_t index = 0;
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+      if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || index >= count) {
+        return std::nullopt;
+      }
+      text.erase(at);
+      return index;
+    }
     void type(const IRType& type) {
       if (const auto* tuple = type.as<IRType::tuple>(); tuple && !tuple->elements.empty()) {
         tuples.insert(tuple->elements.data());
       }
     }
     void expr(const IRExpr& value) {
+      if (const auto* closure = value.as<IRExpr::closure>()) closures.insert(&*closure->value);
+      if (const auto* passed = value.as<IRExpr::unsupported>(); passed && !inoutPlaces.empty()) {
+        // The file is this parse's own: its texts may be put right here.
+        std::string& source = const_cast<std::string&>(passed->source);
+        if (const std::optional<std::size_t> index = takeMark(source, inoutMark, inoutPlaces.size())) {
+          found.inoutPlaces.insert_or_assign(&value, Box<IRExpr>(std::move(inoutPlaces[*index])));
+        }
+      }
       if (genericArgs.empty()) return;
       // The file is this parse's own: its names may be put right here.
       std::string* name = nullptr;
       if (const auto* ident = value.as<IRExpr::ident>()) name = const_cast<std::string*>(&ident->name);
       if (const auto* member = value.as<IRExpr::member>()) name = const_cast<std::string*>(&member->name);
-      const std::size_t mark = name ? name->find(genericArgsMark) : std::string::npos;
-      if (mark == std::string::npos) return;
-      const std::size_t index = std::stoul(name->substr(mark + genericArgsMark.size()));
-      name->erase(mark);
-      if (index < genericArgs.size()) found.genericArgs[&value] = std::move(genericArgs[index]);
+      if (!name) return;
+      if (const std::optional<std::size_t> index = takeMark(*name, genericArgsMark, genericArgs.size())) {
+        found.genericArgs[&value] = std::move(genericArgs[*index]);
+      }
     }
-  } live{{}, genericArgs, found};
+  } live{{}, {}, genericArgs, inoutPlaces, found};
   IRWalk<Live>(live).walk(file);
   std::erase_if(found.tupleLabels, [&](const auto& entry) { return !live.tuples.contains(entry.first); });
+  std::erase_if(found.captures, [&](const auto& entry) { return !live.closures.contains(entry.first); });
   return found;
 }
 
@@ -373,7 +399,7 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path, std:
   }
   flush();
   for (SkippedSource& stretch : skippedSource(tree, std::move(lowering.strayRuns))) skipped.push_back(std::move(stretch));
-  if (written) written->merge(liveIn(file, std::move(found), lowering.genericArgs));
+  if (written) written->merge(liveIn(file, std::move(found), lowering.genericArgs, lowering.inoutPlaces));
   return file;
 }
 
@@ -824,8 +850,11 @@ IRType SwiftLowering::lowerType(NodeId type) const {
       if (elements.size() == 1) return std::move(elements.front());
       // The elements' list keeps its place as the type moves on: its labels
       // are kept by it.
+      // A list in the place of one that was dropped must not take its labels.
       if (written && std::ranges::any_of(labels, [](const std::string& label) { return !label.empty(); })) {
         written->tupleLabels.insert_or_assign(elements.data(), std::move(labels));
+      } else if (written) {
+        written->tupleLabels.erase(elements.data());
       }
       return IRType::tuple{std::move(elements)};
     }

@@ -100,6 +100,8 @@ class StrayRun {
 // What a specialized name carries until its node has its place: no Swift
 // name holds this byte.
 inline constexpr std::string_view genericArgsMark = "\x01";
+// What the text of an in-out argument («&x») carries until its node has its place.
+inline constexpr std::string_view inoutMark = "\x02";
 
 class SwiftLowering {
  public:
@@ -116,6 +118,9 @@ class SwiftLowering {
   // specialized name carries genericArgsMark and its index here until the
   // file is lowered.
   mutable std::vector<std::vector<IRType>> genericArgs;
+  // The places passed in-out lowered so far; the argument's text carries
+  // inoutMark and its index here until the file is lowered.
+  mutable std::vector<IRExpr> inoutPlaces;
   // Records a run lowered as one node (text: a view of the tree's source)
   // and returns its text.
   std::string shownRun(std::string_view text) const;
@@ -213,7 +218,8 @@ class SwiftLowering {
   // Expressions and closures (SwiftFrontendExprs.cpp).
   IRExpr lowerExpr(swift::NodeId expr) const;
   std::vector<IRArg> lowerArgs(swift::NodeId labeledExprList) const;
-  IRClosure lowerClosure(swift::NodeId closure) const;
+  // Notes the values the closure captures («[x]») in `written`.
+  IRExpr::closure lowerClosure(swift::NodeId closure) const;
 };
 
 }  // namespace tovrane

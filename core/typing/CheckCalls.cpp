@@ -82,6 +82,7 @@ Checker::Signature Checker::signatureOf(const IRFunction& function, const Member
                 .first;
   }
   Signature made = known->second;
+  made.function = &function;
   // An initializer without a written result makes the type it is called on.
   if (function.isInit && !function.returnType) made.result = result;
   // The owner's generic parameters are what the base holds, a protocol's
@@ -187,6 +188,8 @@ std::vector<Checker::Signature> Checker::signatures(const IRExpr& callee, TypeId
       return initializers(base);
     } else {
       addMembers(base, access->name, false);
+      // «Self.make()»: the IR writes Self as self.
+      if (found.empty() && access->base->get().is<IRExpr::selfRef>()) addMembers(base, access->name, true);
       // A value called as a function: its callAsFunction.
       if (found.empty()) {
         for (const Found& property : membersOf(base, access->name, false)) {
@@ -197,6 +200,8 @@ std::vector<Checker::Signature> Checker::signatures(const IRExpr& callee, TypeId
     }
     return found;
   }
+  // «Self(…)»: the IR writes Self as self.
+  if (callee.is<IRExpr::selfRef>()) return initializers(selfType());
   if (const auto* ident = callee.as<IRExpr::ident>()) {
     const std::string& name = ident->name;
     if (const std::optional<TypeId> type = local(name)) {
@@ -250,20 +255,9 @@ std::vector<Checker::Signature> Checker::signatures(const IRExpr& callee, TypeId
     }
     return found;
   }
-  // «[Item](repeating: …)», «[String: Int]()»: a collection of the written type.
-  if (const auto* array = callee.as<IRExpr::arrayLit>(); array && array->elements.size() == 1) {
-    if (const auto* element = array->elements.front().as<IRExpr::ident>()) {
-      if (const std::optional<TypeId> type = decls_.resolveName(element->name, code().decl)) {
-        return initializers(arena_.array(*type));
-      }
-    }
-  }
-  if (const auto* dictionary = callee.as<IRExpr::dictLit>(); dictionary && dictionary->entries.size() == 1) {
-    const auto* key = dictionary->entries.front().key.as<IRExpr::ident>();
-    const auto* value = dictionary->entries.front().value.as<IRExpr::ident>();
-    const std::optional<TypeId> keyType = key ? decls_.resolveName(key->name, code().decl) : std::nullopt;
-    const std::optional<TypeId> valueType = value ? decls_.resolveName(value->name, code().decl) : std::nullopt;
-    if (keyType && valueType) return initializers(arena_.dictionary(*keyType, *valueType));
+  // «[Item](repeating: …)», «[String: Int]()», «[[Int]]()»: a collection of the written type.
+  if (callee.is<IRExpr::arrayLit>() || callee.is<IRExpr::dictLit>()) {
+    if (const std::optional<TypeId> type = spelledType(callee)) return initializers(*type);
   }
   // An optional closure called when there is one («onTap?()»), or any other value.
   const IRExpr* called = &callee;
@@ -315,6 +309,32 @@ std::optional<std::vector<std::size_t>> Checker::match(const Signature& signatur
   }
   if (!skippable(next, count)) return std::nullopt;
   return mapping;
+}
+
+std::optional<TypeId> Checker::spelledType(const IRExpr& value) {
+  if (const auto* ident = value.as<IRExpr::ident>()) return decls_.resolveName(ident->name, code().decl);
+  if (const auto* access = value.as<IRExpr::member>(); access && access->base) {
+    const std::optional<TypeId> owner = spelledType(**access->base);
+    if (!owner) return std::nullopt;
+    for (const Found& found : membersOf(*owner, access->name, true)) {
+      if (found.member.memberType) return arena_.node(found.type).children.front();
+    }
+    return std::nullopt;
+  }
+  if (const auto* array = value.as<IRExpr::arrayLit>(); array && array->elements.size() == 1) {
+    const std::optional<TypeId> element = spelledType(array->elements.front());
+    if (element) return arena_.array(*element);
+  }
+  if (const auto* dictionary = value.as<IRExpr::dictLit>(); dictionary && dictionary->entries.size() == 1) {
+    const std::optional<TypeId> key = spelledType(dictionary->entries.front().key);
+    const std::optional<TypeId> mapped = spelledType(dictionary->entries.front().value);
+    if (key && mapped) return arena_.dictionary(*key, *mapped);
+  }
+  if (const auto* postfix = value.as<IRExpr::postfix>(); postfix && postfix->op == "?") {
+    const std::optional<TypeId> wrapped = spelledType(*postfix->operand);
+    if (wrapped) return arena_.optional(*wrapped);
+  }
+  return std::nullopt;
 }
 
 bool Checker::fits(const IRExpr& value, TypeId param, std::optional<TypeId> typed) {
@@ -380,6 +400,7 @@ TypeId Checker::call(const IRExpr::call& value, TypeId expected) {
   }
   const Signature& signature = *chosen->first;
   const std::vector<std::size_t>& mapping = chosen->second;
+  if (signature.function) table_.callees[&value] = signature.function;
   // The call's value is what is expected of it: that binds the generic
   // parameters the result names before the arguments are typed.
   if (expected != TypeArena::unknown) {

@@ -60,6 +60,11 @@ bool Checker::chained(const IRExpr& value) const {
 
 TypeId Checker::exprKind(const IRExpr& value, TypeId expected) {
   if (const auto* e = value.as<IRExpr::ident>()) return identifier(e->name, expected);
+  // «&x»: the place passed in-out, of the parameter's type.
+  if (value.is<IRExpr::unsupported>()) {
+    const IRExpr* place = moduleWritten_ ? moduleWritten_->inoutPlace(value) : nullptr;
+    return place ? expr(*place, expected) : TypeArena::unknown;
+  }
   if (value.is<IRExpr::intLit>()) return solver().fresh(LiteralKind::integer);
   if (value.is<IRExpr::floatLit>()) return solver().fresh(LiteralKind::floating);
   if (const auto* e = value.as<IRExpr::stringLit>()) {
@@ -198,7 +203,18 @@ TypeId Checker::exprKind(const IRExpr& value, TypeId expected) {
 }
 
 TypeId Checker::identifier(std::string_view name, TypeId expected) {
-  (void)expected;
+  // An operator passed as a function («reduce(0, +)»): both operands have
+  // one type, which an arithmetic operator also gives back.
+  if (isOneOf(name, {"+", "-", "*", "/", "%", "<", ">", "<=", ">=", "==", "!="})) {
+    const TypeId wanted = solver().resolved(expected);
+    const TypeNode& shape = arena_.node(wanted);
+    if (shape.kind != TypeKind::function || shape.children.size() != 3) return TypeArena::unknown;
+    const std::vector<TypeId> parts = shape.children;
+    solver().unify(parts[0], parts[1]);
+    const bool arithmetic = isOneOf(name, {"+", "-", "*", "/", "%"});
+    solver().unify(parts[2], arithmetic ? parts[0] : libraryType("Bool"));
+    return wanted;
+  }
   // «$isOn»: a binding to the value named.
   if (name.size() > 1 && name.front() == '$' && !isNumberName(name.substr(1))) {
     const TypeId value = identifier(name.substr(1), TypeArena::unknown);
@@ -304,6 +320,11 @@ TypeId Checker::memberAccess(const IRExpr::member& access, TypeId expected) {
     }
   } else if (const std::vector<Found> found = membersOf(base, access.name, false); !found.empty()) {
     type = found.front().type;
+  } else if (access.base->get().is<IRExpr::selfRef>()) {
+    // «Self.maximum»: the IR writes Self as self.
+    if (const std::vector<Found> onType = membersOf(base, access.name, true); !onType.empty()) {
+      type = onType.front().type;
+    }
   }
   return optionalChain && type != TypeArena::unknown ? arena_.optional(type) : type;
 }

@@ -192,6 +192,24 @@ void Checker::pattern(const IRPattern& value, TypeId subject) {
       expr(*p->value, expected);
       return;
     }
+    // «(let x, 0)»: each element a pattern of the subject's element.
+    if (const auto* tuple = p->value->as<IRExpr::tuple>()) {
+      const TypeId whole = solver().resolved(subject);
+      if (arena_.kind(whole) == TypeKind::tuple && arena_.node(whole).children.size() == tuple->elements.size()) {
+        for (std::size_t i = 0; i < tuple->elements.size(); ++i) {
+          const TypeId element = arena_.node(whole).children[i];
+          const IRExpr& value = tuple->elements[i].value;
+          const auto* name = value.as<IRExpr::ident>();
+          if (name && (name->name == "_" || name->name.starts_with("let ") || name->name.starts_with("var "))) {
+            bindLoopVariable(name->name, element);
+          } else {
+            expr(value, element);
+          }
+        }
+        record(*p->value, whole, subject);
+        return;
+      }
+    }
     expr(*p->value, subject);
   } else if (const auto* p = value.as<IRPattern::enumCase>()) {
     TypeId owner = solver().resolved(subject);

@@ -163,6 +163,8 @@ class Checker {
     std::shared_ptr<const ParamList> list;
     std::shared_ptr<const std::vector<TypeId>> params;
     TypeId result = TypeArena::unknown;
+    // The declaration called; null for a function type's call.
+    const IRFunction* function = nullptr;
     TypeId param(std::size_t i) const { return (*params)[i]; }
     std::size_t size() const { return params->size(); }
   };
@@ -180,6 +182,9 @@ class Checker {
   std::optional<std::vector<std::size_t>> match(const Signature& signature, const std::vector<IRArg>& args,
                                                 const std::vector<IRArg>& trailing) const;
   bool fits(const IRExpr& value, TypeId param, std::optional<TypeId> typed);
+  // The type an expression spells as a type: «Item», «Outer.Item»,
+  // «[Item]», «[String: Int]», «Item?».
+  std::optional<TypeId> spelledType(const IRExpr& value);
 
   TypeDecls& decls_;
   TypeArena& arena_;

@@ -416,16 +416,20 @@ std::optional<std::pair<DeclId, std::vector<TypeId>>> TypeDecls::carrier(TypeId 
   }
 }
 
-std::vector<Member> TypeDecls::members(DeclId id, std::string_view name) {
+const std::vector<Member>& TypeDecls::members(DeclId id, std::string_view name) {
+  // Kept: a name called again and again (an overloaded function) is
+  // gathered once, however many overloads it has.
+  auto key = std::pair(id, std::string(name));
+  if (const auto known = members_.find(key); known != members_.end()) return known->second;
   // A member type that names itself («typealias ID = ID», an `id` of type
   // ID) is asked about again while its answer is worked out: then it has none.
-  const auto key = std::pair(id, std::string(name));
-  if (!asked_.insert(key).second) return {};
+  static const std::vector<Member> none;
+  if (!asked_.insert(key).second) return none;
   std::vector<Member> found;
   std::vector<DeclId> seen;
   collectMembers(id, name, found, seen, 0);
   asked_.erase(key);
-  return found;
+  return members_.insert_or_assign(std::move(key), std::move(found)).first->second;
 }
 
 const TypeDecls::MemberTable& TypeDecls::memberTable(DeclId id) {
@@ -578,27 +582,39 @@ std::vector<TypeId> TypeDecls::supertypes(DeclId id) {
 }
 
 bool TypeDecls::conforms(DeclId id, std::string_view protocol) {
-  const auto key = std::pair(id, std::string(protocol));
-  if (const auto known = conformances_.find(key); known != conformances_.end()) return known->second;
-  const bool found = walkConformances(id, protocol);
-  conformances_.emplace(key, found);
-  return found;
-}
-
-bool TypeDecls::walkConformances(DeclId id, std::string_view protocol) {
-  std::vector<DeclId> pending{id};
-  std::vector<DeclId> seen;
-  while (!pending.empty()) {
-    const DeclId next = pending.back();
-    pending.pop_back();
-    if (std::ranges::find(seen, next) != seen.end()) continue;
-    seen.push_back(next);
-    if (nominal(next).decl->name == protocol || nominal(next).path == protocol) return true;
-    for (const std::string& written : nominal(next).decl->inherits) {
-      if (bareName(written) == protocol) return true;
+  // Depth first over the supertypes, each nominal answered once for the
+  // protocol: many types below one wide protocol cost its width once. A
+  // nominal is taken as not conforming while it is being looked through,
+  // so that a cycle (which Swift rejects) ends.
+  struct Frame {
+    DeclId id;
+    std::vector<TypeId> supers;
+    std::size_t next = 0;
+  };
+  std::vector<Frame> open;
+  const auto enter = [&](DeclId next) -> std::optional<bool> {
+    const auto known = conformances_.find(std::pair(next, std::string(protocol)));
+    if (known != conformances_.end()) return known->second;
+    const Nominal& own = nominal(next);
+    bool named = own.decl->name == protocol || own.path == protocol;
+    for (const std::string& written : own.decl->inherits) named = named || bareName(written) == protocol;
+    conformances_.emplace(std::pair(next, std::string(protocol)), named);
+    if (named) return true;
+    open.push_back(Frame{next, supertypes(next)});
+    return std::nullopt;
+  };
+  if (const std::optional<bool> known = enter(id)) return *known;
+  while (!open.empty()) {
+    Frame& top = open.back();
+    if (top.next == top.supers.size()) {
+      open.pop_back();
+      continue;
     }
-    for (const TypeId super : supertypes(next)) {
-      if (arena_.kind(super) == TypeKind::nominal) pending.push_back(DeclId{arena_.node(super).ref});
+    const TypeId super = top.supers[top.next++];
+    if (arena_.kind(super) != TypeKind::nominal) continue;
+    if (enter(DeclId{arena_.node(super).ref}).value_or(false)) {
+      for (const Frame& below : open) conformances_[std::pair(below.id, std::string(protocol))] = true;
+      return true;
     }
   }
   return false;

@@ -87,6 +87,7 @@ class TypeDecls {
 
   TypeArena& arena() { return arena_; }
   const Nominal& nominal(DeclId id) const { return nominals_[static_cast<std::uint32_t>(id)]; }
+  std::size_t nominalCount() const { return nominals_.size(); }
   const GenericParam& param(ParamId id) const { return params_[static_cast<std::uint32_t>(id)]; }
   // The library type of that name («Int», «Font.Weight»), or none.
   std::optional<DeclId> library(std::string_view name) const;
@@ -120,7 +121,7 @@ class TypeDecls {
   // The members named `name` of the nominal, its extensions, its superclass
   // chain and the protocols it conforms to, in that order; each nominal is
   // looked through once.
-  std::vector<Member> members(DeclId id, std::string_view name);
+  const std::vector<Member>& members(DeclId id, std::string_view name);
   // The supertypes a nominal names (superclass and protocols), as types in
   // terms of its own parameters.
   std::vector<TypeId> supertypes(DeclId id);
@@ -151,7 +152,6 @@ class TypeDecls {
   TypeId bareNominal(DeclId id);
   std::optional<TypeId> resolveAt(const IRType& type, const DeclContext& context, int depth);
   std::optional<TypeId> memberTypeOf(TypeId owner, std::string_view name, int depth);
-  bool walkConformances(DeclId id, std::string_view protocol);
   // How many levels of supertypes lend a type their members: far more than
   // hierarchies have, and few enough that a long chain of classes is not
   // walked whole at every use. A type of more direct supertypes than
@@ -203,6 +203,7 @@ class TypeDecls {
   std::map<ParamId, DeclId> selfOwners_;
   // The members being looked up, by nominal and name.
   std::set<std::pair<DeclId, std::string>> asked_;
+  std::map<std::pair<DeclId, std::string>, std::vector<Member>> members_;
   // What a simple name means inside a nominal (none: at file level).
   std::map<std::pair<std::optional<DeclId>, std::string>, std::optional<TypeId>> names_;
 };

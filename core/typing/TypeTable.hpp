@@ -25,6 +25,8 @@ struct TypeTable {
   // parameters, by their node.
   std::unordered_map<const void*, TypeId> declared;
   std::unordered_map<const IRClosure*, std::vector<TypeId>> closureParams;
+  // The function or initializer each call was found to call.
+  std::unordered_map<const IRExpr::call*, const IRFunction*> callees;
 };
 
 }  // namespace tovrane::typing

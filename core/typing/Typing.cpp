@@ -24,7 +24,17 @@ Typing::Typing(const IRModule& module, const WrittenTypes* written, std::string 
   decls_ = std::make_unique<TypeDecls>(*arena_, library.module, &library.written, module, written, std::move(moduleName));
   Checker checker(*decls_, table_, module, written, library.module);
   checker.checkModule();
+  for (std::uint32_t i = 0; i < decls_->nominalCount(); ++i) {
+    const Nominal& nominal = decls_->nominal(DeclId{i});
+    if (nominal.library || nominal.kind != IRTypeKind::struct_ || !nominal.decl) continue;
+    if (!decls_->conforms(DeclId{i}, "Equatable")) continue;
+    const std::vector<Member>& equals = decls_->members(DeclId{i}, "==");
+    const bool own = std::ranges::any_of(equals, [&](const Member& member) { return member.owner == DeclId{i}; });
+    if (!own) madeEquality_.insert(nominal.decl);
+  }
 }
+
+bool Typing::hasMadeEquality(const IRTypeDecl& decl) const { return madeEquality_.contains(&decl); }
 
 TypeId Typing::typeOf(const IRExpr& value) const {
   const auto found = table_.exprs.find(&value);
@@ -44,6 +54,11 @@ TypeId Typing::declaredType(const void* node) const {
 const std::vector<TypeId>* Typing::closureParams(const IRClosure& closure) const {
   const auto found = table_.closureParams.find(&closure);
   return found == table_.closureParams.end() ? nullptr : &found->second;
+}
+
+const IRFunction* Typing::callee(const IRExpr::call& call) const {
+  const auto found = table_.callees.find(&call);
+  return found == table_.callees.end() ? nullptr : found->second;
 }
 
 std::optional<TypeId> Typing::resolveName(std::string_view name, std::optional<std::string_view> ownerPath) const {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "core/frontend/WrittenTypes.hpp"
 #include "core/ir/IR.hpp"
@@ -38,6 +39,9 @@ class Typing {
   TypeId declaredType(const void* node) const;
   // The types a closure's parameters have, in order; empty where unknown.
   const std::vector<TypeId>* closureParams(const IRClosure& closure) const;
+  // The declaration a call calls: of the module or of the library; null
+  // where it is not known or a closure is called.
+  const IRFunction* callee(const IRExpr::call& call) const;
 
   const TypeArena& arena() const { return *arena_; }
   TypeDecls& decls() { return *decls_; }
@@ -50,6 +54,9 @@ class Typing {
   // The type as the IR spells types, module types by their path, unknown
   // parts inferred; none where the whole is unknown or a metatype.
   std::optional<IRType> irType(TypeId type) const;
+  // Whether Swift makes the == (and hash) of a struct of the module from
+  // all its stored properties: it is Equatable and declares no == itself.
+  bool hasMadeEquality(const IRTypeDecl& decl) const;
   // Whether a type so spelled has no unknown part: it can be written out.
   static bool isComplete(const IRType& type);
 
@@ -58,6 +65,7 @@ class Typing {
   std::unique_ptr<TypeArena> arena_;
   std::unique_ptr<TypeDecls> decls_;
   TypeTable table_;
+  std::unordered_set<const IRTypeDecl*> madeEquality_;
 };
 
 // The library's declarations, parsed once.

@@ -14,12 +14,14 @@ TEST(KotlinStatements, EachStatementRule) {
     EXPECT_EQ(h.emit(c.input), expected) << c.name;
   };
   check({"expression", {exprStmt(ident("x"))}, "{0}", {ident("x")}});
-  check({"let without type", {local("sum", inferred(), true, ident("x"))}, "val sum = {0}", {ident("x")}});
+  check({"let without type", {local("sum", inferred(), true, call(ident("total")))}, "val sum = {0}",
+         {call(ident("total"))}});
   check({"var with type coerces its literal", {local("ratio", named("Double"), false, intLit("1"))},
         "var ratio: Double = 1.0"});
   check({"typed without value", {local("count", named("Int"), false, std::nullopt)}, "var count: Int"});
   check({"no Kotlin type and no value", {local("thing", inferred(), false, std::nullopt)}, "var thing: Any?"});
-  check({"keyword name", {local("in", inferred(), true, ident("x"))}, "val `in` = {0}", {ident("x")}});
+  check({"keyword name", {local("in", inferred(), true, call(ident("total")))}, "val `in` = {0}",
+         {call(ident("total"))}});
   check({"destructure", {IRStmt::destructure{{"first", "_", "object"}, ident("pair")}},
         "val (first, _, `object`) = {0}", {ident("pair")}});
   check({"compound assignment", {assign(ident("x"), "+=", intLit("1"))}, "{0} += {1}", {ident("x"), intLit("1")}});
