@@ -9,6 +9,7 @@
 // no plain function can use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
