@@ -59,6 +59,17 @@ TEST(TypingTable, NamesTakeTheTypeSwiftInfers) {
       {"class A { var x = 1 }\nclass B: A {}\nfunc f(b: B) { let a = b.x }", "a", "Int"},
       {"func f() { let a = Date().addingTimeInterval(60) }", "a", "Date"},
       {"func f() { let a = Calendar.current.component(.hour, from: Date()) }", "a", "Int"},
+      // What the IR writes as self when Swift writes Self: a member of the type.
+      {"struct L { static let most = 3.5\n  func f() { let a = Self.most } }", "a", "Double"},
+      {"struct L { static func make() -> [L] { [] }\n  func f() { let a = Self.make() } }", "a", "[L]"},
+      {"struct L { var n = 0\n  func f() { let a = Self() } }", "a", "L"},
+      {"class A { func f() -> Double { 1 } }\nclass B: A { override func f() -> Double { let a = super.f(); return a } }",
+       "a", "Double"},
+      // Patterns bind what they match.
+      {"func f(p: (Int, String)) { switch p { case (let a, \"x\"): let b = a; default: break } }", "b", "Int"},
+      {"func f(p: (Int, String)) { switch p { case (0, let a): let b = a; default: break } }", "b", "String"},
+      {"func f(x: [Int]?) { if case .some(var a) = x { a.append(1); let b = a } }", "b", "[Int]"},
+      {"func f(x: Int?) { switch x { case .some(let a): let b = a; case .none: break } }", "b", "Int"},
   };
   for (const NameRow& row : rows) {
     SCOPED_TRACE(row.swift);
@@ -97,6 +108,8 @@ TEST(TypingTable, ContextTypesTheParts) {
       {"import SwiftUI\nfunc f() { let v = Text(\"a\").frame(width: 100) }", "v",
        "Text(\"…\": String).frame(width: 100: Double)"},
       {"func f() { let n = [3, 1].sorted { $0 > $1 } }", "n", "[3: Int, 1: Int].sorted() { $0: Int, $1: Int in ($0: Int > $1: Int) }"},
+      // A place passed in-out has the parameter's type.
+      {"func g(_ x: inout Double) {}\nfunc f() { var v = 1.0; let n = g(&v) }", "n", "g(…: Double)"},
   };
   for (const ValueRow& row : rows) {
     SCOPED_TRACE(row.swift);
