@@ -207,10 +207,6 @@ std::string KotlinEmitter::inlineBlock(Writer lines, InlineBlocks::Summary summa
 
 const IRFunction& KotlinEmitter::keep(IRFunction function) { return keptFunctions_.emplace_back(std::move(function)); }
 
-const std::vector<IRStmt>& KotlinEmitter::keep(std::vector<IRStmt> stmts) {
-  return keptStmts_.emplace_back(std::move(stmts));
-}
-
 void KotlinEmitter::warn(std::string_view source, std::string message) {
   warnings.add(currentFile, std::move(message), source);
 }

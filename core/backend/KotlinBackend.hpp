@@ -360,11 +360,9 @@ class KotlinEmitter {
   // are written once; otherwise the block's text. quoted: each of its lines
   // is a line comment.
   std::string inlineBlock(Writer lines, bool quoted = false);
-  // Keeps a function or statements the emitter made (a method given a body,
-  // the statements an enumeration's factory makes of `self.init(…)`) until
-  // the file is written: local types hoisted from them point into them.
+  // Keeps a function the emitter made (a method given a placeholder body)
+  // until the file is written: local types hoisted from it point into it.
   const IRFunction& keep(IRFunction function);
-  const std::vector<IRStmt>& keep(std::vector<IRStmt> stmts);
 
   // --- What the typing knows (KotlinBackend.cpp)
   // The Swift type of an expression of the module as it stands, as the IR
@@ -783,7 +781,6 @@ class KotlinEmitter {
   // What is kept until the file is written (keep); deques, so that it stays
   // where it is as more is added.
   std::deque<IRFunction> keptFunctions_;
-  std::deque<std::vector<IRStmt>> keptStmts_;
   // Links of member and subscript chains whose root is no binding
   // reference, in the order learnt and as a set (bindingTo, ChainMemoScope).
   std::vector<const IRExpr*> plainLinks_;

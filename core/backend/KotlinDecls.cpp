@@ -148,7 +148,6 @@ HeldText KotlinEmitter::emitHeldFile(const IRFile& file) {
       emitter.holdsBlocks_ = false;
       emitter.blocks_.clear();
       emitter.keptFunctions_.clear();
-      emitter.keptStmts_.clear();
     }
   } end{*this};
   holdsBlocks_ = true;

@@ -80,7 +80,7 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
   const auto read = [&] { return "(" + dictionary + "[" + key + "] ?: " + expr(subscript.args[1].value) + ")"; };
   std::string written;
   if (op == "toggle") {
-    written = "!" + read();
+    written = std::string("!").append(read());
   } else if (op == "=") {
     written = expr(*value);
   } else {

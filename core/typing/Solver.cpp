@@ -105,11 +105,6 @@ TypeId Solver::defaultOf(LiteralKind literal) {
   return *known;
 }
 
-bool Solver::isLiteral(TypeId type, LiteralKind kind) const {
-  const Variable* open = variable(shallow(type));
-  return open && !open->binding && open->literal == kind;
-}
-
 bool Solver::isUnbound(TypeId type) const {
   const Variable* open = variable(shallow(type));
   return open && !open->binding;

@@ -48,8 +48,6 @@ class Solver {
   // collection that converts.
   bool convert(TypeId from, TypeId to);
 
-  // Whether the type is a literal variable of that kind, still unbound.
-  bool isLiteral(TypeId type, LiteralKind kind) const;
   bool isUnbound(TypeId type) const;
 
   std::size_t mark() const { return trail_.size(); }

@@ -213,10 +213,6 @@ std::optional<DeclId> TypeDecls::moduleType(std::string_view path) const {
   return found == modulePaths_.end() ? std::nullopt : std::optional(found->second);
 }
 
-const WrittenTypes* TypeDecls::writtenFor(const Nominal& nominal) const {
-  return nominal.library ? libraryWritten_ : moduleWritten_;
-}
-
 TypeId TypeDecls::declaredType(DeclId id) {
   const Nominal& made = nominal(id);
   std::vector<TypeId> args;

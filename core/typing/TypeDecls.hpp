@@ -173,7 +173,6 @@ class TypeDecls {
   // An initializer without parameters, the one a class without any has.
   const IRFunction& plainInit();
   const IRTypeDecl& declOf(DeclId id) const { return *nominal(id).decl; }
-  const WrittenTypes* writtenFor(const Nominal& nominal) const;
 
   TypeArena& arena_;
   std::string moduleName_;
