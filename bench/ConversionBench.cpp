@@ -5,10 +5,13 @@
 //
 // Cost per Swift byte: one file of one family (plain view code, dense valid
 // code of short statements, lines nested 40 levels deep in views and in
-// closures, and runs of stray tokens that once cost a placeholder, a warning
-// and an IR node each) at 1 MB and 4 MB, converted
-// whole. Reports Swift bytes per second and the
-// bytes written per Swift byte (beyond what an empty file writes). The
+// closures, values of structs and arrays stored in places of their own,
+// and runs of stray tokens that once cost a placeholder, a warning and an
+// IR node each) at 1 MB and 4 MB, converted whole. Reports Swift bytes per
+// second, the bytes written per Swift byte (beyond what an empty file
+// writes) and the copies of values the Kotlin makes per thousand Swift
+// lines: a copy costs the value's size where it runs, so only stores that
+// Swift copies may make one. The
 // high-water mark is the process's: run one family per process for its own,
 //   bench_ConversionBench --benchmark_filter='costPerByte/garbage lines/4194304'
 #include "core/project/Converter.hpp"
@@ -18,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -99,6 +103,22 @@ std::string viewCode(std::size_t bytes) {
   return text;
 }
 
+// Values of a struct and arrays of it moved between places: stores that
+// copy (a var from a var, an element, a let of a place that changes after)
+// and reads that must not (a let of a new value, an argument, a return).
+std::string valuesInPlaces(std::size_t bytes) {
+  std::string text =
+      "struct Cell { var mark = 0; var notes: [String] = [] }\n"
+      "func show(_ cell: Cell) -> Int { cell.mark }\n"
+      "func f() {\n  var board = [Cell(), Cell()]\n";
+  for (std::size_t i = 0; text.size() + 2 < bytes; ++i) {
+    const std::string n = std::to_string(i);
+    text += "  var c" + n + " = board[0]\n  c" + n + ".mark = " + n + "\n  let before" + n + " = board\n  board[1] = c" +
+            n + "\n  let made" + n + " = Cell(mark: " + n + ")\n  _ = show(made" + n + ") + before" + n + ".count\n";
+  }
+  return text + "}\n";
+}
+
 // Lines "let x0 = 0", "let x1 = 1", … in a function: a name of its own on
 // every line.
 std::string distinctNames(std::size_t bytes) {
@@ -139,6 +159,7 @@ const struct Family {
     {"g {} lines in closures 40 levels deep",
      run("func g(_ f: () -> Void) {}\nfunc f() {\n" + repeated("g {\n", 40), "g {}\n", repeated("}\n", 41))},
     {"distinct names", distinctNames},
+    {"values stored in places", valuesInPlaces},
     {"# in a function", run("func f() {\n", "#", "\n}\n")},
     {"$ in a function", run("func f() {\n", "$", "\n}\n")},
     {"$ lines in a view", run("import SwiftUI\nstruct V: View {\n  var body: some View {\n", "$\n", "  }\n}\n")},
@@ -161,6 +182,21 @@ std::uintmax_t folderBytes(const fs::path& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     if (entry.is_regular_file()) total += entry.file_size();
   return total;
+}
+
+// The copies of values the Kotlin below folder makes where it runs.
+std::size_t valueCopies(const fs::path& folder) {
+  constexpr std::string_view copy = "valueCopy(";
+  std::size_t count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".kt" ||
+        entry.path().filename() == "SwiftStdlib.kt" || entry.path().filename() == "SwiftUI.kt") {
+      continue;
+    }
+    const std::string text = files::readFile(entry.path());
+    for (std::size_t at = text.find(copy); at != std::string::npos; at = text.find(copy, at + copy.size())) ++count;
+  }
+  return count;
 }
 
 // A project of one Swift file with this text, and the folder it converts to.
@@ -193,6 +229,8 @@ void costPerByte(benchmark::State& state, const Family& family) {
   const OneFileProject project(scratch.root, "Family", swift);
   for (auto _ : state) project.convert();
   const std::uintmax_t written = folderBytes(project.output);
+  const auto lines = static_cast<double>(std::count(swift.begin(), swift.end(), '\n'));
+  state.counters["copies/kLine"] = static_cast<double>(valueCopies(project.output)) * 1000.0 / lines;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * swift.size()));
   state.counters["outBytes/swiftByte"] =
       static_cast<double>(written - std::min(written, emptyFile)) / static_cast<double>(swift.size());

@@ -132,7 +132,7 @@ class DoneView : public AIRepairView {
     QPushButton* runAgain =
         borderedButton(QStringLiteral("Nochmal durchlaufen lassen"), QStringLiteral("runAgainButton"), this);
     connect(runAgain, &QPushButton::clicked, this, std::move(again));
-    setFocusProxy(runAgain);
+    setMainControl(runAgain);
     buttons->addWidget(runAgain);
     buttons->addWidget(chooseModelButton(std::move(choose), this));
     buttons->addStretch();
@@ -178,7 +178,7 @@ class FailedView : public AIRepairView {
   }
   void sync() override {
     retry_->setEnabled(model_.canStart());
-    setFocusProxy(retry_->isEnabled() ? retry_ : choose_);
+    setMainControl(retry_->isEnabled() ? retry_ : choose_);
   }
 
  private:
@@ -302,8 +302,8 @@ void AIRepairCard::refresh() {
     if (isVisible()) {
       view_->show();
     }
-    if (takeFocus) {
-      view_->setFocus(Qt::OtherFocusReason);
+    if (takeFocus && view_->mainControl() != nullptr) {
+      view_->mainControl()->setFocus(Qt::OtherFocusReason);
       // The card changed its height under the user's eyes: it stays in view, header first.
       scrollIntoView(this);
     }

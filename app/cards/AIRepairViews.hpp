@@ -1,9 +1,10 @@
 #pragma once
 // The views below the AI-repair card's header, one per phase of its model.
 // Each is made when its phase begins and shows the model's fields; sync()
-// brings it up to date after any change of the model. Focusing a view
-// focuses its main control: the back-end picker, "Abbrechen", "Nochmal
-// durchlaufen lassen" or "Nochmal versuchen".
+// brings it up to date after any change of the model. Each names its main
+// control, which the card focuses when the focus is to go to the view: the
+// back-end picker, "Abbrechen", "Nochmal durchlaufen lassen" or "Nochmal
+// versuchen".
 #include "app/cards/AIRepairCard.hpp"
 
 #include <QWidget>
@@ -26,6 +27,16 @@ class AIRepairView : public QWidget {
  public:
   using QWidget::QWidget;
   virtual void sync() = 0;
+  QWidget* mainControl() const { return mainControl_; }
+
+ protected:
+  // Not a focus proxy: a widget with one takes Tab at its own place in the
+  // window's Tab order, which for a view made later lies after every other
+  // control of the window, so that Tab would come back into the card from there.
+  void setMainControl(QWidget* control) { mainControl_ = control; }
+
+ private:
+  QWidget* mainControl_ = nullptr;
 };
 
 // Idle: the back-end, its settings and the start button.

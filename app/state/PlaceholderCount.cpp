@@ -17,4 +17,8 @@ int placeholdersIn(const ConversionResult& result) {
   return AIRepairer::countPlaceholders(folder);
 }
 
+int placeholdersOutOfRepairReach(const std::filesystem::path& output) {
+  return AIRepairer::placeholdersOutOfReach(output);
+}
+
 }  // namespace tovrane::app

@@ -68,6 +68,22 @@ QScrollArea* ScrollingPage::of(QWidget* page) {
   return qobject_cast<QScrollArea*>(viewport != nullptr ? viewport->parentWidget() : nullptr);
 }
 
+ScrollingPage* ScrollingPage::around(const QWidget* widget) {
+  // Within widget's window: a picker's open list is a window of its own.
+  for (const QWidget* at = widget; !at->isWindow() && at->parentWidget() != nullptr; at = at->parentWidget()) {
+    if (auto* page = dynamic_cast<ScrollingPage*>(at->parentWidget())) {
+      return page;
+    }
+  }
+  return nullptr;
+}
+
+bool ScrollingPage::hides(const QWidget& control) const {
+  const QRect view = viewport()->rect();
+  const QRect placed(control.mapTo(viewport(), QPoint(0, 0)), control.size());
+  return (placed & view).height() * 2 < std::min(placed.height(), view.height());
+}
+
 bool ScrollingPage::eventFilter(QObject* watched, QEvent* event) {
   // A click that no control took reaches the content: the page's
   // background, a text, a card's frame. The page takes the focus from the

@@ -28,6 +28,12 @@ class ScrollingPage : public QScrollArea {
 
   // The scrolling page that page is or holds, or null (the convert page does not scroll).
   static QScrollArea* of(QWidget* page);
+  // The nearest scrolling page that holds widget in its window, or null.
+  static ScrollingPage* around(const QWidget* widget);
+
+  // Whether the page has scrolled control (one of its widgets) out of
+  // view: less than half of it shows, or of the view when it is taller.
+  bool hides(const QWidget& control) const;
 
   // Appends a block below the others.
   void add(QWidget* block);

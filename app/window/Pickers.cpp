@@ -1,5 +1,7 @@
 #include "app/window/Pickers.hpp"
 
+#include "app/window/PageLayout.hpp"
+
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -44,13 +46,39 @@ bool isPageKey(const QEvent* event) {
   return key == Qt::Key_PageUp || key == Qt::Key_PageDown;
 }
 
-// Sees every event of the application; acts only on those of pickers.
+// A key for the control that holds its window's focus when its page has
+// scrolled it out of view, so that the user would not see it change: the
+// page, when there is one. (Not for the parents the key goes on to.)
+ScrollingPage* pageHiding(QObject* receiver, const QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) {
+    return nullptr;
+  }
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  const auto* control = static_cast<const QWidget*>(receiver);
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab || control->window()->focusWidget() != control) {
+    return nullptr;
+  }
+  ScrollingPage* page = ScrollingPage::around(control);
+  return page != nullptr && page->hides(*control) ? page : nullptr;
+}
+
+// Sees every event of the application; acts only on those of pickers, and
+// on keys for controls out of view.
 class ScrollGuard final : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (ScrollingPage* page = pageHiding(watched, event)) {
+      // Scrolling away says no more about the control than a click beside it.
+      page->setFocus(Qt::OtherFocusReason);
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      QKeyEvent forPage(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                        static_cast<quint16>(key->count()));
+      QCoreApplication::sendEvent(page, &forPage);
+      return true;
+    }
     if (!isPicker(watched)) {
       return false;
     }

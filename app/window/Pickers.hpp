@@ -22,6 +22,10 @@ void setPickerEntries(QComboBox* picker, const QStringList& texts, const QString
 // as on the Mac, where the choice still takes a click or Return; the other
 // keys and clicks change a picker as ever. The wheel gives a picker no
 // focus either. Scroll bars are no pickers.
+// Nor does any control that its page has scrolled out of view take a key,
+// whatever kind it is (a radio button, a key field, a button): the page
+// takes the focus then, as a click on its background does, and the key
+// (the arrows scroll it). Tab and Shift+Tab still move on from there.
 void leaveScrollingToPages(QApplication& application);
 
 // base, drawing a ring round every picker that has the focus, however it

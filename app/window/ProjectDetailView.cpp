@@ -10,6 +10,7 @@
 #include "app/state/Clock.hpp"
 #include "app/state/DeviceTestModel.hpp"
 #include "app/state/JobCenter.hpp"
+#include "app/state/PlaceholderCount.hpp"
 #include "app/state/ProjectStore.hpp"
 #include "app/window/AppServices.hpp"
 #include "app/window/Controls.hpp"
@@ -43,9 +44,10 @@ const char* const reportFile = "TOVRANE_BERICHT.md";
 // Placeholders solved since the conversion as the page shows and stores them: never below 0.
 long long solvedPlaces(const ProjectRecord& record) { return std::max(0LL, record.aiSolved()); }
 
-// The AI-repair card stays until a repair left no place open and the project compiled.
-bool repairWanted(const ProjectRecord& record) {
-  return !(record.ai && record.ai->remaining <= 0 && record.ai->compiled == true);
+// The AI-repair card stays until a repair left no place open that a repair
+// can reach and the project compiled.
+bool repairWanted(const ProjectRecord& record, int repairable) {
+  return !(record.ai && repairable <= 0 && record.ai->compiled == true);
 }
 
 // A section whose content comes and goes: hidden while empty, so that it takes no room.
@@ -223,8 +225,10 @@ void ProjectDetailView::refresh() {
   if (std::optional<ProjectRecord> current = services_.store.project(record_.id)) {
     record_ = std::move(*current);
   }
-  // Nothing watches the folder: whether it exists is asked at every redraw.
+  // Nothing watches the folder: whether it exists is asked at every redraw,
+  // and which of its places no repair reaches.
   const bool exists = outputExists(record_);
+  outOfReach_ = exists ? placeholdersOutOfRepairReach(record_.outputPath.toStdString()) : 0;
   drawHeader(exists);
   drawTiles();
   for (QPushButton* action : actions_) {
@@ -321,14 +325,17 @@ void ProjectDetailView::drawLastRepair() {
 
 void ProjectDetailView::drawCards(bool outputExists) {
   const std::filesystem::path output = record_.outputPath.toStdString();
-  const bool repair = outputExists && repairWanted(record_);
+  // The card offers the open places that a repair can reach: a project
+  // without a view keeps its activity's place whatever a repair does.
+  const int repairable = std::max(0, record_.openPlaces() - outOfReach_);
+  const bool repair = outputExists && repairWanted(record_, repairable);
   if (repair && repairCard_ == nullptr) {
     AIRepairModel& model = services_.jobs.repair(output, record_.name);
     repairCard_ = new AIRepairCard(
         model,
         AIRepairCard::Services{services_.engine, services_.platform, services_.launcher, services_.dialogs,
                                services_.clock},
-        record_.openPlaces(),
+        repairable,
         storeRepairOutcome(services_.store, services_.clock, record_.id, record_.convertedPlaceholders()));
     // A run's end redraws the page (the folder may be gone), and the card's
     // new view takes its place in the Tab order.
@@ -339,7 +346,7 @@ void ProjectDetailView::drawCards(bool outputExists) {
     clearSlot(repairSlot_);
   }
   if (repairCard_ != nullptr) {
-    repairCard_->setPlaceholders(record_.openPlaces());
+    repairCard_->setPlaceholders(repairable);
   }
   if (outputExists && deviceCard_ == nullptr) {
     DeviceTestModel& model = services_.jobs.devices(output);

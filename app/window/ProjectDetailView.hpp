@@ -8,9 +8,10 @@
 // Android folder still exists is asked again at every such redraw and when
 // the page is shown or its window activated. The two cards are made while
 // the folder exists (the AI-repair card only while the last repair left
-// places open or did not compile) and kept while that holds; their models
-// live in the job centre, so a run goes on when the page goes. The warning
-// filter is the page's only state.
+// places open that a repair can reach, which it offers, or did not
+// compile) and kept while that holds; their models live in the job centre,
+// so a run goes on when the page goes. The warning filter is the page's
+// only state.
 #include "app/state/AIRepairModel.hpp"
 #include "app/state/ProjectRecord.hpp"
 #include "app/window/PageLayout.hpp"
@@ -89,6 +90,8 @@ class ProjectDetailView : public ScrollingPage {
   QWidget* warnings_ = nullptr;
   // The AI record and places the card "Letzte KI-Reparatur" shows, as last drawn.
   std::optional<std::pair<std::optional<ProjectRecord::AIRecord>, int>> lastRepairDrawn_;
+  // The open places of the Android folder that no repair reaches, as last drawn.
+  int outOfReach_ = 0;
   AIRepairCard* repairCard_ = nullptr;
   DeviceTestCard* deviceCard_ = nullptr;
   // The window whose activation redraws the page; it may go before the page.

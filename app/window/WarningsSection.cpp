@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace tovrane::app {
 
@@ -81,6 +82,15 @@ std::size_t categoryIndex(std::string_view message) {
     }
   }
   return categoryOrder.size() - 1;
+}
+
+// Each warning once, where it first stands: the backend reports a construct
+// again at every place it is used, with the same file, message and source,
+// and the report lists it once too.
+std::vector<ConversionWarning> eachOnce(std::vector<ConversionWarning> warnings) {
+  std::unordered_set<ConversionWarning> seen;
+  std::erase_if(warnings, [&seen](const ConversionWarning& warning) { return !seen.insert(warning).second; });
+  return warnings;
 }
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -359,7 +369,7 @@ std::optional<QString> WarningsSection::leftOutNote(std::size_t kept, int leftOu
 WarningsSection::WarningsSection(std::vector<ConversionWarning> warnings, const std::optional<QString>& note,
                                  QWidget* parent)
     : QWidget(parent),
-      warnings_(std::move(warnings)),
+      warnings_(eachOnce(std::move(warnings))),
       model_(new WarningListModel(warnings_, this)) {
   // The chips go on in a new line where the card ends, however many categories there are.
   auto* chipRow = new QWidget;

@@ -2,7 +2,9 @@
 // The last section of a project's detail page: the conversion's warnings,
 // sorted into a handful of categories by their message, one category shown
 // at a time through a row of chips ("Alle" first). The list holds at most
-// 300 warnings, in their stored order, and paints only the rows in view.
+// 300 warnings, in their stored order, each once (a warning given again
+// with the same file, message and source is one, as in the report), and
+// paints only the rows in view.
 // The categories of a record never change, so they are counted once; the
 // list is filtered anew whenever a chip is chosen.
 #include "app/state/EngineTypes.hpp"

@@ -1,6 +1,5 @@
 #include "core/backend/KotlinBackend.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -48,6 +47,17 @@ constexpr std::pair<std::string_view, std::string_view> kotlinTypeNames[] = {
     {"Font.Weight"sv, "FontWeight"sv},
     {"Font.Design"sv, "FontDesign"sv},
     {"FloatingPointRoundingRule"sv, "RoundingRule"sv},
+    {"Calendar.Component"sv, "SwiftCalendar.Component"sv},
+    {"Date.FormatStyle"sv, "DateFormatStyle"sv},
+    {"Date.FormatStyle.DateStyle"sv, "FormatStyleLevel"sv},
+    {"Date.FormatStyle.TimeStyle"sv, "FormatStyleLevel"sv},
+    {"Date.FormatStyle.Symbol"sv, "String"sv},
+    // Values the runtime takes without telling them apart.
+    {"Calendar.Identifier"sv, "Any?"sv},
+    {"ToolbarItemPlacement"sv, "Any?"sv},
+    {"CharacterSet"sv, "Any?"sv},
+    {"FormatStyle"sv, "Any?"sv},
+    {"String.Encoding"sv, "Any?"sv},
     {"AnyView"sv, composableContent},
     {"View"sv, composableContent},
     {"some View"sv, composableContent},
@@ -84,6 +94,7 @@ void EmitScope::declare(std::string name) {
   localTypes.back().erase(name);
   unsetLocals.back().erase(name);
   ownNames.back().erase(name);
+  constants.back().erase(name);
   names.back().insert(std::move(name));
 }
 
@@ -91,6 +102,15 @@ void EmitScope::declare(std::string name, const IRType& type, bool hasValue) {
   declare(name);
   if (!hasValue) unsetLocals.back().insert(name);
   if (!type.is<IRType::inferred>()) localTypes.back().insert_or_assign(std::move(name), type);
+}
+
+void EmitScope::declareConstant(const std::string& name) { constants.back().insert(name); }
+
+bool EmitScope::isConstant(std::string_view name) const {
+  for (std::size_t i = names.size(); i-- > 0;) {
+    if (names[i].contains(name)) return constants[i].contains(name);
+  }
+  return false;
 }
 
 bool EmitScope::isUnsetLocal(std::string_view name) const {
@@ -133,6 +153,7 @@ void EmitScope::push() {
   unsetLocals.emplace_back();
   blockLocals.emplace_back();
   ownNames.emplace_back();
+  constants.emplace_back();
 }
 
 void EmitScope::pop() {
@@ -142,6 +163,7 @@ void EmitScope::pop() {
     unsetLocals.pop_back();
     blockLocals.pop_back();
     ownNames.pop_back();
+    constants.pop_back();
   }
 }
 
@@ -152,10 +174,25 @@ bool EmitScope::knows(std::string_view name) const {
   return inherited.contains(name);
 }
 
+namespace {
+
+const IRModule& noModule() {
+  static const IRModule empty;
+  return empty;
+}
+
+}  // namespace
+
+KotlinEmitter::Module::Module(ModuleSymbols taken)
+    : symbols(std::move(taken)),
+      members(symbols),
+      types(symbols.module ? *symbols.module : noModule(), symbols.written.get(), symbols.moduleName) {}
+
 KotlinEmitter::KotlinEmitter(ModuleSymbols symbols, std::string packageName)
     : module_(std::make_shared<const Module>(std::move(symbols))),
       symbols(module_->symbols),
       members(module_->members),
+      types(module_->types),
       packageName(std::move(packageName)),
       inherited_(module_->symbols, module_->members) {}
 
@@ -169,10 +206,6 @@ std::string KotlinEmitter::inlineBlock(Writer lines, InlineBlocks::Summary summa
 }
 
 const IRFunction& KotlinEmitter::keep(IRFunction function) { return keptFunctions_.emplace_back(std::move(function)); }
-
-const std::vector<IRStmt>& KotlinEmitter::keep(std::vector<IRStmt> stmts) {
-  return keptStmts_.emplace_back(std::move(stmts));
-}
 
 void KotlinEmitter::warn(std::string_view source, std::string message) {
   warnings.add(currentFile, std::move(message), source);
@@ -209,12 +242,46 @@ namespace {
 // itself («typealias ID = Node.ID») stops there.
 constexpr int maxAliasDepth = 8;
 
-std::string_view parentPath(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
+}  // namespace
+
+std::optional<IRType> KotlinEmitter::typeOf(const IRExpr& value) const { return types.irType(types.typeOf(value)); }
+
+std::optional<IRType> KotlinEmitter::expectedTypeOf(const IRExpr& value) const {
+  return types.irType(types.expectedType(value));
 }
 
-}  // namespace
+std::optional<IRType> KotlinEmitter::declaredTypeOf(const void* node) const {
+  return types.irType(types.declaredType(node));
+}
+
+std::optional<std::string> KotlinEmitter::moduleTypeOfValue(const IRExpr& value) const {
+  const typing::TypeId type = types.arena().unwrapped(types.typeOf(value));
+  const typing::TypeNode& node = types.arena().node(type);
+  if (node.kind != typing::TypeKind::nominal) return std::nullopt;
+  const typing::Nominal& nominal = types.decls().nominal(typing::DeclId{node.ref});
+  if (nominal.library || !symbols.isTypePath(nominal.path)) return std::nullopt;
+  return nominal.path;
+}
+
+bool KotlinEmitter::mayBeBool(const IRExpr& value) const {
+  const std::optional<IRType> type = typeOf(value);
+  const auto* named = type ? type->as<IRType::named>() : nullptr;
+  return !type || (named && named->name == "Bool");
+}
+
+bool KotlinEmitter::givesNewEnumValue(const IRFunction& function) const {
+  return function.isMutating && !function.returnType && !function.isStatic && scope.typeName &&
+         symbols.enums.contains(*scope.typeName);
+}
+
+bool KotlinEmitter::replacesEnumValue(const IRExpr::call& call) const {
+  const IRFunction* callee = types.callee(call);
+  if (!callee || !callee->isMutating || callee->returnType || callee->isStatic) return false;
+  const auto* member = call.callee->as<IRExpr::member>();
+  const std::optional<std::string> owner =
+      member && member->base ? moduleTypeOfValue(**member->base) : scope.typeName;
+  return owner && symbols.enums.contains(*owner);
+}
 
 std::optional<std::string> KotlinEmitter::typePath(std::string_view name) const {
   if (scope.typeParams.contains(name)) return std::nullopt;
@@ -227,137 +294,51 @@ std::optional<std::string> KotlinEmitter::moduleTypeOf(const IRType& type) const
   return named ? typePath(named->name) : std::nullopt;
 }
 
-IRType KotlinEmitter::qualified(const IRType& type, std::string_view context,
-                               const std::map<std::string, IRType, std::less<>>& given) const {
-  const auto qualified = [&](const IRType& inner) { return this->qualified(inner, context, given); };
+IRType KotlinEmitter::qualified(const IRType& type, std::string_view context) const {
   if (const auto* named = type.as<IRType::named>()) {
-    if (const auto argument = given.find(named->name); argument != given.end() && named->args.empty()) {
-      return argument->second;
-    }
     IRType::named result{named->name, {}};
     if (named->name == "Self" && symbols.isTypePath(context)) {
       result.name = context;
     } else if (std::optional<std::string> path = symbols.typePath(named->name, context)) {
       result.name = std::move(*path);
     }
-    for (const IRType& arg : named->args) result.args.push_back(qualified(arg));
+    for (const IRType& arg : named->args) result.args.push_back(qualified(arg, context));
     return result;
   }
   if (const auto* optional = type.as<IRType::optional>()) {
-    return IRType::optional{qualified(*optional->wrapped)};
+    return IRType::optional{qualified(*optional->wrapped, context)};
   }
-  if (const auto* array = type.as<IRType::array>()) return IRType::array{qualified(*array->element)};
+  if (const auto* array = type.as<IRType::array>()) return IRType::array{qualified(*array->element, context)};
   if (const auto* dictionary = type.as<IRType::dictionary>()) {
-    return IRType::dictionary{qualified(*dictionary->key), qualified(*dictionary->value)};
+    return IRType::dictionary{qualified(*dictionary->key, context), qualified(*dictionary->value, context)};
   }
   if (const auto* tuple = type.as<IRType::tuple>()) {
     std::vector<IRType> elements;
-    for (const IRType& element : tuple->elements) elements.push_back(qualified(element));
+    for (const IRType& element : tuple->elements) elements.push_back(qualified(element, context));
     return IRType::tuple{std::move(elements)};
   }
   if (const auto* function = type.as<IRType::function>()) {
     std::vector<IRType> params;
-    for (const IRType& param : function->params) params.push_back(qualified(param));
-    return IRType::function{std::move(params), qualified(*function->result)};
+    for (const IRType& param : function->params) params.push_back(qualified(param, context));
+    return IRType::function{std::move(params), qualified(*function->result, context)};
   }
   return type;
 }
 
-namespace {
-
-// The generic arguments a type is named with («Box<Int, Item>»), each as a
-// named type: only plain names are taken; none for any other form.
-std::optional<std::vector<IRType>> plainArguments(std::string_view list) {
-  std::vector<IRType> args;
-  for (std::size_t start = 0; start <= list.size();) {
-    std::size_t comma = list.find(',', start);
-    if (comma == std::string_view::npos) comma = list.size();
-    const std::string_view arg = text::trimBlanks(list.substr(start, comma - start));
-    const bool plain = !arg.empty() && !std::isdigit(static_cast<unsigned char>(arg.front())) &&
-                       std::ranges::all_of(arg, [](char c) {
-                         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
-                       });
-    if (!plain) return std::nullopt;
-    args.push_back(IRType::named{std::string(arg), {}});
-    start = comma + 1;
-  }
-  return args;
-}
-
-}  // namespace
-
 std::optional<IRType> KotlinEmitter::memberType(std::string_view name) const {
-  // The type that declares the member, and the member's name.
-  std::optional<std::string> owner;
-  std::string_view member = name;
-  // What the owner's generic parameters stand for where it is named with
-  // arguments («Box<Int>.Pair»).
-  std::map<std::string, IRType, std::less<>> given;
-  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
-    std::string_view ownerName = name.substr(0, dot);
-    member = name.substr(dot + 1);
-    std::optional<std::vector<IRType>> args;
-    if (const std::size_t open = ownerName.find('<'); open != std::string_view::npos && ownerName.ends_with('>')) {
-      args = plainArguments(ownerName.substr(open + 1, ownerName.size() - open - 2));
-      if (!args) return std::nullopt;
-      ownerName = ownerName.substr(0, open);
-    }
-    owner = typePath(ownerName);
-    if (!owner) {
-      // An alias an extension gives a type the module does not declare.
-      const auto extended = symbols.extensionAliases.find(ownerName);
-      if (extended == symbols.extensionAliases.end()) return std::nullopt;
-      const auto alias = extended->second.find(std::string(member));
-      return alias == extended->second.end() ? std::nullopt : std::optional(qualified(alias->second, ""));
-    }
-    if (args) {
-      const auto type = symbols.types.find(*owner);
-      const auto* generics = type == symbols.types.end() ? nullptr : &type->second->generics;
-      if (!generics || !*generics || (*generics)->size() != args->size()) return std::nullopt;
-      for (std::size_t i = 0; i < args->size(); ++i) given.emplace((**generics)[i].name, std::move((*args)[i]));
-    }
-  }
-  // An alias of a type or of the protocols it conforms to, and of those
-  // they inherit.
-  const auto aliasOf = [&](std::string_view context) -> std::optional<IRType> {
-    std::vector<std::string> types{std::string(context)};
-    NameSet seen;
-    for (std::size_t i = 0; i < types.size() && i < maxAliasDepth * 4; ++i) {
-      const auto type = symbols.types.find(types[i]);
-      if (type == symbols.types.end() || !seen.insert(types[i]).second) continue;
-      if (const auto alias = type->second->typealiases.find(std::string(member));
-          alias != type->second->typealiases.end()) {
-        return qualified(alias->second, types[i], i == 0 ? given : std::map<std::string, IRType, std::less<>>{});
-      }
-      for (const std::string& inherited : type->second->inherits) {
-        const std::optional<std::string> path = symbols.typePath(text::replaceAll(inherited, "any ", ""), types[i]);
-        if (path && symbols.protocols.contains(*path)) types.push_back(*path);
-      }
-    }
-    return std::nullopt;
-  };
-  // A simple name is an alias of the type being written or of a type
-  // around it, innermost first.
-  std::string_view context = owner ? std::string_view(*owner)
-                                   : scope.typeName ? std::string_view(*scope.typeName) : std::string_view();
-  for (; !context.empty(); context = owner ? std::string_view() : parentPath(context)) {
-    if (!symbols.types.contains(context)) continue;
-    if (std::optional<IRType> aliased = aliasOf(context)) return aliased;
-    // Identifiable's ID is the type of `id`.
-    if (member == "ID") {
-      if (const IRProperty* id = members.type(context).instanceProperty("id")) return qualified(id->type, context);
-    }
-  }
-  // In an extension of a type the module does not declare, its aliases.
-  if (!owner && scope.extendedType) {
-    const auto extended = symbols.extensionAliases.find(*scope.extendedType);
-    if (extended != symbols.extensionAliases.end()) {
-      if (const auto alias = extended->second.find(std::string(member)); alias != extended->second.end()) {
-        return qualified(alias->second, "");
-      }
-    }
-  }
-  return std::nullopt;
+  // What the name means where the current type is written, as the typing
+  // resolves it: a member alias of it or of a type around it, an alias of
+  // another type («Owner.Alias»), Identifiable's ID; in an extension of a
+  // platform type, an alias the module's extensions give it.
+  const std::optional<std::string>& owner = scope.typeName ? scope.typeName : scope.extendedType;
+  const std::optional<typing::TypeId> resolved =
+      types.resolveName(name, owner ? std::optional<std::string_view>(*owner) : std::nullopt);
+  if (!resolved) return std::nullopt;
+  // Only what names another type: a type the name itself is needs no alias.
+  std::optional<IRType> spelled = types.irType(*resolved);
+  const auto* named = spelled ? spelled->as<IRType::named>() : nullptr;
+  if (named && named->name == name) return std::nullopt;
+  return spelled;
 }
 
 std::string KotlinEmitter::typeName(std::string_view name) const { return typeNameAt(name, 0); }
@@ -450,6 +431,18 @@ std::optional<std::string> KotlinEmitter::charLiteral(const IRExpr& value) {
   return "'" + escaped + "'";
 }
 
+std::string KotlinEmitter::numberLiteral(const IRExpr& value, const std::string& text) const {
+  const std::optional<IRType> type = typeOf(value);
+  if (!type) return text;
+  const bool integer = value.is<IRExpr::intLit>();
+  // Kotlin has no Double written in another radix: it converts the integer.
+  const bool decimal = !(text.size() > 1 && text[0] == '0' && std::isalpha(static_cast<unsigned char>(text[1])));
+  if (isNumeric(*type, doubleNames())) return !integer ? text : decimal ? text + ".0" : "(" + text + ").toDouble()";
+  if (isNumeric(*type, floatNames())) return !integer || decimal ? text + "f" : "(" + text + ").toFloat()";
+  if (integer && isNumeric(*type, longNames())) return text + "L";
+  return text;
+}
+
 std::string KotlinEmitter::coerced(const IRExpr& value, const IRType& type) {
   if (isNumeric(type, characterNames())) {
     if (std::optional<std::string> character = charLiteral(value)) return *character;
@@ -471,6 +464,8 @@ std::string KotlinEmitter::coerced(const IRExpr& value, const IRType& type) {
     }
   }
   if (intLit && isNumeric(type, longNames())) return intLit->text + "L";
+  if (intLit) return numberLiteral(value, intLit->text);
+  if (const auto* floatLit = value.as<IRExpr::floatLit>()) return numberLiteral(value, floatLit->text);
 
   const auto coercedAll = [this](const std::vector<IRExpr>& elements, const IRType& elementType) {
     std::vector<std::string> texts;

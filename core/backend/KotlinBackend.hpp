@@ -47,6 +47,7 @@
 #include "core/backend/WarningList.hpp"
 #include "core/backend/Writer.hpp"
 #include "core/ir/IR.hpp"
+#include "core/typing/Typing.hpp"
 
 namespace tovrane {
 
@@ -80,6 +81,9 @@ class EmitScope {
   // Per frame, in step with names: a local declared again in its block,
   // written under a Kotlin name of its own (Swift name → Kotlin name).
   std::vector<std::map<std::string, std::string, std::less<>>> ownNames{{}};
+  // Per frame, in step with names: the names that never change (a `let`,
+  // a parameter), whose value another constant may share.
+  std::vector<NameSet> constants{{}};
   // Per open closure: Swift parameter name to Kotlin name.
   std::vector<std::map<std::string, std::string, std::less<>>> closureRename;
   // The last entry decides how `return` is written: plain, or "return@" + label.
@@ -115,8 +119,6 @@ class EmitScope {
   // Member names the type takes over from its supertypes; known like the
   // names of the outermost frame.
   MemberNames inherited;
-  // Property or variable name to the module type of its value.
-  std::map<std::string, std::string, std::less<>> varClass;
   std::optional<std::string> typeName;
   // While an extension of a type the module does not declare is written:
   // that type as the extension names it, whose type aliases its members use.
@@ -143,6 +145,9 @@ class EmitScope {
   // Declares a local with its written type, which assignments to it use;
   // hasValue false: declared without a value.
   void declare(std::string name, const IRType& type, bool hasValue = true);
+  // The declaration of `name` just made never changes.
+  void declareConstant(const std::string& name);
+  bool isConstant(std::string_view name) const;
   // Whether the innermost local `name` was declared without a value.
   bool isUnsetLocal(std::string_view name) const;
   // Declares `name` as a Kotlin local of the innermost frame's block.
@@ -231,16 +236,19 @@ class KotlinEmitter {
   // copies of an emitter, so the index always points into the symbols it
   // was built from.
   struct Module {
-    explicit Module(ModuleSymbols taken) : symbols(std::move(taken)), members(symbols) {}
+    explicit Module(ModuleSymbols taken);
     ModuleSymbols symbols;
     MemberIndex members;
+    // What Swift's types of the module's expressions are.
+    typing::Typing types;
   };
   std::shared_ptr<const Module> module_;
 
  public:
-  // How a stored property of a view or app is held. Each refers to the
-  // property where the view's IR holds it: written from a copy, a local type
-  // in its value would be written after the copy is gone.
+  // How a stored property of a view or app is held; the property is the
+  // module's own, which the typing has typed. Each refers to the property
+  // where the view's IR holds it: written from a copy, a local type in its
+  // value would be written after the copy is gone.
   struct ViewField {
     struct param {
       const IRProperty* property;
@@ -305,6 +313,7 @@ class KotlinEmitter {
 
   const ModuleSymbols& symbols;
   const MemberIndex& members;
+  const typing::Typing& types;
   const std::string packageName;
   // The run's warnings. The driver may hand over a list that already holds
   // warnings, so that each file's budget covers its warnings of every stage.
@@ -381,11 +390,38 @@ class KotlinEmitter {
   // are written once; otherwise the block's text. quoted: each of its lines
   // is a line comment.
   std::string inlineBlock(Writer lines, bool quoted = false);
-  // Keeps a function or statements the emitter made (a method given a body,
-  // the statements an enumeration's factory makes of `self.init(…)`) until
-  // the file is written: local types hoisted from them point into them.
+  // Keeps a function the emitter made (a method given a placeholder body)
+  // until the file is written: local types hoisted from it point into it.
   const IRFunction& keep(IRFunction function);
-  const std::vector<IRStmt>& keep(std::vector<IRStmt> stmts);
+
+  // --- What the typing knows (KotlinBackend.cpp)
+  // The Swift type of an expression of the module as it stands, as the IR
+  // spells types (module types by their path, unknown parts inferred);
+  // none where Swift's context does not tell it, and for IR made while
+  // writing.
+  std::optional<IRType> typeOf(const IRExpr& value) const;
+  // The type the place an expression stands in expects of it.
+  std::optional<IRType> expectedTypeOf(const IRExpr& value) const;
+  // The type of a declared name: an IRStmt::local, an IRProperty, an
+  // IRParam, an IRCondition::optionalBinding, an IRStmt::forIn's element.
+  std::optional<IRType> declaredTypeOf(const void* node) const;
+  // The path of the module type an expression's value has, optionals unwrapped.
+  std::optional<std::string> moduleTypeOfValue(const IRExpr& value) const;
+  // Whether the type at path has members of that name, and all of them
+  // static: a member read through the type.
+  bool isTypeMemberOnly(const std::string& path, std::string_view name) const;
+  // The Kotlin member a labelled element of a tuple is read by («.first»),
+  // when `base` is a tuple with that label.
+  std::optional<std::string> tupleElement(const IRExpr& base, std::string_view label) const;
+  // Whether an expression may be a Bool: Swift types it so, or its type
+  // is not known.
+  bool mayBeBool(const IRExpr& value) const;
+  // Whether a call calls a mutating method of an enumeration of the module
+  // without result: Kotlin's enum values cannot change, so the method gives
+  // the new value and the call stores it.
+  bool replacesEnumValue(const IRExpr::call& call) const;
+  // Whether a function is such a method of the type being written.
+  bool givesNewEnumValue(const IRFunction& function) const;
 
   // --- Type mapping (KotlinBackend.cpp)
   // The path of the module type that a Swift type name names where the
@@ -394,10 +430,7 @@ class KotlinEmitter {
   // The type with every module type it names replaced by that type's path,
   // resolved where `context` (a type's path) declares it: a type read from
   // another declaration keeps its meaning wherever it is used.
-  // given: what generic parameters of the type at context stand for where
-  // it is named with arguments («Box<Int>.Pair»).
-  IRType qualified(const IRType& type, std::string_view context,
-                   const std::map<std::string, IRType, std::less<>>& given = {}) const;
+  IRType qualified(const IRType& type, std::string_view context) const;
   // The path of the module type a named type names, if it does.
   std::optional<std::string> moduleTypeOf(const IRType& type) const;
   std::string typeName(std::string_view name) const;
@@ -406,6 +439,8 @@ class KotlinEmitter {
   bool isNumeric(const IRType& type, const NameSet& names) const;
   // The expression written so that literals take the expected type.
   std::string coerced(const IRExpr& value, const IRType& type);
+  // A number literal as Kotlin writes a number of the type Swift gives it.
+  std::string numberLiteral(const IRExpr& value, const std::string& text) const;
   // Initial value of a stored property without one, if the type has one.
   std::optional<std::string> defaultValue(const IRType& type) const;
 
@@ -495,17 +530,12 @@ class KotlinEmitter {
   void emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
                           std::string_view open, bool setByCopies = false);
   std::string propType(const IRProperty& property);
-  std::string guessKotlinType(const IRExpr& value);
 
   // --- Expressions (KotlinExpressions.cpp)
   // A placeholder it makes stands for a value of the type the hint or the
   // Swift value tells (typedPlaceholder).
   std::string expr(const IRExpr& value, const Hint& hint = {});
   std::string stringExpr(const std::vector<IRStringPart>& parts);
-  // The floating-point type a range's bounds have: the expected type's, or
-  // Double where a bound is a floating-point literal. None for a range of
-  // integers or of anything else.
-  std::optional<IRType> floatingBounds(const IRExpr::range& range, const Hint& hint);
   std::string escapeSwiftText(std::string_view text);
   // A string literal of one character as a Kotlin char literal; none for
   // any other expression.
@@ -529,40 +559,11 @@ class KotlinEmitter {
   // double again at every level of nesting, so inside one there is none.
   std::optional<std::string> writtenTwice(const std::function<std::string()>& translate);
   std::vector<std::string> path(const IRExpr& value);
-  std::optional<std::string> implicitTypeFor(const IRExpr& value);
-  std::optional<std::string> enumType(std::string_view ofProperty, std::string_view in);
-  std::optional<std::string> enumTypeOfProperty(std::string_view name);
   // The property `name` of the type being written, when that is a module type.
   const IRProperty* currentTypeProperty(std::string_view name) const;
   // Its first method (not an initializer) of that name, likewise.
   const IRFunction* currentTypeMethod(std::string_view name) const;
-  std::optional<std::string> elementClass(const IRExpr& value);
   bool isPropertyOfCurrentType(std::string_view name);
-  // The Swift type of an expression where the module and the library tables
-  // (LibraryTypes.hpp) tell it: a typed or constructed local, a property of
-  // the type being written, a property of a value of known type
-  // («settings.theme», «formatter.timeZone»), a static property named
-  // through its type, a construction. Module types by their path. None
-  // otherwise.
-  std::optional<IRType> knownType(const IRExpr& value, int depth = 0);
-  // The type a call makes: a module type or a library type called by its
-  // name («DateFormatter()», «Item.init(…)»), what a static function of a
-  // module type declares, a library type's own factory («Angle.degrees(90)»);
-  // none for any other value.
-  std::optional<IRType> constructedType(const IRExpr& value) const;
-  // The type of the static member `name` named through the type `base`
-  // names: a static property's, a case's enumeration, a library type that
-  // holds the member of itself («Angle.zero», «Color.red», «Date.now»).
-  std::optional<IRType> staticMemberType(const IRExpr& base, std::string_view name, int depth = 0);
-  // A property's written type, the type its initializer makes or names, or
-  // the type of the environment value it reads; owner is the path of the
-  // type that declares it.
-  std::optional<IRType> heldType(const IRProperty& property, std::string_view owner, int depth = 0);
-  // The library type (LibraryTypes.hpp), or platform type that the
-  // module's extensions give statics, that value names by its name.
-  std::optional<std::string_view> libraryTypeNamed(const IRExpr& value) const;
-  // Whether an extension of the module gives the platform type `type` the static member `name`.
-  bool extensionStatic(std::string_view type, std::string_view name) const;
 
   // --- Members of enum classes named like Kotlin's Enum members (KotlinEnumMembers.cpp)
   // The Kotlin name of a member of the type being written: kw of its name,
@@ -589,24 +590,27 @@ class KotlinEmitter {
   // or, called, a static function of a library type. Under an optional type
   // «.none» is Swift's nil, whatever the wrapped type declares. None when
   // the type does not tell.
-  std::optional<std::string> typedMember(std::string_view name, const IRType& expected, bool called = false) const;
+  // found: the typing found the member on that type, so a library type's
+  // member the table does not spell is written through the type's name.
+  std::optional<std::string> typedMember(std::string_view name, const IRType& expected, bool called = false,
+                                         bool found = false) const;
 
   // --- Calls and argument lists (KotlinExpressions.cpp)
+  // call: the call's own node, whose type tells what it makes (none for a
+  // call the writer made up).
   std::string callExpr(const IRExpr& callee, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
-                       const Hint& hint);
+                       const Hint& hint, const IRExpr* call = nullptr);
+  // The type arguments of the generic type a call makes, in angle brackets,
+  // where Swift tells them all; empty otherwise.
+  std::string typeArgsOf(const IRExpr* call) const;
   // The arguments a callee keeps (storesEveryArg all of them; append,
   // insert and updateValue their elements: unlabelled or «contentsOf»),
   // which are written as copies (storedCopy).
   enum class StoredArgs { none, all, elements };
+  // Each argument is written with the type its parameter gives it, and
+  // those the callee keeps (stored) as copies of their own.
   std::vector<std::string> argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,
-                                   const std::vector<std::optional<IRType>>& typeHints,
                                    StoredArgs stored = StoredArgs::none);
-  // The declared types of the arguments, wherever the callee is a known
-  // declaration: an initializer (memberwise or written) of a module type, a
-  // case of a module enumeration (also «.case(…)» under the hint's type), a
-  // method of a module type or a top-level function. Empty otherwise.
-  std::vector<std::optional<IRType>> paramTypes(const IRExpr& callee, const std::vector<IRArg>& args,
-                                                const Hint& hint = {});
   // The path of the module type an expression names: «Item», «Outer.Item»;
   // none for a local or parameter.
   std::optional<std::string> typePathOf(const IRExpr& value) const;
@@ -628,26 +632,22 @@ class KotlinEmitter {
   bool isCopiedValueType(const IRType& type) const;
   // Whether the struct at path has a stored `var`, which a copy would share.
   bool isChangeableStruct(std::string_view path) const;
-  // The type of a value where it is known: knownType, the declared result of
-  // a function or method of the module, an element taken from an array, an
-  // array filtered or sorted from one, a property set to a collection literal.
-  std::optional<IRType> valueType(const IRExpr& value);
-  // The module property a value names («items», «Item.samples»,
-  // «store.items»), or null.
-  const IRProperty* propertyOf(const IRExpr& value);
   // written (the Kotlin text of value) as what a place of its own stores:
   // valueCopy(written) where the value of that type (declared: the place's
   // type; else the value's) may be one that lives elsewhere too.
   std::string storedCopy(const IRExpr& value, std::string written,
                          const std::optional<IRType>& declared = std::nullopt);
+  // Whether a value is read from a place that can change while a constant
+  // holding it lives: one rooted in a variable, self, or reached through a
+  // class; a constant that takes it holds a copy.
+  bool readsChangeablePlace(const IRExpr& value) const;
   // Whether value (of the type declared, where known) may be or hold a
   // value of a copied type that lives elsewhere too.
   bool sharesValue(const IRExpr& value, const std::optional<IRType>& declared, int depth);
-  // The loop variable name of a for-in over sequence takes the element's
-  // type where the sequence's is known. For «for var» (isVar) the body
-  // begins with a variable of that name (Kotlin's loop variable cannot
-  // change) that holds a copy of the element.
-  void emitLoopElement(const std::string& name, bool isVar, const IRExpr& sequence, Writer& writer);
+  // For «for var» (isVar) the body begins with a variable of the loop
+  // variable's name (Kotlin's loop variable cannot change) that holds a
+  // copy of the element.
+  void emitLoopElement(const std::string& name, bool isVar, const IRStmt::forIn& loop, Writer& writer);
   // Whether a call keeps every argument it is given: a struct's memberwise
   // initializer, whose fields take them, or a case of an enumeration of the
   // module (expected: the type the call's value is expected to have).
@@ -693,6 +693,11 @@ class KotlinEmitter {
   // set under its key.
   void emitDefaultSubscriptAssign(const IRExpr& target, std::string_view op, const IRExpr* value, Writer& writer);
   std::optional<std::string> touchLine(const IRExpr& mutated);
+  // What an enumeration's factory writes for `self.init(…)`: self takes
+  // what the other factory makes. The raw-value constructor finds no case
+  // for a foreign value; unless forced with `!`, self takes its value only
+  // when there is one, and the factory fails otherwise.
+  void emitFactoryDelegation(const IRExpr::call& delegation, bool forced, Writer& writer);
   // The Kotlin name of a local just declared again in its block: a fresh
   // one, which its later uses are written with.
   std::string localNameAgain(const std::string& name);
@@ -708,9 +713,6 @@ class KotlinEmitter {
   // switch case with a `where` condition need), with its binding lines.
   PatternTest patternCondition(const IRPattern& pattern, const std::string& subject,
                                const std::optional<std::string>& enumHint, const IRType* subjectType = nullptr);
-  // The type a switch's patterns are tested as: the subject's known type,
-  // or Double where a pattern holds a floating-point literal.
-  std::optional<IRType> switchSubjectType(const IRExpr& subject, const std::vector<IRSwitchCase>& cases);
   std::optional<std::string> switchEnum(const IRExpr& subject, const std::vector<IRSwitchCase>& cases);
   void emitSwitch(const IRExpr& subject, const std::vector<IRSwitchCase>& cases, Writer& writer, bool view,
                   bool asExpression);
@@ -846,7 +848,6 @@ class KotlinEmitter {
   // What is kept until the file is written (keep); deques, so that it stays
   // where it is as more is added.
   std::deque<IRFunction> keptFunctions_;
-  std::deque<std::vector<IRStmt>> keptStmts_;
   // Links of member and subscript chains whose root is no binding
   // reference, in the order learnt and as a set (bindingTo, ChainMemoScope).
   std::vector<const IRExpr*> plainLinks_;
@@ -857,10 +858,6 @@ class KotlinEmitter {
   bool writingTwice_ = false;
   // The dictionary reads with a fallback that are changed in place (InPlaceScope).
   std::vector<const IRExpr*> inPlace_;
-  // What enumType and enumTypeOfProperty found, by type path and name
-  // (joined by a zero byte), and by name.
-  std::map<std::string, std::optional<std::string>, std::less<>> enumTypes_;
-  std::map<std::string, std::optional<std::string>, std::less<>> propertyEnums_;
   // The parameters of the composable functions of each module view called
   // so far, by its path (KotlinViewCalls.cpp).
   std::map<std::string, std::shared_ptr<const ModuleViewSignatures>, std::less<>> viewSignatures_;
@@ -913,23 +910,6 @@ class KotlinEmitter {
   // note that names it, and the untranslated pieces it holds.
   void leaveOutMember(const std::string& what, std::uint32_t pieces, Writer& writer);
   void emitUnsupportedDecl(const IRDecl::unsupported& decl, Writer& writer);
-};
-
-// While it lives, the element parameter of a closure over an array property
-// of the type being written («items.forEach { item in … }», «ForEach(items)
-// { item in … }») is known as an instance of the array's module element
-// type; the parameter's earlier meaning comes back after.
-class ElementScope {
- public:
-  ElementScope(KotlinEmitter& emitter, const IRExpr& collection, const IRClosure& closure);
-  ~ElementScope();
-  ElementScope(const ElementScope&) = delete;
-  ElementScope& operator=(const ElementScope&) = delete;
-
- private:
-  KotlinEmitter& emitter_;
-  // The parameter and what it was known as before, when it was set.
-  std::optional<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace tovrane

@@ -148,7 +148,6 @@ HeldText KotlinEmitter::emitHeldFile(const IRFile& file) {
       emitter.holdsBlocks_ = false;
       emitter.blocks_.clear();
       emitter.keptFunctions_.clear();
-      emitter.keptStmts_.clear();
     }
   } end{*this};
   holdsBlocks_ = true;
@@ -389,6 +388,7 @@ void KotlinEmitter::emitExtensionInit(const IRTypeDecl& decl, const IRFunction& 
     if (view) {
       emitViewCall(decl.name, delegation->args, delegation->trailing, std::string("mod"), writer, type);
     } else {
+      // The arguments as the module holds them, which the typing has typed.
       const WarningList::Stretch stretch(warnings);
       writer.line("return " + callExpr(type, delegation->args, delegation->trailing, Hint{}));
     }

@@ -60,8 +60,15 @@ std::vector<std::string> KotlinEmitter::paramTexts(const IRFunction& function) {
   for (const IRParam& param : function.params) {
     scope.declare(param.label.value_or(param.name));
     scope.declare(param.name, param.type);
-    if (std::optional<std::string> type = moduleTypeOf(param.type)) scope.varClass[param.name] = *type;
     std::string type = kt(param.type);
+    // An inout parameter is a box of the caller's variable, used through
+    // its value.
+    if (param.isInout) {
+      scope.writeAs(param.name, kw(param.name) + ".value");
+      type = "InOut<" + (type.empty() ? std::string("Any?") : type) + ">";
+    } else {
+      scope.declareConstant(param.name);
+    }
     std::string text = kw(param.label.value_or(param.name)) + ": " + (type.empty() ? "Any?" : type);
     if (param.defaultValue) text += " = " + coerced(*param.defaultValue, param.type);
     texts.push_back(std::move(text));
@@ -97,6 +104,8 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   }
   if (function.isAsync) modifiers += "suspend ";
   std::string suffix;
+  const bool newEnumValue = function.body && givesNewEnumValue(function);
+  if (newEnumValue) suffix = ": " + kwNested(*scope.typeName);
   if (function.returnType) {
     const std::string result = kt(*function.returnType);
     if (!result.empty() && result != "Unit") suffix = ": " + result;
@@ -148,7 +157,16 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
     target.line(signature + " {");
     target.level += 1;
     for (const std::string& line : renameLines(function)) target.line(line);
-    emitFunctionBody(*function.body, target, !suffix.empty(), function.returnType);
+    if (newEnumValue) {
+      scope.declare("self");
+      target.line("var self = this");
+      const bool factory = std::exchange(scope.enumFactory, true);
+      emitStmts(*function.body, target);
+      scope.enumFactory = factory;
+      target.line("return self");
+    } else {
+      emitFunctionBody(*function.body, target, !suffix.empty(), function.returnType);
+    }
     target.level -= 1;
     target.line("}");
   } else {
@@ -310,31 +328,12 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
 
 std::string KotlinEmitter::propType(const IRProperty& property) {
   std::string type = kt(property.type);
-  if (type.empty() && property.initializer) type = guessKotlinType(*property.initializer);
+  // Without a written type, the one Swift infers from its initial value.
+  if (type.empty()) {
+    const std::optional<IRType> inferred = declaredTypeOf(&property);
+    if (inferred && typing::Typing::isComplete(*inferred)) type = kt(*inferred);
+  }
   return type.empty() ? "Any" : type;
-}
-
-std::string KotlinEmitter::guessKotlinType(const IRExpr& value) {
-  if (value.is<IRExpr::intLit>()) return "Int";
-  if (value.is<IRExpr::floatLit>()) return "Double";
-  if (value.is<IRExpr::stringLit>()) return "String";
-  if (value.is<IRExpr::boolLit>()) return "Boolean";
-  // A static member named through its type («Mark.cross», «Angle.zero»).
-  if (const auto* member = value.as<IRExpr::member>(); member && member->base) {
-    const std::optional<IRType> type = staticMemberType(**member->base, member->name);
-    return type ? kt(*type) : "";
-  }
-  if (const auto* call = value.as<IRExpr::call>()) {
-    const auto* callee = call->callee->as<IRExpr::ident>();
-    const std::optional<std::string> path = callee ? typePath(callee->name) : std::nullopt;
-    if (path && symbols.types.contains(*path)) return kwNested(*path);
-    // A library type's construction or factory («CGSize(width: 1, height: 2)», «Angle.degrees(90)»).
-    if (!path) {
-      const std::optional<IRType> type = constructedType(value);
-      return type ? kt(*type) : "";
-    }
-  }
-  return "";
 }
 
 }  // namespace tovrane

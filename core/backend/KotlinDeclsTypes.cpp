@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <unordered_map>
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
@@ -175,7 +176,6 @@ void emitEnumFactory(KotlinEmitter& emitter, const std::string& enumName, const 
   writer.level += 1;
   for (const std::string& line : emitter.renameLines(initializer)) writer.line(line);
   scope.declare("self");
-  scope.varClass["self"] = enumName;
   writer.line("lateinit var self: " + kwNested(enumName));
   if (initializer.body) {
     scope.enumFactory = true;
@@ -187,7 +187,6 @@ void emitEnumFactory(KotlinEmitter& emitter, const std::string& enumName, const 
   writer.line("}");
   scope.returnTypes.pop_back();
   scope.returnLabels = std::move(savedLabels);
-  scope.varClass.erase("self");
   scope.pop();
 }
 
@@ -413,10 +412,6 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   scope.inherited = inherited_.of(decl, own);
   collectMethodNames(scope, decl);
   if (observable) scope.stateFields = observed->second;
-  for (const IRProperty* property : stored) {
-    if (std::optional<std::string> type = moduleTypeOf(property->type)) scope.varClass[property->name] = *type;
-  }
-
   const bool callsSuper = superclassCalledByConstructors(decl);
   std::vector<const IRProperty*> constructorParams;
   if (!hasInit && !observable && !callsSuper) {
@@ -475,12 +470,28 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
       emitMethod(*this, function, writer, protocolNames.contains(function.name) || function.isOverride, open);
     }
   }
+  std::vector<std::string> typeArgs;
+  for (const IRGenericParam& param : decl.generics.value_or(std::vector<IRGenericParam>{})) {
+    if (!isViewConstrained(param)) typeArgs.push_back(kw(param.name));
+  }
   if (changeable) {
-    std::vector<std::string> typeArgs;
-    for (const IRGenericParam& param : decl.generics.value_or(std::vector<IRGenericParam>{})) {
-      if (!isViewConstrained(param)) typeArgs.push_back(kw(param.name));
-    }
     emitStructCopy(stored, constructorNames, typeArgs.empty() ? "" : "<" + text::join(typeArgs, ", ") + ">", writer);
+  }
+  // A data class compares the values of its constructor only; Swift's
+  // made == compares every stored property.
+  const bool allInConstructor = std::ranges::all_of(
+      stored, [&](const IRProperty* property) { return constructorNames.contains(property->name); });
+  if (isStruct && !allInConstructor && types.hasMadeEquality(decl)) {
+    std::vector<std::string> same;
+    std::vector<std::string> names;
+    for (const IRProperty* property : stored) {
+      same.push_back(kw(property->name) + " == other." + kw(property->name));
+      names.push_back(kw(property->name));
+    }
+    const std::vector<std::string> stars(typeArgs.size(), "*");
+    same.insert(same.begin(), "other is " + kwNested(own) + (stars.empty() ? "" : "<" + text::join(stars, ", ") + ">"));
+    writer.line("override fun equals(other: Any?): Boolean = " + text::join(same, " && "));
+    writer.line("override fun hashCode(): Int = java.util.Objects.hash(" + text::join(names, ", ") + ")");
   }
   for (const IRProperty& property : decl.properties) {
     if (property.name == "description" && property.getter) {
@@ -503,19 +514,19 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
   // «self.init(…)» first delegates to the other constructor in the head.
   // Its arguments are written before the body's renaming lines, so they
   // name the parameters by their labels, as the head declares them.
-  const auto delegated = [&](std::string_view to, const IRExpr::call& call, std::vector<std::optional<IRType>> types) {
+  const auto delegated = [&](std::string_view to, const IRExpr::call& call) {
     std::map<std::string, std::string, std::less<>> labels;
     for (const IRParam& param : initializer.params) {
       if (param.label && *param.label != param.name) labels.emplace(param.name, kw(*param.label));
     }
     scope.closureRename.push_back(std::move(labels));
-    std::string head = " : " + std::string(to) + "(" + text::join(argList(call.args, "init", types), ", ") + ")";
+    std::string head = " : " + std::string(to) + "(" + text::join(argList(call.args, "init"), ", ") + ")";
     scope.closureRename.pop_back();
     return head;
   };
   std::string delegation;
   if (const IRExpr::call* call = body.empty() ? nullptr : selfInitCall(body.front())) {
-    delegation = delegated("this", *call, paramTypes(*call->callee, call->args));
+    delegation = delegated("this", *call);
     body = body.subspan(1);
   }
   // A subclass's initializer calls the superclass's before its own body in
@@ -533,7 +544,7 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
     for (auto it = statements.begin(); it != statements.end(); ++it) {
       const IRExpr::call* call = superInitCall(**it);
       if (!call) continue;
-      delegation = delegated("super", *call, {});
+      delegation = delegated("super", *call);
       statements.erase(it);
       break;
     }
@@ -723,12 +734,18 @@ void KotlinEmitter::emitProtocol(const IRTypeDecl& decl, Writer& writer, std::st
     for (const IRParam& param : function.params) result.push_back(param.label);
     return result;
   };
+  // The defaults by name: a protocol of many requirements looks each up once.
+  std::unordered_multimap<std::string_view, const IRFunction*> defaults;
+  for (const IRFunction& function : decl.functions) {
+    if (function.body && !function.isStatic) defaults.emplace(function.name, &function);
+  }
   const auto implemented = [&](const IRFunction& requirement) {
-    return !requirement.body && std::ranges::any_of(decl.functions, [&](const IRFunction& other) {
-             return other.body && !other.isStatic && other.name == requirement.name &&
-                    other.returnType.has_value() == requirement.returnType.has_value() &&
-                    labels(other) == labels(requirement);
-           });
+    if (requirement.body) return false;
+    const auto [first, last] = defaults.equal_range(requirement.name);
+    return std::any_of(first, last, [&](const auto& entry) {
+      const IRFunction& other = *entry.second;
+      return other.returnType.has_value() == requirement.returnType.has_value() && labels(other) == labels(requirement);
+    });
   };
   for (const IRProperty& property : decl.properties) {
     if (property.isStatic) continue;

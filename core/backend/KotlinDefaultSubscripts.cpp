@@ -67,11 +67,11 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
   // reads the same; one not held is written (and what it leaves
   // untranslated counted) at each use.
   const auto holds = [&](const IRExpr& piece) { return op != "=" && !readsAlike(piece); };
-  const auto hold = [&](const IRExpr& piece, std::string_view prefix, const std::string& text) {
+  const auto hold = [&](std::string_view prefix, const std::string& text) {
     std::string name = freshName(prefix);
     while (scope.knows(name)) name = freshName(prefix);
     writer.line("val " + name + " = " + text);
-    scope.declare(name, knownType(piece).value_or(IRType::inferred{}));
+    scope.declare(name);
     scope.declareBlockLocal(name);
     return name;
   };
@@ -97,9 +97,8 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
   }
   const IRExpr& keyPiece = subscript.args[0].value;
   const std::optional<std::string> dictionary =
-      holds(*subscript.base) ? std::optional(hold(*subscript.base, "dictionary", setIn)) : std::nullopt;
-  const std::optional<std::string> key =
-      holds(keyPiece) ? std::optional(hold(keyPiece, "key", expr(keyPiece))) : std::nullopt;
+      holds(*subscript.base) ? std::optional(hold("dictionary", setIn)) : std::nullopt;
+  const std::optional<std::string> key = holds(keyPiece) ? std::optional(hold("key", expr(keyPiece))) : std::nullopt;
   // Kotlin has no «?[»: an element of an optional chain is a safe get.
   const bool safe = inOptionalChain(*subscript.base);
   // The dictionary and the key where the element is read, and where it is
@@ -115,23 +114,18 @@ void KotlinEmitter::emitDefaultSubscriptAssign(const IRExpr& target, std::string
     }
     return std::pair(std::move(base), key ? *key : expr(keyPiece));
   };
-  // The element's type: that of the dictionary's values.
-  const std::optional<IRType> type = knownType(target);
-  const auto typed = [&](const IRExpr& piece) { return type ? coerced(piece, *type) : expr(piece); };
   std::string written;
   if (op == "=") {
-    written = typed(*value);
+    written = expr(*value);
   } else {
     const auto [base, keyText] = element(false);
+    // The value read with its fallback, as the change starts from it.
     const std::string read = "(" + base + (safe ? "?.get(" + keyText + ")" : "[" + keyText + "]") + " ?: " +
-                             typed(subscript.args[1].value) + ")";
+                             expr(subscript.args[1].value) + ")";
     if (op == "toggle") {
-      written = "!" + read;
+      written = std::string("!").append(read);
     } else {
-      // As an arithmetic expression of the element's type writes it.
-      const std::string operand =
-          type && isNumberLiteral(*value) ? coerced(*value, *type) : expr(*value, Hint{.type = type});
-      written = "(" + read + " " + kotlinOperator(op.substr(0, op.size() - 1)) + " " + operand + ")";
+      written = "(" + read + " " + kotlinOperator(op.substr(0, op.size() - 1)) + " " + expr(*value) + ")";
     }
   }
   // At the end of an optional chain the element is set only where the

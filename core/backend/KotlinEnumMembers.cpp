@@ -91,24 +91,12 @@ bool KotlinEmitter::renamesEnumMember(const IRExpr& base, std::string_view name)
     enumRenames_.emplace(std::move(renamed), std::move(elsewhere));
   }
   if (!enumRenames_->first.contains(name)) return false;
-  // The module type base is known to have, where it is known: from the
-  // types of locals, parameters, properties and member chains first.
+  // The module type base has, where Swift tells it; a type the module does
+  // not declare has Kotlin's own members.
   std::optional<std::string> type;
-  std::optional<IRType> known = knownType(base);
-  if (const auto* wrapper = known ? known->as<IRType::optional>() : nullptr) known = IRType(*wrapper->wrapped);
-  if (const auto* named = known ? known->as<IRType::named>() : nullptr) {
-    // A type the module does not declare has Kotlin's own members.
-    type = typePath(named->name);
+  if (types.typeOf(base) != typing::TypeArena::unknown) {
+    type = moduleTypeOfValue(base);
     if (!type) return false;
-  } else if (base.is<IRExpr::selfRef>()) {
-    type = scope.typeName;
-  } else if (const auto* ident = base.as<IRExpr::ident>()) {
-    if (const auto found = scope.varClass.find(ident->name); found != scope.varClass.end()) type = found->second;
-  } else if (const auto* member = base.as<IRExpr::member>(); member && member->base) {
-    if (const auto* owner = (*member->base)->as<IRExpr::ident>()) {
-      const std::optional<std::string> path = typePath(owner->name);
-      if (path && symbols.enums.contains(*path)) type = path;
-    }
   }
   if (type) {
     const auto info = symbols.enums.find(*type);

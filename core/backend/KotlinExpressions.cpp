@@ -100,19 +100,38 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   const WarningList::Stretch stretch(warnings);
   const Hint none;
   if (const auto* e = value.as<IRExpr::ident>()) return identExpr(e->name);
-  if (const auto* e = value.as<IRExpr::intLit>()) return e->text;
-  if (const auto* e = value.as<IRExpr::floatLit>()) return e->text;
-  if (const auto* e = value.as<IRExpr::stringLit>()) return stringExpr(e->parts);
+  // A literal the typing did not see (made while writing) takes the
+  // type the writer expects of it.
+  if (value.is<IRExpr::intLit>() || value.is<IRExpr::floatLit>()) {
+    if (!typeOf(value) && hint.type) return coerced(value, *hint.type);
+    const auto* integer = value.as<IRExpr::intLit>();
+    return numberLiteral(value, integer ? integer->text : value.as<IRExpr::floatLit>()->text);
+  }
+  if (const auto* e = value.as<IRExpr::stringLit>()) {
+    // A literal that Swift makes a Character is a Kotlin Char.
+    const std::optional<IRType> type = typeOf(value);
+    if (type && isNumeric(*type, NameSet{"Character"})) {
+      if (std::optional<std::string> character = charLiteral(value)) return *character;
+    }
+    return stringExpr(e->parts);
+  }
   if (const auto* e = value.as<IRExpr::boolLit>()) return e->value ? "true" : "false";
   if (value.is<IRExpr::nilLit>()) return "null";
   // In a view extension `self` is the content it is applied to.
-  if (value.is<IRExpr::selfRef>()) return scope.extensionContent.value_or("this");
+  // In an enumeration's factory or a method that gives the enumeration's
+  // new value, self is the local that holds it.
+  if (value.is<IRExpr::selfRef>()) return scope.enumFactory ? "self" : scope.extensionContent.value_or("this");
   if (const auto* e = value.as<IRExpr::member>()) {
     if (e->base) return memberExpr(**e->base, e->name, none);
+    // The member of the type Swift found for it; the context's tables where
+    // the type is one the library table does not spell.
+    if (const std::optional<IRType> type = typeOf(value)) {
+      if (std::optional<std::string> typed = typedMember(e->name, *type, false, true)) return *typed;
+    }
     if (std::optional<std::string> qualified = implicitMember(e->name, hint)) return *qualified;
     return todo("." + e->name, "Unbekannter impliziter Member ." + e->name);
   }
-  if (const auto* e = value.as<IRExpr::call>()) return callExpr(*e->callee, e->args, e->trailing, hint);
+  if (const auto* e = value.as<IRExpr::call>()) return callExpr(*e->callee, e->args, e->trailing, hint, &value);
   if (const auto* e = value.as<IRExpr::subscriptExpr>()) {
     // An element of a bound collection («$items[i]») is a binding to it.
     const ChainMemoScope memo(*this);
@@ -124,9 +143,7 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
     const bool safe = inOptionalChain(*e->base);
     if (isDefaultSubscript(value)) {
       std::string key = expr(e->args[0].value, none);
-      // The fallback has the type of the dictionary's values.
-      const std::optional<IRType> element = knownType(value);
-      std::string fallback = element ? coerced(e->args[1].value, *element) : expr(e->args[1].value, none);
+      std::string fallback = expr(e->args[1].value, none);
       if (changedInPlace(value)) return base + (safe ? "?." : ".") + "getOrPut(" + key + ") { " + fallback + " }";
       // At the end of an optional chain the fallback stands in only where the
       // chain reached the dictionary: a chain that ended early is nil.
@@ -139,47 +156,21 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
     return base + (safe ? "?.get(" + joined + ")" : "[" + joined + "]");
   }
   if (const auto* e = value.as<IRExpr::binary>()) {
-    // A case compared with a value takes the value's type: its module
-    // enumeration, or the type the value is known to have.
-    const auto* dotMember = e->rhs->as<IRExpr::member>();
-    std::optional<std::string> right;
-    if ((e->op == "==" || e->op == "!=") && dotMember && !dotMember->base) {
-      const std::string& name = dotMember->name;
-      const std::optional<std::string> enumName = name == "none" ? std::nullopt : implicitTypeFor(*e->lhs);
-      if (enumName && members.enumCase(*enumName, name)) {
-        right = kwNested(*enumName) + "." + caseName(*enumName, name);
-      } else if (const std::optional<IRType> type = knownType(*e->lhs)) {
-        // «.none» is nil but where the value is known to be no optional.
-        right = typedMember(name, *type);
-      }
-      if (!right && name == "none") right = "null";
-    }
-    // A number literal compared with a value, or standing in for a missing
-    // one, has the value's type: Kotlin compares no Double with an Int.
-    const bool equality = e->op == "==" || e->op == "!=";
-    if (!right && (equality || e->op == "??") && isNumberLiteral(*e->rhs)) {
-      std::optional<IRType> type = knownType(*e->lhs);
-      if (!type && e->op == "??") type = hint.type;
-      if (type) right = coerced(*e->rhs, *type);
-    }
-    // A number literal in arithmetic takes the expected type: 10 / 3 as a
-    // Double divides as Doubles.
-    static const NameSet arithmetic{"+", "-", "*", "/", "%"};
-    const bool typedArithmetic = hint.type && arithmetic.contains(e->op);
-    if (!right && typedArithmetic && isNumberLiteral(*e->rhs)) right = coerced(*e->rhs, *hint.type);
-    if (!right) right = expr(*e->rhs, hint);
-    std::optional<IRType> leftType = equality && isNumberLiteral(*e->lhs) ? knownType(*e->rhs) : std::nullopt;
-    if (!leftType && typedArithmetic && isNumberLiteral(*e->lhs)) leftType = hint.type;
-    std::string left = leftType ? coerced(*e->lhs, *leftType) : expr(*e->lhs, hint);
+    // Operands have the types Swift gives them (a number compared with a
+    // Double is one, a case compared with a value is of its type), so each
+    // is written as it is.
+    const Hint operands{.callee = hint.callee, .label = hint.label, .type = std::nullopt};
+    std::string right = expr(*e->rhs, operands);
+    std::string left = expr(*e->lhs, operands);
     // An operand of no type has no operator to take it (Kotlin finds no
     // «plus» on Nothing): the place is the operation. Comparing and joining
     // truth values take one.
     static const NameSet takeNothing{"==", "!=", "===", "!==", "&&", "||", "??"};
     if (!takeNothing.contains(e->op)) {
-      if (isBarePlaceholder(left)) return grownPlaceholder(std::move(left), std::span(&*right, 1));
-      if (isBarePlaceholder(*right)) return grownPlaceholder(std::move(*right), std::span(&left, 1));
+      if (isBarePlaceholder(left)) return grownPlaceholder(std::move(left), std::span(&right, 1));
+      if (isBarePlaceholder(right)) return grownPlaceholder(std::move(right), std::span(&left, 1));
     }
-    return "(" + left + " " + kotlinOperator(e->op) + " " + *right + ")";
+    return "(" + left + " " + kotlinOperator(e->op) + " " + right + ")";
   }
   if (const auto* e = value.as<IRExpr::prefix>()) {
     std::string operand = expr(*e->operand, e->op == "!" ? none : hint);
@@ -192,30 +183,40 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   }
   if (const auto* e = value.as<IRExpr::ternary>()) {
     std::string condition = expr(*e->cond, none);
-    // Each branch is a value of the expected type.
-    const auto branch = [&](const IRExpr& value) { return hint.type ? coerced(value, *hint.type) : expr(value, hint); };
-    std::string thenText = branch(*e->thenValue);
-    std::string elseText = branch(*e->elseValue);
+    std::string thenText = expr(*e->thenValue, hint);
+    std::string elseText = expr(*e->elseValue, hint);
     return "(if (" + condition + ") " + thenText + " else " + elseText + ")";
   }
   if (const auto* e = value.as<IRExpr::closure>()) return closureExpr(*e->value, false);
   if (const auto* e = value.as<IRExpr::arrayLit>()) {
-    std::vector<std::string> elements;
-    if (const IRType::array* typed = hint.type ? hint.type->as<IRType::array>() : nullptr) {
-      for (const IRExpr& element : e->elements) elements.push_back(coerced(element, *typed->element));
-      return "mutableListOf<" + kt(*typed->element) + ">(" + text::join(elements, ", ") + ")";
+    // The collection Swift makes of it, with its element type where the
+    // elements alone would not tell Kotlin (none, or a supertype of theirs).
+    const std::optional<IRType> type = typeOf(value) ? typeOf(value) : hint.type;
+    const IRType* element = nullptr;
+    std::string builder = "mutableListOf";
+    if (const auto* array = type ? type->as<IRType::array>() : nullptr) element = &*array->element;
+    if (const auto* set = type ? type->as<IRType::named>() : nullptr; set && set->name == "Set" && set->args.size() == 1) {
+      element = &set->args.front();
+      builder = "mutableSetOf";
     }
-    for (const IRExpr& element : e->elements) elements.push_back(expr(element, none));
-    return "mutableListOf(" + text::join(elements, ", ") + ")";
+    const bool typed = element && typing::Typing::isComplete(*element);
+    std::vector<std::string> elements;
+    const Hint elementHint{.type = typed ? std::optional(*element) : std::nullopt};
+    for (const IRExpr& item : e->elements) elements.push_back(expr(item, elementHint));
+    return builder + (typed ? "<" + kt(*element) + ">" : "") + "(" + text::join(elements, ", ") + ")";
   }
   if (const auto* e = value.as<IRExpr::dictLit>()) {
+    const std::optional<IRType> type = typeOf(value) ? typeOf(value) : hint.type;
+    const auto* dictionary = type ? type->as<IRType::dictionary>() : nullptr;
+    const bool typed = dictionary && typing::Typing::isComplete(*type);
     std::vector<std::string> entries;
     for (const IRDictEntry& entry : e->entries) {
-      std::string key = expr(entry.key, none);
-      std::string mapped = expr(entry.value, none);
+      std::string key = expr(entry.key, Hint{.type = typed ? std::optional(IRType(*dictionary->key)) : std::nullopt});
+      std::string mapped = expr(entry.value, Hint{.type = typed ? std::optional(IRType(*dictionary->value)) : std::nullopt});
       entries.push_back(std::move(key) + " to " + std::move(mapped));
     }
-    return "mutableMapOf(" + text::join(entries, ", ") + ")";
+    const std::string args = typed ? "<" + kt(*dictionary->key) + ", " + kt(*dictionary->value) + ">" : "";
+    return "mutableMapOf" + args + "(" + text::join(entries, ", ") + ")";
   }
   if (const auto* e = value.as<IRExpr::tuple>()) {
     std::vector<std::string> elements;
@@ -250,13 +251,13 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   if (const auto* e = value.as<IRExpr::awaitExpr>()) return expr(*e->value, hint);
   if (const auto* e = value.as<IRExpr::range>()) {
     const bool halfOpen = e->op == "..<";
-    // The bounds of a range of floating-point numbers are written as such,
-    // so that it holds the values it is tested with; Kotlin spells a
-    // half-open one «..<», its `until` being for integers only.
-    const std::optional<IRType> floating = floatingBounds(*e, hint);
-    const auto bound = [&](const IRExpr& written, const Hint& boundHint) {
-      return floating ? coerced(written, *floating) : expr(written, boundHint);
-    };
+    // Kotlin spells a half-open range of floating-point numbers «..<», its
+    // `until` being for integers only.
+    const std::optional<IRType> type = typeOf(value);
+    const auto* range = type ? type->as<IRType::named>() : nullptr;
+    static const NameSet floatingNames{"Double", "Float"};
+    const bool floating = range && range->args.size() == 1 && isNumeric(range->args.front(), floatingNames);
+    const auto bound = [&](const IRExpr& written, const Hint& boundHint) { return expr(written, boundHint); };
     if (e->lower && e->upper) {
       const Hint& boundHint = halfOpen ? none : hint;
       std::string lower = bound(**e->lower, boundHint);
@@ -276,24 +277,15 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   }
   const auto* unsupported = value.as<IRExpr::unsupported>();
   if (!unsupported) return todo("", unsupportedExpression);
-  return todo(unsupported->source, unsupportedExpression, unsupported->pieces);
-}
-
-std::optional<IRType> KotlinEmitter::floatingBounds(const IRExpr::range& range, const Hint& hint) {
-  static const NameSet floatingNames{"Double", "CGFloat", "TimeInterval", "Float"};
-  if (hint.type) {
-    // The expected type is the bounds' type (a pattern tested against a
-    // Double), or a closed range of them.
-    const IRType* bounds = &*hint.type;
-    if (const auto* named = bounds->as<IRType::named>(); named && named->name == "ClosedRange" && named->args.size() == 1) {
-      bounds = &named->args.front();
+  // «&x» passed to a function the typing found: the callee reads and
+  // writes the place through the box.
+  const IRExpr* place = symbols.written ? symbols.written->inoutPlace(value) : nullptr;
+  if (place && expectedTypeOf(value)) {
+    if (std::optional<std::string> target = writtenTwice([&] { return expr(*place, none); })) {
+      return "InOut({ " + *target + " }, { " + *target + " = it })";
     }
-    if (isNumeric(*bounds, floatingNames)) return *bounds;
   }
-  // Swift takes a range with a floating-point bound for one of Doubles.
-  const bool literal = (range.lower && isFloatLiteral(**range.lower)) || (range.upper && isFloatLiteral(**range.upper));
-  if (literal) return IRType::named{"Double", {}};
-  return std::nullopt;
+  return todo(unsupported->source, unsupportedExpression, unsupported->pieces);
 }
 
 std::string KotlinEmitter::stringExpr(const std::vector<IRStringPart>& parts) {
@@ -361,6 +353,17 @@ std::string KotlinEmitter::escapeSwiftText(std::string_view text) {
 }
 
 std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, const std::vector<IRType>* paramTypes) {
+  // «[x] in»: the closure reads a copy of the value x has where it is made.
+  std::vector<std::string> held;
+  std::map<std::string, std::string, std::less<>> captures;
+  if (const std::vector<std::string>* captured = symbols.written ? symbols.written->captured(closure) : nullptr) {
+    for (const std::string& name : *captured) {
+      const std::string own = freshName(name);
+      held.push_back("val " + own + " = valueCopy(" + identExpr(name) + "); ");
+      captures.emplace(name, own);
+    }
+    scope.closureRename.push_back(std::move(captures));
+  }
   const bool destructure = std::exchange(scope.tupleClosure, false);
   const bool factory = std::exchange(scope.enumFactory, false);
   scope.returnTypes.emplace_back(std::nullopt);
@@ -448,7 +451,9 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
   scope.closureRename.pop_back();
   scope.returnTypes.pop_back();
   scope.enumFactory = factory;
-  return lambda;
+  if (held.empty()) return lambda;
+  scope.closureRename.pop_back();
+  return "kotlin.run { " + text::join(held, "") + lambda + " }";
 }
 
 }  // namespace tovrane

@@ -73,8 +73,22 @@ std::optional<IRType> spelledType(const IRExpr& value) {
 
 }  // namespace
 
+std::string KotlinEmitter::typeArgsOf(const IRExpr* call) const {
+  const std::optional<IRType> made = call ? typeOf(*call) : std::nullopt;
+  std::vector<IRType> args;
+  if (const auto* named = made ? made->as<IRType::named>() : nullptr) args = named->args;
+  if (const auto* array = made ? made->as<IRType::array>() : nullptr) args = {*array->element};
+  if (const auto* dictionary = made ? made->as<IRType::dictionary>() : nullptr) {
+    args = {*dictionary->key, *dictionary->value};
+  }
+  if (args.empty() || !std::ranges::all_of(args, typing::Typing::isComplete)) return "";
+  std::vector<std::string> written;
+  for (const IRType& arg : args) written.push_back(kt(arg));
+  return "<" + text::join(written, ", ") + ">";
+}
+
 std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRArg>& args,
-                                    const std::vector<IRArg>& trailing, const Hint& hint) {
+                                    const std::vector<IRArg>& trailing, const Hint& hint, const IRExpr* call) {
   const Hint none;
   // A placeholder for the call leaves its arguments out: untranslated
   // pieces in them are noted behind it.
@@ -86,7 +100,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   };
   // «onTap?()»: an optional closure, called when there is one.
   if (const auto* optional = callee.as<IRExpr::postfix>(); optional && optional->op == "?") {
-    std::vector<std::string> argTexts = argList(args, std::nullopt, {});
+    std::vector<std::string> argTexts = argList(args, std::nullopt);
     for (const IRArg& closure : trailing) {
       if (const IRClosure* lambda = closureOf(closure)) argTexts.push_back(closureExpr(*lambda, false));
     }
@@ -98,7 +112,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     const std::string& n = member->name;
     calleeName = n;
     const IRExpr* base = member->base ? &**member->base : nullptr;
-    if (base && n == "toggle" && args.empty()) {
+    if (base && n == "toggle" && args.empty() && mayBeBool(*base)) {
       const std::optional<std::string> target = writtenTwice([&] { return expr(*base, none); });
       if (!target) return todo(".toggle()", "Nicht unterstützter Ausdruck");
       return "(" + *target + " = !" + *target + ")";
@@ -135,6 +149,10 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
         calleeText = "Binding.constant";
       } else if (n == "system" && (hint.callee == "font" || hint.label == "font")) {
         calleeText = "Font.system";
+      } else if (std::optional<std::string> typed = call && typeOf(*call) ? typedMember(n, *typeOf(*call), true, true)
+                                                                          : std::nullopt) {
+        // The type the call makes, as the typing found it.
+        calleeText = std::move(*typed);
       } else if (std::optional<std::string> qualified = implicitMember(n, hint, true)) {
         calleeText = std::move(*qualified);
       } else {
@@ -161,9 +179,11 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     const std::string& f = ident->name;
     calleeName = f;
     const IRClosure* firstClosure = trailing.empty() ? nullptr : closureOf(trailing.front());
-    if (f == "Array" && args.empty() && trailing.empty()) return "mutableListOf()";
-    if (f == "Set" && args.empty()) return "mutableSetOf()";
-    if (f == "Dictionary" && args.empty()) return "mutableMapOf()";
+    // An empty collection takes the element type Swift gives it, which
+    // Kotlin may not learn from what is done with it later.
+    if (f == "Array" && args.empty() && trailing.empty()) return "mutableListOf" + typeArgsOf(call) + "()";
+    if (f == "Set" && args.empty()) return "mutableSetOf" + typeArgsOf(call) + "()";
+    if (f == "Dictionary" && args.empty()) return "mutableMapOf" + typeArgsOf(call) + "()";
     if (f == "fatalError" || f == "preconditionFailure") {
       return "error(" + (args.empty() ? stringLiteral("fatalError") : expr(args.front().value, none)) + ")";
     }
@@ -186,7 +206,10 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       // call is a place of its own.
       return leavingArgsOut(todo(f + "(...)", "Initialisierer aus einer Erweiterung von " + f + " nicht \xC3\xBC" "bersetzt"));
     } else if (const std::optional<std::string> type = typePathOf(callee)) {
-      calleeText = kwNested(*type);
+      // A generic type takes the arguments Swift gives it, written or inferred.
+      const auto declared = symbols.types.find(*type);
+      const bool generic = declared != symbols.types.end() && declared->second->generics;
+      calleeText = kwNested(*type) + (generic ? typeArgsOf(call) : std::string());
       // Inside an enum class its constructor, which takes the raw value, is
       // visible and would be chosen over the companion's factory.
       const auto info = symbols.enums.find(*type);
@@ -197,25 +220,26 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     } else {
       calleeText = scope.writtenName(f).value_or(kw(f));
     }
-  } else if (const std::optional<IRType> collection =
-                 args.empty() && trailing.empty() ? spelledType(callee) : std::nullopt) {
-    // «[Item]()», «[String: Int]()»: an empty collection of the written type.
-    if (std::optional<std::string> empty = defaultValue(*collection)) return *empty;
-    calleeText = expr(callee, none);
+  } else if (const std::optional<IRType> collection = spelledType(callee)) {
+    // «[Item]()», «[String: Int]()»: an empty collection of the written
+    // type; «[Item](repeating: x, count: 3)» the runtime's Array.
+    if (args.empty() && trailing.empty()) {
+      if (std::optional<std::string> empty = defaultValue(*collection)) return *empty;
+    }
+    calleeText = collection->is<IRType::array>() ? "Array" + typeArgsOf(call) : expr(callee, none);
   } else {
     calleeText = expr(callee, none);
   }
   if (text::startsWith(calleeText, "TODO(")) return leavingArgsOut(std::move(calleeText));
 
-  const std::vector<std::optional<IRType>> types = paramTypes(callee, args, hint);
   StoredArgs stored = StoredArgs::none;
-  if (storesEveryArg(callee, hint.type)) {
+  if (storesEveryArg(callee, call ? typeOf(*call) : std::nullopt)) {
     stored = StoredArgs::all;
   } else if (calleeName && (*calleeName == "append" || *calleeName == "insert" || *calleeName == "updateValue") &&
              callee.is<IRExpr::member>()) {
     stored = StoredArgs::elements;
   }
-  std::vector<std::string> argTexts = argList(args, calleeName, types, stored);
+  std::vector<std::string> argTexts = argList(args, calleeName, stored);
   // An argument that is a placeholder of no type stands for a value no
   // overload may take: the place is the call, whose closures are not written.
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -239,7 +263,6 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   const IRClosure* closure = trailing.size() == 1 ? closureOf(trailing.front()) : nullptr;
   if (!closure) return calleeText + "(" + text::join(argTexts, ", ") + ")";
 
-  std::optional<ElementScope> element;
   if (const auto* member = callee.as<IRExpr::member>()) {
     const auto& params = closure->params;
     const bool library = !member->base || !declaresMethod(**member->base, member->name);
@@ -247,7 +270,6 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
         std::find(params.begin(), params.end(), "$0") == params.end()) {
       scope.tupleClosure = true;
     }
-    if (member->base) element.emplace(*this, **member->base, *closure);
   }
   const std::string lambda = closureExpr(*closure, false);
   std::string result = argTexts.empty() ? calleeText + " " + lambda
@@ -270,56 +292,23 @@ bool KotlinEmitter::declaresMethod(const IRExpr& base, std::string_view name) {
   if (const std::optional<std::string> owner = typePathOf(base)) {
     return !members.type(*owner).functions.find(name).empty();
   }
-  const std::optional<IRType> type = knownType(base);
-  const IRType* value = type ? &*type : nullptr;
-  if (const auto* optional = value ? value->as<IRType::optional>() : nullptr) value = &*optional->wrapped;
-  const auto* named = value ? value->as<IRType::named>() : nullptr;
-  const std::optional<std::string> owner = named ? typePath(named->name) : std::nullopt;
+  const std::optional<std::string> owner = moduleTypeOfValue(base);
   return owner && members.type(*owner).method(name);
 }
 
-ElementScope::ElementScope(KotlinEmitter& emitter, const IRExpr& collection, const IRClosure& closure)
-    : emitter_(emitter) {
-  std::optional<std::string> element = emitter.elementClass(collection);
-  if (!element) {
-    // An array whose type is known: a parameter, a local.
-    const std::optional<IRType> type = emitter.knownType(collection);
-    const auto* array = type ? type->as<IRType::array>() : nullptr;
-    element = array ? emitter.moduleTypeOf(*array->element) : std::nullopt;
-  }
-  if (!element) return;
-  std::string param = closure.params.empty() ? "$0" : closure.params.front();
-  const auto old = emitter.scope.varClass.find(param);
-  saved_.emplace(param, old == emitter.scope.varClass.end() ? std::nullopt : std::optional(old->second));
-  emitter.scope.varClass[std::move(param)] = std::move(*element);
-}
-
-ElementScope::~ElementScope() {
-  if (!saved_) return;
-  if (saved_->second) {
-    emitter_.scope.varClass[saved_->first] = *saved_->second;
-  } else {
-    emitter_.scope.varClass.erase(saved_->first);
-  }
-}
-
 std::vector<std::string> KotlinEmitter::argList(const std::vector<IRArg>& args, const std::optional<std::string>& callee,
-                                                const std::vector<std::optional<IRType>>& typeHints,
                                                 StoredArgs stored) {
   std::vector<std::string> texts;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const IRArg& arg = args[i];
-    const bool typed = i < typeHints.size() && typeHints[i];
+  for (const IRArg& arg : args) {
+    const std::optional<IRType> param = expectedTypeOf(arg.value);
     std::string text;
     if (const IRClosure* closure = closureOf(arg)) {
       text = closureExpr(*closure, false);
-    } else if (typed) {
-      text = coerced(arg.value, *typeHints[i]);
     } else {
-      text = expr(arg.value, Hint{.callee = callee, .label = arg.label, .type = std::nullopt});
+      text = expr(arg.value, Hint{.callee = callee, .label = arg.label, .type = param});
     }
     if (stored == StoredArgs::all || (stored == StoredArgs::elements && (!arg.label || arg.label == "contentsOf"))) {
-      text = storedCopy(arg.value, std::move(text), typed ? typeHints[i] : std::nullopt);
+      text = storedCopy(arg.value, std::move(text), param);
     }
     texts.push_back(arg.label ? kw(*arg.label) + " = " + text : text);
   }
@@ -338,156 +327,6 @@ std::optional<std::string> KotlinEmitter::typePathOf(const IRExpr& value) const 
   *owner += '.';
   *owner += access->name;
   return symbols.isTypePath(*owner) ? owner : std::nullopt;
-}
-
-namespace {
-
-// How many overloads and parameters a call's arguments are matched against
-// before their types are given up: a callee has a handful of short
-// overloads, while a name declared thousands of times would otherwise be
-// searched at every one of its calls.
-constexpr std::size_t maxMatchedParams = 1024;
-
-// One way a callee can be called: its parameters and the path of the type
-// whose declaration names their types (empty: file level).
-struct Signature {
-  const std::vector<IRParam>* params;
-  std::string context;
-  // The callee, when it is a function or an initializer: its generic
-  // parameters type none of its arguments.
-  const IRFunction* function = nullptr;
-};
-
-// The argument list's parameters in Swift's way: every argument takes the
-// next parameter of its label, and only parameters with a default value may
-// be passed over. nullopt when the labels do not fit.
-std::optional<std::vector<const IRParam*>> matchArgs(const std::vector<IRParam>& params,
-                                                      const std::vector<IRArg>& args) {
-  std::vector<const IRParam*> matched;
-  std::size_t next = 0;
-  for (const IRArg& arg : args) {
-    while (next < params.size() && params[next].label != arg.label && params[next].defaultValue) ++next;
-    if (next == params.size() || params[next].label != arg.label) return std::nullopt;
-    matched.push_back(&params[next++]);
-  }
-  return matched;
-}
-
-}  // namespace
-
-std::vector<std::optional<IRType>> KotlinEmitter::paramTypes(const IRExpr& callee, const std::vector<IRArg>& args,
-                                                             const Hint& hint) {
-  // What the callee may be: initializers of a module type, the cases of a
-  // module enumeration, methods of a module type, top-level functions.
-  std::optional<std::string> constructed = typePathOf(callee);
-  std::vector<Signature> signatures;
-  // Every overload looked at and every parameter it has spends the budget;
-  // once it is spent the call's arguments are written without types.
-  std::size_t budget = maxMatchedParams;
-  bool exhausted = false;
-  const auto spend = [&](std::size_t cost) {
-    exhausted = exhausted || cost > budget;
-    budget = exhausted ? 0 : budget - cost;
-    return !exhausted;
-  };
-  const auto add = [&](const std::vector<IRParam>& params, const std::string& context,
-                       const IRFunction* function = nullptr) {
-    if (!spend(1 + params.size())) return false;
-    signatures.push_back(Signature{&params, context, function});
-    return true;
-  };
-  const auto methods = [&](const std::string& owner, std::string_view name, bool statics) {
-    for (const IRFunction* function : members.type(owner).functions.find(name)) {
-      const bool fits = !function->isInit && function->isStatic == statics;
-      if (fits ? !add(function->params, owner, function) : !spend(1)) return;
-    }
-  };
-  // A parameter's type as the caller sees it. One that names a generic
-  // parameter of the callee or of its type («[T]») is what the arguments
-  // make it: it types nothing, and T is no Kotlin type where the call stands.
-  const auto typed = [&](const IRType& type, const std::string& context,
-                         const IRFunction* function) -> std::optional<IRType> {
-    NameSet generics = function ? genericNames(function->generics) : NameSet{};
-    if (const auto owner = symbols.types.find(context); owner != symbols.types.end()) {
-      generics.merge(genericNames(owner->second->generics));
-    }
-    if (mentionsAny(type, generics)) return std::nullopt;
-    return qualified(type, context);
-  };
-  // The associated values of the case `name` of the enumeration at owner.
-  const auto enumCase = [&](const std::string& owner, std::string_view name) {
-    for (const IREnumCase* c : members.type(owner).cases.find(withoutBackquotes(name))) {
-      if (!add(c->associated, owner)) return;
-    }
-  };
-  if (const auto* access = callee.as<IRExpr::member>()) {
-    const IRExpr* base = access->base ? &**access->base : nullptr;
-    if (!base) {
-      // «.circle(radius: 2)» where the expected type is the enumeration.
-      const IRType* expected = hint.type ? &*hint.type : nullptr;
-      if (const auto* optional = expected ? expected->as<IRType::optional>() : nullptr) expected = &*optional->wrapped;
-      if (std::optional<std::string> owner = expected ? moduleTypeOf(*expected) : std::nullopt) {
-        enumCase(*owner, access->name);
-      }
-    } else if (std::optional<std::string> owner = typePathOf(*base)) {
-      if (access->name == "init") {
-        constructed = owner;
-      } else {
-        enumCase(*owner, access->name);
-        methods(*owner, access->name, true);
-      }
-    } else if (base->is<IRExpr::selfRef>() && scope.typeName) {
-      if (access->name == "init") {
-        constructed = scope.typeName;
-      } else {
-        methods(*scope.typeName, access->name, false);
-      }
-    } else if (const auto* variable = base->as<IRExpr::ident>()) {
-      if (const auto owner = scope.varClass.find(variable->name); owner != scope.varClass.end()) {
-        methods(owner->second, access->name, false);
-      }
-    }
-  } else if (const auto* ident = callee.as<IRExpr::ident>(); ident && !constructed) {
-    if (scope.methodNames.contains(ident->name) && scope.typeName) {
-      methods(*scope.typeName, ident->name, false);
-      methods(*scope.typeName, ident->name, true);
-    } else if (const auto found = symbols.functionDecls.find(ident->name); found != symbols.functionDecls.end()) {
-      for (const std::shared_ptr<const IRFunction>& function : found->second) {
-        if (!add(function->params, "", function.get())) break;
-      }
-    }
-  }
-
-  std::vector<std::optional<IRType>> types;
-  if (constructed) {
-    const auto type = symbols.types.find(*constructed);
-    if (type == symbols.types.end()) return types;
-    const auto info = symbols.enums.find(*constructed);
-    if (info != symbols.enums.end() && info->second.rawType && args.size() == 1 && args.front().label == "rawValue") {
-      types.emplace_back(IRType::named{*info->second.rawType, {}});
-      return types;
-    }
-    const MemberIndex::TypeMembers& constructedMembers = members.type(*constructed);
-    for (const IRFunction* initializer : constructedMembers.initializers) {
-      if (!add(initializer->params, *constructed, initializer)) break;
-    }
-    if (signatures.empty() && !exhausted && info == symbols.enums.end()) {
-      // The memberwise initializer: an argument takes the type of the stored
-      // property its label names.
-      for (const IRArg& arg : args) {
-        const IRProperty* property = arg.label ? constructedMembers.storedProperty(*arg.label) : nullptr;
-        types.push_back(property ? typed(property->type, *constructed, nullptr) : std::nullopt);
-      }
-      return types;
-    }
-  }
-  for (const Signature& signature : signatures) {
-    const std::optional<std::vector<const IRParam*>> matched = matchArgs(*signature.params, args);
-    if (!matched) continue;
-    for (const IRParam* param : *matched) types.push_back(typed(param->type, signature.context, signature.function));
-    return types;
-  }
-  return types;
 }
 
 }  // namespace tovrane

@@ -17,38 +17,6 @@ bool startsLowercase(std::string_view name) {
   return !characters.empty() && text::isLowercase(characters.front());
 }
 
-// The module enumeration that a property of the type at `owner` has by its
-// declared type or by an initializer such as Mode.light.
-std::optional<std::string> enumOfProperty(const ModuleSymbols& symbols, const IRProperty& property,
-                                          std::string_view owner) {
-  const auto enumPath = [&](const std::string& name) -> std::optional<std::string> {
-    std::optional<std::string> path = symbols.typePath(name, owner);
-    if (path && symbols.enums.contains(*path)) return path;
-    return std::nullopt;
-  };
-  const IRType* type = &property.type;
-  if (const auto* optional = type->as<IRType::optional>()) type = &*optional->wrapped;
-  if (const auto* named = type->as<IRType::named>()) {
-    if (std::optional<std::string> path = enumPath(named->name)) return path;
-  }
-  if (property.initializer) {
-    if (const auto* member = property.initializer->as<IRExpr::member>(); member && member->base) {
-      if (const auto* base = (*member->base)->as<IRExpr::ident>()) return enumPath(base->name);
-    }
-  }
-  return std::nullopt;
-}
-
-// The enumeration of the first of these properties of the type at `owner`
-// that has one.
-std::optional<std::string> firstEnumOf(const ModuleSymbols& symbols, std::span<const IRProperty* const> properties,
-                                       std::string_view owner) {
-  for (const IRProperty* property : properties) {
-    if (std::optional<std::string> found = enumOfProperty(symbols, *property, owner)) return found;
-  }
-  return std::nullopt;
-}
-
 // What a leading-dot member rule sees: the member name (without Swift's
 // backquotes), the context of the argument it stands in and the emitter,
 // which knows the module's enumerations and where it is writing.
@@ -235,6 +203,7 @@ std::string KotlinEmitter::identExpr(std::string_view name) {
     return "Binding({ " + value + " }, { " + value + " = it })";
   }
   if (name == "print") return "swiftPrint";
+  if (name == "super") return "super";
   const bool isMethod = scope.methodNames.contains(name);
   if (!isMethod && startsLowercase(name) && !isKnownIdent(name)) {
     return todo(name, "Unbekannter Bezeichner '" + std::string(name) + "'");
@@ -362,6 +331,10 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
   }
   const ChainMemoScope memo(*this);
   if (std::optional<std::string> binding = bindingTo(base, name)) return *binding;
+  // «Self.maximum», which the IR writes as self: a member of the type.
+  if (base.is<IRExpr::selfRef>() && scope.typeName && isTypeMemberOnly(*scope.typeName, name)) {
+    return kwNested(*scope.typeName) + "." + kw(name);
+  }
   if (ident) {
     const std::string& type = ident->name;
     // The module qualifier of the standard library («Swift.min»): the
@@ -402,14 +375,37 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
       {"keys", "keys_"},   {"values", "values_"},
   };
   const auto mapped = memberNames.find(name);
+  const std::optional<std::string> element = tupleElement(chained ? *postfix->operand : base, name);
   // A case named through a nested enumeration's path («Person.CodingKeys.name»).
   const std::optional<std::string> enumeration = chained ? std::nullopt : typePathOf(base);
   const bool isCase = enumeration && members.enumCase(*enumeration, name);
-  const std::string written = isCase                          ? caseName(*enumeration, name)
-                              : mapped != memberNames.end()   ? mapped->second
+  const std::string written = element                         ? *element
+                              : isCase                          ? caseName(*enumeration, name)
+                              : mapped != memberNames.end()     ? mapped->second
                               : renamesEnumMember(chained ? *postfix->operand : base, name) ? renamedEnumMember(name)
                                                                                             : kw(name);
   return baseText + (safe ? "?." : ".") + written;
+}
+
+bool KotlinEmitter::isTypeMemberOnly(const std::string& path, std::string_view name) const {
+  const MemberIndex::TypeMembers& own = members.type(path);
+  if (own.instanceProperty(name)) return false;
+  if (const IRFunction* method = own.method(name)) return method->isStatic;
+  return !own.properties.find(name).empty() || !own.cases.find(name).empty();
+}
+
+std::optional<std::string> KotlinEmitter::tupleElement(const IRExpr& base, std::string_view label) const {
+  // The runtime's dictionary entries and enumerated elements keep Swift's
+  // labels as their own members.
+  if (label == "key" || label == "value" || label == "offset" || label == "element") return std::nullopt;
+  const typing::TypeArena& arena = types.arena();
+  const typing::TypeNode& tuple = arena.node(arena.unwrapped(types.typeOf(base)));
+  if (tuple.kind != typing::TypeKind::tuple || tuple.children.size() > 3) return std::nullopt;
+  static constexpr std::array<std::string_view, 3> components{"first", "second", "third"};
+  for (std::size_t i = 0; i < tuple.labels.size(); ++i) {
+    if (tuple.labels[i] == label) return std::string(components[i]);
+  }
+  return std::nullopt;
 }
 
 bool inOptionalChain(const IRExpr& value) {
@@ -452,64 +448,6 @@ std::vector<std::string> KotlinEmitter::path(const IRExpr& value) {
   return segments;
 }
 
-std::optional<std::string> KotlinEmitter::implicitTypeFor(const IRExpr& value) {
-  const auto enumClassOf = [this](const std::string& name) -> std::optional<std::string> {
-    const auto found = scope.varClass.find(name);
-    if (found != scope.varClass.end() && symbols.enums.contains(found->second)) return found->second;
-    return std::nullopt;
-  };
-  if (const auto* e = value.as<IRExpr::member>()) {
-    if (std::optional<std::string> known = enumClassOf(e->name)) return known;
-    if (e->base && (*e->base)->is<IRExpr::selfRef>() && scope.typeName) {
-      if (std::optional<std::string> found = enumType(e->name, *scope.typeName)) return found;
-    } else if (const auto* base = e->base ? (*e->base)->as<IRExpr::ident>() : nullptr) {
-      if (const auto owner = scope.varClass.find(base->name); owner != scope.varClass.end()) {
-        if (std::optional<std::string> found = enumType(e->name, owner->second)) return found;
-      }
-    }
-    return enumTypeOfProperty(e->name);
-  }
-  if (const auto* e = value.as<IRExpr::ident>()) {
-    if (std::optional<std::string> known = enumClassOf(e->name)) return known;
-    if (scope.typeName) {
-      if (std::optional<std::string> found = enumType(e->name, *scope.typeName)) return found;
-    }
-    return enumTypeOfProperty(e->name);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> KotlinEmitter::enumType(std::string_view ofProperty, std::string_view in) {
-  for (const std::string& candidate : {std::string(in), text::replaceAll(in, "View", "")}) {
-    const std::span<const IRProperty* const> named = members.type(candidate).properties.find(ofProperty);
-    if (named.empty()) continue;
-    // Asked at every comparison with a case; a name declared many times
-    // over is looked through once.
-    std::string key = candidate;
-    key.append(1, '\0').append(ofProperty);
-    auto known = enumTypes_.find(key);
-    if (known == enumTypes_.end()) {
-      known = enumTypes_.emplace(std::move(key), firstEnumOf(symbols, named, candidate)).first;
-    }
-    if (known->second) return known->second;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> KotlinEmitter::enumTypeOfProperty(std::string_view name) {
-  // Every type's properties of the name, looked through once per name.
-  if (const auto known = propertyEnums_.find(name); known != propertyEnums_.end()) return known->second;
-  NameSet found;
-  for (const MemberIndex::OwnedProperty& owned : members.propertiesNamed(name)) {
-    if (std::optional<std::string> enumName = enumOfProperty(symbols, *owned.property, *owned.owner)) {
-      found.insert(*enumName);
-    }
-  }
-  std::optional<std::string> result = found.size() == 1 ? std::optional(*found.begin()) : std::nullopt;
-  propertyEnums_.emplace(name, result);
-  return result;
-}
-
 const IRFunction* KotlinEmitter::currentTypeMethod(std::string_view name) const {
   return scope.typeName ? members.type(*scope.typeName).method(name) : nullptr;
 }
@@ -517,43 +455,6 @@ const IRFunction* KotlinEmitter::currentTypeMethod(std::string_view name) const 
 const IRProperty* KotlinEmitter::currentTypeProperty(std::string_view name) const {
   return scope.typeName ? members.type(*scope.typeName).properties.first(name) : nullptr;
 }
-
-namespace {
-
-// The name that `value` refers to as «x» or «self.x»; empty otherwise.
-std::string_view ownName(const IRExpr& value) {
-  if (const auto* ident = value.as<IRExpr::ident>()) return ident->name;
-  if (const auto* member = value.as<IRExpr::member>(); member && member->base && (*member->base)->is<IRExpr::selfRef>()) {
-    return member->name;
-  }
-  return {};
-}
-
-}  // namespace
-
-std::optional<std::string> KotlinEmitter::elementClass(const IRExpr& value) {
-  // «Kind.allCases»: the cases of a module enumeration.
-  if (const auto* member = value.as<IRExpr::member>(); member && member->name == "allCases" && member->base) {
-    const auto* owner = (*member->base)->as<IRExpr::ident>();
-    const std::optional<std::string> path = owner ? typePath(owner->name) : std::nullopt;
-    if (path && symbols.enums.contains(*path) && symbols.types.contains(*path)) return path;
-    return std::nullopt;
-  }
-  const std::string_view name = ownName(value);
-  const IRProperty* property = name.empty() ? nullptr : currentTypeProperty(name);
-  if (!property) return std::nullopt;
-  const IRType* propertyType = &property->type;
-  if (const auto* optional = propertyType->as<IRType::optional>()) propertyType = &*optional->wrapped;
-  const auto* array = propertyType->as<IRType::array>();
-  const auto* element = array ? array->element->as<IRType::named>() : nullptr;
-  const std::optional<std::string> path = element ? typePath(element->name) : std::nullopt;
-  if (path && symbols.types.contains(*path)) return path;
-  return std::nullopt;
-}
-
-// Member chains, and static properties initialized from one another, are
-// walked inward; a chain longer than this is rare enough to go without a type.
-constexpr int maxKnownTypeDepth = 32;
 
 bool isFloatLiteral(const IRExpr& value) {
   if (const auto* prefix = value.as<IRExpr::prefix>(); prefix && prefix->op == "-") {
@@ -569,171 +470,6 @@ bool isNumberLiteral(const IRExpr& value) {
   return value.is<IRExpr::intLit>() || value.is<IRExpr::floatLit>();
 }
 
-std::optional<IRType> KotlinEmitter::constructedType(const IRExpr& value) const {
-  const auto* call = value.as<IRExpr::call>();
-  if (!call) return std::nullopt;
-  const IRExpr* callee = &*call->callee;
-  if (const auto* access = callee->as<IRExpr::member>(); access && access->base) {
-    // «Item.init(…)» constructs an Item too.
-    if (access->name == "init") {
-      callee = &**access->base;
-    } else if (const std::optional<std::string> owner = typePathOf(**access->base)) {
-      // A static function of a module type makes what it declares.
-      for (const IRFunction* function : members.type(*owner).functions.find(access->name)) {
-        if (function->isStatic && function->returnType) return qualified(*function->returnType, *owner);
-      }
-      return std::nullopt;
-    } else {
-      // A library type makes its values with its static functions
-      // («Angle.degrees(90)», «Font.system(size: 20)»); one that an
-      // extension of the module adds may make anything.
-      const std::optional<std::string_view> type = libraryTypeNamed(**access->base);
-      if (!type || !libraryQualifier(*type) || extensionStatic(*type, access->name)) return std::nullopt;
-      return IRType::named{std::string(*type), {}};
-    }
-  }
-  if (std::optional<std::string> path = typePathOf(*callee)) return IRType::named{std::move(*path), {}};
-  const auto* ident = callee->as<IRExpr::ident>();
-  if (!ident || scope.knows(ident->name)) return std::nullopt;
-  const bool library = libraryQualifier(ident->name) ||
-                       std::ranges::any_of(libraryProperties(), [&](const LibraryProperty& property) {
-                         return property.owner == ident->name;
-                       });
-  if (!library) return std::nullopt;
-  return IRType::named{ident->name, {}};
-}
-
-std::optional<std::string_view> KotlinEmitter::libraryTypeNamed(const IRExpr& value) const {
-  const auto* ident = value.as<IRExpr::ident>();
-  if (!ident || scope.knows(ident->name) || typePath(ident->name)) return std::nullopt;
-  const std::string_view name = ident->name;
-  if (libraryQualifier(name) || symbols.extensionStatics.contains(name)) return name;
-  return std::nullopt;
-}
-
-bool KotlinEmitter::extensionStatic(std::string_view type, std::string_view name) const {
-  const auto found = symbols.extensionStatics.find(type);
-  return found != symbols.extensionStatics.end() && found->second.contains(name);
-}
-
-std::optional<IRType> KotlinEmitter::staticMemberType(const IRExpr& base, std::string_view name, int depth) {
-  if (depth > maxKnownTypeDepth) return std::nullopt;
-  if (const std::optional<std::string> owner = typePathOf(base)) {
-    for (const IRProperty* property : members.type(*owner).properties.find(name)) {
-      if (property->isStatic) return heldType(*property, *owner, depth);
-    }
-    if (members.enumCase(*owner, name)) return IRType::named{*owner, {}};
-    return std::nullopt;
-  }
-  // What a library type holds of itself, as a leading dot names it under
-  // that type: «Angle.zero», «Color.red», «Date.now», and what an extension
-  // of the module adds to it («Color.brand»).
-  const std::optional<std::string_view> type = libraryTypeNamed(base);
-  if (!type) return std::nullopt;
-  const bool own = libraryMember(*type, name) || extensionStatic(*type, name) ||
-                   (*type == "Color" && swiftColorNames().contains(name)) ||
-                   (*type == "Font" && swiftFontNames().contains(name));
-  if (!own) return std::nullopt;
-  return IRType::named{std::string(*type), {}};
-}
-
-std::optional<IRType> KotlinEmitter::heldType(const IRProperty& property, std::string_view owner, int depth) {
-  if (!property.type.is<IRType::inferred>()) return qualified(property.type, owner);
-  if (const IRExpr* value = property.initializer ? &*property.initializer : nullptr) {
-    const auto* access = value->as<IRExpr::member>();
-    if (access && access->base) return staticMemberType(**access->base, access->name, depth + 1);
-    return constructedType(*value);
-  }
-  if (property.wrapper == "Environment" && property.wrapperArg) {
-    const std::string key = text::replaceAll(*property.wrapperArg, "\\.", "");
-    if (const std::optional<std::string_view> type = libraryPropertyType("EnvironmentValues", key)) {
-      return IRType::named{std::string(*type), {}};
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<IRType> KotlinEmitter::knownType(const IRExpr& value, int depth) {
-  if (depth > maxKnownTypeDepth) return std::nullopt;
-  const auto held = [&](const IRProperty& property, std::string_view owner) {
-    return heldType(property, owner, depth);
-  };
-  if (const auto* ident = value.as<IRExpr::ident>()) {
-    const std::optional<const IRType*> local = scope.localType(ident->name);
-    if (local && *local) return **local;
-    // A local hides the property of its name.
-    const bool property = !local && (!scope.knows(ident->name) || isPropertyOfCurrentType(ident->name));
-    if (const IRProperty* own = property ? currentTypeProperty(ident->name) : nullptr) {
-      if (std::optional<IRType> type = held(*own, *scope.typeName)) return type;
-    }
-    if (const auto owner = scope.varClass.find(ident->name); owner != scope.varClass.end()) {
-      return IRType::named{owner->second, {}};
-    }
-    return std::nullopt;
-  }
-  if (value.is<IRExpr::selfRef>()) {
-    if (scope.typeName) return IRType::named{*scope.typeName, {}};
-    return std::nullopt;
-  }
-  if (const auto* postfix = value.as<IRExpr::postfix>()) {
-    std::optional<IRType> operand = knownType(*postfix->operand, depth + 1);
-    const auto* wrapper = operand ? operand->as<IRType::optional>() : nullptr;
-    return wrapper ? std::optional(IRType(*wrapper->wrapped)) : operand;
-  }
-  if (const auto* call = value.as<IRExpr::call>()) {
-    if (std::optional<IRType> made = constructedType(value)) return made;
-    // What a method of a value of a module type declares it returns.
-    const auto* access = call->callee->as<IRExpr::member>();
-    std::optional<IRType> baseType = access && access->base ? knownType(**access->base, depth + 1) : std::nullopt;
-    if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) {
-      baseType = IRType(*wrapper->wrapped);
-    }
-    const auto* named = baseType ? baseType->as<IRType::named>() : nullptr;
-    const std::optional<std::string> owner = named ? typePath(named->name) : std::nullopt;
-    const IRFunction* method = owner ? members.type(*owner).method(access->name) : nullptr;
-    // A generic method's result is what its caller makes it.
-    if (!method || !method->returnType || mentionsAny(*method->returnType, genericNames(method->generics))) {
-      return std::nullopt;
-    }
-    return qualified(*method->returnType, *owner);
-  }
-  if (const auto* subscript = value.as<IRExpr::subscriptExpr>()) {
-    // An element of a collection of known type; a dictionary's may be missing.
-    std::optional<IRType> collection = knownType(*subscript->base, depth + 1);
-    if (const auto* wrapper = collection ? collection->as<IRType::optional>() : nullptr) {
-      collection = IRType(*wrapper->wrapped);
-    }
-    const bool single = subscript->args.size() == 1 && !subscript->args.front().value.is<IRExpr::range>();
-    if (const auto* array = collection ? collection->as<IRType::array>() : nullptr; array && single) {
-      return IRType(*array->element);
-    }
-    if (const auto* dictionary = collection ? collection->as<IRType::dictionary>() : nullptr) {
-      if (single) return IRType::optional{IRType(*dictionary->value)};
-      if (subscript->args.size() == 2 && subscript->args[1].label == "default") return IRType(*dictionary->value);
-    }
-    return std::nullopt;
-  }
-  const auto* access = value.as<IRExpr::member>();
-  if (!access || !access->base) return std::nullopt;
-  const IRExpr& base = **access->base;
-  // A static member named through its type («Settings.shared», «Mark.cross», «Angle.zero»).
-  if (typePathOf(base) || libraryTypeNamed(base)) return staticMemberType(base, access->name, depth + 1);
-  std::optional<IRType> baseType = knownType(base, depth + 1);
-  if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) {
-    baseType = IRType(*wrapper->wrapped);
-  }
-  const auto* named = baseType ? baseType->as<IRType::named>() : nullptr;
-  if (!named) return std::nullopt;
-  if (const std::optional<std::string> owner = typePath(named->name)) {
-    const IRProperty* property = members.type(*owner).instanceProperty(access->name);
-    return property ? held(*property, *owner) : std::nullopt;
-  }
-  if (const std::optional<std::string_view> type = libraryPropertyType(named->name, access->name)) {
-    return IRType::named{std::string(*type), {}};
-  }
-  return std::nullopt;
-}
-
 bool KotlinEmitter::isPropertyOfCurrentType(std::string_view name) {
   for (std::size_t i = 1; i < scope.names.size(); ++i) {
     if (scope.names[i].contains(name)) return true;
@@ -742,8 +478,8 @@ bool KotlinEmitter::isPropertyOfCurrentType(std::string_view name) {
   return currentTypeProperty(name) != nullptr;
 }
 
-std::optional<std::string> KotlinEmitter::typedMember(std::string_view name, const IRType& expected,
-                                                     bool called) const {
+std::optional<std::string> KotlinEmitter::typedMember(std::string_view name, const IRType& expected, bool called,
+                                                     bool found) const {
   const IRType* type = &expected;
   if (const auto* wrapper = type->as<IRType::optional>()) {
     if (name == "none") return "null";
@@ -761,10 +497,18 @@ std::optional<std::string> KotlinEmitter::typedMember(std::string_view name, con
   }
   if (called) {
     const std::optional<std::string_view> qualifier = libraryQualifier(named->name);
-    if (!qualifier) return std::nullopt;
-    return std::string(*qualifier) + "." + std::string(name);
+    if (qualifier) return std::string(*qualifier) + "." + std::string(name);
+  } else if (std::optional<std::string> member = libraryMember(named->name, name)) {
+    return member;
   }
-  return libraryMember(named->name, name);
+  // A member the typing found on a library type that the table does not
+  // spell is the runtime's, under the type's Kotlin name, where the runtime
+  // declares the type (Color's, or one an extension of the module adds).
+  const std::string kotlin = typeName(named->name);
+  const bool declared = runtimeGlobals().contains(kotlin.substr(0, kotlin.find('.'))) ||
+                        symbols.extensionStatics.contains(named->name);
+  if (found && declared) return kotlin + "." + kw(name);
+  return std::nullopt;
 }
 
 std::optional<std::string> KotlinEmitter::implicitMember(std::string_view name, const Hint& hint, bool called) {

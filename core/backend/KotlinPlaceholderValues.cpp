@@ -6,7 +6,6 @@
 // around it (a call, an operation), whose value the code around may know
 // the type of. Growing loses nothing at run time: the placeholder throws
 // before the call or the operation would happen.
-#include <cctype>
 #include <span>
 
 #include "core/backend/KotlinBackend.hpp"
@@ -16,15 +15,11 @@
 namespace tovrane {
 
 std::optional<IRType> KotlinEmitter::placeholderType(const IRExpr& place, const Hint& hint) {
+  // The type its position expects, else the Swift value's (a call of a
+  // type by its name makes a value of it), as the typing knows them.
   std::optional<IRType> type = hint.type;
-  if (!type || type->is<IRType::inferred>()) type = knownType(place);
-  // A call of a type by its name makes a value of it («LocalizedStringKey(…)»).
-  const auto* call = place.as<IRExpr::call>();
-  const auto* callee = call ? call->callee->as<IRExpr::ident>() : nullptr;
-  if ((!type || type->is<IRType::inferred>()) && callee && !callee->name.empty() &&
-      std::isupper(static_cast<unsigned char>(callee->name.front()))) {
-    type = IRType::named{callee->name, {}};
-  }
+  if (!type || type->is<IRType::inferred>()) type = expectedTypeOf(place);
+  if (!type || type->is<IRType::inferred>()) type = typeOf(place);
   if (!type || type->is<IRType::inferred>()) return std::nullopt;
   // Every name in it must be one Kotlin knows where the placeholder stands:
   // not a generic parameter of a callee, nor a platform type without a

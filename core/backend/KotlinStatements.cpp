@@ -138,25 +138,24 @@ std::optional<std::string> bindingName(std::string_view binding) {
   return std::string(binding);
 }
 
-// What an enumeration's factory writes for `self.init(…)`: self takes what
-// the other factory makes. The raw-value constructor finds no case for a
-// foreign value; unless forced with `!`, self takes its value only when
-// there is one, and the factory fails otherwise.
-std::vector<IRStmt> factoryDelegation(const IRExpr::call& delegation, bool forced) {
-  IRExpr made = IRExpr::call{IRExpr::ident{"Self"}, delegation.args, delegation.trailing};
-  std::vector<IRStmt> stmts;
-  if (delegatesToRawValue(delegation) && !forced) {
-    std::vector<IRCondition> found;
-    found.emplace_back(IRCondition::optionalBinding{"delegated", std::move(made)});
-    std::vector<IRStmt> fail;
-    fail.emplace_back(IRStmt::ret{IRExpr::nilLit{}});
-    stmts.emplace_back(IRStmt::guardStmt{std::move(found), std::move(fail)});
-    stmts.emplace_back(IRStmt::assign{IRExpr::ident{"self"}, "=", IRExpr::ident{"delegated"}});
-    return stmts;
-  }
-  if (forced) made = IRExpr::postfix{std::move(made), "!"};
-  stmts.emplace_back(IRStmt::assign{IRExpr::ident{"self"}, "=", std::move(made)});
-  return stmts;
+// The name a tuple pattern's element binds: «let x» and «var x» give x.
+std::optional<std::string> tupleBinding(const IRExpr& element) {
+  const auto* ident = element.as<IRExpr::ident>();
+  if (!ident || !(ident->name.starts_with("let ") || ident->name.starts_with("var "))) return std::nullopt;
+  return bindingName(std::string_view(ident->name).substr(4));
+}
+
+// A tuple pattern that binds or skips an element («(let x, 0)», «(0, _)»):
+// Kotlin tests it element by element. Null for any other pattern.
+const IRExpr::tuple* destructuredTuple(const IRPattern& pattern) {
+  const auto* p = pattern.as<IRPattern::expr>();
+  const auto* tuple = p ? p->value->as<IRExpr::tuple>() : nullptr;
+  if (!tuple || tuple->elements.size() < 2 || tuple->elements.size() > 3) return nullptr;
+  const bool destructures = std::ranges::any_of(tuple->elements, [](const IRArg& element) {
+    const auto* ident = element.value.as<IRExpr::ident>();
+    return ident && (ident->name == "_" || tupleBinding(element.value));
+  });
+  return destructures ? tuple : nullptr;
 }
 
 }  // namespace
@@ -173,7 +172,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   if (scope.enumFactory) {
     bool forced = false;
     if (const IRExpr::call* delegation = selfInitCall(stmt, &forced)) {
-      for (const IRStmt& made : keep(factoryDelegation(*delegation, forced))) emitStmt(made, writer);
+      emitFactoryDelegation(*delegation, forced, writer);
       return;
     }
     selfLocal = IRExpr::ident{"self"};
@@ -182,7 +181,22 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   // An expression evaluated for what it does.
   const auto writeEffect = [&](const IRExpr& value) {
     const std::optional<MemberCall> call = memberCall(value);
-    if (call && *call->name == "toggle" && call->call->args.empty()) {
+    if (const auto* called = value.as<IRExpr::call>(); called && replacesEnumValue(*called)) {
+      if (!call) {
+        writer.line("self = self." + expr(value));
+        return;
+      }
+      const InPlaceScope inPlace(*this, mutatedContainer(*call->base));
+      const std::optional<std::string> base = writtenTwice([&] { return expr(*call->base); });
+      if (!base) {
+        writer.line(todo(*call->name + "()", "Nicht unterstützte Anweisung"));
+        return;
+      }
+      writer.line(*base + " = " + expr(value));
+      writeTouch(mutatedContainer(*call->base));
+      return;
+    }
+    if (call && *call->name == "toggle" && call->call->args.empty() && mayBeBool(*call->base)) {
       if (isDefaultSubscript(*call->base)) {
         emitDefaultSubscriptAssign(*call->base, "toggle", nullptr, writer);
         return;
@@ -210,26 +224,20 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     writeEffect(s->value.get());
   } else if (const auto* s = stmt.as<IRStmt::local>()) {
     const std::string keyword = s->isLet ? "val" : "var";
-    if (s->value) {
-      const auto* call = (*s->value)->as<IRExpr::call>();
-      const std::optional<std::string> type = call ? typePathOf(*call->callee) : std::nullopt;
-      if (type && symbols.types.contains(*type)) scope.varClass[s->name] = *type;
-    }
-    if (std::optional<std::string> type = moduleTypeOf(*s->type)) scope.varClass[s->name] = *type;
-    // Without a written type, the type its value is known to have.
-    const std::optional<IRType> made =
-        s->type->is<IRType::inferred>() && s->value ? knownType(**s->value) : std::nullopt;
     const auto translated = [&] {
       std::string text = s->type->is<IRType::inferred>() ? expr(**s->value) : coerced(**s->value, *s->type);
-      // A `let` is never changed; a `var` is a copy of its own.
-      return s->isLet ? text : storedCopy(**s->value, std::move(text), *s->type);
+      // A `var` is a copy of its own; a `let` is never changed, but what it
+      // holds must not change either.
+      const bool shared = s->isLet && !readsChangeablePlace(**s->value);
+      return shared ? text : storedCopy(**s->value, std::move(text), *s->type);
     };
     // Swift declares a parameter's name again (`var index = index`) where
     // Kotlin's block already holds a local of that name: the new local takes
     // a name of its own, and its value still reads the old one.
     const bool again = scope.isBlockLocal(s->name);
     std::optional<std::string> value = again && s->value ? std::optional(translated()) : std::nullopt;
-    scope.declare(s->name, made ? *made : *s->type, s->value.has_value());
+    scope.declare(s->name, *s->type, s->value.has_value());
+    if (s->isLet) scope.declareConstant(s->name);
     scope.declareBlockLocal(s->name);
     const std::string name = again ? localNameAgain(s->name) : kw(s->name);
     const std::string type = kt(*s->type);
@@ -267,6 +275,29 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       }
       return;
     }
+    // «stock[k]! -= 1»: Kotlin assigns to the optional place itself, and
+    // changes what it holds unwrapped.
+    if (const auto* forced = target.as<IRExpr::postfix>(); forced && forced->op == "!") {
+      const IRExpr& place = *forced->operand;
+      const InPlaceScope inPlace(*this, mutatedContainer(place));
+      const std::optional<std::string> lhs = writtenTwice([&] { return expr(place); });
+      if (!lhs) {
+        writer.line(todo("!", "Nicht unterstützte Anweisung"));
+        return;
+      }
+      const std::optional<IRType> held = typeOf(target);
+      std::string rhs = held ? coerced(*s->value, *held) : expr(*s->value);
+      if (s->op == "=") {
+        writer.line(*lhs + " = " + storedCopy(*s->value, std::move(rhs), held));
+      } else if (held && held->is<IRType::array>() && s->op == "+=") {
+        writer.line(*lhs + "!!.append(contentsOf = " + storedCopy(*s->value, std::move(rhs), held) + ")");
+      } else {
+        const std::string op = s->op.substr(0, s->op.size() - 1);
+        writer.line(*lhs + " = " + *lhs + "!! " + op + " " + rhs);
+      }
+      writeTouch(mutatedContainer(place));
+      return;
+    }
     // An element reached through an optional chain («table[k]?[i] = v») is
     // set by a safe call; Kotlin cannot assign to one.
     const auto* element = target.as<IRExpr::subscriptExpr>();
@@ -282,9 +313,15 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     // The value takes the type of what it is assigned to, as in a
     // declaration: `amount = 0` for a Double, `tags = []` for a set,
     // `formatter.timeZone = .current` for a TimeZone.
-    const std::optional<IRType> targetType = s->op == "=" ? knownType(target) : std::nullopt;
+    // In an enumeration's factory, self is a value of the enumeration, also
+    // where the factory's own statements set it.
+    const auto* named = target.as<IRExpr::ident>();
+    const bool factorySelf = selfLocal && named && named->name == "self" && scope.typeName;
+    const std::optional<IRType> targetType = s->op != "=" ? std::nullopt
+                                             : factorySelf ? std::optional<IRType>(IRType::named{*scope.typeName, {}})
+                                                           : typeOf(target);
     std::string rhs = targetType ? coerced(*s->value, *targetType) : expr(*s->value);
-    const std::optional<IRType> grown = s->op == "+=" ? knownType(target) : std::nullopt;
+    const std::optional<IRType> grown = s->op == "+=" ? typeOf(target) : std::nullopt;
     if (s->op == "=" || grown) rhs = storedCopy(*s->value, std::move(rhs), s->op == "=" ? targetType : grown);
     if (grown && grown->is<IRType::array>()) {
       // «items += others» appends copies of the elements; Kotlin's `+=` on a
@@ -332,7 +369,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const std::string variable = loopVariable(*this, name, unpacking);
     open(writer, "for (" + variable + " in " + expr(*s->seq) + ") {");
     writeAll(writer, unpacking);
-    emitLoopElement(name, varLoop, *s->seq, writer);
+    emitLoopElement(name, varLoop, *s, writer);
     emitStmts(s->body, writer);
     close(writer);
     scope.pop();
@@ -438,6 +475,22 @@ void KotlinEmitter::emitStmts(std::span<const IRStmt* const> stmts, Writer& writ
   emitLeaving(*this, stmts, writer, {});
 }
 
+void KotlinEmitter::emitFactoryDelegation(const IRExpr::call& delegation, bool forced, Writer& writer) {
+  // Self's arguments as the module holds them, which the typing has typed.
+  const IRExpr self = IRExpr::ident{"Self"};
+  const std::string made = callExpr(self, delegation.args, delegation.trailing, Hint{});
+  if (delegatesToRawValue(delegation) && !forced) {
+    scope.declare("delegated");
+    writer.line("val delegated = " + made);
+    open(writer, "if (!(delegated != null)) {");
+    writer.line("return null");
+    close(writer);
+    writer.line("self = delegated");
+    return;
+  }
+  writer.line("self = " + made + (forced ? "!!" : ""));
+}
+
 std::string KotlinEmitter::localNameAgain(const std::string& name) {
   std::string written = freshName(kotlinNameForm(name) == KotlinNameForm::plain ? name : "local");
   scope.writeAs(name, written);
@@ -459,9 +512,27 @@ std::optional<std::string> KotlinEmitter::touchLine(const IRExpr& mutated) {
     return "this." + kw(first) + " = this." + kw(first);
   }
   if (components.size() < 2) return std::nullopt;
-  const auto owner = scope.varClass.find(first);
-  if (owner == scope.varClass.end()) return std::nullopt;
-  const auto observed = symbols.observable.find(owner->second);
+  // The value the path's first component names (past `self`): an instance
+  // of an observable class.
+  std::vector<const IRExpr*> chain{&mutated};
+  while (true) {
+    const IRExpr* link = chain.back();
+    if (const auto* member = link->as<IRExpr::member>(); member && member->base) {
+      chain.push_back(&**member->base);
+    } else if (const auto* subscript = link->as<IRExpr::subscriptExpr>()) {
+      chain.push_back(&*subscript->base);
+    } else if (const auto* call = link->as<IRExpr::call>()) {
+      chain.push_back(&*call->callee);
+    } else if (const auto* postfix = link->as<IRExpr::postfix>()) {
+      chain.push_back(&*postfix->operand);
+    } else {
+      break;
+    }
+  }
+  const bool throughSelf = chain.back()->is<IRExpr::selfRef>() && chain.size() > 1;
+  const std::optional<std::string> owner = moduleTypeOfValue(*chain[chain.size() - (throughSelf ? 2 : 1)]);
+  if (!owner) return std::nullopt;
+  const auto observed = symbols.observable.find(*owner);
   if (observed == symbols.observable.end() || !observed->second.contains(components[1])) return std::nullopt;
   const std::string held = kw(first) + "." + kw(components[1]);
   return held + " = " + held;
@@ -493,15 +564,7 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
       }
       std::string value = expr(*c->value);
       if (!bound.empty()) value = "if (" + text::join(bound, " && ") + ") " + value + " else null";
-      // The binding holds the value unwrapped; its type is known where the
-      // value's is (members of module types are looked up by it).
-      std::optional<IRType> type = knownType(*c->value);
-      if (const auto* wrapper = type ? type->as<IRType::optional>() : nullptr) type = IRType(*wrapper->wrapped);
-      if (type) {
-        scope.declare(c->name, *type);
-      } else {
-        scope.declare(c->name);
-      }
+      scope.declare(c->name);
       scope.declareBlockLocal(c->name);
       const std::string name = again ? localNameAgain(c->name) : kw(c->name);
       if (changeable) value = storedCopy(*c->value, std::move(value));
@@ -511,7 +574,7 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
     } else if (const auto* c = cond.as<IRCondition::casePattern>()) {
       const std::string subject = freshName("sw");
       parts.prelude.push_back("val " + subject + " = " + expr(*c->value));
-      const std::optional<IRType> type = knownType(*c->value);
+      const std::optional<IRType> type = typeOf(*c->value);
       PatternTest pattern = patternCondition(*c->pattern, subject, std::nullopt, type ? &*type : nullptr);
       parts.predicates.push_back(std::move(pattern.test));
       for (std::string& line : pattern.bindingLines) parts.bindingLines.push_back(std::move(line));
@@ -533,6 +596,27 @@ KotlinEmitter::PatternTest KotlinEmitter::patternCondition(const IRPattern& patt
     }
     inner.test = inner.test == "true" ? condition : "(" + inner.test + " && " + condition + ")";
     return inner;
+  }
+  if (const IRExpr::tuple* tuple = destructuredTuple(pattern)) {
+    static constexpr std::array<std::string_view, 3> components{"first", "second", "third"};
+    PatternTest result{.test = "", .bindingLines = {}};
+    std::vector<std::string> tests;
+    for (std::size_t i = 0; i < tuple->elements.size(); ++i) {
+      const IRExpr& element = tuple->elements[i].value;
+      const std::string component = subject + "." + std::string(components[i]);
+      const auto* ident = element.as<IRExpr::ident>();
+      if (ident && ident->name == "_") continue;
+      if (std::optional<std::string> name = tupleBinding(element)) {
+        scope.declare(*name);
+        result.bindingLines.push_back("val " + kw(*name) + " = " + component);
+      } else if (element.is<IRExpr::range>()) {
+        tests.push_back(component + " in " + expr(element));
+      } else {
+        tests.push_back(component + " == " + expr(element));
+      }
+    }
+    result.test = tests.empty() ? "true" : "(" + text::join(tests, " && ") + ")";
+    return result;
   }
   // `case _ = v` and `case let x = v` match every value; a `when`
   // else-branch has no counterpart in an ordinary test.
@@ -565,6 +649,26 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
   if (!p) return PatternTest{.test = "else", .bindingLines = {}};
 
   const std::string_view caseName = withoutBackquotes(p->name);
+  // A binding written with `var` is a value of its own, changed apart from
+  // what was matched.
+  const auto bound = [&](std::size_t j, const std::string& value, const IRType* type) -> std::optional<std::string> {
+    const std::optional<std::string> binding = p->bindings[j] ? bindingName(*p->bindings[j]) : std::nullopt;
+    if (!binding) return std::nullopt;
+    scope.declare(*binding);
+    const bool changeable = symbols.written && symbols.written->isVar(p->bindings[j]);
+    if (!changeable) return "val " + kw(*binding) + " = " + value;
+    return "var " + kw(*binding) + " = " + (!type || isCopiedValueType(*type) ? "valueCopy(" + value + ")" : value);
+  };
+  // Swift's Optional is an enumeration of two cases; Kotlin's is null or not.
+  if (const auto* optional = subjectType ? subjectType->as<IRType::optional>() : nullptr;
+      optional && (caseName == "none" || (caseName == "some" && p->bindings.size() == 1))) {
+    if (caseName == "none") return PatternTest{.test = "null", .bindingLines = {}};
+    PatternTest result{.test = "is Any", .bindingLines = {}};
+    if (std::optional<std::string> line = bound(0, subject + "!!", &*optional->wrapped)) {
+      result.bindingLines.push_back(std::move(*line));
+    }
+    return result;
+  }
   // The enumeration the case is of, and its path.
   const ModuleSymbols::EnumInfo* info = nullptr;
   std::string_view path;
@@ -602,11 +706,8 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
   }
   PatternTest result{.test = "is " + caseText, .bindingLines = {}};
   for (std::size_t j = 0; j < p->bindings.size() && j < declared->associated.size(); ++j) {
-    const std::optional<std::string> binding = p->bindings[j] ? bindingName(*p->bindings[j]) : std::nullopt;
-    if (!binding) continue;
-    result.bindingLines.push_back("val " + kw(*binding) + " = (" + subject + " as " + caseText + ")." +
-                                  kw(declared->associated[j].name));
-    scope.declare(*binding);
+    const std::string value = "(" + subject + " as " + caseText + ")." + kw(declared->associated[j].name);
+    if (std::optional<std::string> line = bound(j, value, nullptr)) result.bindingLines.push_back(std::move(*line));
   }
   return result;
 }
@@ -615,7 +716,12 @@ std::optional<std::string> KotlinEmitter::switchEnum(const IRExpr& subject, cons
   if (subject.is<IRExpr::selfRef>() && scope.typeName && symbols.enums.contains(*scope.typeName)) {
     return scope.typeName;
   }
-  if (std::optional<std::string> implicit = implicitTypeFor(subject)) return implicit;
+  // The subject's type, where Swift tells it; else the one enumeration that
+  // has every case the switch names.
+  if (types.typeOf(subject) != typing::TypeArena::unknown) {
+    const std::optional<std::string> owner = moduleTypeOfValue(subject);
+    return owner && symbols.enums.contains(*owner) ? owner : std::nullopt;
+  }
 
   NameSet caseNames;
   for (const IRSwitchCase& c : cases) {
@@ -643,33 +749,6 @@ std::optional<std::string> KotlinEmitter::switchEnum(const IRExpr& subject, cons
     match = *path;
   }
   return match;
-}
-
-namespace {
-
-// Whether an expression pattern holds a floating-point literal, as a value
-// or a range bound.
-bool holdsFloatLiteral(const IRPattern& pattern) {
-  const IRPattern& inner = unguarded(pattern);
-  const auto* p = inner.as<IRPattern::expr>();
-  if (!p) return false;
-  if (const auto* range = p->value->as<IRExpr::range>()) {
-    return (range->lower && isFloatLiteral(**range->lower)) || (range->upper && isFloatLiteral(**range->upper));
-  }
-  return isFloatLiteral(*p->value);
-}
-
-}  // namespace
-
-std::optional<IRType> KotlinEmitter::switchSubjectType(const IRExpr& subject, const std::vector<IRSwitchCase>& cases) {
-  static const NameSet numberNames{"Double", "CGFloat", "TimeInterval", "Float", "Int", "Int64"};
-  std::optional<IRType> type = knownType(subject);
-  if (type && isNumeric(*type, numberNames)) return type;
-  // Swift tests the subject as a Double when a pattern is one.
-  for (const IRSwitchCase& c : cases) {
-    if (std::ranges::any_of(c.patterns, holdsFloatLiteral)) return IRType::named{"Double", {}};
-  }
-  return type;
 }
 
 namespace {
@@ -717,8 +796,9 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
   bool guarded = false;
   for (const IRSwitchCase& c : cases) {
     for (const IRPattern& pattern : c.patterns) {
-      guarded = guarded || pattern.is<IRPattern::guarded>();
       const IRPattern& inner = unguarded(pattern);
+      // A `when` with a subject compares whole values only.
+      guarded = guarded || pattern.is<IRPattern::guarded>() || destructuredTuple(inner);
       bindsValue = bindsValue || inner.is<IRPattern::binding>();
       const auto* p = inner.as<IRPattern::enumCase>();
       if (!p) continue;
@@ -729,7 +809,7 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
   const std::string holder = freshName("sw");
   const std::string subjectText = expr(subject);
   const std::optional<std::string> enumName = switchEnum(subject, cases);
-  const std::optional<IRType> subjectType = enumName ? std::nullopt : switchSubjectType(subject, cases);
+  const std::optional<IRType> subjectType = enumName ? std::nullopt : typeOf(subject);
   const IRType* typed = subjectType ? &*subjectType : nullptr;
   const bool definiteEnd = asExpression || (!view && needsDefiniteEnd(scope, cases));
   if (guarded) {

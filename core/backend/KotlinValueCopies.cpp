@@ -28,13 +28,6 @@ namespace {
 // The runtime's values of the platform whose fields can change.
 constexpr std::string_view geometryValues[] = {"CGSize", "CGPoint", "CGRect"};
 
-// Collection methods that hand out a new array of the same elements.
-constexpr std::string_view elementKeepers[] = {"filter",   "sorted",   "reversed", "shuffled",
-                                               "prefix",   "suffix",   "dropFirst", "dropLast"};
-
-// Collection methods and properties that hand out one of the elements.
-constexpr std::string_view elementTakers[] = {"first", "last", "randomElement", "min", "max", "popLast"};
-
 // A value without the `try` or `await` in front of it.
 const IRExpr& unwrapped(const IRExpr& value) {
   const IRExpr* inner = &value;
@@ -119,70 +112,6 @@ bool KotlinEmitter::storesEveryArg(const IRExpr& callee, const std::optional<IRT
          !members.type(*owner).cases.find(withoutBackquotes(access->name)).empty();
 }
 
-const IRProperty* KotlinEmitter::propertyOf(const IRExpr& value) {
-  if (const auto* ident = value.as<IRExpr::ident>()) {
-    // A local hides the property of its name.
-    const bool property = !scope.localType(ident->name) &&
-                          (!scope.knows(ident->name) || isPropertyOfCurrentType(ident->name));
-    return property ? currentTypeProperty(ident->name) : nullptr;
-  }
-  const auto* access = value.as<IRExpr::member>();
-  if (!access || !access->base) return nullptr;
-  if (const std::optional<std::string> owner = typePathOf(**access->base)) {
-    for (const IRProperty* property : members.type(*owner).properties.find(access->name)) {
-      if (property->isStatic) return property;
-    }
-    return nullptr;
-  }
-  std::optional<IRType> baseType = knownType(**access->base);
-  if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) baseType = IRType(*wrapper->wrapped);
-  const auto* named = baseType ? baseType->as<IRType::named>() : nullptr;
-  const std::optional<std::string> owner = named ? typePath(named->name) : std::nullopt;
-  return owner ? members.type(*owner).instanceProperty(access->name) : nullptr;
-}
-
-std::optional<IRType> KotlinEmitter::valueType(const IRExpr& value) {
-  const IRExpr& inner = unwrapped(value);
-  if (std::optional<IRType> known = knownType(inner)) return known;
-  if (const IRProperty* property = propertyOf(inner)) {
-    // A collection literal types the property («static let samples = [Item(…)]»).
-    if (!property->type.is<IRType::inferred>() || !property->initializer) return std::nullopt;
-    const IRExpr& initial = unwrapped(*property->initializer);
-    if (initial.is<IRExpr::arrayLit>()) return IRType::array{IRType::inferred{}};
-    if (initial.is<IRExpr::dictLit>()) return IRType::dictionary{IRType::inferred{}, IRType::inferred{}};
-    return std::nullopt;
-  }
-  const auto* call = inner.as<IRExpr::call>();
-  const IRExpr& callee = call ? *call->callee : inner;
-  const auto result = [&](const IRFunction* function, std::string_view owner) -> std::optional<IRType> {
-    if (!function || !function->returnType) return std::nullopt;
-    return qualified(*function->returnType, owner);
-  };
-  if (const auto* ident = callee.as<IRExpr::ident>(); ident && call) {
-    if (scope.typeName && scope.methodNames.contains(ident->name)) {
-      return result(currentTypeMethod(ident->name), *scope.typeName);
-    }
-    // A top-level function of one declaration, unless a local hides it.
-    const auto found = symbols.functionDecls.find(ident->name);
-    const bool single = !scope.knows(ident->name) && found != symbols.functionDecls.end() && found->second.size() == 1;
-    return single ? result(found->second.front().get(), "") : std::nullopt;
-  }
-  const auto* access = callee.as<IRExpr::member>();
-  if (!access || !access->base) return std::nullopt;
-  std::optional<IRType> baseType = knownType(**access->base);
-  if (const auto* wrapper = baseType ? baseType->as<IRType::optional>() : nullptr) {
-    baseType = IRType(*wrapper->wrapped);
-  }
-  if (const auto* array = baseType ? baseType->as<IRType::array>() : nullptr) {
-    if (std::ranges::find(elementKeepers, access->name) != std::end(elementKeepers)) return baseType;
-    if (std::ranges::find(elementTakers, access->name) == std::end(elementTakers)) return std::nullopt;
-    return IRType::optional{IRType(*array->element)};
-  }
-  const auto* named = baseType ? baseType->as<IRType::named>() : nullptr;
-  const std::optional<std::string> owner = named && call ? typePath(named->name) : std::nullopt;
-  return owner ? result(members.type(*owner).method(access->name), *owner) : std::nullopt;
-}
-
 std::string KotlinEmitter::storedCopy(const IRExpr& value, std::string written, const std::optional<IRType>& declared) {
   return sharesValue(value, declared, 0) ? "valueCopy(" + written + ")" : written;
 }
@@ -223,16 +152,16 @@ bool KotlinEmitter::sharesValue(const IRExpr& value, const std::optional<IRType>
     return false;
   }
   if (const auto* call = inner.as<IRExpr::call>()) {
-    if (constructedType(inner)) return false;
-    // «[Item]()», «Array(repeating: x, count: 3)»: a new collection.
+    // A construction («Item(…)», «Item.init(…)», «[Item]()», «Color(…)»)
+    // makes a new value, and so does a static function called through its
+    // type («Theme.custom(0.5)», «.custom(0.5)»), taken for a factory.
     const auto* callee = call->callee->as<IRExpr::ident>();
-    const bool collection = call->callee->is<IRExpr::arrayLit>() || call->callee->is<IRExpr::dictLit>() ||
-                            (callee && !typePath(callee->name) &&
-                             (callee->name == "Array" || callee->name == "Set" || callee->name == "Dictionary"));
-    // A static function called through its type («Theme.custom(0.5)»,
-    // «.custom(0.5)») is taken for a factory that makes its value.
+    const bool type = typePathOf(*call->callee) || call->callee->is<IRExpr::arrayLit>() ||
+                      call->callee->is<IRExpr::dictLit>() ||
+                      (callee && !callee->name.empty() && std::isupper(static_cast<unsigned char>(callee->name.front())) &&
+                       !scope.knows(callee->name) && !symbols.functionDecls.contains(callee->name));
     const auto* access = call->callee->as<IRExpr::member>();
-    if (collection || (access && (!access->base || typePathOf(**access->base)))) return false;
+    if (type || (access && (!access->base || access->name == "init" || typePathOf(**access->base)))) return false;
   }
   // A static value of a platform type («CGSize.zero», «.zero»): the runtime
   // hands out a new one each time.
@@ -247,18 +176,48 @@ bool KotlinEmitter::sharesValue(const IRExpr& value, const std::optional<IRType>
                           !typePath(ownerName);
     if (platform) return false;
   }
-  const std::optional<IRType> type =
-      declared && !declared->is<IRType::inferred>() ? declared : valueType(inner);
-  return type && isCopiedValueType(*type);
+  // The value's own type decides, as Swift copies what the value is; where
+  // Swift's is not known here, valueCopy decides as it runs.
+  std::optional<IRType> type = typeOf(inner);
+  if (!type && declared && !declared->is<IRType::inferred>()) type = declared;
+  return !type || isCopiedValueType(*type);
 }
 
-void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const IRExpr& sequence, Writer& writer) {
-  if (text::startsWith(name, "(")) return;
-  const std::optional<IRType> type = valueType(sequence);
-  const auto* array = type ? type->as<IRType::array>() : nullptr;
-  if (array) scope.declare(name, *array->element);
-  if (!isVar) return;
-  const bool shared = !array || isCopiedValueType(*array->element);
+bool KotlinEmitter::readsChangeablePlace(const IRExpr& value) const {
+  // Chains are walked inward from every link; one deeper than this is
+  // taken for changeable.
+  constexpr int maxLinks = 64;
+  const IRExpr* link = &unwrapped(value);
+  for (int i = 0; i < maxLinks; ++i) {
+    const IRExpr* base = nullptr;
+    if (const auto* postfix = link->as<IRExpr::postfix>()) {
+      link = &*postfix->operand;
+      continue;
+    }
+    if (const auto* access = link->as<IRExpr::member>()) {
+      if (!access->base) return false;
+      base = &**access->base;
+    } else if (const auto* subscript = link->as<IRExpr::subscriptExpr>()) {
+      base = &*subscript->base;
+    } else if (const auto* ident = link->as<IRExpr::ident>()) {
+      return !scope.isConstant(ident->name);
+    } else {
+      // A call hands out a value of its own; self may be changed by the
+      // method that reads it.
+      return link->is<IRExpr::selfRef>();
+    }
+    // What a class holds can change under any name of it.
+    const std::optional<IRType> held = typeOf(*base);
+    if (!held || !isCopiedValueType(*held)) return true;
+    link = base;
+  }
+  return true;
+}
+
+void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const IRStmt::forIn& loop, Writer& writer) {
+  if (text::startsWith(name, "(") || !isVar) return;
+  const std::optional<IRType> element = declaredTypeOf(&loop);
+  const bool shared = !element || isCopiedValueType(*element);
   scope.declareBlockLocal(name);
   writer.line("var " + kw(name) + " = " + (shared ? "valueCopy(" + kw(name) + ")" : kw(name)));
 }

@@ -245,20 +245,14 @@ std::vector<std::string> KotlinEmitter::declaredCallArgs(const IRFunction* funct
   if (function && function->params.size() > maxTypedParams) function = nullptr;
   const std::vector<IRParam> none;
   const std::vector<IRParam>& params = function ? function->params : none;
-  const NameSet generics = function ? genericNames(function->generics) : NameSet{};
   // Each argument takes the next parameter of its label, passing over those
-  // with a default; its type types the argument unless it names the
-  // function's generic parameters.
-  std::vector<std::optional<IRType>> types;
+  // with a default.
   std::size_t next = 0;
   for (const IRArg& arg : args) {
     while (next < params.size() && params[next].label != arg.label && params[next].defaultValue) ++next;
-    const bool fits = next < params.size() && params[next].label == arg.label;
-    const bool typed = fits && !mentionsAny(params[next].type, generics);
-    types.push_back(typed ? std::optional(params[next].type) : std::nullopt);
-    if (fits) ++next;
+    if (next < params.size() && params[next].label == arg.label) ++next;
   }
-  std::vector<std::string> parts = argList(args, callee, types);
+  std::vector<std::string> parts = argList(args, callee);
   // Trailing closures fill the parameters after them that take a closure,
   // by name, as content where the parameter is view content.
   for (const IRArg& closure : trailing) {

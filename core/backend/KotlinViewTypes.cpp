@@ -200,9 +200,6 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
   scope.viewMembers = viewFunctionsOf(own);
   for (const ViewField& field : fields) {
     const IRProperty& p = field.property();
-    if (field.is<ViewField::param>() || field.is<ViewField::binding>()) {
-      if (std::optional<std::string> owner = moduleTypeOf(p.type)) scope.varClass[p.name] = *owner;
-    }
     if (field.is<ViewField::binding>()) scope.bindingFields.insert(p.name);
     if (field.is<ViewField::param>() && p.wrapper == "State") scope.stateFields.insert(p.name);
   }
@@ -256,7 +253,6 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
       emitViewState(p, writer);
     } else if (const auto* object = field.as<ViewField::envObject>()) {
       writer.line("lateinit var " + name + ": " + object->typeName);
-      if (object->path) scope.varClass[p.name] = *object->path;
     } else if (const auto* value = field.as<ViewField::envValue>()) {
       if (const EnvironmentKey* known = environmentKey(value->key)) {
         writer.line(std::string(known->declaration) + name + std::string(known->rest));
@@ -266,7 +262,6 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
         // or none at all (a delegate that also takes value classes such as
         // Color, which `lateinit` does not).
         const IRType type = p.type.is<IRType::inferred>() ? qualified(custom->type, "") : p.type;
-        if (std::optional<std::string> owner = moduleTypeOf(type)) scope.varClass[p.name] = *owner;
         const std::string written = kt(type);
         const std::optional<std::string> initial = defaultValue(type);
         writer.line("var " + name + ": " + written +
@@ -422,11 +417,6 @@ void KotlinEmitter::emitViewFunctionEnd(const std::vector<ViewField>& fields, bo
 void KotlinEmitter::emitViewState(const IRProperty& p, Writer& writer) {
   const std::string name = kw(p.name);
   scope.stateFields.insert(p.name);
-  if (const auto* call = p.initializer ? p.initializer->as<IRExpr::call>() : nullptr) {
-    const std::optional<std::string> type = typePathOf(*call->callee);
-    if (type && symbols.types.contains(*type)) scope.varClass[p.name] = *type;
-  }
-  if (std::optional<std::string> owner = moduleTypeOf(p.type)) scope.varClass[p.name] = *owner;
   const std::string wrapper = p.wrapper.value_or("");
   if (wrapper == "Namespace") {
     writer.line("val " + name + " = Any()");

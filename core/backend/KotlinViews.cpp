@@ -321,12 +321,7 @@ std::optional<std::string> KotlinEmitter::contentOwner(const IRExpr& base, std::
   // Asked of every modifier: most names are no such member anywhere.
   if (!symbols.contentMemberNames.contains(name)) return std::nullopt;
   std::optional<std::string> owner = typePathOf(base);
-  if (!owner) {
-    std::optional<IRType> type = knownType(base);
-    if (const auto* optional = type ? type->as<IRType::optional>() : nullptr) type = IRType(*optional->wrapped);
-    const auto* named = type ? type->as<IRType::named>() : nullptr;
-    owner = named ? typePath(named->name) : std::nullopt;
-  }
+  if (!owner) owner = moduleTypeOfValue(base);
   // A view's own members are written by the view itself.
   if (!owner || symbols.views.contains(*owner) || symbols.apps.contains(*owner)) return std::nullopt;
   const auto found = symbols.viewFunctions.find(*owner);
@@ -511,14 +506,7 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
     if (name == "ForEach" && params.size() == 2 && std::find(params.begin(), params.end(), "$0") == params.end()) {
       scope.tupleClosure = true;
     }
-    // The element of the data a ForEach or List goes through.
-    std::optional<ElementScope> element;
-    if ((name == "ForEach" || name == "List") && !args.empty() && !args.front().label) {
-      element.emplace(*this, *args.front().value, *single);
-    }
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + a temporary.
-    trailingText = " ";
-    trailingText += closureExpr(*single, trailingIsView);
+    trailingText = " " + closureExpr(*single, trailingIsView);
   } else if (trailing.size() >= 2) {
     for (std::size_t i = 0; i < trailing.size(); ++i) {
       const IRClosure* closure = closureOf(trailing[i].value);

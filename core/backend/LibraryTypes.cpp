@@ -44,6 +44,23 @@ constexpr LibraryType libraryTypeList[] = {
     {"Float"sv, "Float"sv, "zero=0f pi=Math.PI.toFloat() infinity=Float.POSITIVE_INFINITY"sv},
     {"Int"sv, "Int"sv, "zero=0 max=Int.MAX_VALUE min=Int.MIN_VALUE"sv},
     {"Int64"sv, "Long"sv, "zero=0L max=Long.MAX_VALUE min=Long.MIN_VALUE"sv},
+    {"DispatchTimeInterval"sv, "DispatchTimeInterval"sv, ""sv},
+    {"Calendar.Component"sv, "SwiftCalendar.Component"sv,
+     "era year month day hour minute second weekday weekOfYear nanosecond"sv},
+    {"Date.FormatStyle"sv, "DateFormatStyle"sv, "dateTime"sv},
+    {"Date.FormatStyle.DateStyle"sv, "FormatStyleLevel"sv, "omitted numeric abbreviated long complete"sv},
+    {"Date.FormatStyle.TimeStyle"sv, "FormatStyleLevel"sv, "omitted shortened standard complete"sv},
+    {"Date.FormatStyle.Symbol"sv, ""sv,
+     "wide=\"wide\" narrow=\"narrow\" abbreviated=\"abbreviated\" twoDigits=\"twoDigits\" defaultDigits=\"defaultDigits\""sv},
+    // What the runtime takes and does not tell apart: Kotlin's null.
+    {"Calendar.Identifier"sv, ""sv, "gregorian=null"sv},
+    {"ToolbarItemPlacement"sv, ""sv,
+     "automatic=null primaryAction=null confirmationAction=null cancellationAction=null navigationBarLeading=null "
+     "navigationBarTrailing=null topBarLeading=null topBarTrailing=null bottomBar=null"sv},
+    {"CharacterSet"sv, ""sv, "whitespaces=null whitespacesAndNewlines=null newlines=null punctuationCharacters=null"sv},
+    {"FormatStyle"sv, ""sv, "number=null percent=null"sv},
+    {"String.Encoding"sv, ""sv, "utf8=null"sv},
+    {"TaskPriority"sv, "TaskPriority"sv, "high medium low background userInitiated utility"sv},
 };
 
 constexpr LibraryProperty libraryPropertyList[] = {
@@ -112,7 +129,7 @@ std::optional<std::string> libraryMember(std::string_view swiftName, std::string
 
 std::optional<std::string_view> libraryQualifier(std::string_view swiftName) {
   for (const LibraryType& type : libraryTypeList) {
-    if (type.swiftName == swiftName) return type.qualifier;
+    if (type.swiftName == swiftName) return type.qualifier.empty() ? std::nullopt : std::optional(type.qualifier);
   }
   return std::nullopt;
 }

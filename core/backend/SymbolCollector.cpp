@@ -202,9 +202,6 @@ void visit(const IRTypeDecl& decl, const std::string& path, const std::shared_pt
         break;
     }
   } else {
-    for (const auto& [alias, aliased] : decl.typealiases) {
-      symbols.extensionAliases[decl.name].insert_or_assign(alias, aliased);
-    }
     for (const IRProperty& property : decl.properties) {
       if (property.isStatic) symbols.extensionStatics[decl.name].insert(property.name);
     }
@@ -371,9 +368,12 @@ IRModule mergeExtensions(IRModule module, std::string_view moduleName, std::stop
   return module;
 }
 
-ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName) {
+ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName,
+                      std::shared_ptr<const WrittenTypes> written) {
   ModuleSymbols symbols;
   symbols.moduleName = moduleName;
+  symbols.module = module;
+  symbols.written = std::move(written);
   for (const IRFile& file : module->files) {
     for (const IRDecl& decl : file.decls) {
       if (const auto* function = decl.as<IRDecl::function>()) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/frontend/WrittenTypes.hpp"
 #include "core/ir/IR.hpp"
 
 namespace tovrane {
@@ -55,6 +56,10 @@ struct ModuleSymbols {
   // The Swift module the project's files form: a type written with it in
   // front («App.Item») is the module's own.
   std::string moduleName;
+  // The merged module the symbols were collected from, and what its source
+  // writes of types beside it (none where the files were parsed without).
+  std::shared_ptr<const IRModule> module;
+  std::shared_ptr<const WrittenTypes> written;
   // Structs that inherit "View".
   NameSet views;
   // Structs that inherit "App" and not "View".
@@ -103,9 +108,6 @@ struct ModuleSymbols {
   // The same types to the names of the static members those extensions
   // give them: a leading-dot member («.brand») can name one.
   std::map<std::string, NameSet, std::less<>> extensionStatics;
-  // The same types to the type aliases those extensions give them
-  // («extension Int { typealias Minutes = Int }»).
-  std::map<std::string, std::map<std::string, IRType>, std::less<>> extensionAliases;
   // The environment values the module declares (the properties of an
   // `extension EnvironmentValues`), by name.
   std::map<std::string, std::shared_ptr<const IRProperty>, std::less<>> environmentValues;
@@ -145,7 +147,8 @@ IRModule mergeExtensions(IRModule module, std::string_view moduleName = {}, std:
 
 // The symbols of a merged module of the given name; they point into the
 // module and keep it alive.
-ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName = {});
+ModuleSymbols collect(std::shared_ptr<const IRModule> module, std::string_view moduleName = {},
+                      std::shared_ptr<const WrittenTypes> written = nullptr);
 // The same for a module the symbols take over whole.
 ModuleSymbols collect(IRModule module, std::string_view moduleName = {});
 

@@ -8,11 +8,14 @@
 #include "core/frontend/ConditionalCompilation.hpp"
 #include "core/frontend/SwiftLowering.hpp"
 #include "core/ir/IRPieces.hpp"
+#include "core/ir/IRWalk.hpp"
 #include "core/support/Text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace tovrane {
@@ -230,7 +233,7 @@ std::optional<IRDecl> lowerMacro(const SwiftLowering& lowering, NodeId macro) {
   const NodeId closure = isDecl ? tree.node(macro, swift::MacroExpansionDecl::trailingClosure)
                                 : tree.node(macro, swift::MacroExpansionExpr::trailingClosure);
   if (!closure) return std::nullopt;
-  const std::uint32_t pieces = untranslatedPieces(IRExpr(IRExpr::closure{lowering.lowerClosure(closure)}));
+  const std::uint32_t pieces = untranslatedPieces(IRExpr(lowering.lowerClosure(closure)));
   if (pieces == 0) return std::nullopt;
   const std::string_view name = isDecl ? tree.tokenText(macro, swift::MacroExpansionDecl::macroName)
                                        : tree.tokenText(macro, swift::MacroExpansionExpr::macroName);
@@ -271,6 +274,67 @@ bool isNamelessType(const SyntaxTree& tree, NodeId decl) {
   return head && isNameless(tree, *head);
 }
 
+namespace {
+
+// What was written of the types the file holds, by the nodes' final
+// places: a type lowered and then dropped (as a view's generic content is
+// made again) leaves behind a key whose place a later list may take, and a
+// specialized name takes its arguments from its mark, which it loses.
+WrittenTypes liveIn(IRFile& file, WrittenTypes found, std::vector<std::vector<IRType>>& genericArgs,
+                    std::vector<IRExpr>& inoutPlaces) {
+  struct Live {
+    std::unordered_set<const IRType*> tuples;
+    std::unordered_set<const IRClosure*> closures;
+    std::vector<std::vector<IRType>>& genericArgs;
+    std::vector<IRExpr>& inoutPlaces;
+    WrittenTypes& found;
+    // The index a marked text carries after its mark, which it loses; none
+    // for a text without one.
+    static std::optional<std::size_t> takeMark(std::string& text, std::string_view mark, std::size_t count) {
+      const std::size_t at = text.rfind(mark);
+      if (at == std::string::npos) return std::nullopt;
+      const std::string_view digits = std::string_view(text).substr(at + mark.size());
+      std::size_t index = 0;
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+      if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || index >= count) {
+        return std::nullopt;
+      }
+      text.erase(at);
+      return index;
+    }
+    void type(const IRType& type) {
+      if (const auto* tuple = type.as<IRType::tuple>(); tuple && !tuple->elements.empty()) {
+        tuples.insert(tuple->elements.data());
+      }
+    }
+    void expr(const IRExpr& value) {
+      if (const auto* closure = value.as<IRExpr::closure>()) closures.insert(&*closure->value);
+      if (const auto* passed = value.as<IRExpr::unsupported>(); passed && !inoutPlaces.empty()) {
+        // The file is this parse's own: its texts may be put right here.
+        std::string& source = const_cast<std::string&>(passed->source);
+        if (const std::optional<std::size_t> index = takeMark(source, inoutMark, inoutPlaces.size())) {
+          found.inoutPlaces.insert_or_assign(&value, Box<IRExpr>(std::move(inoutPlaces[*index])));
+        }
+      }
+      if (genericArgs.empty()) return;
+      // The file is this parse's own: its names may be put right here.
+      std::string* name = nullptr;
+      if (const auto* ident = value.as<IRExpr::ident>()) name = const_cast<std::string*>(&ident->name);
+      if (const auto* member = value.as<IRExpr::member>()) name = const_cast<std::string*>(&member->name);
+      if (!name) return;
+      if (const std::optional<std::size_t> index = takeMark(*name, genericArgsMark, genericArgs.size())) {
+        found.genericArgs[&value] = std::move(genericArgs[*index]);
+      }
+    }
+  } live{{}, {}, genericArgs, inoutPlaces, found};
+  IRWalk<Live>(live).walk(file);
+  std::erase_if(found.tupleLabels, [&](const auto& entry) { return !live.tuples.contains(entry.first); });
+  std::erase_if(found.captures, [&](const auto& entry) { return !live.closures.contains(entry.first); });
+  return found;
+}
+
+}  // namespace
+
 IRFile SwiftFrontend::parse(std::string_view source, std::string_view path) const {
   std::vector<SkippedSource> ignored;
   return parse(source, path, ignored);
@@ -278,6 +342,16 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path) cons
 
 IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
                             std::vector<SkippedSource>& skipped) const {
+  return parse(source, path, skipped, nullptr);
+}
+
+IRFile SwiftFrontend::parse(std::string_view source, std::string_view path, WrittenTypes& written) const {
+  std::vector<SkippedSource> ignored;
+  return parse(source, path, ignored, &written);
+}
+
+IRFile SwiftFrontend::parse(std::string_view source, std::string_view path, std::vector<SkippedSource>& skipped,
+                            WrittenTypes* written) const {
   // The pre-pass keeps every line in place, so the tree's line numbers are the file's.
   std::string resolved = ConditionalCompilation::resolve(source);
   SyntaxTree tree = swift::parse(resolved);
@@ -285,6 +359,8 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
   // lowered from it, operator sequences included.
   swift::fold(tree);
   SwiftLowering lowering(tree);
+  WrittenTypes found;
+  if (written) lowering.written = &found;
 
   IRFile file{.path = std::string(path), .decls = {}};
   NodeId items = tree.node(tree.root(), swift::SourceFile::statements);
@@ -323,6 +399,7 @@ IRFile SwiftFrontend::parse(std::string_view source, std::string_view path,
   }
   flush();
   for (SkippedSource& stretch : skippedSource(tree, std::move(lowering.strayRuns))) skipped.push_back(std::move(stretch));
+  if (written) written->merge(liveIn(file, std::move(found), lowering.genericArgs, lowering.inoutPlaces));
   return file;
 }
 
@@ -771,12 +848,25 @@ IRType SwiftLowering::lowerType(NodeId type) const {
                                 lowerType(tree.node(type, swift::DictionaryType::value))};
     case SyntaxKind::tupleType: {
       std::vector<IRType> elements;
+      std::vector<std::string> labels;
       if (NodeId list = tree.node(type, swift::TupleType::elements))
         for (NodeId element : tree.elements(list))
-          if (tree.is(element, SyntaxKind::tupleTypeElement)) elements.push_back(lowerType(tree.node(element, swift::TupleTypeElement::type)));
+          if (tree.is(element, SyntaxKind::tupleTypeElement)) {
+            elements.push_back(lowerType(tree.node(element, swift::TupleTypeElement::type)));
+            const std::string_view label = tree.tokenText(element, swift::TupleTypeElement::firstName);
+            labels.emplace_back(label == "_" ? std::string_view() : label);
+          }
       if (elements.empty()) return IRType::named{"Void", {}};
       // Parentheses around one type are transparent.
       if (elements.size() == 1) return std::move(elements.front());
+      // The elements' list keeps its place as the type moves on: its labels
+      // are kept by it.
+      // A list in the place of one that was dropped must not take its labels.
+      if (written && std::ranges::any_of(labels, [](const std::string& label) { return !label.empty(); })) {
+        written->tupleLabels.insert_or_assign(elements.data(), std::move(labels));
+      } else if (written) {
+        written->tupleLabels.erase(elements.data());
+      }
       return IRType::tuple{std::move(elements)};
     }
     case SyntaxKind::functionType: {

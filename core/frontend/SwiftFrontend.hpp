@@ -4,6 +4,7 @@
 // lowering of every top-level item. Total: never throws; what has no IR form
 // becomes an `unsupported` node carrying its source text, and what the parser
 // could not place at all is reported on request (SkippedSource).
+#include "core/frontend/WrittenTypes.hpp"
 #include "core/ir/IR.hpp"
 
 #include <cstdint>
@@ -28,6 +29,11 @@ class SwiftFrontend {
   // As parse, and appends what the parser skipped, in source order; adjacent
   // stretches form one.
   IRFile parse(std::string_view source, std::string_view path, std::vector<SkippedSource>& skipped) const;
+  // As parse, and adds to `written` what the source writes of types that
+  // the IR leaves out.
+  IRFile parse(std::string_view source, std::string_view path, WrittenTypes& written) const;
+  IRFile parse(std::string_view source, std::string_view path, std::vector<SkippedSource>& skipped,
+               WrittenTypes* written) const;
 };
 
 }  // namespace tovrane

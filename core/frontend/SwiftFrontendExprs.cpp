@@ -126,11 +126,11 @@ IRExpr lowerString(const SwiftLowering& lowering, NodeId literal) {
 std::vector<IRArg> trailingClosures(const SwiftLowering& lowering, NodeId trailing, NodeId additional) {
   const SyntaxTree& tree = lowering.tree;
   std::vector<IRArg> result;
-  if (trailing) result.push_back(IRArg{.value = IRExpr::closure{lowering.lowerClosure(trailing)}});
+  if (trailing) result.push_back(IRArg{.value = lowering.lowerClosure(trailing)});
   for (NodeId element : tree.elements(additional)) {
     std::string label(tree.tokenText(element, sx::MultipleTrailingClosureElement::label));
     NodeId closure = tree.node(element, sx::MultipleTrailingClosureElement::closure);
-    result.push_back(IRArg{.label = std::move(label), .value = IRExpr::closure{lowering.lowerClosure(closure)}});
+    result.push_back(IRArg{.label = std::move(label), .value = lowering.lowerClosure(closure)});
   }
   return result;
 }
@@ -270,7 +270,26 @@ IRExpr wrapLink(const SwiftLowering& lowering, NodeId link, Spine spine, IRExpr 
       IRExpr elseValue = onLeft ? std::move(other) : std::move(inner);
       return IRExpr::ternary{std::move(cond), std::move(thenValue), std::move(elseValue)};
     }
-    default: return inner;  // a generic specialization: the arguments have no IR form
+    case SyntaxKind::genericSpecializationExpr: {
+      // The arguments have no IR form; where asked for, they are kept beside
+      // it. The name carries a mark until the file is lowered and its nodes
+      // have found their places (SwiftFrontend::parse).
+      if (!lowering.written) return inner;
+      std::string* name = nullptr;
+      if (auto* ident = inner.as<IRExpr::ident>()) name = &ident->name;
+      if (auto* member = inner.as<IRExpr::member>()) name = &member->name;
+      const NodeId clause = tree.node(link, sx::GenericSpecializationExpr::genericArgumentClause);
+      const NodeId list = clause ? tree.node(clause, sx::GenericArgumentClause::arguments) : NodeId{};
+      if (!name || !list) return inner;
+      std::vector<IRType> args;
+      for (NodeId argument : tree.elements(list)) {
+        args.push_back(lowering.lowerType(tree.node(argument, sx::GenericArgument::argument)));
+      }
+      *name += std::string(genericArgsMark) + std::to_string(lowering.genericArgs.size());
+      lowering.genericArgs.push_back(std::move(args));
+      return inner;
+    }
+    default: return inner;
   }
 }
 
@@ -366,8 +385,18 @@ IRExpr SwiftLowering::lowerExpr(NodeId expr) const {
       if (op == "..<" || op == "...") return IRExpr::range{std::nullopt, op, Box<IRExpr>(std::move(operand))};
       return IRExpr::prefix{op, std::move(operand)};
     }
+    case SyntaxKind::inOutExpr: {
+      // «&x» has no IR form; where asked for, the place it passes is kept
+      // beside it. Its text carries a mark until the file is lowered and its
+      // nodes have found their places (SwiftFrontend::parse).
+      IRExpr::unsupported made{unsupportedSource(expr)};
+      if (!written) return made;
+      made.source += std::string(inoutMark) + std::to_string(inoutPlaces.size());
+      inoutPlaces.push_back(lowerExpr(tree.node(expr, sx::InOutExpr::expression)));
+      return made;
+    }
     case SyntaxKind::closureExpr:
-      return IRExpr::closure{lowerClosure(expr)};
+      return lowerClosure(expr);
     case SyntaxKind::arrayExpr: {
       IRExpr::arrayLit result;
       lowerExprRuns(
@@ -411,7 +440,7 @@ IRExpr SwiftLowering::lowerExpr(NodeId expr) const {
     case SyntaxKind::macroExpansionExpr: {
       NodeId trailing = tree.node(expr, sx::MacroExpansionExpr::trailingClosure);
       if (tree.tokenText(expr, sx::MacroExpansionExpr::macroName) == "Predicate" && trailing)
-        return IRExpr::closure{lowerClosure(trailing)};
+        return lowerClosure(trailing);
       return unsupported(*this, expr);
     }
     case SyntaxKind::keyPathExpr:
@@ -421,9 +450,11 @@ IRExpr SwiftLowering::lowerExpr(NodeId expr) const {
   }
 }
 
-IRClosure SwiftLowering::lowerClosure(NodeId closure) const {
-  IRClosure result;
-  NodeId clause = tree.node(tree.node(closure, sx::ClosureExpr::signature), sx::ClosureSignature::parameterClause);
+IRExpr::closure SwiftLowering::lowerClosure(NodeId closure) const {
+  IRExpr::closure made;
+  IRClosure& result = *made.value;
+  const NodeId signature = tree.node(closure, sx::ClosureExpr::signature);
+  NodeId clause = tree.node(signature, sx::ClosureSignature::parameterClause);
   if (tree.is(clause, SyntaxKind::closureParameterClause)) {
     for (NodeId parameter : tree.elements(tree.node(clause, sx::ClosureParameterClause::parameters))) {
       sx::TokenId second = tree.tokenOf(parameter, sx::ClosureParameter::secondName);
@@ -445,7 +476,25 @@ IRClosure SwiftLowering::lowerClosure(NodeId closure) const {
       result.params.push_back(std::move(name));
     }
   }
-  return result;
+  if (written && signature) {
+    // «[x]»: the value the name has when the closure is made. A weak or
+    // unowned reference, `self` and a capture with a value of its own are
+    // references the closure holds as Kotlin's do.
+    std::vector<std::string> captured;
+    NodeId capture = tree.node(signature, sx::ClosureSignature::capture);
+    for (NodeId item : tree.elements(tree.node(capture, sx::ClosureCaptureClause::items))) {
+      const std::string_view name = tree.tokenText(item, sx::ClosureCapture::name);
+      if (tree.node(item, sx::ClosureCapture::specifier) || tree.node(item, sx::ClosureCapture::initializer)) continue;
+      if (!name.empty() && name != "self") captured.emplace_back(name);
+    }
+    // A closure in the place of one that was dropped must not take its captures.
+    if (captured.empty()) {
+      written->captures.erase(&result);
+    } else {
+      written->captures.insert_or_assign(&result, std::move(captured));
+    }
+  }
+  return made;
 }
 
 }  // namespace tovrane

@@ -116,29 +116,49 @@ IRStmt lowerDo(const SwiftLowering& lowering, NodeId stmt) {
   return IRStmt::doCatch{std::move(body), std::move(catchBody)};
 }
 
+bool bindsVariable(const SwiftLowering& lowering, NodeId valueBinding) {
+  return lowering.tree.tokenText(valueBinding, sx::ValueBindingPattern::bindingSpecifier) == "var";
+}
+
 // A binding inside an enum-case pattern argument: `let x` gives "x", `_`
-// gives null, anything else its text without binding keywords.
-std::optional<std::string> caseBinding(const SwiftLowering& lowering, NodeId argument) {
+// gives null, anything else its text without binding keywords. isVar: the
+// binding is written with `var`.
+std::optional<std::string> caseBinding(const SwiftLowering& lowering, NodeId argument, bool& isVar) {
   const SyntaxTree& tree = lowering.tree;
   if (tree.is(argument, SyntaxKind::patternExpr)) {
     NodeId pattern = tree.node(argument, sx::PatternExpr::pattern);
-    if (tree.is(pattern, SyntaxKind::valueBindingPattern))
+    if (tree.is(pattern, SyntaxKind::valueBindingPattern)) {
+      isVar = bindsVariable(lowering, pattern);
       return lowering.src(tree.node(pattern, sx::ValueBindingPattern::pattern));
+    }
   }
   std::string text = lowering.src(argument);
   if (text == "_") return std::nullopt;
   return text::replaceAll(text::replaceAll(text, "let ", ""), "var ", "");
 }
 
-IRPattern lowerExpressionPattern(const SwiftLowering& lowering, NodeId expr) {
+// allVar: the whole pattern stands after `var` («case var .done(x)»).
+IRPattern lowerExpressionPattern(const SwiftLowering& lowering, NodeId expr, bool allVar) {
   const SyntaxTree& tree = lowering.tree;
   if (tree.is(expr, SyntaxKind::functionCallExpr)) {
     NodeId callee = tree.node(expr, sx::FunctionCallExpr::calledExpression);
     if (tree.is(callee, SyntaxKind::memberAccessExpr)) {
       NodeId name = tree.node(callee, sx::MemberAccessExpr::declName);
       IRPattern::enumCase result{std::string(tree.tokenText(name, sx::DeclReferenceExpr::baseName)), {}};
-      for (NodeId argument : tree.elements(tree.node(expr, sx::FunctionCallExpr::arguments)))
-        result.bindings.push_back(caseBinding(lowering, tree.node(argument, sx::LabeledExpr::expression)));
+      std::vector<bool> isVar;
+      for (NodeId argument : tree.elements(tree.node(expr, sx::FunctionCallExpr::arguments))) {
+        bool changeable = allVar;
+        result.bindings.push_back(caseBinding(lowering, tree.node(argument, sx::LabeledExpr::expression), changeable));
+        isVar.push_back(changeable);
+      }
+      // A binding in the place of one that was dropped must not take its `var`.
+      for (std::size_t i = 0; lowering.written && i < isVar.size(); ++i) {
+        if (isVar[i]) {
+          lowering.written->varBindings.insert(&result.bindings[i]);
+        } else {
+          lowering.written->varBindings.erase(&result.bindings[i]);
+        }
+      }
       return result;
     }
   }
@@ -341,12 +361,16 @@ std::vector<IRCondition> SwiftLowering::lowerConditions(NodeId conditionList) co
 IRPattern SwiftLowering::lowerPattern(NodeId pattern) const {
   if (tree.is(pattern, SyntaxKind::wildcardPattern)) return IRPattern::wildcard{};
   if (tree.is(pattern, SyntaxKind::expressionPattern))
-    return lowerExpressionPattern(*this, tree.node(pattern, sx::ExpressionPattern::expression));
+    return lowerExpressionPattern(*this, tree.node(pattern, sx::ExpressionPattern::expression), false);
   if (tree.is(pattern, SyntaxKind::valueBindingPattern)) {
     NodeId bound = tree.node(pattern, sx::ValueBindingPattern::pattern);
     // «let x»: the whole value under a name.
     if (tree.is(bound, SyntaxKind::identifierPattern))
       return IRPattern::binding{std::string(tree.tokenText(bound, sx::IdentifierPattern::identifier))};
+    if (tree.is(bound, SyntaxKind::expressionPattern)) {
+      return lowerExpressionPattern(*this, tree.node(bound, sx::ExpressionPattern::expression),
+                                    bindsVariable(*this, pattern));
+    }
     return lowerPattern(bound);
   }
   return IRPattern::wildcard{};

@@ -10,6 +10,7 @@
 // (SwiftFrontendStmts.cpp) lower local declarations and expressions,
 // expressions (SwiftFrontendExprs.cpp) lower closures and casts. Helpers that
 // only one of those files needs stay local to that file.
+#include "core/frontend/WrittenTypes.hpp"
 #include "core/ir/IR.hpp"
 #include "core/swift/SwiftSyntax.hpp"
 
@@ -96,6 +97,12 @@ class StrayRun {
   const char* end_ = nullptr;
 };
 
+// What a specialized name carries until its node has its place: no Swift
+// name holds this byte.
+inline constexpr std::string_view genericArgsMark = "\x01";
+// What the text of an in-out argument («&x») carries until its node has its place.
+inline constexpr std::string_view inoutMark = "\x02";
+
 class SwiftLowering {
  public:
   explicit SwiftLowering(const swift::SyntaxTree& tree) : tree(tree) {}
@@ -105,6 +112,15 @@ class SwiftLowering {
   mutable std::size_t openChainLinks = 0;
   // The runs of stray pieces lowered as one node so far, where they stand.
   mutable std::vector<SourceRange> strayRuns;
+  // Where to note what the source writes of types that the IR leaves out; none: nowhere.
+  WrittenTypes* written = nullptr;
+  // The generic arguments of the specializations lowered so far; a
+  // specialized name carries genericArgsMark and its index here until the
+  // file is lowered.
+  mutable std::vector<std::vector<IRType>> genericArgs;
+  // The places passed in-out lowered so far; the argument's text carries
+  // inoutMark and its index here until the file is lowered.
+  mutable std::vector<IRExpr> inoutPlaces;
   // Records a run lowered as one node (text: a view of the tree's source)
   // and returns its text.
   std::string shownRun(std::string_view text) const;
@@ -202,7 +218,8 @@ class SwiftLowering {
   // Expressions and closures (SwiftFrontendExprs.cpp).
   IRExpr lowerExpr(swift::NodeId expr) const;
   std::vector<IRArg> lowerArgs(swift::NodeId labeledExprList) const;
-  IRClosure lowerClosure(swift::NodeId closure) const;
+  // Notes the values the closure captures («[x]») in `written`.
+  IRExpr::closure lowerClosure(swift::NodeId closure) const;
 };
 
 }  // namespace tovrane

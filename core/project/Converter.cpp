@@ -198,7 +198,8 @@ struct GeneratedKotlin {
 // freed before the files' texts are put together: a text can be far larger
 // than its lines as the code generator holds them, whose deep indentation is
 // a count.
-GeneratedKotlin generateKotlin(IRModule parsed, std::string_view moduleName, const std::string& packageName,
+GeneratedKotlin generateKotlin(IRModule parsed, std::shared_ptr<const WrittenTypes> written,
+                               std::string_view moduleName, const std::string& packageName,
                                const fs::path& project, const StopCheck& stop, WarningList& warnings) {
   GeneratedKotlin generated;
   std::vector<HeldText> held;
@@ -206,7 +207,7 @@ GeneratedKotlin generateKotlin(IRModule parsed, std::string_view moduleName, con
     const auto merged = std::make_shared<const IRModule>(
         SymbolCollector::mergeExtensions(std::move(parsed), moduleName, stop.token()));
     stop.check();
-    KotlinEmitter emitter(SymbolCollector::collect(merged, moduleName), packageName);
+    KotlinEmitter emitter(SymbolCollector::collect(merged, moduleName, std::move(written)), packageName);
     emitter.stop = stop.token();
     emitter.warnings = std::move(warnings);
 
@@ -329,6 +330,8 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
   std::vector<std::string> skippedNotes;
   int lostFiles = scan.lostSwiftFiles;
   IRModule parsed;
+  // What the sources write of types beside the IR, for the typing of the module.
+  auto written = std::make_shared<WrittenTypes>();
   int swiftLines = 0;
   std::size_t bytesRead = 0;
   const int total = static_cast<int>(scan.swiftFiles.size());
@@ -344,7 +347,7 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
     warnings.setSourceBytes(relative, source.size());
     swiftLines += countLines(source);
     std::vector<SkippedSource> skipped;
-    parsed.files.push_back(SwiftFrontend().parse(source, relative.str(), skipped));
+    parsed.files.push_back(SwiftFrontend().parse(source, relative.str(), skipped, written.get()));
     std::string& notes = skippedNotes.emplace_back();
     for (const SkippedSource& stretch : skipped) {
       notes += skippedNote(stretch);
@@ -372,7 +375,8 @@ ConversionResult TovraneConverter::convert(const fs::path& project, const fs::pa
       warnings);
   if (!irJsonWhole) irJsonFile.drop();
   stop.check();
-  GeneratedKotlin generated = generateKotlin(std::move(parsed), scan.moduleName, packageName, project, stop, warnings);
+  GeneratedKotlin generated =
+      generateKotlin(std::move(parsed), std::move(written), scan.moduleName, packageName, project, stop, warnings);
   // Merging keeps the files and their order: the Kotlin of a Swift file
   // stands where its IR stood.
   for (std::size_t i = 0; i < generated.files.size() && i < skippedNotes.size(); ++i)

@@ -72,12 +72,12 @@ const Regex& credentialPattern() {
   return pattern;
 }
 
-// The provider as the subject of a sentence.
-std::string serverName(AIProvider provider) {
-  if (provider == AIProvider::local) return "Das lokale Modell";
-  // What fails there is the tool, whatever the subscription allows.
-  if (provider == AIProvider::claudeCode) return "Claude Code";
-  return std::string(displayName(provider));
+// The model as the subject of a sentence: "Das Modell „claude-sonnet-5“ von Claude".
+std::string modelSubject(const ModelTier& tier) {
+  const std::string quoted = "„" + text::printableLine(tier.model) + "“";
+  if (tier.provider == AIProvider::local) return "Das lokale Modell " + quoted;
+  const std::string provider(tier.provider == AIProvider::claudeCode ? "Claude Code" : displayName(tier.provider));
+  return "Das Modell " + quoted + " von " + provider;
 }
 
 std::string httpDescription(int status, const std::string& body) {
@@ -165,16 +165,27 @@ AIRepairError AIRepairError::http(int status, std::string body, const std::vecto
   std::string description = httpDescription(status, body);
   return {Kind::http, status, std::move(body), std::move(description)};
 }
-AIRepairError AIRepairError::http(AIProvider provider, int status, std::string body,
+AIRepairError AIRepairError::http(const ModelTier& tier, int status, std::string body,
                                   const std::vector<std::string>& secrets) {
+  const std::string provider(displayName(tier.provider));
   std::string description;
   // The local server's own 429 is no quota: it keeps the plain text.
-  if (status == 429 && isCloud(provider)) {
-    description = serverName(provider) +
-                  " nimmt zurzeit keine weiteren Anfragen an (Anfragelimit oder Kontingent erschöpft). Bitte später "
+  if (status == 429 && isCloud(tier.provider)) {
+    description = provider + " nimmt für das Modell „" + text::printableLine(tier.model) +
+                  "“ zurzeit keine weiteren Anfragen an (Anfragelimit oder Kontingent erschöpft). Bitte später "
                   "erneut versuchen oder einen anderen API-Schlüssel verwenden.";
+  } else if (status == 404) {
+    // The model names are fixed in the app: a provider that retired one
+    // needs a newer app, a local model one that is installed.
+    description = modelSubject(tier) + " ist nicht zu finden (Fehler 404). " +
+                  (tier.provider == AIProvider::local
+                       ? "Bitte prüfen, ob es in Ollama geladen ist."
+                       : "Der Anbieter hat es vielleicht umbenannt oder eingestellt; ein Update von TovraneAndroid "
+                         "kann helfen.");
   } else if (status >= 500) {
-    description = serverName(provider) + " ist überlastet oder gestört (Fehler " + std::to_string(status) +
+    // What fails behind the Claude Code tool is the service, whatever model it was asked for.
+    description = (tier.provider == AIProvider::claudeCode ? std::string("Claude Code") : modelSubject(tier)) +
+                  " ist überlastet oder gestört (Fehler " + std::to_string(status) +
                   "). Ein neuer Versuch später kann gelingen.";
   } else {
     return http(status, std::move(body), secrets);

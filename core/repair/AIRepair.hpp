@@ -186,11 +186,12 @@ class AIRepairError : public std::runtime_error {
   // without one, with its own message as the body. The body is kept as
   // withoutSecrets(body, secrets) leaves it.
   static AIRepairError http(int status, std::string body, const std::vector<std::string>& secrets = {});
-  // The same for the last answer of provider's server after the client's
-  // retries: a rate limit of a cloud provider (429) and an overloaded or
-  // failing server (5xx) read as a sentence that names the provider and says
-  // what the user can do; every other status reads as with http() above.
-  static AIRepairError http(AIProvider provider, int status, std::string body,
+  // The same for the last answer about tier's model after the client's
+  // retries: a rate limit of a cloud provider (429), a model the provider
+  // does not know (404) and an overloaded or failing server (5xx) read as a
+  // sentence that names the model and its provider and says what the user
+  // can do; every other status reads as with http() above.
+  static AIRepairError http(const ModelTier& tier, int status, std::string body,
                             const std::vector<std::string>& secrets = {});
   // A failed request that carries its own German text (the Claude Code
   // tool's verdict, a transport failure) instead of the status's; judged by

@@ -22,25 +22,40 @@ constexpr std::size_t maxErrorLinesInPrompt = 80;
 // What a rung's failure gives up for the rest of the run.
 enum class GivenUp { nothing, model, provider };
 
-// A cloud provider's rate limit or quota that outlasted all the retries of a
-// request, or asked for a longer wait than any of them, gives up its model:
-// the providers count them per model, so the provider's other models may
-// well answer, but every request to this one would wait out the same
-// back-off, minutes long, and fail again. The provider cannot serve this run
-// any more after no credit, a rejected key, an unknown model, the
-// subscription's limit, or a server that stayed overloaded or failing
-// through all the retries. The client retries every 5xx of an HTTP provider
-// and every 429 of a cloud one; the local server's 429 was not retried, and
-// a failed run of the Claude Code tool, told by its status, is one answer
-// and was not retried either.
+// A fault of one model gives up that model: a rate limit or quota of a
+// cloud provider that outlasted all the retries of a request, or asked for a
+// longer wait than any of them (the providers count them per model), a model
+// the provider does not know (it retired the name), and a server that stayed
+// overloaded or failing for the model through all the retries. Every
+// request to that model would fail the same way, each after the same wait,
+// while the provider's other models may well answer. The provider cannot
+// serve this run any more after no credit, a rejected key or the
+// subscription's limit. The client retries every 5xx of an HTTP provider and
+// every 429 of a cloud one; the local server's 429 was not retried, and a
+// failed run of the Claude Code tool, told by its status, is one answer and
+// was not retried either.
 GivenUp givenUpBy(const AIRepairError& error, AIProvider provider) {
   if (error.kind() != AIRepairError::Kind::http) return GivenUp::nothing;
   const int status = error.status();
   const auto holds = [&](std::string_view word) { return error.detail().find(word) != std::string::npos; };
-  if (status == 429 && isCloud(provider)) return GivenUp::model;
-  const bool retired = (status == 400 && holds("credit")) || status == 401 || status == 403 || status == 404 ||
-                       (status == 429 && holds("Abo-Limit")) || (status >= 500 && provider != AIProvider::claudeCode);
+  if ((status == 429 && isCloud(provider)) || status == 404 || (status >= 500 && provider != AIProvider::claudeCode))
+    return GivenUp::model;
+  const bool retired = (status == 400 && holds("credit")) || status == 401 || status == 403 ||
+                       (status == 429 && holds("Abo-Limit"));
   return retired ? GivenUp::provider : GivenUp::nothing;
+}
+
+// A file that a run repairs: a Kotlin file right in the package folder, but
+// not the activity, which the conversion generates anew.
+bool isCandidate(const fs::path& packageFolder, const fs::path& file) {
+  return file.parent_path() == packageFolder && file.extension() == ".kt" && file.filename() != "MainActivity.kt";
+}
+
+// "app/src/main/java/" in project, followed by the trusted package name's folders when there is one.
+fs::path packageFolderIn(const fs::path& project, const std::optional<std::string>& packageName) {
+  fs::path folder = project / "app/src/main/java";
+  if (packageName) folder /= text::replaceAll(*packageName, ".", "/");
+  return folder;
 }
 
 constexpr std::string_view localTooSlow = "lokales Modell zu langsam";
@@ -64,6 +79,11 @@ AIRepairer::AIRepairer(fs::path project, AIRepairOptions options, Events events,
       host_(host),
       client_(options_.keys, options_.claudeCodePath, std::move(endpoints), gate, host),
       ladder_(options_.ladder()),
+      modelStops_([this] {
+        std::map<Model, std::stop_source> stops;
+        for (const ModelTier& tier : ladder_) stops.try_emplace({tier.provider, tier.model});
+        return stops;
+      }()),
       events_(std::move(events)) {}
 
 void AIRepairer::cancel() { stop_.request_stop(); }
@@ -91,11 +111,7 @@ const AIRepairer::Manifest& AIRepairer::manifest() const {
   return manifest_;
 }
 
-fs::path AIRepairer::packageFolder() const {
-  fs::path folder = project_ / "app/src/main/java";
-  if (const auto& name = manifest().packageName) folder /= text::replaceAll(*name, ".", "/");
-  return folder;
-}
+fs::path AIRepairer::packageFolder() const { return packageFolderIn(project_, manifest().packageName); }
 
 std::optional<fs::path> AIRepairer::insideProject(const fs::path& path) const {
   std::error_code error;
@@ -192,6 +208,7 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     // run's requests to it wait for their turn here instead, where no time
     // limit runs, and then find it given up if that happened meanwhile.
     Turn::Hold turn(tier.provider == AIProvider::local ? &localTurn_ : nullptr, stop_.get_token());
+    bool waitOutLimits = true;
     {
       std::lock_guard lock(mutex_);
       // A skipped rung fails for the reason its model or provider was given up.
@@ -199,14 +216,16 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
         last = *reason;
         continue;
       }
+      // The run has waited out a limit of the provider's once, for a model
+      // it gave up then: a limit of another of its models as well is not
+      // waited out again, which would double the wait when the limit holds
+      // the whole provider. Its first 429 gives it up too.
+      for (const auto& [model, reason] : deadModels_)
+        if (model.first == tier.provider && reason.status() == 429) waitOutLimits = false;
     }
     const auto failRung = [&](const AIRepairError& error, GivenUp scope) {
       last = error;
-      if (scope != GivenUp::nothing) {
-        std::lock_guard lock(mutex_);
-        if (scope == GivenUp::model) deadModels_.try_emplace({tier.provider, tier.model}, error);
-        else deadProviders_.try_emplace(tier.provider, error);
-      }
+      if (scope != GivenUp::nothing) giveUp(tier, error, scope == GivenUp::provider);
       if (i + 1 < rungs) emit(repair_event::Escalated{name, ladder_[i + 1].label()});
     };
     // While a rate limit holds the request back, the status says who asked
@@ -219,7 +238,9 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     const APIClient::SystemBlocks& blocks = compact ? compactSystem() : system();
     std::string repaired;
     try {
-      const APIClient::Reply reply = client_.send(tier, blocks, user, stop_.get_token(), heldBack);
+      const APIClient::Watch watch{stop_.get_token(), modelStops_.at({tier.provider, tier.model}).get_token(),
+                                   heldBack, waitOutLimits};
+      const APIClient::Reply reply = client_.send(tier, blocks, user, watch);
       turn.release();
       record(reply, tier);
       std::optional<std::string> extracted = extractKotlin(reply.text);
@@ -230,6 +251,16 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
       repaired = std::move(*extracted);
     } catch (const AIRepairError& error) {
       failRung(error, givenUpBy(error, tier.provider));
+      continue;
+    } catch (const ModelGivenUp&) {
+      // Another request gave the model up while this one waited to ask it
+      // again: the rung fails for that request's reason.
+      AIRepairError reason = AIRepairError::noProvider();
+      {
+        std::lock_guard lock(mutex_);
+        if (const AIRepairError* found = givenUp(tier)) reason = *found;
+      }
+      failRung(reason, GivenUp::nothing);
       continue;
     } catch (const http::HttpError& error) {
       // No answer is a failed answer: the next rung, on another provider,
@@ -270,6 +301,17 @@ void AIRepairer::Turn::Hold::release() {
     turn->taken_ = false;
   }
   turn->free_.notify_one();
+}
+
+void AIRepairer::giveUp(const ModelTier& tier, const AIRepairError& reason, bool provider) {
+  {
+    std::lock_guard lock(mutex_);
+    if (provider) deadProviders_.try_emplace(tier.provider, reason);
+    else deadModels_.try_emplace({tier.provider, tier.model}, reason);
+  }
+  // The requests under way to what was given up stop waiting to ask it again.
+  for (auto& [model, stop] : modelStops_)
+    if (model.first == tier.provider && (provider || model.second == tier.model)) stop.request_stop();
 }
 
 const AIRepairError* AIRepairer::givenUp(const ModelTier& tier) const {
@@ -369,6 +411,10 @@ int AIRepairer::placeholders(std::string_view text) {
 }
 
 int AIRepairer::countPlaceholders(const fs::path& folder) {
+  return countPlaceholders(folder, [](const fs::path&) { return true; });
+}
+
+int AIRepairer::countPlaceholders(const fs::path& folder, const std::function<bool(const fs::path&)>& counted) {
   std::vector<fs::path> found;
   try {
     found = files::listFiles(folder, {.includeHidden = true, .followSymlinks = false});
@@ -377,10 +423,24 @@ int AIRepairer::countPlaceholders(const fs::path& folder) {
   }
   int count = 0;
   for (const fs::path& file : found) {
-    if (file.extension() != ".kt") continue;
+    if (file.extension() != ".kt" || !counted(file)) continue;
     if (const auto text = readUtf8(file)) count = addPlaces(count, placeholders(*text));
   }
   return count;
+}
+
+std::vector<fs::path> AIRepairer::candidateFiles(const fs::path& packageFolder) {
+  std::vector<fs::path> candidates;
+  for (fs::path& child : files::listChildren(packageFolder, {.includeHidden = true}))
+    if (isCandidate(packageFolder, child)) candidates.push_back(std::move(child));
+  return candidates;
+}
+
+int AIRepairer::placeholdersOutOfReach(const fs::path& project) {
+  const std::optional<ProjectManifest> manifest = readManifest(project);
+  const fs::path folder = packageFolderIn(project, manifest ? trustedPackageName(*manifest) : std::nullopt);
+  // Only the files out of reach are read: the page that asks reads them at every redraw.
+  return countPlaceholders(folder, [&folder](const fs::path& file) { return !isCandidate(folder, file); });
 }
 
 std::optional<std::string> AIRepairer::extractKotlin(std::string_view answer) {

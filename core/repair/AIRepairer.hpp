@@ -65,17 +65,24 @@ class AIRepairer {
 
   // Repairs one Kotlin file up the ladder from its start rung and writes the
   // accepted text. A rung whose request fails in transport (no connection, a
-  // time-out, a refused certificate, an answer over the size cap) or stays
-  // overloaded through its retries fails like a rejected answer and gives
-  // its provider up for the run: the provider's other rungs then fail at
-  // once with that reason, for every file. A rate limit or quota that
-  // outlasts the retries gives up its model alone, so the provider's other
-  // models are still asked; while one holds a request back, a status names
-  // the provider that asked for the wait. The local model is given up when
-  // its server cannot be reached, and at its second time-out: the first only
-  // fails its rung, as it may have been loading the model. The local model
-  // is asked one request at a time, so that no request of the run is timed
-  // out for time it spent queued behind the run's others.
+  // time-out, a refused certificate, an answer over the size cap) fails like
+  // a rejected answer and gives its provider up for the run: the provider's
+  // other rungs then fail at once with that reason, for every file; so do no
+  // credit, a rejected key and the subscription's limit. A fault of one
+  // model (a rate limit or quota that outlasts the retries, a model the
+  // provider does not know, a server that stays overloaded for it through
+  // the retries) gives up that model alone, so the provider's other models
+  // are still asked and the provider goes with its last model; once a
+  // limit gave one up, a limit of another is not waited out again, as it
+  // would double the wait when the limit holds the whole provider. A model
+  // given up is asked no more, by any request: one waiting at its gate or
+  // in a back-off fails its rung at once with the same reason. While a
+  // limit holds a request back, a status names the provider that asked for
+  // the wait. The local model is given up when its server cannot be
+  // reached, and at its second time-out: the first only fails its rung, as
+  // it may have been loading the model. The local model is asked one
+  // request at a time, so that no request of the run is timed out for time
+  // it spent queued behind the run's others.
   // Throws Cancelled at the cancel flag before a model call, the last
   // AIRepairError when no rung gave an accepted answer (noProvider when none
   // was tried), and any other error at once (an unreadable file, a failed
@@ -114,6 +121,10 @@ class AIRepairer {
   // placeholders() summed over every ".kt" file below folder, hidden ones
   // included, links not followed; unreadable files and folders count 0.
   static int countPlaceholders(const std::filesystem::path& folder);
+  // The placeholders of project's package (as countPlaceholders counts
+  // them) that no repair sends to a model: those of the generated activity
+  // and of files in subfolders of the package.
+  static int placeholdersOutOfReach(const std::filesystem::path& project);
   // The body of an answer's first Kotlin code block, up to its closing
   // fence, with one final line feed.
   static std::optional<std::string> extractKotlin(std::string_view answer);
@@ -151,6 +162,9 @@ class AIRepairer {
     bool taken_ = false;
   };
 
+  // A provider's model, as the ladder names it.
+  using Model = std::pair<AIProvider, std::string>;
+
   struct WorkItem {
     std::filesystem::path file;
     std::vector<std::string> errors;
@@ -164,6 +178,9 @@ class AIRepairer {
   const Manifest& manifest() const;
   void emit(const AIRepairEvent& event) const;
   bool isCancelled() const;
+  // Gives up tier's model, or with provider its provider, for reason, unless
+  // that was given up before, and ends the waits of the requests to it.
+  void giveUp(const ModelTier& tier, const AIRepairError& reason, bool provider);
   // The failure that gave up tier's model or its provider; none while it
   // may be asked. The caller holds mutex_.
   const AIRepairError* givenUp(const ModelTier& tier) const;
@@ -194,6 +211,13 @@ class AIRepairer {
 
   // Placeholders in the run's candidate files now; unreadable files count 0.
   int placeholdersLeft() const;
+  // countPlaceholders() of the files below folder that `counted` accepts.
+  static int countPlaceholders(const std::filesystem::path& folder,
+                               const std::function<bool(const std::filesystem::path&)>& counted);
+  // The files of the package that a run repairs: its own Kotlin files,
+  // without the activity, which the conversion generates anew, and without
+  // subfolders. Throws files::FileError.
+  static std::vector<std::filesystem::path> candidateFiles(const std::filesystem::path& packageFolder);
   // The file's text; none when it is no regular file, is larger than
   // maxRepairFileBytes, cannot be read or is not UTF-8.
   static std::optional<std::string> readUtf8(const std::filesystem::path& path);
@@ -206,6 +230,8 @@ class AIRepairer {
   const Host& host_;
   const APIClient client_;
   const std::vector<ModelTier> ladder_;
+  // One per model of the ladder, requested once the run gives the model up.
+  std::map<Model, std::stop_source> modelStops_;
   const Events events_;
 
   mutable std::mutex mutex_;
@@ -218,7 +244,7 @@ class AIRepairer {
   std::map<std::string, int> level_;
   // With the failure that gave each up.
   std::map<AIProvider, AIRepairError> deadProviders_;
-  std::map<std::pair<AIProvider, std::string>, AIRepairError> deadModels_;
+  std::map<Model, AIRepairError> deadModels_;
   std::string workStatus_;
   int localTimeouts_ = 0;
   // Held by the run's one request to the local model under way.

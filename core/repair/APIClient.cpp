@@ -29,11 +29,22 @@ Json parseAnswer(const std::string& body) {
 
 constexpr double maxDelaySeconds = 90;
 
-// A "retry-after" that reads as a number of seconds, zero or more.
+// A "retry-after" as seconds from now: a number of them, zero or more, or
+// the time an HTTP-date names, counted from the answer's own "date" when it
+// has one (the server's clock, as the date is), else from this machine's; a
+// time already past is no wait.
 std::optional<double> retryAfterSeconds(const http::Response& response) {
   const auto header = response.header("retry-after");
   if (!header) return std::nullopt;
   const auto value = text::trimWhitespaceAndNewlines(*header);
+  if (const std::optional<std::chrono::sys_seconds> until = http::parseDate(value)) {
+    const std::optional<std::string> date = response.header("date");
+    const std::optional<std::chrono::sys_seconds> sent = date ? http::parseDate(*date) : std::nullopt;
+    // In whole seconds: a date centuries ahead lies beyond the system clock's range.
+    const std::chrono::sys_seconds now =
+        sent ? *sent : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    return std::max(0.0, static_cast<double>((*until - now).count()));
+  }
   double seconds = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
   if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(seconds) || seconds < 0)
@@ -126,9 +137,9 @@ std::string APIClient::systemText(const SystemBlocks& system) {
 }
 
 APIClient::Reply APIClient::send(const ModelTier& tier, const SystemBlocks& system, const std::string& user,
-                                 std::stop_token stop, const HeldBack& heldBack) const {
-  if (tier.provider == AIProvider::claudeCode) return sendClaudeCode(tier, system, user, std::move(stop));
-  if (tier.provider == AIProvider::local) return sendLocal(tier, system, user, std::move(stop));
+                                 const Watch& watch) const {
+  if (tier.provider == AIProvider::claudeCode) return sendClaudeCode(tier, system, user, watch.stop);
+  if (tier.provider == AIProvider::local) return sendLocal(tier, system, user, watch);
   const auto key = keys_.find(tier.provider);
   if (key == keys_.end()) throw AIRepairError::noProvider();
   // Such a key can never go out in a header; trying again would not help.
@@ -138,11 +149,11 @@ APIClient::Reply APIClient::send(const ModelTier& tier, const SystemBlocks& syst
                                          "Schlüssel in den Einstellungen neu eintragen.");
   switch (tier.provider) {
     case AIProvider::gemini:
-      return sendGemini(tier, key->second, system, user, std::move(stop), heldBack);
+      return sendGemini(tier, key->second, system, user, watch);
     case AIProvider::claude:
-      return sendClaude(tier, key->second, system, user, std::move(stop), heldBack);
+      return sendClaude(tier, key->second, system, user, watch);
     default:
-      return sendOpenAI(tier, key->second, system, user, std::move(stop), heldBack);
+      return sendOpenAI(tier, key->second, system, user, watch);
   }
 }
 
@@ -161,26 +172,35 @@ http::Request APIClient::request(const std::string& url, http::Headers headers, 
   return request;
 }
 
-std::string APIClient::perform(const http::Request& request, const ModelTier& tier, std::stop_token stop,
-                               const HeldBack& heldBack) const {
+std::string APIClient::perform(const http::Request& request, const ModelTier& tier, const Watch& watch) const {
   const Clock& clock = host_->clock();
-  const auto pause = [&](double delay) {
-    if (!clock.sleepFor(seconds(delay), stop)) throw Cancelled();
+  // Every wait ends at the stop, and when the caller gives the model up.
+  std::stop_source waits;
+  const std::stop_callback stopped(watch.stop, [&] { waits.request_stop(); });
+  const std::stop_callback givenUp(watch.givenUp, [&] { waits.request_stop(); });
+  const auto interrupted = [&] {
+    if (watch.stop.stop_requested()) throw Cancelled();
+    throw ModelGivenUp();
   };
-  const AIProvider provider = tier.provider;
+  const auto pause = [&](double delay) {
+    if (!clock.sleepFor(seconds(delay), waits.get_token())) interrupted();
+  };
   // The local server is the user's own: its 429 is no hint to wait.
-  const bool retryTooManyRequests = provider != AIProvider::local;
+  const bool retryTooManyRequests = tier.provider != AIProvider::local && watch.waitOutLimits;
   for (int n = 0;; ++n) {
     bool held = false;
-    const bool open = gate_->wait(tier, stop, [&] {
+    const bool open = gate_->wait(tier, waits.get_token(), [&] {
       held = true;
-      if (heldBack) heldBack(true);
+      if (watch.heldBack) watch.heldBack(true);
     });
-    if (!open) throw Cancelled();
-    if (held && heldBack) heldBack(false);
+    // A request the caller stopped is told nothing more.
+    if (held && watch.heldBack && !watch.stop.stop_requested()) watch.heldBack(false);
+    if (!open) interrupted();
+    // Nothing goes out to a model given up, not even a first request.
+    if (watch.givenUp.stop_requested()) throw ModelGivenUp();
     http::Response response;
     try {
-      response = http::send(request, stop);
+      response = http::send(request, watch.stop);
     } catch (const http::HttpError& error) {
       if (error.kind() == http::ErrorKind::cancelled) throw Cancelled();
       // A lost connection is retried, three times; a silent server, a
@@ -208,13 +228,13 @@ std::string APIClient::perform(const http::Request& request, const ModelTier& ti
     // An error body may echo the request, keys and all: none of them is shown or written.
     std::vector<std::string> secrets;
     for (const auto& entry : keys_) secrets.push_back(entry.second);
-    throw AIRepairError::http(provider, response.status,
+    throw AIRepairError::http(tier, response.status,
                               text::isValidUtf8(response.body) ? std::move(response.body) : std::string(), secrets);
   }
 }
 
 APIClient::Reply APIClient::sendLocal(const ModelTier& tier, const SystemBlocks& system, const std::string& user,
-                                      std::stop_token stop) const {
+                                      const Watch& watch) const {
   const Json body = {
       {"model", tier.model},
       {"stream", false},
@@ -225,7 +245,7 @@ APIClient::Reply APIClient::sendLocal(const ModelTier& tier, const SystemBlocks&
   auto chat = request(endpoints_.local + "/api/chat", {}, body);
   chat.timeout = endpoints_.localTimeout;
   chat.deadline = endpoints_.localDeadline;
-  const Json answer = parseAnswer(perform(chat, tier, std::move(stop), {}));
+  const Json answer = parseAnswer(perform(chat, tier, watch));
   if (textOf(field(answer, "done_reason")) == "length") throw AIRepairError::truncated();
   Reply reply{
       .text = textOf(field(field(answer, "message"), "content")),
@@ -237,7 +257,7 @@ APIClient::Reply APIClient::sendLocal(const ModelTier& tier, const SystemBlocks&
 }
 
 APIClient::Reply APIClient::sendClaude(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                                       const std::string& user, std::stop_token stop, const HeldBack& heldBack) const {
+                                       const std::string& user, const Watch& watch) const {
   const Json body = {
       {"model", tier.model},
       {"max_tokens", claudeMaxTokens},
@@ -248,7 +268,7 @@ APIClient::Reply APIClient::sendClaude(const ModelTier& tier, const std::string&
   };
   const http::Request messages =
       request(endpoints_.anthropic + "/v1/messages", {{"x-api-key", key}, {"anthropic-version", "2023-06-01"}}, body);
-  const Json answer = parseAnswer(perform(messages, tier, std::move(stop), heldBack));
+  const Json answer = parseAnswer(perform(messages, tier, watch));
   const std::string stopReason = textOf(field(answer, "stop_reason"));
   if (stopReason == "refusal") throw AIRepairError::refusal();
   if (stopReason == "max_tokens") throw AIRepairError::truncated();
@@ -269,7 +289,7 @@ APIClient::Reply APIClient::sendClaude(const ModelTier& tier, const std::string&
 }
 
 APIClient::Reply APIClient::sendOpenAI(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                                       const std::string& user, std::stop_token stop, const HeldBack& heldBack) const {
+                                       const std::string& user, const Watch& watch) const {
   auto message = [](const char* role, const std::string& text) {
     return Json{{"role", role}, {"content", Json::array({{{"type", "input_text"}, {"text", text}}})}};
   };
@@ -281,7 +301,7 @@ APIClient::Reply APIClient::sendOpenAI(const ModelTier& tier, const std::string&
   };
   const http::Request responses =
       request(endpoints_.openAI + "/v1/responses", {{"authorization", "Bearer " + key}}, body);
-  const Json answer = parseAnswer(perform(responses, tier, std::move(stop), heldBack));
+  const Json answer = parseAnswer(perform(responses, tier, watch));
   // No refusal check: this API hands a refusal over as ordinary text.
   if (textOf(field(answer, "status")) == "incomplete") throw AIRepairError::truncated();
   std::string text;
@@ -301,7 +321,7 @@ APIClient::Reply APIClient::sendOpenAI(const ModelTier& tier, const std::string&
 }
 
 APIClient::Reply APIClient::sendGemini(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                                       const std::string& user, std::stop_token stop, const HeldBack& heldBack) const {
+                                       const std::string& user, const Watch& watch) const {
   const Json body = {
       {"systemInstruction", {{"parts", Json::array({{{"text", systemText(system)}}})}}},
       {"contents", Json::array({{{"role", "user"}, {"parts", Json::array({{{"text", user}}})}}})},
@@ -310,7 +330,7 @@ APIClient::Reply APIClient::sendGemini(const ModelTier& tier, const std::string&
   // The key goes in a header only: URLs end up in logs and proxies.
   const std::string url = endpoints_.gemini + "/v1beta/models/" + tier.model + ":generateContent";
   const http::Request generate = request(url, {{"x-goog-api-key", key}}, body);
-  const Json answer = parseAnswer(perform(generate, tier, std::move(stop), heldBack));
+  const Json answer = parseAnswer(perform(generate, tier, watch));
   const auto& candidates = elements(field(answer, "candidates"));
   const Json candidate = candidates.empty() ? Json::object() : candidates.front();
   const std::string finishReason = textOf(field(candidate, "finishReason"));

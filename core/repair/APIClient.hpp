@@ -9,7 +9,9 @@
 // providers only), four 5xx retries and three transport retries, so a
 // request goes out at most nine times. An answer that asks for a longer wait
 // than the longest back-off is not retried. A stop request ends a transfer,
-// a back-off, a wait at the gate or a run of the Claude Code tool at once.
+// a back-off, a wait at the gate or a run of the Claude Code tool at once;
+// a model that its caller gives up is not asked again by a request under
+// way, which ends its wait at once.
 #include "core/repair/AIRepair.hpp"
 #include "core/repair/RateGate.hpp"
 #include "core/support/Host.hpp"
@@ -20,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -51,6 +54,30 @@ struct Endpoints {
   static Endpoints standard();
 };
 
+// What the caller tells a request of APIClient while it runs. A stop ends
+// it at once, wherever it is. givenUp is requested once the caller has
+// given the request's model up: a wait at the gate or a back-off ends then,
+// nothing more is sent, and the request throws ModelGivenUp; an answer
+// already under way is still read.
+struct RequestWatch {
+  // Told on the sending thread when a rate limit starts holding the request
+  // back at its gate (true) and when it lets it go (false).
+  using HeldBack = std::function<void(bool held)>;
+
+  std::stop_token stop{};
+  std::stop_token givenUp{};
+  HeldBack heldBack{};
+  // Off, a rate limit is not waited out: the model's first 429 stands.
+  bool waitOutLimits = true;
+};
+
+// A request whose model its caller gave up while the request waited to be
+// sent (again): the caller knows why it gave the model up.
+class ModelGivenUp : public std::runtime_error {
+ public:
+  ModelGivenUp() : std::runtime_error("Das Modell wird in diesem Lauf nicht mehr gefragt.") {}
+};
+
 class APIClient {
  public:
   // The answer and its token counts as the provider reports them; over HTTP
@@ -68,9 +95,8 @@ class APIClient {
   // JSON objects with a "text" string and "type": "text"; a block may carry
   // "cache_control", which only the Anthropic API reads.
   using SystemBlocks = std::vector<json::Json>;
-  // Told on the sending thread when a rate limit starts holding the request
-  // back at its gate (true) and when it lets it go (false).
-  using HeldBack = std::function<void(bool held)>;
+  using HeldBack = RequestWatch::HeldBack;
+  using Watch = RequestWatch;
 
   // The gate and the host must outlive the client.
   APIClient(std::map<AIProvider, std::string> keys, std::optional<std::string> claudeCodePath,
@@ -80,12 +106,13 @@ class APIClient {
   // Throws AIRepairError (noProvider for a cloud rung without a key, http,
   // refusal, truncated, invalid for an answer that is not JSON),
   // http::HttpError for a transport failure, the local server's included (an
-  // answer above maxAnswerBytes too), Cancelled as soon as
-  // stop is requested, also in the middle of a transfer, a wait or a run of
-  // the Claude Code tool, and for the Claude Code rung process::StartError,
-  // process::TimeoutError, process::OutputLimitError or ClaudeCodeError.
+  // answer above maxAnswerBytes too), Cancelled as soon as the watch's stop
+  // is requested, also in the middle of a transfer, a wait or a run of the
+  // Claude Code tool, ModelGivenUp as said above, and for the Claude Code
+  // rung process::StartError, process::TimeoutError,
+  // process::OutputLimitError or ClaudeCodeError.
   Reply send(const ModelTier& tier, const SystemBlocks& system, const std::string& user,
-             std::stop_token stop = {}, const HeldBack& heldBack = {}) const;
+             const Watch& watch = {}) const;
 
   // The "text" strings of the blocks that have one, joined by a blank line.
   static std::string systemText(const SystemBlocks& system);
@@ -93,13 +120,13 @@ class APIClient {
  private:
   // Its gate is never closed: the local server's 429 is not waited out.
   Reply sendLocal(const ModelTier& tier, const SystemBlocks& system, const std::string& user,
-                  std::stop_token stop) const;
+                  const Watch& watch) const;
   Reply sendClaude(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                   const std::string& user, std::stop_token stop, const HeldBack& heldBack) const;
+                   const std::string& user, const Watch& watch) const;
   Reply sendOpenAI(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                   const std::string& user, std::stop_token stop, const HeldBack& heldBack) const;
+                   const std::string& user, const Watch& watch) const;
   Reply sendGemini(const ModelTier& tier, const std::string& key, const SystemBlocks& system,
-                   const std::string& user, std::stop_token stop, const HeldBack& heldBack) const;
+                   const std::string& user, const Watch& watch) const;
   // In ClaudeCodeRepair.cpp.
   Reply sendClaudeCode(const ModelTier& tier, const SystemBlocks& system, const std::string& user,
                        std::stop_token stop) const;
@@ -108,8 +135,7 @@ class APIClient {
   // The body of a 200 answer, after the gate of tier's model and the
   // retries described above; every other final status throws
   // AIRepairError::http.
-  std::string perform(const http::Request& request, const ModelTier& tier, std::stop_token stop,
-                      const HeldBack& heldBack) const;
+  std::string perform(const http::Request& request, const ModelTier& tier, const Watch& watch) const;
 
   std::map<AIProvider, std::string> keys_;
   std::optional<std::string> claudeCodePath_;

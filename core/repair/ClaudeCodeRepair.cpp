@@ -77,6 +77,14 @@ std::optional<int> apiStatus(const Json& answer, std::string_view result) {
   return std::nullopt;
 }
 
+// The start of the German sentence about a run that failed otherwise: a
+// crash or a kill, an exit status, or a run that reported its own failure.
+std::string failure(const process::Result& run) {
+  if (run.signaled) return "Claude Code wurde unerwartet beendet (Signal " + std::to_string(run.status) + ")";
+  if (run.status != 0) return "Claude Code ist gescheitert (Status " + std::to_string(run.status) + ")";
+  return "Claude Code ist gescheitert";
+}
+
 }  // namespace
 
 std::optional<std::string> ClaudeCode::locate(const Host& host, std::chrono::milliseconds shellTimeout) {
@@ -129,9 +137,13 @@ APIClient::Reply APIClient::sendClaudeCode(const ModelTier& tier, const SystemBl
     if (status == 401 || status == 403) throw AIRepairError::failed(*status, "Claude Code ist nicht angemeldet.");
     std::string said(text::prefixGraphemes(result.empty() ? errorOutput : result, 300));
     // An answer of the API that the tool passes on reads as the HTTP
-    // providers' answers do, naming the tool.
-    if (status) throw AIRepairError::http(AIProvider::claudeCode, *status, std::move(said));
-    throw AIRepairError::http(500, std::move(said));
+    // providers' answers do, naming the tool; so does an account without
+    // credit that the tool tells in its own words ("Credit balance is too
+    // low"), in lower case as the API writes it, which gives the tool up.
+    if (status) throw AIRepairError::http(tier, *status, std::move(said));
+    if (contains(words, "credit balance")) throw AIRepairError::http(tier, 400, asciiLowercase(std::move(said)));
+    const std::string_view told = text::trimWhitespaceAndNewlines(said);
+    throw AIRepairError::failed(500, failure(run) + (told.empty() ? "." : ": " + std::string(told)));
   }
   const Json& usage = field(answer, "usage");
   const long long cacheWrites = countOf(field(usage, "cache_creation_input_tokens"));

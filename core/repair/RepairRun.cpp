@@ -37,13 +37,10 @@ std::string number(long long value) { return std::to_string(value); }
 AIRepairResult AIRepairer::run() {
   if (ladder_.empty()) throw AIRepairError::noProvider();
 
-  // The package's own files; the activity is generated anew and subfolders
-  // are not ours. Progress counts these alone, so it can reach its total.
+  // Progress counts the candidates alone, so it can reach its total.
   if (const std::optional<fs::path> folder = insideProject(packageFolder())) {
     try {
-      for (fs::path& child : files::listChildren(*folder, {.includeHidden = true}))
-        if (child.extension() == ".kt" && child.filename() != "MainActivity.kt")
-          candidates_.push_back(std::move(child));
+      candidates_ = candidateFiles(*folder);
     } catch (const files::FileError&) {
     }
   } else {

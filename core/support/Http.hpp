@@ -123,6 +123,13 @@ using ByteHandler = std::function<Flow(const Head& head, std::string_view bytes)
 // exceptions behave as with stream().
 Head streamBytes(const Request& request, const ByteHandler& onBytes, std::stop_token stop = {});
 
+// The time an HTTP-date names (a "Retry-After" or "Date" value) in any of
+// the three forms a recipient must accept: "Sun, 06 Nov 1994 08:49:37 GMT",
+// the obsolete "Sunday, 06-Nov-94 08:49:37 GMT" (a two-digit year below 70
+// lies in this century) and the C library's "Sun Nov  6 08:49:37 1994";
+// none for anything else, an impossible day or time included.
+std::optional<std::chrono::sys_seconds> parseDate(std::string_view value);
+
 struct QueryItem {
   std::string name;
   std::string value;

@@ -1,11 +1,14 @@
 #pragma once
 // What the backend tests need around the IR builders: a module as the
 // symbol collector sees it, and the emitter's output and warnings as text.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "core/backend/KotlinBackend.hpp"
 #include "core/support/Text.hpp"
+#include "tests/backend/IdiomHarness.hpp"
 #include "tests/support/IRBuilders.hpp"
 
 namespace tovrane::testsupport {
@@ -18,6 +21,22 @@ inline ModuleSymbols symbolsFor(const std::vector<IRTypeDecl>& decls) {
 }
 
 inline std::string written(const Writer& writer) { return writer.joined(); }
+
+// The Kotlin of Swift source converted as the converter converts it (files
+// separated by lines "// file: Name.swift"), every file's text in a row.
+inline std::string kotlinOf(const char* swift) {
+  return convertIdiom(Idiom{.name = "sample", .swift = swift, .kotlin = {}}).joined();
+}
+
+// Whether every fragment stands in the text; names those that do not.
+inline ::testing::AssertionResult holdsAll(const std::string& text, const std::vector<std::string>& fragments) {
+  std::string missing;
+  for (const std::string& fragment : fragments) {
+    if (text.find(fragment) == std::string::npos) missing += "\n  missing: " + fragment;
+  }
+  if (missing.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << missing << "\n in:\n" << text;
+}
 
 inline std::vector<std::string> messages(const KotlinEmitter& emitter) {
   std::vector<std::string> texts;

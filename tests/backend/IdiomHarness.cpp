@@ -48,9 +48,10 @@ std::string ConvertedIdiom::joined() const {
 
 ConvertedIdiom convertIdiom(const Idiom& idiom) {
   IRModule parsed;
-  for (const auto& [path, text] : swiftFiles(idiom)) parsed.files.push_back(SwiftFrontend().parse(text, path));
+  auto written = std::make_shared<WrittenTypes>();
+  for (const auto& [path, text] : swiftFiles(idiom)) parsed.files.push_back(SwiftFrontend().parse(text, path, *written));
   const auto merged = std::make_shared<const IRModule>(SymbolCollector::mergeExtensions(std::move(parsed), "Idioms"));
-  KotlinEmitter emitter(SymbolCollector::collect(merged, "Idioms"), packageOf(idiom));
+  KotlinEmitter emitter(SymbolCollector::collect(merged, "Idioms", std::move(written)), packageOf(idiom));
   ConvertedIdiom converted;
   std::vector<std::string> taken;
   for (const IRFile& file : merged->files) {

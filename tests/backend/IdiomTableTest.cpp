@@ -363,7 +363,7 @@ struct Table: Lookup {
 }
 func wrapped() -> Box<[Int]> { Box(value: [1, 2]) }
 )s",
-       .kotlin = {"data class Box<T>(", "fun <U> map(f: (T) -> U): Box<U>", "Box(value = mutableListOf(1, 2))"},
+       .kotlin = {"data class Box<T>(", "fun <U> map(f: (T) -> U): Box<U>", "Box<MutableList<Int>>(value = mutableListOf<Int>(1, 2))"},
        .probe = R"s(fun probe() {
     check(Box(value = 2).map { it * 3 }.value == 6)
     check(wrapped().value.size == 2)
@@ -1113,8 +1113,8 @@ struct Sprite {
 }
 )",
        .kotlin = {"var size: CGSize = CGSize.zero", "var position: CGPoint = CGPoint.zero", "var turn: Angle = Angle.zero",
-                  "var scale: Double = 0.0", "var count: Int = 0", "var tilt: Angle = Angle.degrees(30)",
-                  "var font: Font = Font.system(size = 12)"},
+                  "var scale: Double = 0.0", "var count: Int = 0", "var tilt: Angle = Angle.degrees(30.0)",
+                  "var font: Font = Font.system(size = 12.0)"},
        .probe = R"(fun probe() {
     val sprite = Sprite()
     check(sprite.size.width == 0.0 && sprite.position.y == 0.0 && sprite.turn.degrees == 0.0)
@@ -1774,9 +1774,9 @@ func element() -> Int { unknownList[0] + 1 }
 func width(_ size: CGSize) -> CGFloat { size.width + unknownInset.leading }
 func applied() -> Int { { (v: Int) -> Int in v + unknownOffset }(unknownCount) }
 )swift",
-       .kotlin = {"ColorView((TODO(\"tovrane: .systemGray6\") as Color), mod = Mod().cornerRadius(8))",
+       .kotlin = {"ColorView(Color((TODO(\"tovrane: .systemGray6\") as String)), mod = Mod().cornerRadius(8.0))",
                   "Text((TODO(\"tovrane: LocalizedStringKey(...)\") as String))",
-                  "Text((TODO(\"tovrane: String(...)\") as String))", "(TODO(\"tovrane: .systemGray4\") as Color)"},
+                  "Text((TODO(\"tovrane: String(...)\") as String))", "Color((TODO(\"tovrane: .systemGray4\") as String))"},
        .probe = R"(@Composable fun show() { Swatches() }
 fun uses(): List<Any> =
     listOf(shade(), tinted(), scaled(1.0), doubled(), label(), maxed(), negated(), element(), width(CGSize(1, 1)), applied()))",
@@ -2295,8 +2295,8 @@ func joined(_ pins: [Pin], _ extra: [Pin]) -> [Pin] {
     return all
 }
 )",
-       .kotlin = {"var pins = valueCopy(mutableListOf(pin))", "var pair = valueCopy(Pair(pin, 1))",
-                  "more.append(contentsOf = valueCopy(mutableListOf(pin)))",
+       .kotlin = {"var pins = valueCopy(mutableListOf<Pin>(pin))", "var pair = valueCopy(Pair(pin, 1))",
+                  "more.append(contentsOf = valueCopy(mutableListOf<Pin>(pin)))",
                   "all.append(contentsOf = valueCopy(extra))"},
        .probe = R"(fun probe() {
     check(listed(Pin(x = 1)) == 1)
@@ -2500,7 +2500,7 @@ func phases(_ phase: Phase, _ stamp: Stamp, _ point: Point) -> Int {
     return next == .running ? kept.code + seen.x : 0
 }
 )",
-       .kotlin = {"var made = Point(x = 1)", "list.append(Point(x = 2))", "var literal = mutableListOf(",
+       .kotlin = {"var made = Point(x = 1)", "list.append(Point(x = 2))", "var literal = mutableListOf<Point>(",
                   "var alias = counter", "var next = phase", "var kept = stamp", "val seen = point",
                   "data class Stamp(\n    val code: Int\n) {"},
        .probe = R"(fun probe() {
@@ -2528,7 +2528,7 @@ func grown(_ size: CGSize) -> CGSize {
     return size
 }
 )",
-       .kotlin = {"CGSize(width = 10, height = 20.5)", "CGRect(x = 0, y = 0, width = 100, height = 50)"},
+       .kotlin = {"CGSize(width = 10.0, height = 20.5)", "CGRect(x = 0.0, y = 0.0, width = 100.0, height = 50.0)"},
        .probe = R"(fun probe() {
     check(area() == 6.0 + 5.0 + 1.0 + 100.0 + 25.0 + 0.0 + 2.0)
     val size = CGSize(width = 1, height = 2)
@@ -2612,7 +2612,7 @@ struct Feed: View {
     }
 }
 )",
-       .kotlin = {"if (Task.isCancelled)", "Task.detached {", "task(id = query, priority = null"},
+       .kotlin = {"if (Task.isCancelled)", "Task.detached {", "task(id = query, priority = TaskPriority.userInitiated"},
        .probe = R"(fun probe() { check(!Task.isCancelled) }
 @Composable fun uses() { Feed() })"},
       {.name = "mainQueueAndTimers",
@@ -2637,7 +2637,7 @@ struct Ticker: View {
 )swift",
        .kotlin = {"DispatchQueue.main.asyncAfter(deadline = (DispatchTime.now() + 0.5))",
                   "(DispatchTime.now() + DispatchTimeInterval.milliseconds(300))",
-                  "Timer.scheduledTimer(withTimeInterval = 1, repeats = true)"},
+                  "Timer.scheduledTimer(withTimeInterval = 1.0, repeats = true)"},
        .probe = R"(@Composable fun uses() { Ticker() })"},
       {.name = "numberAndDateFormatters",
        .swift = R"(import Foundation

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/Text.hpp"
+#include "tests/backend/BackendFixtures.hpp"
 #include "tests/support/IRBuilders.hpp"
 
 namespace tovrane {
@@ -231,7 +232,8 @@ TEST(KotlinTypeMapping, TypeNameMapsSwiftNamesAndResolvesNestedModuleTypes) {
       {"Shape", "Shape"},       {"Shapes.Shape", "Shape"},
       // Nested types are not visible by their simple name from outside.
       {"Inner", "Inner"},       {"Outer.Missing", "Outer.Missing"},
-      {"Foundation.Date", "Foundation.Date"}, {"Swift.Int", "Swift.Int"},
+      // A library type named through its module is that type.
+      {"Foundation.Date", "java.util.Date"}, {"Swift.Int", "Int"},
       {"Outer.", "Outer.n_811c9dc5"},  // an empty part is no name either
   };
   for (const auto& c : cases) EXPECT_EQ(emitter.typeName(c.swift), c.kotlin) << c.swift;
@@ -265,21 +267,18 @@ TEST(KotlinTypeMapping, SelfNamesTheTypeBeingWritten) {
 }
 
 TEST(KotlinTypeMapping, MemberTypesOfModuleTypesAreWrittenAsWhatTheyName) {
-  ModuleSymbols symbols;
   IRTypeDecl trip = typeDecl(IRTypeKind::struct_, "Trip");
   trip.properties.push_back(storedVar("id", named("UUID")));
   trip.typealiases.emplace("Tag", named("String"));
-  symbols.types.emplace("Trip", std::make_shared<const IRTypeDecl>(trip));
   // An identifier typed by its own member type must not loop.
   IRTypeDecl node = typeDecl(IRTypeKind::class_, "Node");
   node.properties.push_back(storedVar("id", named("Node.ID")));
-  symbols.types.emplace("Node", std::make_shared<const IRTypeDecl>(node));
   // An alias of a function type, and one naming a type nested beside it.
   IRTypeDecl sorter = typeDecl(IRTypeKind::struct_, "Sorter");
   sorter.typealiases.emplace("Order", functionOf({named("Int"), named("Int")}, named("Bool")));
   sorter.typealiases.emplace("Current", named("Mode"));
-  symbols.types.emplace("Sorter", std::make_shared<const IRTypeDecl>(sorter));
-  symbols.types.emplace("Sorter.Mode", std::make_shared<const IRTypeDecl>(typeDecl(IRTypeKind::enum_, "Mode")));
+  sorter.nested.push_back(typeDecl(IRTypeKind::enum_, "Mode"));
+  ModuleSymbols symbols = testsupport::symbolsFor({trip, node, sorter});
   KotlinEmitter emitter(std::move(symbols), "app");
   const struct {
     std::string_view swift;

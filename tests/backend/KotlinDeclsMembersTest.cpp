@@ -7,6 +7,7 @@
 #include "core/backend/KotlinBackend.hpp"
 #include "core/support/Text.hpp"
 #include "tests/backend/BackendFixtures.hpp"
+#include "tests/backend/IdiomHarness.hpp"
 
 namespace tovrane {
 namespace {
@@ -106,8 +107,6 @@ TEST(KotlinDeclsMembers, ParametersAreDeclaredUnderNameAndLabel) {
                  param(std::nullopt, "count", named("Int"))};
   EXPECT_EQ(emitter.paramList(move), "to: Note, tint: Tint, count: Int");
   EXPECT_EQ(emitter.scope.names.back(), (NameSet{"to", "target", "tint", "count"}));
-  EXPECT_EQ(emitter.scope.varClass, (std::map<std::string, std::string, std::less<>>{
-                                        {"target", "Note"}, {"tint", "Tint"}}));
 
   // emitFunction opens its own frame and gives the return labels back.
   Writer writer;
@@ -262,9 +261,6 @@ TEST(KotlinDeclsMembers, StoredProperties) {
       {fixed, true, false, "", "var fixed: Int = 0"},
       {fixed, false, false, "", "var fixed: Int = 0"},
       {withInit(fixed, intLit("2")), false, false, "", "val fixed: Int = 2"},
-      {withInit(storedVar("tint", inferred()), red), false, false, "", "var tint: Tint = " + exprText(red)},
-      {withInit(storedVar("tint", inferred()), red), true, false, "",
-       "var tint by mutableStateOf<Tint>(" + exprText(red) + ", neverEqualPolicy())"},
       {withInit(storedVar("tint", inferred()), other), true, false, "",
        "var tint by mutableStateOf(" + exprText(other) + ", neverEqualPolicy())"},
       {storedVar("note", named("Note")), true, false, "open ", "open lateinit var note: Note"},
@@ -283,32 +279,45 @@ TEST(KotlinDeclsMembers, StoredProperties) {
   }
 }
 
-TEST(KotlinDeclsMembers, TypesAreGuessedFromLiteralsAndModuleNames) {
-  KotlinEmitter emitter(moduleSymbols(), "com.example.app");
-  const std::vector<std::pair<IRExpr, std::string>> cases = {
-      {intLit("1"), "Int"},
-      {floatLit("2.5"), "Double"},
-      {IRExpr::stringLit{{IRStringPart::text{"a"}}}, "String"},
-      {IRExpr::boolLit{true}, "Boolean"},
-      {member(ident("Tint"), "red"), "Tint"},
-      // A library type's member of its own type, and its factory.
-      {member(ident("Color"), "red"), "Color"},
-      {member(ident("Angle"), "zero"), "Angle"},
-      {call(member(ident("Angle"), "degrees")), "Angle"},
-      {member(ident("Color"), "count"), ""},
-      {member(ident("Tint"), "count"), ""},
-      {call(ident("Note")), "Note"},
-      {call(ident("Point")), ""},
-      {call(ident("Tint")), "Tint"},
-      {ident("Note"), ""},
-      {nilLit(), ""},
-  };
-  for (const auto& [value, type] : cases) EXPECT_EQ(emitter.guessKotlinType(value), type) << type;
+// A stored property without a written type is typed as Swift infers it
+// from its initial value: a literal, a module type, a library type's member
+// of its own type or its factory; where Swift's type is unknown, Any.
+TEST(KotlinDeclsMembers, StoredPropertiesWithoutTypeTakeTheTypeOfTheirValue) {
+  const testsupport::ConvertedIdiom converted = testsupport::convertIdiom(testsupport::Idiom{
+      .name = "inferredProperties",
+      .swift = R"(import SwiftUI
+enum Tint { case red }
+struct Note {}
+class Model: ObservableObject {
+    @Published var tint = Tint.red
+}
+class Holder {
+    var count = 1
+    var ratio = 2.5
+    var title = "a"
+    var done = true
+    var tint = Tint.red
+    var color = Color.red
+    var angle = Angle.zero
+    var turn = Angle.degrees(90)
+    var note = Note()
+    var notes = [Note()]
+    var unknown = Gadget.make()
+}
+)",
+      .kotlin = {}});
+  const std::string kotlin = converted.joined();
+  for (const char* fragment :
+       {"var count: Int = 1", "var ratio: Double = 2.5", "var title: String = \"a\"", "var done: Boolean = true",
+        "var tint: Tint = Tint.red", "var color: Color = Color.red", "var angle: Angle = Angle.zero",
+        "var turn: Angle = Angle.degrees(90.0)", "var note: Note = Note()", "var notes: MutableList<Note> = ",
+        "var unknown: Any = ", "var tint by mutableStateOf<Tint>(Tint.red, neverEqualPolicy())"}) {
+    EXPECT_NE(kotlin.find(fragment), std::string::npos) << fragment << "\n" << kotlin;
+  }
 
+  KotlinEmitter emitter(moduleSymbols(), "com.example.app");
   IRProperty property = storedVar("x", inferred());
   EXPECT_EQ(emitter.propType(property), "Any");
-  property.initializer = floatLit("1.5");
-  EXPECT_EQ(emitter.propType(property), "Double");
   property.type = named("Float");
   EXPECT_EQ(emitter.propType(property), "Float");
 }

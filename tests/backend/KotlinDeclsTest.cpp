@@ -182,7 +182,7 @@ TEST(KotlinDecls, NestedTypesOfOneSimpleNameAreWrittenUnderTheirOwnNames) {
               .decls = {declOf(a), declOf(b), declOf(outer),
                         declOf(typeDecl(IRTypeKind::struct_, "Item", {storedVar("title", named("String"))}))}};
   KotlinEmitter emitter(SymbolCollector::collect(IRModule{.files = {file}}), "com.example.app");
-  const std::string kotlin = emitter.emitFile(file);
+  const std::string kotlin = emitter.emitFile(emitter.symbols.module->files[0]);
   EXPECT_EQ(fileLevelLines(kotlin), fileLevelLines(header("Kinds.swift")) +
                                         "data class A(\n) : SwiftStruct {\n}\n"
                                         "data class B(\n) : SwiftStruct {\n}\n"
@@ -237,7 +237,7 @@ TEST(KotlinDecls, HoistedTypesAreTheFilesOwnOrKeptByTheEmitter) {
   mode.functions = {init};
   const IRFile file{.path = "Mode.swift", .decls = {declOf(mode)}};
   KotlinEmitter modes(SymbolCollector::collect(IRModule{.files = {file}}), "com.example.app");
-  const std::string kotlin = modes.emitFile(file);
+  const std::string kotlin = modes.emitFile(modes.symbols.module->files[0]);
   EXPECT_NE(kotlin.find("operator fun invoke(code: Int): Mode {"), std::string::npos) << kotlin;
   EXPECT_NE(fileLevelLines(kotlin).find("data class Local(\n"), std::string::npos) << kotlin;
   EXPECT_NE(kotlin.find("\n    var v: Int"), std::string::npos) << kotlin;
@@ -265,7 +265,7 @@ TEST(KotlinDecls, ExtensionsOfForeignTypesBecomeExtensionProperties) {
                                         "/* tovrane: nicht \xC3\xBC" "bersetzt (var Color.dropped) */\n"
                                         "var Color.shade: Double\n"
                                         "val Color.`in`: Any\n"
-                                        "val Foundation.Date.year: Int\n");
+                                        "val java.util.Date.year: Int\n");
   EXPECT_EQ(emitter.unsupportedCount, 2);
 }
 

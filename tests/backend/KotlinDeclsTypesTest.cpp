@@ -24,10 +24,13 @@ std::string exprText(const ModuleSymbols& symbols, const IRExpr& value) {
   return other.expr(value);
 }
 
+// The Kotlin of the module's own declaration of decl's name, which the
+// typing has typed (decl itself is the copy the module was built from).
 std::string emitted(const ModuleSymbols& symbols, const IRTypeDecl& decl) {
   KotlinEmitter emitter(symbols, "com.example.app");
   Writer writer;
-  emitter.emitType(decl, writer);
+  const auto own = symbols.types.find(decl.name);
+  emitter.emitType(own != symbols.types.end() ? *own->second : decl, writer);
   return written(writer);
 }
 
@@ -220,7 +223,6 @@ TEST(KotlinDeclsTypes, TheTypeScopeKnowsMembersStateAndModuleTypedProperties) {
   EXPECT_FALSE(emitter.scope.knows("elsewhere"));
   EXPECT_EQ(emitter.scope.methodNames, (NameSet{"move"}));
   EXPECT_EQ(emitter.scope.stateFields, (NameSet{"owner", "count"}));
-  EXPECT_EQ(emitter.scope.varClass, (std::map<std::string, std::string, std::less<>>{{"owner", "Place"}}));
   EXPECT_EQ(emitter.scope.returnLabels.size(), 1u);
 }
 
@@ -557,7 +559,8 @@ TEST(KotlinDeclsTypes, RawValuesCountOnFromTheLastIntegerLiteral) {
       {"Int", {hugeNegative, std::nullopt}, {"*", "-9223372036854775807"}},
       // Values beyond 64 bits and other expressions leave the counter alone.
       {"Int", {std::nullopt, intLit("99999999999999999999"), std::nullopt}, {"0", "*", "1"}},
-      {"Int", {std::nullopt, ident("base"), std::nullopt}, {"0", "*", "1"}},
+      // An unknown one is a placeholder of the raw type.
+      {"Int", {std::nullopt, ident("base"), std::nullopt}, {"0", "(TODO(\"tovrane: base\") as Int)", "1"}},
       {"Int", {intLit("9223372036854775807")}, {"*"}},
       {"Double", {intLit("1"), std::nullopt}, {"1.0", "2.0"}},
       {"Double", {intLit("0x10"), negated(intLit("3")), std::nullopt}, {"16.0", "-3.0", "-2.0"}},

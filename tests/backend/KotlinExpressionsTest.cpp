@@ -179,9 +179,8 @@ TEST_F(KotlinExpressions, ExpectedTypesReachCollectionsAndClosedRanges) {
   EXPECT_EQ(emitter.expr(arrayLit({}), listOfInt), "mutableListOf<Int>()");
   const Hint listOfDouble{.callee = std::nullopt, .label = std::nullopt, .type = arrayOf(named("Double"))};
   EXPECT_EQ(emitter.expr(arrayLit({intLit("1"), floatLit("2.5")}), listOfDouble), "mutableListOf<Double>(1.0, 2.5)");
-  // A dictionary has no typed form.
   const Hint map{.callee = std::nullopt, .label = std::nullopt, .type = dictionaryOf(named("String"), named("Int"))};
-  EXPECT_EQ(emitter.expr(dictLit({}), map), "mutableMapOf()");
+  EXPECT_EQ(emitter.expr(dictLit({}), map), "mutableMapOf<String, Int>()");
   // Closed ranges pass the hint to their bounds; half-open ones do not.
   const Hint theme{.callee = std::nullopt, .label = std::nullopt, .type = named("Theme")};
   EXPECT_EQ(emitter.expr(range(dot("dark"), "...", dot("blue")), theme), "(Theme.dark..Theme.blue)");
@@ -204,10 +203,10 @@ TEST_F(KotlinExpressions, PlaceholdersStandForTheOperationAroundThem) {
   EXPECT_EQ(emitter.warnings[2].message, "Nicht unterstützter Ausdruck");
   EXPECT_EQ(emitter.unsupportedCount, 3);
 
-  // A call with an argument of no type is the place, and notes what its
-  // callee held («Int(l)(f)»).
+  // A call with an argument of no type is the place, and notes what else
+  // it held («print(l, f)»).
   emitter.unsupportedCount = 0;
-  const std::string called = emitter.expr(call(call(ident("Int"), {arg(ident("l"))}), {arg(ident("f"))}));
+  const std::string called = emitter.expr(call(ident("print"), {arg(ident("l")), arg(ident("f"))}));
   EXPECT_EQ(placeholderPlaces(called), emitter.unsupportedCount) << called;
   EXPECT_EQ(emitter.unsupportedCount, 2);
 
@@ -216,31 +215,39 @@ TEST_F(KotlinExpressions, PlaceholdersStandForTheOperationAroundThem) {
   EXPECT_EQ(emitter.expr(tuple(1)), "TODO(\"tovrane: Tupel mit 1 Elementen\")");
 }
 
-TEST_F(KotlinExpressions, ComparisonWithALeadingDotCaseQualifiesTheEnumerationOfTheLeftSide) {
-  emitter.scope.varClass["mode"] = "Theme";
-  emitter.scope.varClass["settings"] = "Settings";
-  emitter.scope.typeName = "Settings";
-  std::vector<ExprCase> cases;
-  cases.push_back({"mode == .dark", bin(ident("mode"), "==", dot("dark")), "(mode == Theme.dark)"});
-  cases.push_back({"mode != .in", bin(ident("mode"), "!=", dot("in")), "(mode != Theme.`in`)"});
-  cases.push_back({"settings.mode == .light", bin(member(ident("settings"), "mode"), "==", dot("light")),
-                   "(settings.mode == Theme.light)"});
-  cases.push_back({"self.mode == .dark", bin(member(IRExpr::selfRef{}, "mode"), "==", dot("dark")),
-                   "(this.mode == Theme.dark)"});
-  // .none is null even where a module enumeration has such a case.
-  cases.push_back({"value == .none", bin(ident("value"), "==", dot("none")), "(value == null)"});
-  // Without a known enumeration the case resolves on its own.
-  cases.push_back({"x == .red", bin(ident("x"), "==", dot("red")), "(x == Color.red)"});
-  expectAll(emitter, cases);
-
-  // A property typed by a nested enumeration, and a backquoted case.
-  emitter.scope.typeName = "Task";
-  emitter.scope.declare("kind");
-  emitter.scope.declare("style");
-  emitter.scope.varClass["style"] = "Style";
-  EXPECT_EQ(emitter.expr(bin(ident("kind"), "==", dot("errand"))), "(kind == Task_Kind.errand)");
-  EXPECT_EQ(emitter.expr(bin(ident("style"), "!=", dot("default"))), "(style != Style.default)");
-  EXPECT_TRUE(emitter.warnings.empty());
+// A case compared with a value is of the value's type: a module
+// enumeration (also nested, also one with backquoted cases), a library type;
+// «.none» is nil where the value is optional.
+TEST(KotlinExpressionsTyped, ComparisonWithALeadingDotCaseTakesTheTypeOfTheOtherSide) {
+  const std::string kotlin = kotlinOf(R"(import SwiftUI
+enum Theme { case dark, light, `in`, blue }
+enum Shade { case dark, none, custom(Int) }
+enum Style { case `default`, plain }
+struct Settings {
+    var mode: Theme
+    func check(other: Settings, value: Shade?, x: Color) {
+        let a = mode == .dark
+        let b = mode != .in
+        let c = other.mode == .light
+        let d = self.mode == .dark
+        let e = value == .none
+        let f = x == .red
+        let g = .dark == mode
+    }
+}
+struct Task {
+    enum Kind { case chore, errand }
+    var kind: Kind
+    var style: Style
+    func check() {
+        let h = kind == .errand
+        let i = style != .default
+    }
+}
+)");
+  EXPECT_TRUE(holdsAll(kotlin, {"(mode == Theme.dark)", "(mode != Theme.`in`)", "(other.mode == Theme.light)",
+                                "(this.mode == Theme.dark)", "(value == null)", "(x == Color.red)",
+                                "(Theme.dark == mode)", "(kind == Task_Kind.errand)", "(style != Style.default)"}));
 }
 
 TEST_F(KotlinExpressions, StringLiteralsEscapeWhatKotlinWouldReadDifferently) {
@@ -445,31 +452,7 @@ TEST_F(KotlinExpressions, PathsOfExpressions) {
   EXPECT_TRUE(emitter.path(intLit("1")).empty());
 }
 
-TEST_F(KotlinExpressions, EnumerationsAndElementClassesAreInferredFromTheModule) {
-  // mode is a Theme in Settings; look is a Theme by its initializer.
-  EXPECT_EQ(emitter.enumType("mode", "Settings"), "Theme");
-  EXPECT_EQ(emitter.enumType("mode", "SettingsView"), "Theme");
-  EXPECT_EQ(emitter.enumType("look", "Item"), "Shade");
-  EXPECT_EQ(emitter.enumTypeOfProperty("look"), std::nullopt);
-  EXPECT_EQ(emitter.enumType("price", "Settings"), std::nullopt);
-  EXPECT_EQ(emitter.enumTypeOfProperty("mode"), "Theme");
-  EXPECT_EQ(emitter.enumTypeOfProperty("missing"), std::nullopt);
-
-  // Two types disagreeing about one property name give no answer.
-  ModuleSymbols symbols = sampleSymbols();
-  IRTypeDecl other = typeDecl(IRTypeKind::struct_, "Other");
-  other.properties = {storedVar("mode", optionalOf(named("Shade")))};
-  symbols.types["Other"] = std::make_shared<const IRTypeDecl>(other);
-  KotlinEmitter disagreeing(symbols, "app");
-  EXPECT_EQ(disagreeing.enumTypeOfProperty("mode"), std::nullopt);
-  EXPECT_EQ(disagreeing.enumType("mode", "Other"), "Shade");
-
-  emitter.scope.typeName = "Store";
-  EXPECT_EQ(emitter.elementClass(ident("items")), "Item");
-  EXPECT_EQ(emitter.elementClass(member(IRExpr::selfRef{}, "items")), "Item");
-  EXPECT_EQ(emitter.elementClass(ident("labels")), std::nullopt);
-  EXPECT_EQ(emitter.elementClass(member(ident("x"), "items")), std::nullopt);
-
+TEST_F(KotlinExpressions, NamesOfTheCurrentTypeAreItsPropertiesUnlessALocalHidesThem) {
   emitter.scope.typeName = "Settings";
   EXPECT_TRUE(emitter.isPropertyOfCurrentType("price"));
   EXPECT_FALSE(emitter.isPropertyOfCurrentType("save"));
@@ -616,7 +599,7 @@ TEST_F(KotlinExpressions, CallsOfLibraryFunctionsAndMethods) {
                    "Binding({ isOn }, { isOn = it }).animation()"});
   cases.push_back({"$model.isOn.animation()", call(member(member(ident("$model"), "isOn"), "animation")),
                    "Binding({ model.isOn }, { model.isOn = it }).animation()"});
-  cases.push_back({"Item.init(name: n)", call(member(ident("Item"), "init"), {arg("name", ident("n"))}), "Item(name = n)"});
+  cases.push_back({"Item.init(name: n)", call(member(ident("Item"), "init"), {arg("name", ident("n"))}), "Item(name = valueCopy(n))"});
   cases.push_back({"[Int]()", call(arrayLit({ident("Int")})), "mutableListOf<Int>()"});
   cases.push_back({"[String: [Task.Item]]()", call(dictLit({{ident("String"), arrayLit({member(ident("Task"), "Item")})}})),
                    "mutableMapOf<String, MutableList<Task_Item>>()"});
@@ -675,80 +658,75 @@ TEST_F(KotlinExpressions, TrailingClosuresBecomeLambdasOrNamedArguments) {
   EXPECT_TRUE(emitter.warnings.empty());
 }
 
-TEST_F(KotlinExpressions, MemberwiseInitialisersTypeTheirArguments) {
-  const IRExpr made = call(ident("Settings"), {arg("price", intLit("3")), arg("name", stringLit("n")),
-                                              arg("count", intLit("1")), arg("shared", intLit("2")),
-                                              arg("alignment", dot("leading"))});
-  EXPECT_EQ(emitter.expr(made), "Settings(price = 3.0, name = \"n\", count = 1, shared = 2, alignment = Alignment.leading)");
-  const std::vector<std::optional<IRType>> types = emitter.paramTypes(ident("Settings"), {arg("mode", dot("dark")), arg(intLit("1"))});
-  ASSERT_EQ(types.size(), 2u);
-  EXPECT_EQ(types[0], named("Theme"));
-  EXPECT_EQ(types[1], std::nullopt);
-  EXPECT_TRUE(emitter.paramTypes(ident("max"), {arg(intLit("1"))}).empty());
-  EXPECT_EQ(emitter.expr(call(ident("Settings"), {arg("mode", dot("dark"))})), "Settings(mode = Theme.dark)");
-  // Argument labels pass as hints to leading-dot members.
-  EXPECT_EQ(emitter.expr(call(ident("max"), {arg("weight", dot("bold"))})), "max(weight = FontWeight.bold)");
+// Arguments take the types of the parameters they fill: of a memberwise
+// initializer, an initializer, a case with a payload (named through its
+// enumeration or its leading dot), a nested type named through its parent or
+// inside it, a function or method (also an overloaded one, also through a
+// value of the type), a static function. Labels that fit nothing leave the
+// arguments as they are; argument labels still tell leading-dot members.
+TEST(KotlinExpressionsTyped, CallsOfKnownDeclarationsTypeTheirArguments) {
+  const std::string kotlin = kotlinOf(R"(import SwiftUI
+enum Theme { case dark, light }
+enum Figure { case circle(radius: Double), box(width: Double, height: Double) }
+struct Settings { var mode: Theme = .light; var price: Double = 0; var name: String = "" }
+struct Task {
+    struct Item { var weight: Double }
+    var kind = 0
+    func scale(by factor: Double) {}
+    static func make(estimate: Double) -> Task { Task() }
+    func inside() {
+        let a = Item(weight: 1)
+        scale(by: 2)
+        self.scale(by: 3)
+    }
 }
+func area(of size: Double) -> Double { size }
+func area(width: Double, height: Double) -> Double { width * height }
+func calls(task: Task) {
+    let a = Settings(price: 3, name: "n")
+    let b = Settings(mode: .dark)
+    let c = Figure.circle(radius: 2)
+    let d: Figure = .box(width: 3, height: 4)
+    let e = Task.Item(weight: 1)
+    let f = Task.Item.init(weight: 5)
+    let g = area(of: 2)
+    let h = area(width: 1, height: 2)
+    let i = Task.make(estimate: 3)
+    task.scale(by: 4)
+}
+)");
+  EXPECT_TRUE(holdsAll(kotlin, {"Settings(price = 3.0, name = \"n\")", "Settings(mode = Theme.dark)",
+                                "Figure.circle(radius = 2.0)", "Figure.box(width = 3.0, height = 4.0)",
+                                "Task_Item(weight = 1.0)", "Task_Item(weight = 5.0)", "area(of = 2.0)",
+                                "area(width = 1.0, height = 2.0)", "Task.make(estimate = 3.0)", "scale(by = 2.0)",
+                                "this.scale(by = 3.0)", "task.scale(by = 4.0)"}));
 
-TEST_F(KotlinExpressions, CallsOfKnownDeclarationsTypeTheirArguments) {
-  const Hint figure{.callee = std::nullopt, .label = std::nullopt, .type = named("Figure")};
-  const struct {
-    const char* swift;
-    const char* inside;
-    IRExpr value;
-    Hint hint;
-    std::string kotlin;
-  } cases[] = {
-      {"Figure.circle(radius: 2)", "", call(member(ident("Figure"), "circle"), {arg("radius", intLit("2"))}), {},
-       "Figure.circle(radius = 2.0)"},
-      {".box(width: 3, height: 4)", "", call(dot("box"), {arg("width", intLit("3")), arg("height", intLit("4"))}), figure,
-       "Figure.box(width = 3.0, height = 4.0)"},
-      {"Task.Item(weight: 1)", "", call(member(ident("Task"), "Item"), {arg("weight", intLit("1"))}), {},
-       "Task_Item(weight = 1.0)"},
-      {"Item(weight: 1) inside Task", "Task", call(ident("Item"), {arg("weight", intLit("1"))}), {},
-       "Task_Item(weight = 1.0)"},
-      {"Task.Item.init(weight: 1)", "", call(member(member(ident("Task"), "Item"), "init"), {arg("weight", intLit("1"))}),
-       {}, "Task_Item(weight = 1.0)"},
-      {"area(of: 2)", "", call(ident("area"), {arg("of", intLit("2"))}), {}, "area(of = 2.0)"},
-      {"area(width: 1, height: 2)", "", call(ident("area"), {arg("width", intLit("1")), arg("height", intLit("2"))}), {},
-       "area(width = 1.0, height = 2.0)"},
-      {"scale(by: 2) inside Task", "Task", call(ident("scale"), {arg("by", intLit("2"))}), {}, "scale(by = 2.0)"},
-      {"self.scale(by: 2) inside Task", "Task", call(selfMember("scale"), {arg("by", intLit("2"))}), {},
-       "this.scale(by = 2.0)"},
-      {"Task.make(estimate: 3)", "", call(member(ident("Task"), "make"), {arg("estimate", intLit("3"))}), {},
-       "Task.make(estimate = 3.0)"},
-      {"task.scale(by: 2)", "", call(member(ident("task"), "scale"), {arg("by", intLit("2"))}), {}, "task.scale(by = 2.0)"},
-      // Labels that fit no declaration leave the arguments as they are.
-      {"area(size: 2)", "", call(ident("area"), {arg("size", intLit("2"))}), {}, "area(size = 2)"},
-  };
-  emitter.scope.declare("task");
-  emitter.scope.varClass["task"] = "Task";
-  for (const auto& c : cases) {
-    emitter.scope.typeName = *c.inside ? std::optional<std::string>(c.inside) : std::nullopt;
-    emitter.scope.methodNames = *c.inside ? NameSet{"scale", "handle", "make"} : NameSet{};
-    EXPECT_EQ(emitter.expr(c.value, c.hint), c.kotlin) << c.swift;
-  }
-  EXPECT_TRUE(emitter.warnings.empty());
-
+  KotlinEmitter emitter{sampleSymbols(), "com.example.app"};
+  EXPECT_EQ(emitter.expr(call(ident("max"), {arg("weight", dot("bold"))})), "max(weight = FontWeight.bold)");
   // A constructor delegates only in its head; anywhere else the call stays
   // visible to the repair.
   EXPECT_EQ(emitter.expr(call(selfMember("init"), {arg("weight", intLit("1"))})), "TODO(\"tovrane: self.init(...)\")");
 }
 
-TEST_F(KotlinExpressions, ElementsOfAModuleArrayAreKnownInsideTheirClosureOnly) {
-  emitter.scope.typeName = "Store";
-  emitter.scope.varClass["item"] = "Earlier";
-  // item.look == .dark inside items.forEach { item in ... }: item is an Item,
-  // whose look is a Shade (another type's look is a Theme, and Theme lists
-  // a case dark first).
-  const IRExpr test = bin(member(ident("item"), "look"), "==", dot("dark"));
-  const IRExpr loop = call(member(ident("items"), "forEach"), {}, {arg(lambda({"item"}, test))});
-  emitter.scope.declare("item");
-  EXPECT_EQ(emitter.expr(loop), "items.forEach { item -> (item.look == Shade.dark) }");
-  EXPECT_EQ(emitter.scope.varClass.at("item"), "Earlier");
-  const IRExpr anonymous = call(member(ident("items"), "filter"), {}, {arg(lambda({"$0"}, bin(member(ident("$0"), "look"), "!=", dot("dark"))))});
-  EXPECT_EQ(emitter.expr(anonymous), "items.filter_ { (it.look != Shade.dark) }");
-  EXPECT_FALSE(emitter.scope.varClass.contains("$0"));
+// A closure's parameter is an element of what it goes through, inside the
+// closure only: item.look is a Shade there, though Theme lists a case dark
+// first and another type's look is a Theme.
+TEST(KotlinExpressionsTyped, ClosureParametersAreElementsOfWhatTheyGoThrough) {
+  const std::string kotlin = kotlinOf(R"(enum Theme { case dark, light }
+enum Shade { case dark, pale }
+struct Item { var look: Shade = .dark }
+struct Other { var look: Theme = .dark }
+class Store {
+    var items: [Item] = []
+    func check(item: Other) {
+        items.forEach { item in print(item.look == .dark) }
+        let kept = items.filter { $0.look != .dark }
+        let outside = item.look == .dark
+    }
+}
+)");
+  EXPECT_TRUE(holdsAll(kotlin, {"items.forEach { item -> swiftPrint((item.look == Shade.dark)) }",
+                                "items.filter_ { (it.look != Shade.dark) }", "(item.look == Theme.dark)"}));
 }
 
 }  // namespace

@@ -24,11 +24,11 @@ struct Emitted {
 };
 
 Emitted emitted(const std::string& swift) {
-  const IRModule merged =
-      SymbolCollector::mergeExtensions(IRModule{.files = {SwiftFrontend().parse(swift, "Nested.swift")}});
-  KotlinEmitter emitter(SymbolCollector::collect(merged), "com.example.app");
+  KotlinEmitter emitter(SymbolCollector::collect(SymbolCollector::mergeExtensions(
+                            IRModule{.files = {SwiftFrontend().parse(swift, "Nested.swift")}})),
+                        "com.example.app");
   Emitted out;
-  out.kotlin = emitter.emitFile(merged.files[0]);
+  out.kotlin = emitter.emitFile(emitter.symbols.module->files[0]);
   out.written = emitter.writtenBytes;
   return out;
 }
@@ -55,7 +55,7 @@ TEST(KotlinNesting, AWarningShowsTheTextOfTheBlocksItQuotes) {
       "  case 1: print(1)\n  default: print(2)\n  case 2: print(3)\n  }\n}\n",
       "Nested.swift")}});
   KotlinEmitter emitter(SymbolCollector::collect(merged), "com.example.app");
-  emitter.emitFile(merged.files[0]);
+  emitter.emitFile(emitter.symbols.module->files[0]);
   const auto unreachable = std::find_if(emitter.warnings.begin(), emitter.warnings.end(), [](const auto& warning) {
     return warning.message == "Nicht erreichbarer Fall nach einem Fall, der alles trifft, weggelassen";
   });

@@ -14,12 +14,14 @@ TEST(KotlinStatements, EachStatementRule) {
     EXPECT_EQ(h.emit(c.input), expected) << c.name;
   };
   check({"expression", {exprStmt(ident("x"))}, "{0}", {ident("x")}});
-  check({"let without type", {local("sum", inferred(), true, ident("x"))}, "val sum = {0}", {ident("x")}});
+  check({"let without type", {local("sum", inferred(), true, call(ident("total")))}, "val sum = {0}",
+         {call(ident("total"))}});
   check({"var with type coerces its literal", {local("ratio", named("Double"), false, intLit("1"))},
         "var ratio: Double = 1.0"});
   check({"typed without value", {local("count", named("Int"), false, std::nullopt)}, "var count: Int"});
   check({"no Kotlin type and no value", {local("thing", inferred(), false, std::nullopt)}, "var thing: Any?"});
-  check({"keyword name", {local("in", inferred(), true, ident("x"))}, "val `in` = {0}", {ident("x")}});
+  check({"keyword name", {local("in", inferred(), true, call(ident("total")))}, "val `in` = {0}",
+         {call(ident("total"))}});
   check({"destructure", {IRStmt::destructure{{"first", "_", "object"}, ident("pair")}},
         "val (first, _, `object`) = {0}", {ident("pair")}});
   check({"compound assignment", {assign(ident("x"), "+=", intLit("1"))}, "{0} += {1}", {ident("x"), intLit("1")}});
@@ -111,54 +113,33 @@ TEST(KotlinStatements, DeclaredNamesLiveInTheirFrames) {
   EXPECT_EQ(h.emitter.scope.names.size(), 1u);
 }
 
-TEST(KotlinStatements, LocalsRememberTheirModuleClass) {
-  Harness h;
-  h.emit({local("store", inferred(), false, call(ident("Store"))),
-          local("heading", named("Direction"), false, call(ident("Store"))),
-          local("label", inferred(), false, call(ident("Text")))});
-  EXPECT_EQ(h.emitter.scope.varClass["store"], "Store");
-  // The written type wins over the initializer.
-  EXPECT_EQ(h.emitter.scope.varClass["heading"], "Direction");
-  EXPECT_FALSE(h.emitter.scope.varClass.contains("label"));
-
-  // An assignment to a tracked variable tells the value what type it has.
-  const IRExpr implicitNorth = IRExpr::member{std::nullopt, "north"};
-  const std::string expected =
-      h.text(ident("heading")) + " = " + h.text(implicitNorth, Hint{.type = named("Direction")});
-  EXPECT_EQ(h.emit({assign(ident("heading"), "=", implicitNorth)}), expected);
+// A value takes the type of the place it is stored in: a local's or a
+// property's, written or of its own, also where a local hides a property.
+TEST(KotlinStatements, AssignedValuesTakeTheTypeOfTheirTarget) {
+  const std::string kotlin = kotlinOf(R"(enum Direction { case north, south }
+class Store {
+    var total: Double = 0
+    var scale: Float = 1
+    var tags: Set<String> = []
+    var counts: [String: Int] = [:]
+    func update(x: Double) {
+        var heading: Direction = .south
+        heading = .north
+        total = 0
+        self.scale = -2
+        total += 1
+        total = x
+        tags = []
+        tags = ["a"]
+        counts = [:]
+        var scale: Int = 1
+        scale = 0
+    }
 }
-
-TEST(KotlinStatements, LiteralsAssignedToOwnPropertiesTakeTheirType) {
-  Harness h;
-  h.emitter.scope.typeName = "Store";
-  const IRExpr total = ident("total");
-  const IRExpr scale = member(IRExpr::selfRef{}, "scale");
-  EXPECT_EQ(h.emit({assign(total, "=", intLit("0")), assign(scale, "=", negated(intLit("2")))}),
-            h.text(total) + " = 0.0\n" + h.text(scale) + " = -2f");
-  // Kotlin's compound assignment converts on its own; other values keep
-  // their own translation.
-  EXPECT_EQ(h.emit({assign(total, "+=", intLit("1")), assign(total, "=", ident("x"))}),
-            h.kotlin("{0} += {1}\n{0} = {2}", {total, intLit("1"), ident("x")}));
-  // A local of the same name hides the property, with its own written type
-  // or none.
-  h.emitter.scope.push();
-  const std::string typedLocal =
-      h.emit({local("total", named("Float"), false, intLit("1")), assign(total, "=", intLit("0"))});
-  EXPECT_EQ(typedLocal, "var total: Float = 1f\n" + h.text(total) + " = 0f");
-  h.emitter.scope.push();
-  h.emitter.scope.declare("total");
-  EXPECT_EQ(h.emit({assign(total, "=", intLit("6"))}), h.kotlin("{0} = {1}", {total, intLit("6")}));
-  h.emitter.scope.pop();
-  EXPECT_EQ(h.emit({assign(total, "=", intLit("2"))}), h.text(total) + " = 2f");
-
-  // Collection literals alike: an empty one gets the element types Kotlin
-  // cannot see, and a set stays a set.
-  const IRExpr tags = member(IRExpr::selfRef{}, "tags");
-  EXPECT_EQ(h.emit({assign(tags, "=", arrayLit({})), assign(ident("tags"), "=", arrayLit({stringLit("a")}))}),
-            h.text(tags) + " = mutableSetOf<String>()\n" + h.text(ident("tags")) + " = mutableSetOf<String>(\"a\")");
-  EXPECT_EQ(h.emit({local("counts", dictionaryOf(named("String"), named("Int")), false, std::nullopt),
-                    assign(ident("counts"), "=", dictLit({}))}),
-            "var counts: MutableMap<String, Int>\ncounts = mutableMapOf<String, Int>()");
+)");
+  EXPECT_TRUE(holdsAll(kotlin, {"heading = Direction.north", "total = 0.0", "this.scale = -2f", "total += 1.0",
+                                "total = x", "tags = mutableSetOf<String>()", "tags = mutableSetOf<String>(\"a\")",
+                                "counts = mutableMapOf<String, Int>()", "var scale: Int = 1", "scale = 0\n"}));
 }
 
 // Touch lines re-assign a Compose-observed value after an in-place change.
@@ -169,7 +150,6 @@ TEST(KotlinStatements, TouchLinesAfterInPlaceMutation) {
     Harness h;
     h.emitter.scope.stateFields = {"items", "flag"};
     h.emitter.scope.bindingFields = {"a"};
-    h.emitter.scope.varClass["model"] = "Store";
     const std::string expected = h.kotlin(c.expected, c.leaves);
     EXPECT_EQ(h.emit(c.input), expected) << c.name;
   };
@@ -191,21 +171,41 @@ TEST(KotlinStatements, TouchLinesAfterInPlaceMutation) {
   check({"toggle of a plain name", {exprStmt(call(member(ident("flag"), "toggle")))}, "{0} = !{0}", {ident("flag")}});
   check({"toggle inside a subscripted state field", {exprStmt(call(member(done, "toggle")))},
         "{0} = !{0}\nthis.items = this.items", {done}});
-  check({"observed property of a local class", {exprStmt(call(member(member(ident("model"), "items"), "removeAll")))},
-        "{0}\nmodel.items = model.items", {call(member(member(ident("model"), "items"), "removeAll"))}});
-  check({"unobserved property of a local class", {exprStmt(call(member(member(ident("model"), "other"), "removeAll")))},
-        "{0}", {call(member(member(ident("model"), "other"), "removeAll"))}});
   check({"assignment through a subscript", {assign(subscript(ident("items"), ident("i")), "=", ident("x"))},
-        "{0} = {1}\nthis.items = this.items", {subscript(ident("items"), ident("i")), ident("x")}});
+        "{0} = valueCopy({1})\nthis.items = this.items", {subscript(ident("items"), ident("i")), ident("x")}});
   check({"assignment through a member", {assign(done, "=", IRExpr::boolLit{true})}, "{0} = {1}\nthis.items = this.items",
         {done, IRExpr::boolLit{true}}});
   check({"assignment through a member of a binding", {assign(member(ident("a"), "done"), "=", ident("x"))},
-         "{0} = {1}\nthis.a = this.a", {member(ident("a"), "done"), ident("x")}});
+         "{0} = valueCopy({1})\nthis.a = this.a", {member(ident("a"), "done"), ident("x")}});
   check({"append to a binding", {exprStmt(call(member(ident("a"), "append"), {arg(ident("x"))}))},
          "{0}\nthis.a = this.a", {call(member(ident("a"), "append"), {arg(ident("x"))})}});
-  check({"assignment of a whole binding", {assign(ident("a"), "=", ident("x"))}, "{0} = {1}", {ident("a"), ident("x")}});
-  check({"assignment of a whole state field", {assign(ident("items"), "=", ident("x"))}, "{0} = {1}",
+  // What x holds is not known here: it is stored as a copy, which copies
+  // where it runs a value Swift would copy.
+  check({"assignment of a whole binding", {assign(ident("a"), "=", ident("x"))}, "{0} = valueCopy({1})",
+         {ident("a"), ident("x")}});
+  check({"assignment of a whole state field", {assign(ident("items"), "=", ident("x"))}, "{0} = valueCopy({1})",
         {ident("items"), ident("x")}});
+}
+
+// A change through a value of an observable class of the module, however
+// the value is known to be one, re-assigns the observed property it went through.
+TEST(KotlinStatements, TouchLinesThroughValuesOfObservableClasses) {
+  const std::string kotlin = kotlinOf(R"(class Model: ObservableObject {
+    @Published var items: [Int] = []
+    var other: [Int] = []
+}
+let shared = Model()
+func clear(model: Model) {
+    model.items.removeAll()
+    model.other.removeAll()
+    let local = Model()
+    local.items.append(1)
+    shared.items.append(2)
+}
+)");
+  EXPECT_TRUE(holdsAll(kotlin, {"model.items.removeAll()\n    model.items = model.items\n    model.other.removeAll()\n    val",
+                                "local.items.append(1)\n    local.items = local.items",
+                                "shared.items.append(2)\n    shared.items = shared.items"}));
 }
 
 TEST(KotlinStatements, TouchLineKeywordsAndSelf) {

@@ -338,16 +338,26 @@ TEST(KotlinViewTypes, ReturnInAViewMemberIsPlainAndTheOuterLabelsComeBack) {
   EXPECT_EQ(emitter.scope.returnLabels, (std::vector<std::optional<std::string>>{std::nullopt, "c7"}));
 }
 
-TEST(KotlinViewTypes, ModuleTypesOfFieldsAreRemembered) {
-  Emitted out = emitView(viewNamed("V", {wrapped("ObservedObject", storedVar("model", named("Store"))),
-                                         wrapped("StateObject", withInit(storedVar("made", inferred()), view("Store"))),
-                                         wrapped("Binding", storedVar("chosen", named("Item"))),
-                                         wrapped("Environment", storedVar("shared", inferred()), "Store.self")}),
-                         {store(), item()});
-  EXPECT_EQ(out.emitter.scope.varClass,
-            (std::map<std::string, std::string, std::less<>>{
-                {"model", "Store"}, {"made", "Store"}, {"chosen", "Item"}, {"shared", "Store"}}));
-  EXPECT_EQ(out.emitter.scope.stateFields, (NameSet{"made"}));
+// Fields hold values of the module's types, whatever wraps them: a change
+// through one re-assigns what Compose observes.
+TEST(KotlinViewTypes, ChangesThroughFieldsOfModuleTypesAreSeen) {
+  const std::string kotlin = kotlinOf(R"(import SwiftUI
+class Store: ObservableObject { @Published var items: [Int] = [] }
+struct V: View {
+    @ObservedObject var model: Store
+    @StateObject var made = Store()
+    @EnvironmentObject var shared: Store
+    var body: some View { Text("x") }
+    func add() {
+        model.items.append(1)
+        made.items.append(2)
+        shared.items.append(3)
+    }
+}
+)");
+  EXPECT_TRUE(holdsAll(kotlin, {"model.items.append(1)\n        model.items = model.items",
+                                "made.items.append(2)\n        this.made = this.made",
+                                "shared.items.append(3)\n        shared.items = shared.items"}));
 }
 
 }  // namespace

@@ -157,10 +157,11 @@ TEST(SwiftFrontendHostile, KeyPathsAndOptionalMarksCountAsChainLinks) {
 // The Kotlin file a conversion writes for one Swift file, and how many
 // warnings it gave.
 std::pair<std::string, std::size_t> converted(const std::string& swift) {
-  const IRModule merged =
-      SymbolCollector::mergeExtensions(IRModule{.files = {SwiftFrontend().parse(swift, "ContentView.swift")}});
-  KotlinEmitter emitter(SymbolCollector::collect(merged), "com.example.app");
-  std::string kotlin = emitter.emitFile(merged.files[0]);
+  KotlinEmitter emitter(SymbolCollector::collect(SymbolCollector::mergeExtensions(
+                            IRModule{.files = {SwiftFrontend().parse(swift, "ContentView.swift")}})),
+                        "com.example.app");
+  // The module's own file, which the typing has seen.
+  std::string kotlin = emitter.emitFile(emitter.symbols.module->files[0]);
   return {std::move(kotlin), emitter.warnings.size()};
 }
 
@@ -333,7 +334,7 @@ TEST(SwiftFrontendHostile, CallsFindTheirCalleeInLinearTime) {
        "g(a0 = 1.0)"},
       {"a memberwise initializer of many properties",
        "struct T {\n" + each(n, [](const std::string& i) { return "  var p" + i + ": Double\n"; }) + "}\nlet t = T(" +
-           each(n, [](const std::string& i) { return "p" + i + ": 1, "; }) + "p0: 1)\n",
+           each(n, [&](const std::string& i) { return "p" + i + ": 1" + (i == last ? ")\n" : ", "); }),
        "p" + last + " = 1.0"},
       {"methods passed as values",
        "struct T {\n" + each(n, [](const std::string& i) { return "  func g" + i + "(x: Int) {}\n"; }) +
@@ -401,11 +402,11 @@ TEST(SwiftFrontendHostile, MembersAndExtensionsAreFoundInLinearTime) {
            "  var id: String = \"\"\n" +
            each(n, [](const std::string& i) { return "  func g" + i + "(x: ID) {}\n"; }) + "}\n",
        "fun g" + last + "(x: String)"},
-      // Two enumerations have the case; the properties of that name say which.
+      // Two enumerations have the case; the property compared says which.
       {"a property name that many types share",
-       "enum M { case a }\nenum N { case a }\n" +
-           each(n, [](const std::string& i) { return "struct T" + i + " { var mode: N = .a }\n"; }) +
-           "func f() {\n" + each(n, [](const std::string&) { return "  if mode == .a { print(1) }\n"; }) + "}\n",
+       "enum M { case a }\nenum N { case a }\n" + each(n, [](const std::string& i) {
+         return "struct T" + i + " { var mode: N = .a\n  func f() { if mode == .a { print(1) } } }\n";
+       }),
        "== N.a)"},
       {"a protocol of many requirements with many conformers",
        "protocol P {\n" + each(n, [](const std::string& i) { return "  func m" + i + "()\n"; }) + "}\n" +
@@ -490,9 +491,9 @@ Converted convertedWithIR(const std::string& swift) {
   Converted out;
   const IRFile parsed = SwiftFrontend().parse(swift, "ContentView.swift", out.skipped);
   out.ir = encodeIRJson(parsed).value_or("");
-  const IRModule merged = SymbolCollector::mergeExtensions(IRModule{.files = {parsed}});
-  KotlinEmitter emitter(SymbolCollector::collect(merged), "com.example.app");
-  out.kotlin = emitter.emitFile(merged.files[0]);
+  KotlinEmitter emitter(SymbolCollector::collect(SymbolCollector::mergeExtensions(IRModule{.files = {parsed}})),
+                        "com.example.app");
+  out.kotlin = emitter.emitFile(emitter.symbols.module->files[0]);
   out.warnings = emitter.warnings.take();
   return out;
 }

@@ -29,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   runWithLargeStack([&] {
     IRModule parsed;
     std::vector<SkippedSource> skipped;
-    parsed.files.push_back(SwiftFrontend().parse(source, "Fuzz.swift", skipped));
+    auto written = std::make_shared<WrittenTypes>();
+    parsed.files.push_back(SwiftFrontend().parse(source, "Fuzz.swift", skipped, written.get()));
     const auto merged = std::make_shared<const IRModule>(SymbolCollector::mergeExtensions(std::move(parsed), "Fuzz"));
-    KotlinEmitter emitter(SymbolCollector::collect(merged, "Fuzz"), "fuzz");
+    KotlinEmitter emitter(SymbolCollector::collect(merged, "Fuzz", std::move(written)), "fuzz");
     std::string kotlin = emitter.emitFile(merged->files.front());
     int counted = emitter.unsupportedCount;
     for (const SkippedSource& stretch : skipped) {

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <future>
+#include <list>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -352,7 +354,22 @@ TEST(APIClient, RetriesHonourTheProvidersWait) {
       {429, {{"retry-after", "90.5"}}, "{}", std::nullopt},
       {429, {{"retry-after", "3600"}}, "{}", std::nullopt},
       {429, {{"retry-after", "-3"}}, "{}", 4s},
-      {429, {{"retry-after", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}", 4s},
+      // A date is the wait until then, counted from the answer's own date
+      // when it has one, in each of the forms of the standard; a date past is
+      // no wait.
+      {429, {{"retry-after", "Wed, 21 Oct 2015 07:28:30 GMT"}, {"date", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}", 31s},
+      {429, {{"retry-after", "Wednesday, 21-Oct-15 07:29:00 GMT"}, {"date", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}",
+       61s},
+      {429, {{"retry-after", "Wed Oct 21 07:28:05 2015"}, {"date", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}", 6s},
+      {429, {{"retry-after", "Wed, 21 Oct 2015 07:27:00 GMT"}, {"date", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}", 1s},
+      {429, {{"retry-after", "Wed, 21 Oct 2015 09:28:00 GMT"}, {"date", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "{}",
+       std::nullopt},
+      {503, {{"retry-after", "Thu, 01 Jan 2026 00:00:45 GMT"}, {"date", "Thu, 01 Jan 2026 00:00:00 GMT"}}, "{}", 46s},
+      // Without a date of the answer (or with one that is none), this machine's clock counts.
+      {429, {{"retry-after", "Sat, 01 Jan 2000 00:00:00 GMT"}}, "{}", 1s},
+      {429, {{"retry-after", "Sat, 01 Jan 2000 00:00:00 GMT"}, {"date", "yesterday"}}, "{}", 1s},
+      {429, {{"retry-after", "Fri, 31 Dec 2999 23:59:59 GMT"}}, "{}", std::nullopt},
+      {429, {{"retry-after", "Wed, 32 Oct 2015 07:28:00 GMT"}}, "{}", 4s},
       {429, {{"retry-after", "nan"}}, "{}", 4s},
       // The body's hint beats the header, either way.
       {429, {{"retry-after", "5"}},
@@ -387,6 +404,53 @@ TEST(APIClient, RetriesHonourTheProvidersWait) {
   }
 }
 
+// Requests on threads of their own, each with a stop of its own, which the
+// test ends whatever happened: a fault fails the test instead of hanging it
+// or ending the test program. Each tells who it is when a limit holds it
+// back and when it goes on; one that must not be held back ends at once when
+// it is, and says so in its text.
+class Requests {
+ public:
+  ~Requests() {
+    for (Request& request : requests_) request.stop.request_stop();
+  }
+  // Sends from client on a thread of its own; its text, or what it threw.
+  std::future<std::string>& start(const APIClient& client, const ModelTier& tier, const std::string& who,
+                                  bool mayBeHeld = true, std::stop_token givenUp = {}) {
+    Request& request = requests_.emplace_back();
+    request.text = std::async(std::launch::async, [this, &client, &request, tier, who, mayBeHeld, givenUp] {
+      const auto heldBack = [&](bool held) {
+        {
+          std::lock_guard lock(mutex_);
+          told_.push_back(who + (held ? " waits" : " goes on"));
+        }
+        if (held && !mayBeHeld) request.stop.request_stop();
+      };
+      try {
+        return client.send(tier, systemBlocks, "x", {request.stop.get_token(), givenUp, heldBack}).text;
+      } catch (const ModelGivenUp&) {
+        return std::string("given up");
+      } catch (const std::exception& error) {
+        return std::string("thrown: ") + error.what();
+      }
+    });
+    return request.text;
+  }
+  std::vector<std::string> told() const {
+    std::lock_guard lock(mutex_);
+    return told_;
+  }
+
+ private:
+  struct Request {
+    std::stop_source stop;
+    std::future<std::string> text;
+  };
+  mutable std::mutex mutex_;
+  std::vector<std::string> told_;
+  std::list<Request> requests_;  // where each thread finds its own
+};
+
 // The providers count their limits per model: a limit of one model holds
 // back every request to it, from any run, and none to another model, the
 // same provider's included. A request held back says so when it starts
@@ -407,35 +471,25 @@ TEST(APIClient, TooManyRequestsHoldBackTheirModelAlone) {
   // Two runs' clients, sharing the process's gates.
   const APIClient client(allKeys, std::nullopt, at(server.url("")), gate, host);
   const APIClient otherRun(allKeys, std::nullopt, at(server.url("")), gate, host);
-  std::mutex mutex;
-  std::vector<std::string> told;
-  const auto tell = [&](const std::string& who) {
-    return [&mutex, &told, who](bool held) {
-      std::lock_guard lock(mutex);
-      told.push_back(who + (held ? " waits" : " goes on"));
-    };
-  };
+  Requests requests;
 
   // Flash meets the 429 (from the queue) and waits at its gate.
-  std::thread flash([&] { EXPECT_EQ(client.send(geminiTier, systemBlocks, "x", {}, tell("flash")).text, ""); });
+  auto& flash = requests.start(client, geminiTier, "flash");
   ASSERT_TRUE(clock.awaitSleepers(1));
   // Another run's Claude and Pro requests go out at once; its Flash request waits too.
-  EXPECT_EQ(otherRun.send(claudeTier, systemBlocks, "x", {}, tell("claude")).text, "claude");
-  EXPECT_EQ(otherRun.send(proTier, systemBlocks, "x", {}, tell("pro")).text, "pro");
-  std::thread flashOfTheOtherRun(
-      [&] { EXPECT_EQ(otherRun.send(geminiTier, systemBlocks, "x", {}, tell("other flash")).text, ""); });
+  EXPECT_EQ(requests.start(otherRun, claudeTier, "claude", false).get(), "claude");
+  EXPECT_EQ(requests.start(otherRun, proTier, "pro", false).get(), "pro");
+  auto& flashOfTheOtherRun = requests.start(otherRun, geminiTier, "other flash");
   ASSERT_TRUE(clock.awaitSleepers(2));
   EXPECT_EQ(server.requests().size(), 3u);
-  {
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(told, (std::vector<std::string>{"flash waits", "other flash waits"}));
-  }
+  EXPECT_EQ(requests.told(), (std::vector<std::string>{"flash waits", "other flash waits"}));
   clock.advance(37s);
   EXPECT_EQ(server.requests().size(), 3u);
   clock.advance(1s + tick);
-  flash.join();
-  flashOfTheOtherRun.join();
+  EXPECT_EQ(flash.get(), "");
+  EXPECT_EQ(flashOfTheOtherRun.get(), "");
   EXPECT_EQ(server.requests().size(), 5u);
+  std::vector<std::string> told = requests.told();
   ASSERT_EQ(told.size(), 4u);
   std::sort(told.begin() + 2, told.end());
   EXPECT_EQ(told,
@@ -451,12 +505,54 @@ TEST(APIClient, StopWakesARequestWaitingAtTheGate) {
   world.server.enqueue(answer(429, "", {{"retry-after", "89"}}));
   std::stop_source stop;
   std::thread waiting([&] {
-    EXPECT_TRUE(thrown<Cancelled>([&] { client.send(geminiTier, systemBlocks, "x", stop.get_token()); }));
+    EXPECT_TRUE(thrown<Cancelled>([&] { client.send(geminiTier, systemBlocks, "x", {.stop = stop.get_token()}); }));
   });
   ASSERT_TRUE(clock.awaitSleepers(1));
   stop.request_stop();
   waiting.join();
   EXPECT_EQ(world.server.requests().size(), 1u);
+}
+
+// A model that its caller gives up is asked no more: a request that waits
+// at the model's gate or in a back-off to ask it again ends its wait at once
+// and sends nothing more, and one given up before it went out sends
+// nothing. What it was told of a wait ends too.
+TEST(APIClient, AModelGivenUpIsAskedNoMoreByARequestUnderWay) {
+  struct Case {
+    const char* name;
+    std::optional<FakeReply> first;  // none: given up before the request starts
+    std::vector<std::string> told;
+  };
+  const std::vector<Case> cases = {
+      {"waiting at its gate", answer(429, "", {{"retry-after", "60"}}), {"flash waits", "flash goes on"}},
+      {"in the back-off after a server fault", answer(503, "", {{"retry-after", "60"}}), {}},
+      {"in the back-off after a lost connection", withMode(FakeReply::Mode::closeWithoutAnswer), {}},
+      {"before it went out", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHttpServer server;
+    if (c.first) server.enqueue(*c.first);
+    // What a request that went on after all would be answered.
+    server.enqueue(answer(200, R"({"candidates":[{"content":{"parts":[{"text":"asked again"}]}}]})"));
+    ManualClock clock;
+    RateGate gate(clock);
+    const Host host = hostWith(clock);
+    const APIClient client(allKeys, std::nullopt, at(server.url("")), gate, host);
+    std::stop_source givenUp;
+    if (!c.first) givenUp.request_stop();
+    Requests requests;
+    auto& flash = requests.start(client, geminiTier, "flash", true, givenUp.get_token());
+    if (c.first) {
+      ASSERT_TRUE(clock.awaitSleepers(1));
+      givenUp.request_stop();
+      // Past any wait: a request still waiting would go on now.
+      clock.advance(62s);
+    }
+    EXPECT_EQ(flash.get(), "given up");
+    EXPECT_EQ(server.requests().size(), c.first ? 1u : 0u);
+    EXPECT_EQ(requests.told(), c.told);
+  }
 }
 
 TEST(APIClient, ServerFaultsBackOffAloneThenFail) {
@@ -535,6 +631,7 @@ TEST(APIClient, FailuresThatAreNotRetried) {
     ModelTier tier;
     FakeReply reply;
     int status;  // of the AIRepairError, or -1 for a time-out
+    bool waitOutLimits = true;
   };
   FakeReply invalidUtf8 = answer(400, "bad \xff body");
   const std::vector<Case> cases = {
@@ -542,6 +639,8 @@ TEST(APIClient, FailuresThatAreNotRetried) {
       {"not found", geminiTier, answer(404, "no such model"), 404},
       {"body that is not UTF-8", openAITier, invalidUtf8, 400},
       {"local server's 429", localTier, answer(429, "busy"), 429},
+      // The caller waited out a limit of the provider's before.
+      {"a limit not to be waited out", claudeTier, answer(429, "slow down"), 429, false},
       // Following it would hand the key to another address.
       {"redirect", geminiTier, answer(302, "moved", {{"location", "/elsewhere"}}), 302},
       {"stalled cloud answer", claudeTier, withMode(FakeReply::Mode::stall), -1},
@@ -558,7 +657,7 @@ TEST(APIClient, FailuresThatAreNotRetried) {
     }(), world.gate, world.host);
     world.server.enqueue(c.reply);
     world.server.enqueue(answer(200, "{}"));
-    auto send = [&] { world.client.send(c.tier, systemBlocks, "x"); };
+    auto send = [&] { world.client.send(c.tier, systemBlocks, "x", {.waitOutLimits = c.waitOutLimits}); };
     if (c.status < 0) {
       const auto error = thrown<http::HttpError>(send);
       ASSERT_TRUE(error);

@@ -144,13 +144,19 @@ TEST(ClaudeCodeRung, JudgesFailedRunsByTheirWords) {
        std::nullopt, 401, login},
       {"authentication", fake("", "OAuth token expired: Authentication required", 1), std::nullopt,
        401, login},
+      // Any other failure says so in German, with the tool's words, cut to 300 characters.
       {"failed run cut to 300 characters", fake(R"({"is_error":true,"result":")" + long500 + R"("})"),
-       std::nullopt, 500, long500.substr(0, 600)},
+       std::nullopt, 500, "Claude Code ist gescheitert: " + long500.substr(0, 600)},
       {"no JSON, message on standard error", fake("Segmentation fault", "boom: tool crashed\n", 2),
-       std::nullopt, 500, "boom: tool crashed\n"},
-      {"error output that is not UTF-8", fake("", "rate limit \xff", 3), std::nullopt, 500, ""},
+       std::nullopt, 500, "Claude Code ist gescheitert (Status 2): boom: tool crashed"},
+      {"error output that is not UTF-8", fake("", "rate limit \xff", 3), std::nullopt, 500,
+       "Claude Code ist gescheitert (Status 3)."},
       {"killed by a signal", fake(R"({"result":"partial"})", "", 0, "kill -9 $$"), std::nullopt, 500,
-       "partial"},
+       "Claude Code wurde unerwartet beendet (Signal 9): partial"},
+      {"crashed", fake("", "", 0, "kill -SEGV $$"), std::nullopt, 500,
+       "Claude Code wurde unerwartet beendet (Signal 11)."},
+      {"no credit, in the tool's own words", failedRun("Credit balance is too low", std::nullopt), std::nullopt, 400,
+       "credit balance is too low", "Das Konto hat kein Guthaben mehr."},
       {"no JSON but success", fake("plain words"), ""},
       // The API's answers that the tool passes on read as those of the HTTP providers, naming the tool.
       {"overloaded", failedRun(apiOverloaded, 529), std::nullopt, 529, apiOverloaded, overloaded(529)},
@@ -166,7 +172,7 @@ TEST(ClaudeCodeRung, JudgesFailedRunsByTheirWords) {
       {"forbidden by the API", failedRun(R"(API Error: 403 {"type":"error","error":{"type":"permission_error"}})", 403),
        std::nullopt, 403, login},
       {"no status after the words", failedRun("API Error: 5290 lost", std::nullopt), std::nullopt, 500,
-       "API Error: 5290 lost", "KI-API-Fehler 500: API Error: 5290 lost"},
+       "Claude Code ist gescheitert (Status 1): API Error: 5290 lost"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,12 +186,8 @@ TEST(ClaudeCodeRung, JudgesFailedRunsByTheirWords) {
       EXPECT_EQ(error->kind(), AIRepairError::Kind::http);
       EXPECT_EQ(error->status(), c.status);
       EXPECT_EQ(error->detail(), c.detail);
-      // The limit and the login are told in the tool's own words.
-      if (!c.said.empty()) {
-        EXPECT_EQ(error->what(), c.said);
-      } else if (c.status != 500) {
-        EXPECT_EQ(error->what(), c.detail);
-      }
+      // The limit, the login and every other failure of the tool are told in German.
+      EXPECT_EQ(error->what(), c.said.empty() ? c.detail : c.said);
     }
   }
 }
@@ -305,7 +307,7 @@ TEST(ClaudeCodeRung, ARequestThatIsStoppedOrRunsTooLongEndsTheToolAndItsChildren
       if (ending == Ending::stop && tool.awaitPids(2)) stop.request_stop();
     });
     try {
-      client.send(rung, systemBlocks, "x", stop.get_token());
+      client.send(rung, systemBlocks, "x", {.stop = stop.get_token()});
       ADD_FAILURE() << "the request returned";
     } catch (const Cancelled&) {
       EXPECT_EQ(ending, Ending::stop);

@@ -115,6 +115,37 @@ class ScopedEnvironment {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// The three forms of an HTTP-date name the same time; anything looser, or
+// a day or a time that does not exist, is no date.
+TEST(HttpDate, ReadsTheThreeFormsOfTheStandardAndNothingElse) {
+  using namespace std::chrono;
+  const sys_seconds nov6 = sys_days(year(1994) / November / 6) + hours(8) + minutes(49) + seconds(37);
+  const std::vector<std::pair<std::string, std::optional<sys_seconds>>> cases = {
+      {"Sun, 06 Nov 1994 08:49:37 GMT", nov6},
+      {"Sunday, 06-Nov-94 08:49:37 GMT", nov6},
+      {"Sun Nov  6 08:49:37 1994", nov6},
+      {" Sun, 06 Nov 1994 08:49:37 GMT\r\n", nov6},
+      {"Tuesday, 01-Feb-33 00:00:00 GMT", sys_days(year(2033) / February / 1)},
+      {"Thu, 29 Feb 2024 23:59:60 GMT", sys_days(year(2024) / March / 1)},
+      {"Sun, 06 Nov 1994 08:49:37 UTC", std::nullopt},
+      {"Sun, 6 Nov 1994 08:49:37 GMT", std::nullopt},
+      {"Sun, 06 nov 1994 08:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov 94 08:49:37 GMT", std::nullopt},
+      {"Sun, 31 Nov 1994 08:49:37 GMT", std::nullopt},
+      {"Wed, 29 Feb 2023 08:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov 1994 24:00:00 GMT", std::nullopt},
+      {"Sun, 06 Nov 1994 08:60:00 GMT", std::nullopt},
+      {"Sun, 06 Nov 1994 8:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov -994 08:49:37 GMT", std::nullopt},
+      {"Sunday, 06-Nov-1994 08:49:37 GMT", std::nullopt},
+      {"Sun Nov 06 08:49:37 94", std::nullopt},
+      {"Funday, 06-Nov-94 08:49:37 GMT", std::nullopt},
+      {"120", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, time] : cases) EXPECT_EQ(http::parseDate(text), time) << text;
+}
+
 TEST(HttpQuery, EncodesEveryByteOutsideTheUnreservedSet) {
   struct Case {
     std::vector<QueryItem> items;

@@ -27,6 +27,16 @@ import kotlin.collections.count as kotlinCount
 import kotlin.collections.removeAll as kotlinRemoveAll
 
 // ---------------------------------------------------------------------------
+// Inout parameters
+
+/** A variable passed inout: the callee reads and writes the caller's own. */
+class InOut<T>(private val read: () -> T, private val write: (T) -> Unit) {
+    var value: T
+        get() = read()
+        set(newValue) = write(newValue)
+}
+
+// ---------------------------------------------------------------------------
 // Errors and printing
 
 /** A thrown Swift value; Kotlin code catches it as an Exception. */
@@ -271,7 +281,7 @@ private fun strideValues(from: Double, end: Double, step: Double, included: Bool
 
 fun <A, B> zip(first: Iterable<A>, second: Iterable<B>): MutableList<Pair<A, B>> = first.zip(second).toMutableList()
 
-fun <T> repeatElement(element: T, count: Int): MutableList<T> = MutableList(maxOf(0, count)) { element }
+fun <T> repeatElement(element: T, count: Int): MutableList<T> = MutableList(maxOf(0, count)) { valueCopy(element) }
 
 fun type(of: Any): kotlin.reflect.KClass<out Any> = of::class
 
@@ -307,7 +317,8 @@ fun <T> valueCopy(value: T): T = when (value) {
 // ---------------------------------------------------------------------------
 // Collections: the constructors and members that Swift code uses
 
-fun <T> Array(repeating: T, count: Int): MutableList<T> = MutableList(maxOf(0, count)) { repeating }
+/** Each element a value of its own, as Swift's are: a struct or an array is copied into every slot. */
+fun <T> Array(repeating: T, count: Int): MutableList<T> = MutableList(maxOf(0, count)) { valueCopy(repeating) }
 fun <T> Array(elements: Iterable<T>): MutableList<T> = elements.toMutableList()
 fun <T> Set(elements: Iterable<T>): MutableSet<T> = elements.toMutableSet()
 fun <K, V> Dictionary(uniqueKeysWithValues: Iterable<Pair<K, V>>): MutableMap<K, V> = uniqueKeysWithValues.toMap().toMutableMap()
@@ -1027,6 +1038,9 @@ class SwiftTask internal constructor(private val job: Job) {
 
 /** Swift's `Task<Success, Failure>` as a stored type; the result type is not kept. */
 typealias Task<Success, Failure> = SwiftTask
+
+/** A task's priority: taken, and not told apart, as every task runs on one scope. */
+enum class TaskPriority { high, medium, low, background, userInitiated, utility }
 
 fun Task(priority: Any? = null, operation: suspend () -> Unit): SwiftTask =
     SwiftTask(swiftTaskScope.launch { asSwiftTask(operation) })

@@ -108,10 +108,11 @@ class EndToEndTest : public QObject {
     const ProjectRecord record = fixture.services().store.projects().front();
     const fs::path output = world.machine.root() / "Projekte/Trips-Android";
     QCOMPARE(record.outputPath.toStdString(), output.string());
-    // Four places counted, each named in the files: two placeholders in the
-    // form, two noted navigation links in the list.
-    QCOMPARE(record.unsupported, 4);
-    QCOMPARE(record.placeholders, std::optional(4));
+    // Seven places counted, each named in the files: two placeholders in the
+    // form; in the list two noted navigation links, a noted navigation
+    // destination and two noted deletes.
+    QCOMPARE(record.unsupported, 7);
+    QCOMPARE(record.placeholders, std::optional(7));
     QVERIFY(fs::is_regular_file(output / addTripView));
     QTRY_COMPARE(content.navigation().page(), Page::project(record.id));
     auto* detail = qobject_cast<ProjectDetailView*>(content.page());
@@ -178,8 +179,8 @@ class EndToEndTest : public QObject {
     // One section for each run that ended with a result.
     QVERIFY(report.find("## KI-Reparatur") != report.rfind("## KI-Reparatur"));
     QVERIFY(shownIn(*detail, "lastRepairCard"));
-    QCOMPARE(ai->fixed, 4);
-    QCOMPARE(labelText(*detail, "lastRepairSolved"), QStringLiteral("4 Stellen"));
+    QCOMPARE(ai->fixed, 7);
+    QCOMPARE(labelText(*detail, "lastRepairSolved"), QStringLiteral("7 Stellen"));
     // Nothing makes the page wider than the window shows it, also at the narrow size.
     QCOMPARE(detail->widget()->width(), detail->viewport()->width());
     screens.take(&window, QStringLiteral("detail-repaired"));

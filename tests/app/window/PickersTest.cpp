@@ -7,6 +7,7 @@
 #include "app/state/ToolLookup.hpp"
 #include "app/window/PageLayout.hpp"
 #include "app/window/SettingsPage.hpp"
+#include "app/window/WarningsSection.hpp"
 #include "tests/app/AppTest.hpp"
 #include "tests/app/fakes/FakeUpdates.hpp"
 #include "tests/app/fakes/PageServices.hpp"
@@ -15,8 +16,10 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -85,11 +88,14 @@ struct Pages {
 };
 
 // One picker of the table: the page that holds it, its name there, and
-// what it decides, which neither the wheel nor the page keys may change.
+// what it decides, which neither the wheel nor the page keys may change. A
+// radio group (radio buttons, segments, chips) is reached at one of its
+// buttons, `name`, and names the others.
 struct PickerCase {
   std::function<std::unique_ptr<QWidget>(Pages&)> page;
   const char* name;
   std::function<QString(Pages&, QWidget& picker)> state;
+  std::vector<const char*> others = {};
 };
 
 QString storedDefault(Pages& pages) {
@@ -148,6 +154,36 @@ const std::map<QString, PickerCase>& pickerCases() {
           return pages.deviceCard();
         },
         "iosPicker", [](Pages& pages, QWidget&) { return pages.devices().iosID(); }}},
+      // The radio groups: where converted projects go, which provider the
+      // card asks first, which warnings the project's page lists.
+      {"output folder",
+       {[](Pages& pages) { return pages.settingsPage(); }, "outputNextTo",
+        [](Pages&, QWidget&) {
+          const QVariant stored = QSettings(QStringLiteral("TovraneAndroid")).value(QStringLiteral("outputMode"));
+          return stored.isValid() ? QStringLiteral("stored ") + stored.toString() : QStringLiteral("none stored");
+        },
+        {"outputCustom"}}},
+      {"card's first provider",
+       {[](Pages& pages) {
+          pages.repair().setBackend(Backend::api);
+          return pages.repairCard();
+        },
+        "preferred_claude",
+        [](Pages& pages, QWidget&) { return QString::fromUtf8(rawValue(pages.repair().preferred())); },
+        {"preferred_gemini", "preferred_openAI", "preferred_local", "preferred_claudeCode"}}},
+      {"warnings filter",
+       {[](Pages&) {
+          return Pages::scrolling(new WarningsSection({{"A.swift", "Modifier .x wird ignoriert", ".x"},
+                                                       {"B.swift", "View Foo fehlt", "Foo()"},
+                                                       {"C.swift", "Etwas anderes", "x"}}));
+        },
+        "chip Alle",
+        [](Pages&, QWidget& chip) {
+          QWidget* section = &chip;
+          while (qobject_cast<WarningsSection*>(section) == nullptr) section = section->parentWidget();
+          return static_cast<WarningsSection*>(section)->filter().value_or(QStringLiteral("Alle"));
+        },
+        {"chip Modifier", "chip Views", "chip Sonstiges"}}},
       // Any other picker in a page: a spin box stands for them.
       {"spin box",
        {[](Pages&) {
@@ -245,6 +281,13 @@ struct ShownPicker {
   Way way = Way::none;
 };
 
+// Whether widget is a button of a radio group: a radio button, a segment,
+// a chip; a check box is a toggle of its own.
+bool inGroup(const QWidget& widget) {
+  const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+  return button != nullptr && button->isCheckable() && qobject_cast<const QCheckBox*>(&widget) == nullptr;
+}
+
 // Whether widget is the one its window gives the keys to. Unlike hasFocus,
 // this does not change while a window manager takes the window's activation
 // away and back in its own time (as it may after a popup closes).
@@ -269,7 +312,8 @@ void reach(ShownPicker& shown, Way way) {
     case Way::backgroundClicked: {
       clickAt(*shown.page, middleOf(control));
       auto* list = qobject_cast<QComboBox*>(&control);
-      if (way == Way::clickedAndChose) {
+      // A radio group's button chose with the click.
+      if (way == Way::clickedAndChose && !inGroup(control)) {
         // The keys go to the open list, or to the spin box that has none.
         QWidget* keys = list != nullptr ? static_cast<QWidget*>(list->view()) : &control;
         QVERIFY(keys->isVisible());
@@ -327,11 +371,13 @@ void showPicker(Pages& pages, ShownPicker& shown) {
 
 // Rows for every picker of the table reached in each of ways, each with
 // every one of keys when there are any.
-void addPickerRows(std::initializer_list<Way> ways, std::initializer_list<std::pair<const char*, Qt::Key>> keys = {}) {
+void addPickerRows(std::initializer_list<Way> ways, std::initializer_list<std::pair<const char*, Qt::Key>> keys = {},
+                   bool groups = true) {
   QTest::addColumn<QString>("picker");
   QTest::addColumn<Way>("way");
   if (keys.size() > 0) QTest::addColumn<int>("key");
-  for (const auto& [picker, unused] : pickerCases()) {
+  for (const auto& [picker, c] : pickerCases()) {
+    if (!groups && !c.others.empty()) continue;
     for (const Way way : ways) {
       if (keys.size() == 0) QTest::addRow("%s, %s", qPrintable(picker), nameOf(way)) << picker << way;
       for (const auto& [keyName, key] : keys) {
@@ -341,12 +387,36 @@ void addPickerRows(std::initializer_list<Way> ways, std::initializer_list<std::p
   }
 }
 
-// A key that changes the picker: towards an entry it can still reach.
-Qt::Key changingKey(const QWidget& control) {
+// Keys that change the picker, given the focus: towards an entry it can
+// still reach; among radio buttons the arrow chooses the next one, among
+// segments and chips it goes there and Space chooses it.
+void changeByKeys(QWidget& control) {
+  // Keys go to the control with the focus.
+  control.setFocus(Qt::OtherFocusReason);
   if (const auto* list = qobject_cast<const QComboBox*>(&control)) {
-    return list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up;
+    QTest::keyClick(&control, list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
+  } else if (qobject_cast<const QRadioButton*>(&control) != nullptr) {
+    QTest::keyClick(&control, Qt::Key_Down);
+  } else if (inGroup(control)) {
+    QTest::keyClick(&control, Qt::Key_Right);
+    QTest::keyClick(control.window()->focusWidget(), Qt::Key_Space);
+  } else {
+    QTest::keyClick(&control, Qt::Key_Up);
   }
-  return Qt::Key_Up;
+}
+
+// A letter that would choose another entry of a drop-down; any other picker
+// has no entries to choose by letter.
+char changingLetter(const QWidget& control) {
+  if (const auto* list = qobject_cast<const QComboBox*>(&control)) {
+    for (int index = 0; index < list->count(); ++index) {
+      const QString text = list->itemText(index);
+      if (index != list->currentIndex() && !text.isEmpty() && text.front().isLetter()) {
+        return text.front().toLower().toLatin1();
+      }
+    }
+  }
+  return 'a';
 }
 
 // The part of two pictures of one size in which they differ.
@@ -369,12 +439,14 @@ class PickersTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // Every picker on the pages and cards of the table has rows of its own.
+  // Every picker and every radio group on the pages and cards of the table
+  // has rows of its own.
   void theTableHoldsEveryPickerOfItsPages() {
     QSet<QString> inTable;
     QSet<QString> onPages;
     for (const auto& [unused, c] : pickerCases()) {
       inTable.insert(QString::fromUtf8(c.name));
+      for (const char* other : c.others) inTable.insert(QString::fromUtf8(other));
       Pages pages;
       QTRY_VERIFY(pages.tools.known());
       const std::unique_ptr<QWidget> page = c.page(pages);
@@ -382,7 +454,8 @@ class PickersTest : public QObject {
         const bool picker = qobject_cast<const QComboBox*>(widget) != nullptr ||
                             qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
                             (qobject_cast<const QAbstractSlider*>(widget) != nullptr &&
-                             qobject_cast<const QScrollBar*>(widget) == nullptr);
+                             qobject_cast<const QScrollBar*>(widget) == nullptr) ||
+                            inGroup(*widget);
         if (picker) onPages.insert(widget->objectName());
       }
     }
@@ -419,13 +492,13 @@ class PickersTest : public QObject {
     QVERIFY(bar->value() > scrolled);
 
     // Keys change it as ever.
-    QTest::keyClick(&control, changingKey(control));
+    changeByKeys(control);
     QVERIFY2(shown.c->state(pages, control) != before, qPrintable(before));
   }
 
   // Page Down and Page Up go to the picker that holds the focus, which a
-  // click leaves there: they scroll the page by a page and leave the
-  // picker's choice alone.
+  // click leaves there: they scroll the page by a page (as far as it goes)
+  // and leave the picker's choice alone.
   void pageKeysScrollThePageAndNeverChangeAPicker_data() {
     addPickerRows({Way::clickedAndClosed, Way::clickedAndChose, Way::tab},
                   {{"Page Down", Qt::Key_PageDown}, {"Page Up", Qt::Key_PageUp}});
@@ -438,25 +511,108 @@ class PickersTest : public QObject {
     if (QTest::currentTestFailed()) return;
     QWidget& control = *shown.control;
     const QString before = shown.c->state(pages, control);
-    // Halfway down the page, with room to scroll either way.
+    // The picker in view, with room to scroll the way of the key: for Page
+    // Up, at the top of the view.
     QScrollBar* bar = shown.bar;
-    bar->setValue(bar->maximum() / 2);
+    if (key == Qt::Key_PageUp) bar->setValue(control.mapTo(shown.area->widget(), QPoint(0, 0)).y());
     const int scrolled = bar->value();
-    QVERIFY(scrolled >= bar->pageStep() && scrolled + bar->pageStep() <= bar->maximum());
+    const int room = key == Qt::Key_PageDown ? bar->maximum() - scrolled : scrolled;
+    QVERIFY(room > 0);
 
     QTest::keyClick(&control, Qt::Key(key));
     QCoreApplication::processEvents();
     QCOMPARE(shown.c->state(pages, control), before);
-    QCOMPARE(bar->value(), scrolled + (key == Qt::Key_PageDown ? bar->pageStep() : -bar->pageStep()));
-    // The focus stays, and the other keys change the picker as ever.
+    const int moved = std::min(bar->pageStep(), room);
+    QCOMPARE(bar->value(), scrolled + (key == Qt::Key_PageDown ? moved : -moved));
+    // The focus stays; with the picker in view again, the other keys change it as ever.
     QVERIFY(holdsFocus(control));
-    QTest::keyClick(&control, changingKey(control));
+    shown.area->ensureWidgetVisible(&control);
+    changeByKeys(control);
     QVERIFY2(shown.c->state(pages, control) != before, qPrintable(before));
   }
 
+  // A picker or a radio group's button that the page has scrolled out of
+  // view, by the wheel or by the page keys, takes no key: the page takes the
+  // focus, as a click on its background does, and the key, whose arrows
+  // scroll it. Nothing changes that the user cannot see.
+  void keysNeverChangeAPickerScrolledOutOfView_data() {
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("byWheel");
+    QTest::addColumn<int>("key");  // 0: a letter that would choose another entry
+    const std::pair<const char*, int> keys[] = {{"Up", Qt::Key_Up},   {"Down", Qt::Key_Down}, {"Home", Qt::Key_Home},
+                                                {"End", Qt::Key_End}, {"a letter", 0},        {"Space", Qt::Key_Space}};
+    for (const auto& [picker, unused] : pickerCases()) {
+      for (const bool byWheel : {true, false}) {
+        for (const auto& [keyName, key] : keys) {
+          QTest::addRow("%s, clicked and closed, scrolled out of view by %s, then %s", qPrintable(picker),
+                        byWheel ? "the wheel" : "Page Down", keyName)
+              << picker << Way::clickedAndClosed << byWheel << key;
+        }
+      }
+    }
+  }
+  void keysNeverChangeAPickerScrolledOutOfView() {
+    QFETCH(bool, byWheel);
+    QFETCH(int, key);
+    Pages pages;
+    ShownPicker shown;
+    showPicker(pages, shown);
+    if (QTest::currentTestFailed()) return;
+    QWidget& control = *shown.control;
+    QScrollBar* bar = shown.bar;
+    const QString before = shown.c->state(pages, control);
+    QWidget* viewport = shown.area->viewport();
+    const auto outOfView = [&] {
+      return !QRect(control.mapTo(viewport, QPoint(0, 0)), control.size()).intersects(viewport->rect());
+    };
+    // The wheel turns over the page's margin; the page key goes where the window sends keys.
+    const QPoint margin(shown.area->widget()->mapTo(shown.page.get(), QPoint(4, 0)).x(),
+                        viewport->mapTo(shown.page.get(), viewport->rect().center()).y());
+    for (int turn = 0; turn < 40 && !outOfView(); ++turn) {
+      if (byWheel) {
+        turnWheelAt(*shown.page, margin);
+      } else {
+        QTest::keyClick(control.window()->focusWidget(), Qt::Key_PageDown);
+      }
+    }
+    QVERIFY(outOfView());
+    // Scrolling it away left it the focus, and its choice.
+    QVERIFY(holdsFocus(control));
+    QCOMPARE(shown.c->state(pages, control), before);
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0 && scrolled < bar->maximum());
+
+    QWidget* keys = control.window()->focusWidget();
+    if (key == 0) {
+      QTest::keyClick(keys, changingLetter(control));
+    } else {
+      QTest::keyClick(keys, Qt::Key(key));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.c->state(pages, control), before);
+    if (auto* list = qobject_cast<QComboBox*>(&control)) QVERIFY(!list->view()->isVisible());
+    QCOMPARE(control.window()->focusWidget(), shown.area);
+    if (key == Qt::Key_Up) {
+      QVERIFY(bar->value() < scrolled);
+    } else if (key == Qt::Key_Down) {
+      QVERIFY(bar->value() > scrolled);
+    } else {
+      QCOMPARE(bar->value(), scrolled);
+    }
+    if (key == Qt::Key_Down && !byWheel) {
+      // Back in view: its choice as it was, the focus on the page.
+      shown.area->ensureWidgetVisible(&control);
+      const QRegularExpression notLetters(QStringLiteral("[^A-Za-z]+"));
+      const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(notLetters, QStringLiteral("-"));
+      capture(shown.page.get(), QStringLiteral("picker-out-of-view-") + name);
+    }
+  }
+
   // However the picker got the focus, a frame round it shows it.
+  // (A radio group's buttons show the focus as the platform draws them.)
   void aFocusedPickerShowsItsFocus_data() {
-    addPickerRows({Way::program, Way::tab, Way::clickedAndClosed, Way::clickedAndChose});
+    addPickerRows({Way::program, Way::tab, Way::clickedAndClosed, Way::clickedAndChose}, {}, false);
   }
   void aFocusedPickerShowsItsFocus() {
     Pages pages;

@@ -10,6 +10,7 @@
 #include "app/window/PageComponents.hpp"
 #include "app/window/ProjectDetailView.hpp"
 #include "app/window/WarningsSection.hpp"
+#include "core/support/Files.hpp"
 #include "tests/app/AppTest.hpp"
 #include "tests/app/fakes/AppFixture.hpp"
 
@@ -205,6 +206,65 @@ class ProjectDetailViewTest : public QObject {
     QCOMPARE(page.shown("deviceTestCard"), exists);
     QVERIFY(page.content().findChild<WarningsSection*>() != nullptr);
     page.snap("detail-" + QString::fromUtf8(expected.name).replace(' ', '-'));
+  }
+
+  // The card offers the open places that a repair can reach: a project
+  // without a view has a place in its generated activity, which no repair
+  // sends to a model, so the card neither counts it nor stays for it once a
+  // repair left only that one and the project compiled. The tile still
+  // counts every open place.
+  void theCardOffersThePlacesARepairCanReach_data() {
+    QTest::addColumn<bool>("view");      // the project has one: its activity holds no placeholder
+    QTest::addColumn<int>("ownPlaces");  // in a Kotlin file of the package
+    QTest::addColumn<int>("left");       // by the last repair, which compiled the project or not; -1: none ran
+    QTest::addColumn<bool>("compiled");
+    QTest::addColumn<QString>("open");  // the tile
+    QTest::addColumn<int>("offered");   // by the card; -1: no card
+    QTest::addColumn<QString>("title");
+    QTest::newRow("without a view") << false << 0 << -1 << false << "1 / Stelle offen" << 0 << "KI-Reparatur";
+    QTest::newRow("without a view, with places of its own")
+        << false << 2 << -1 << false << "3 / Stellen offen" << 2 << "Restliche 2 Stellen mit KI lösen";
+    QTest::newRow("with a view") << true << 2 << -1 << false << "2 / Stellen offen" << 2
+                                 << "Restliche 2 Stellen mit KI lösen";
+    QTest::newRow("without a view, repaired and compiled") << false << 0 << 1 << true << "1 / Stelle offen" << -1
+                                                           << "";
+    QTest::newRow("without a view, repaired, not compiled")
+        << false << 0 << 1 << false << "1 / Stelle offen" << 0 << "KI-Reparatur";
+    QTest::newRow("with a view, repaired and compiled with a place left")
+        << true << 1 << 1 << true << "1 / Stelle offen" << 1 << "Restliche 1 Stelle mit KI lösen";
+  }
+  void theCardOffersThePlacesARepairCanReach() {
+    QFETCH(bool, view);
+    QFETCH(int, ownPlaces);
+    QFETCH(int, left);
+    QFETCH(bool, compiled);
+    QFETCH(QString, open);
+    QFETCH(int, offered);
+    QFETCH(QString, title);
+    const std::optional<AI> ai = left >= 0 ? std::optional<AI>(repair(left, compiled, 0, 0)) : std::nullopt;
+    AppFixture fixture;
+    ProjectRecord record = wetter(ai, true, ownPlaces + (view ? 0 : 1));
+    record.placeholders = record.unsupported;
+    // The package as the conversion writes it.
+    const std::filesystem::path output = record.outputPath.toStdString();
+    const std::filesystem::path package = output / "app/src/main/java/com/example/wetter";
+    tovrane::files::writeFile(output / ".tovrane/manifest.json",
+                              R"({"packageName":"com.example.wetter","sourceRoot":"/Wetter","files":{}})");
+    const std::string entry =
+        view ? "NavigationStack { ContentView() }" : "Unsupported(\"Kein SwiftUI-Einstieg gefunden\")";
+    tovrane::files::writeFile(package / "MainActivity.kt", "setContent { TovraneTheme { " + entry + " } }\n");
+    std::string own = "fun items() = listOf(";
+    for (int place = 0; place < ownPlaces; ++place) own += "TODO(\"tovrane: x\"), ";
+    tovrane::files::writeFile(package / "Model.kt", own + ")\n");
+
+    DetailPage page(fixture, record);
+    QCOMPARE(page.tile("openTile"), open);
+    QCOMPARE(page.view->repairCard() != nullptr, offered >= 0);
+    if (offered >= 0) {
+      QCOMPARE(page.view->repairCard()->placeholders(), offered);
+      QCOMPARE(page.view->repairCard()->title(), title);
+    }
+    if (!view && ownPlaces == 0 && !ai) page.snap(QStringLiteral("detail-project-without-a-view"));
   }
 
   // Trips as it was measured: 4 places counted, 2 placeholders in the files.

@@ -16,6 +16,7 @@
 #include "tests/app/state/StoreFiles.hpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -439,6 +440,76 @@ class TovraneAndroidAppTest : public QObject {
     QCOMPARE(test::focusChain(&window),
              (QStringList{"sidebarList", "installUpdateButton", "guideButton", "jobsButton"} + page));
     QCOMPARE(test::unnamedInteractiveWidgets(&window), QStringList{});
+  }
+
+  // Tab goes once round the whole window, in the order of its Tab chain,
+  // and comes back to where it began; Shift+Tab goes the same way back. On
+  // every page, the project's page with its repair card in each of its
+  // views, made after the page (as when a run starts or ends), and without
+  // its cards when the Android folder is gone.
+  void tabGoesRoundTheWholeWindow_data() {
+    QTest::addColumn<QString>("page");
+    for (const char* page : {"overview", "projects", "convert", "settings", "project, no folder",
+                             "project, card with Codex", "project, card with the API ladder",
+                             "project, card running", "project, card done", "project, card failed"}) {
+      QTest::newRow(page) << QString::fromUtf8(page);
+    }
+  }
+  void tabGoesRoundTheWholeWindow() {
+    QFETCH(QString, page);
+    AppFixture fixture;
+    Holds holds;
+    fixture.engine.codexPath = "/usr/local/bin/codex";
+    fixture.engine.ladderTiers = {ModelTier::ladder(AIProvider::gemini).front()};
+    MainWindow& window = fixture.app->start();
+    std::vector<ProjectRecord> records = history(3);
+    ProjectRecord& shown = records[0];
+    QDir().mkpath(shown.outputPath);
+    shown.unsupported = 3;
+    shown.warnings = {{"A.swift", "Modifier .x wird ignoriert", ".x"}, {"B.swift", "View Foo fehlt", "Foo()"}};
+    if (page == QLatin1String("project, no folder")) QDir(shown.outputPath).removeRecursively();
+    fixture.services().store.setProjects(records);
+    Navigation& navigation = window.content().navigation();
+    if (page == QLatin1String("overview")) navigation.setPage(Page::overview());
+    if (page == QLatin1String("projects")) navigation.setPage(Page::projects());
+    if (page == QLatin1String("convert")) navigation.setPage(Page::convert());
+    if (page == QLatin1String("settings")) navigation.setPage(Page::settings());
+    if (page.startsWith(QLatin1String("project,"))) navigation.setPage(Page::project(shown.id));
+    AIRepairModel& repair = fixture.services().jobs.repair(shown.outputPath.toStdString(), shown.name);
+    repair.setBackend(page.endsWith(QLatin1String("Codex")) ? Backend::codex : Backend::api);
+    if (page.endsWith(QLatin1String("running"))) {
+      fixture.engine.repairs.push_back({{{milliseconds(0), repair_event::Usage{}, holds.make()}}});
+      repair.start();
+    }
+    if (page.endsWith(QLatin1String("done"))) {
+      AIRepairResult result;
+      result.remainingPlaceholders = 2;
+      result.compiled = false;
+      fixture.engine.repairs.push_back({{}, result});
+      repair.start();
+      QTRY_VERIFY(std::holds_alternative<repair_phase::Done>(repair.phase()));
+    }
+    if (page.endsWith(QLatin1String("failed"))) repair.setPhase(repair_phase::Failed{QStringLiteral("kaputt")});
+    QCoreApplication::processEvents();
+
+    const QStringList chain = test::focusChain(&window);
+    QCOMPARE(chain.first(), QStringLiteral("sidebarList"));
+    window.content().sidebar().list()->setFocus(Qt::TabFocusReason);
+    // The keys go where the window sends them, to its focus widget; active or not.
+    const auto walk = [&window, &chain](Qt::Key key) {
+      QStringList walked{window.focusWidget()->objectName()};
+      for (qsizetype step = 0; step < chain.size() && window.focusWidget() != nullptr; ++step) {
+        QTest::keyClick(window.focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        walked << (window.focusWidget() != nullptr ? window.focusWidget()->objectName() : QStringLiteral("(none)"));
+      }
+      return walked;
+    };
+    QCOMPARE(walk(Qt::Key_Tab), chain + QStringList{chain.first()});
+    QStringList back{chain.first()};
+    for (qsizetype at = chain.size() - 1; at >= 0; --at) back << chain[at];
+    QCOMPARE(walk(Qt::Key_Backtab), back);
+    // Every page has controls of its own after the toolbar's.
+    QVERIFY(chain.indexOf(QStringLiteral("jobsButton")) < chain.size() - 1);
   }
 
   void capturesTheWindow() {

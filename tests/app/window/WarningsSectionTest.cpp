@@ -122,6 +122,24 @@ class WarningsSectionTest : public QObject {
     QCOMPARE(chipTexts(section), (QStringList{"Alle 11", "Views 5", "Modifier 3", "Sonstiges 3"}));
   }
 
+  // A warning given again, in the same file with the same message and
+  // source, is listed and counted once, where it first stands, as the report
+  // lists it; in another file, or with another source, it is another one.
+  void aWarningGivenAgainIsListedOnce() {
+    const ConversionWarning first = warning("Modifier .symbolEffect wird nicht übersetzt", "A.swift", ".symbolEffect");
+    const ConversionWarning second = warning("Unbekannter View 'ShareLink'", "A.swift", "ShareLink(item: url)");
+    const ConversionWarning elsewhere = warning(first.message, "B.swift", first.source);
+    const ConversionWarning otherSource = warning(first.message, "A.swift", ".symbolEffect(.pulse)");
+    WarningsSection section({first, second, first, elsewhere, second, otherSource, first});
+    const QString symbolEffect = QString::fromStdString(first.message);
+    QCOMPARE(messages(*listOf(section)->model()),
+             (QStringList{symbolEffect, "Unbekannter View 'ShareLink'", symbolEffect, symbolEffect}));
+    QCOMPARE(listOf(section)->model()->index(2, 0).data(Qt::UserRole).toString(), "B.swift · .symbolEffect");
+    QCOMPARE(chipTexts(section), (QStringList{"Alle 4", "Modifier 3", "Views 1"}));
+    test::showAtWidth(section, 640);
+    test::capture(&section, QStringLiteral("warnings-each-once"));
+  }
+
   // 350 warnings: all counted, 300 listed; a category lists all of its own in
   // stored order; the chips are reached with Tab and chosen with Space.
   void chipsFilterTheList() {

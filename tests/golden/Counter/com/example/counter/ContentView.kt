@@ -51,20 +51,20 @@ class ContentViewView() {
             if (!((goal > 0))) {
                 return 0.0
             }
-            return min((Double(max(count, 0)) / Double(goal)), 1)
+            return min((Double(max(count, 0)) / Double(goal)), 1.0)
         }
     @Composable @NonSkippableComposable
     fun body() {
         NavigationStack {
-            VStack(spacing = 24, mod = Mod().frame(maxWidth = Double.infinity, maxHeight = Double.infinity).background(theme.background).navigationTitle("Counter").toolbar(content = { ToolbarItem(placement = null) { Button(action = { showingSettings = true }, label = { Image(systemName = "gearshape") }) } }).sheet(isPresented = Binding({ showingSettings }, { showingSettings = it }), content = { SettingsView(count = Binding({ count }, { count = it })) })) {
-                AssetImage("Badge", mod = Mod().frame(width = 72, height = 72))
-                Text("${count}", mod = Mod().font(Font.system(size = 96, weight = FontWeight.bold, design = FontDesign.rounded)).foregroundColor(countColor))
+            VStack(spacing = 24.0, mod = Mod().frame(maxWidth = Double.POSITIVE_INFINITY, maxHeight = Double.POSITIVE_INFINITY).background(theme.background).navigationTitle("Counter").toolbar(content = { ToolbarItem(placement = null) { Button(action = { showingSettings = true }, label = { Image(systemName = "gearshape") }) } }).sheet(isPresented = Binding({ showingSettings }, { showingSettings = it }), content = { SettingsView(count = Binding({ count }, { count = it })) })) {
+                AssetImage("Badge", mod = Mod().frame(width = 72.0, height = 72.0))
+                Text("${count}", mod = Mod().font(Font.system(size = 96.0, weight = FontWeight.bold, design = FontDesign.rounded)).foregroundColor(countColor))
                 ProgressView(value = progress, mod = Mod().padding(Edge.horizontal, 40)) { Text("Goal: ${goal}") }
-                HStack(spacing = 32) {
-                    Button(action = { decrement() }, label = { Image(systemName = "minus.circle.fill", mod = Mod().font(Font.system(size = 56))) }, mod = Mod().disabled((!allowNegative && ((count - stepSize) < 0))))
-                    Button(action = { increment() }, label = { Image(systemName = "plus.circle.fill", mod = Mod().font(Font.system(size = 56))) })
+                HStack(spacing = 32.0) {
+                    Button(action = { decrement() }, label = { Image(systemName = "minus.circle.fill", mod = Mod().font(Font.system(size = 56.0))) }, mod = Mod().disabled((!allowNegative && ((count - stepSize) < 0))))
+                    Button(action = { increment() }, label = { Image(systemName = "plus.circle.fill", mod = Mod().font(Font.system(size = 56.0))) })
                 }
-                Stepper("Step: ${stepSize}", value = _stepSize.binding(), `in` = (1..10), mod = Mod().padding(Edge.horizontal, 40))
+                Stepper("Step: ${stepSize}", value = _stepSize.binding(), `in` = (1..10), mod = Mod().padding(Edge.horizontal, 40.0))
                 Button("Reset", role = ButtonRole.destructive) { count = 0 }
                 if (((count >= goal) && (goal > 0))) {
                     Text("Goal reached!", mod = Mod().font(Font.headline).foregroundColor(Color("PositiveGreen")))

@@ -18,9 +18,9 @@ class HabitRowView(var habit: Habit, var onCheckIn: () -> Unit) {
         get() = "${habit.completionsToday}/${habit.dailyTarget}"
     @Composable @NonSkippableComposable
     fun body() {
-        HStack(spacing = 12, mod = Mod().padding(Edge.vertical, 4)) {
-            Image(systemName = habit.category.symbol, mod = Mod().foregroundStyle(Color("HabitTint")).frame(width = 28))
-            VStack(alignment = HorizontalAlignment.leading, spacing = 2) {
+        HStack(spacing = 12.0, mod = Mod().padding(Edge.vertical, 4.0)) {
+            Image(systemName = habit.category.symbol, mod = Mod().foregroundStyle(Color("HabitTint")).frame(width = 28.0))
+            VStack(alignment = HorizontalAlignment.leading, spacing = 2.0) {
                 Text(habit.name, mod = Mod().font(Font.headline).strikethrough(habit.isArchived))
                 Text(habit.schedule.summary, mod = Mod().font(Font.caption).foregroundStyle(Color.secondary))
                 run {

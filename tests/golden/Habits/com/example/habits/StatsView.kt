@@ -20,14 +20,14 @@ class StatsViewView() {
         get() = HabitCategory.entries.toMutableList().map_ { category -> Pair(category, (store.habitsByCategory[category]?.count ?: 0)) }.filter_ { (it.second > 0) }
     @Composable @NonSkippableComposable
     fun header() {
-        VStack(spacing = 4, mod = Mod().frame(maxWidth = Double.infinity)) {
-            Text("${store.longestStreak}", mod = Mod().font(Font.system(size = 48, weight = FontWeight.bold, design = FontDesign.rounded)).foregroundStyle(Color("StreakGreen")))
+        VStack(spacing = 4.0, mod = Mod().frame(maxWidth = Double.POSITIVE_INFINITY)) {
+            Text("${store.longestStreak}", mod = Mod().font(Font.system(size = 48.0, weight = FontWeight.bold, design = FontDesign.rounded)).foregroundStyle(Color("StreakGreen")))
             Text((if ((store.longestStreak == 1)) "day in a row" else "days in a row"), mod = Mod().font(Font.caption).foregroundStyle(Color.secondary))
         }
     }
     private val rateText: String
         get() {
-            val percent = Int((store.completionRate * 100).rounded())
+            val percent = Int((store.completionRate * 100.0).rounded())
             return "${percent}%"
         }
     @Composable @NonSkippableComposable

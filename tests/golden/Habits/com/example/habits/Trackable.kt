@@ -12,7 +12,7 @@ interface Trackable {
         get() = completions.count
     val completionsThisWeek: Int
         get() {
-            val weekAgo = Date().addingTimeInterval((-7 * 86400))
+            val weekAgo = Date().addingTimeInterval((-7.0 * 86400.0))
             return completions.filter_ { (it > weekAgo) }.count
         }
     fun progress(today: Int): Double {

@@ -18,7 +18,7 @@ class GameBoardViewView(var difficulty: Difficulty, var onFinish: (Board, Int) -
     var turn by mutableStateOf<Mark>(Mark.cross, neverEqualPolicy())
     var spin by mutableStateOf(Angle.zero, neverEqualPolicy())
     var clock by mutableStateOf<GameClock>(GameClock(), neverEqualPolicy())
-    private val cellSize: CGSize = CGSize(width = 84, height = 84)
+    private val cellSize: CGSize = CGSize(width = 84.0, height = 84.0)
     private val computer: ComputerPlayer
         get() = ComputerPlayer(difficulty = difficulty)
     private val status: String
@@ -36,10 +36,10 @@ class GameBoardViewView(var difficulty: Difficulty, var onFinish: (Board, Int) -
         }
     @Composable @NonSkippableComposable
     fun body() {
-        VStack(spacing = 20, mod = Mod().padding().onAppear(perform = { clock.start() })) {
+        VStack(spacing = 20.0, mod = Mod().padding().onAppear(perform = { clock.start() })) {
             Text(status, mod = Mod().font(Font.title2.bold()))
             Text("${clock.seconds} s", mod = Mod().font(Font.caption.monospacedDigit()).foregroundStyle(Color.secondary))
-            VStack(spacing = 4, mod = Mod().rotationEffect(spin)) { ForEach((0 until Board.size)) { row -> HStack(spacing = 4) { ForEach((0 until Board.size)) { column -> cell(row = row, column = column) } } } }
+            VStack(spacing = 4.0, mod = Mod().rotationEffect(spin)) { ForEach((0 until Board.size)) { row -> HStack(spacing = 4.0) { ForEach((0 until Board.size)) { column -> cell(row = row, column = column) } } } }
             HStack {
                 Button(action = { restart() }, label = { Label("Neu starten", symbol = "arrow.counterclockwise") })
                 Button("Fertig", mod = Mod().disabled(((board.winner == null) && !board.isFull))) {
@@ -72,7 +72,7 @@ class GameBoardViewView(var difficulty: Difficulty, var onFinish: (Board, Int) -
     }
     private fun finishRound() {
         clock.stop()
-        run { spin = Angle.degrees((spin.degrees + 360)) }
+        run { spin = Angle.degrees((spin.degrees + 360.0)) }
     }
     private fun restart() {
         board = Board()

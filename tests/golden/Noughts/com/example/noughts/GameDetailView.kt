@@ -33,7 +33,7 @@ class GameDetailViewView(var game: GameRecord) {
     @Composable @NonSkippableComposable
     fun body() {
         ScrollView(mod = Mod().navigationTitle(game.title)) {
-            VStack(spacing = 16, mod = Mod().padding()) {
+            VStack(spacing = 16.0, mod = Mod().padding()) {
                 Card(title = "Ergebnis", content = {
                     Text(game.summary, mod = Mod().font(Font.title2))
                     Text(rating, mod = Mod().foregroundStyle(Color.secondary))
@@ -58,7 +58,7 @@ fun MiniBoard(board: Board, mod: Mod = Mod()) {
 class MiniBoardView(var board: Board) {
     @Composable @NonSkippableComposable
     fun body() {
-        VStack(spacing = 2) { ForEach((0 until Board.size)) { row -> HStack(spacing = 2) { ForEach((0 until Board.size)) { column -> boardCell(size = 28.0) { Image(systemName = board[row, column].symbol, mod = Mod().foregroundStyle(Color.tint(`for` = board[row, column]))) } } } } }
+        VStack(spacing = 2.0) { ForEach((0 until Board.size)) { row -> HStack(spacing = 2.0) { ForEach((0 until Board.size)) { column -> boardCell(size = 28.0) { Image(systemName = board[row, column].symbol, mod = Mod().foregroundStyle(Color.tint(`for` = board[row, column]))) } } } } }
     }
 }
 

@@ -73,7 +73,7 @@ class GameRowView(var game: GameRecord, var onTap: (() -> Unit)?) {
     var compactRows: Boolean = false
     @Composable @NonSkippableComposable
     fun body() {
-        HStack(mod = Mod().padding(Edge.vertical, (if (compactRows) 0 else 4)).onTapGesture(perform = { onTap?.invoke() })) {
+        HStack(mod = Mod().padding(Edge.vertical, (if (compactRows) 0.0 else 4.0)).onTapGesture(perform = { onTap?.invoke() })) {
             Image(systemName = (game.winner?.symbol ?: "equal"), mod = Mod().foregroundStyle(Color.tint(`for` = (game.winner ?: Mark.empty))))
             VStack(alignment = HorizontalAlignment.leading) {
                 Text(game.title, mod = Mod().font(Font.headline))

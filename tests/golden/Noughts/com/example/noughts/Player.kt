@@ -52,7 +52,7 @@ class GameClock {
     fun start() {
         timer?.invalidate()
         seconds = 0
-        timer = Timer.scheduledTimer(withTimeInterval = 1, repeats = true) { _ -> this?.seconds += 1 }
+        timer = Timer.scheduledTimer(withTimeInterval = 1.0, repeats = true) { _ -> this?.seconds += 1 }
     }
     fun stop() {
         timer?.invalidate()

@@ -42,7 +42,7 @@ val LocalCompactRows = compositionLocalOf<Boolean> { false }
 @Composable @NonSkippableComposable
 fun cardStyle(mod: Mod = Mod(), content: @Composable () -> Unit) {
     Apply(mod) {
-        Group(mod = Mod().padding().background(Color.cardBackground).cornerRadius(12)) { content() }
+        Group(mod = Mod().padding().background(Color.cardBackground).cornerRadius(12.0)) { content() }
     }
 }
 
@@ -64,7 +64,7 @@ fun Card(title: String, mod: Mod = Mod(), content: @Composable () -> Unit) {
 class CardView(var title: String, var content: @Composable () -> Unit) {
     @Composable @NonSkippableComposable
     fun body() {
-        cardStyle { VStack(alignment = HorizontalAlignment.leading, spacing = 8, mod = Mod().frame(maxWidth = Double.infinity, alignment = Alignment.leading)) {
+        cardStyle { VStack(alignment = HorizontalAlignment.leading, spacing = 8.0, mod = Mod().frame(maxWidth = Double.POSITIVE_INFINITY, alignment = Alignment.leading)) {
             Text(title, mod = Mod().font(Font.headline).foregroundStyle(Color.brand))
             content()
         } }
@@ -83,7 +83,7 @@ class StartBadgeView() {
     var text: String = ""
     @Composable @NonSkippableComposable
     fun body() {
-        Text(text, mod = Mod().font(Font.caption.bold()).padding(6).background({ ColorView(Color.brand, mod = Mod().opacity(0.15)) }).clipShape({ Capsule() }))
+        Text(text, mod = Mod().font(Font.caption.bold()).padding(6.0).background({ ColorView(Color.brand, mod = Mod().opacity(0.15)) }).clipShape({ Capsule() }))
     }
     var seeded = false
     fun init() {

@@ -62,7 +62,7 @@ data class Trip(
         }
     override fun structCopy(): Trip = copy()
     companion object {
-        val samples: MutableList<Trip> = mutableListOf<Trip>(Trip(name = "Spring in Lisbon", destination = "Lisbon, Portugal", startDate = Date().addingTimeInterval((86400 * 20)), endDate = Date().addingTimeInterval((86400 * 25)), transport = Transport.plane, notes = "Tram 28, pastéis de nata, Belém tower."), Trip(name = "Alps by rail", destination = "Zermatt, Switzerland", startDate = Date().addingTimeInterval((86400 * 60)), endDate = Date().addingTimeInterval((86400 * 67)), transport = Transport.train, isFavorite = true), Trip(name = "Island hopping", destination = "Split, Croatia", startDate = Date().addingTimeInterval((-86400 * 40)), endDate = Date().addingTimeInterval((-86400 * 33)), transport = Transport.boat))
+        val samples: MutableList<Trip> = mutableListOf<Trip>(Trip(name = "Spring in Lisbon", destination = "Lisbon, Portugal", startDate = Date().addingTimeInterval((86400.0 * 20.0)), endDate = Date().addingTimeInterval((86400.0 * 25.0)), transport = Transport.plane, notes = "Tram 28, pastéis de nata, Belém tower."), Trip(name = "Alps by rail", destination = "Zermatt, Switzerland", startDate = Date().addingTimeInterval((86400.0 * 60.0)), endDate = Date().addingTimeInterval((86400.0 * 67.0)), transport = Transport.train, isFavorite = true), Trip(name = "Island hopping", destination = "Split, Croatia", startDate = Date().addingTimeInterval((-86400.0 * 40.0)), endDate = Date().addingTimeInterval((-86400.0 * 33.0)), transport = Transport.boat))
     }
 }
 

@@ -21,8 +21,8 @@ class TripDetailViewView(var tripID: java.util.UUID) {
             val trip = store.trip(with = tripID)
             if (trip != null) {
                 ScrollView(mod = Mod().background({ ColorView(Color("Sand"), mod = Mod().opacity(0.3)) }).navigationTitle(trip.name).toolbar(content = { ToolbarItem(placement = null) { Button(action = { store.toggleFavorite(trip) }, label = { Image(systemName = (if (trip.isFavorite) "star.fill" else "star")) }) } })) {
-                    VStack(alignment = HorizontalAlignment.leading, spacing = 16, mod = Mod().padding().frame(maxWidth = Double.infinity, alignment = Alignment.leading)) {
-                        AssetImage("Placeholder", mod = Mod().frame(height = 200).clipShape({ RoundedRectangle(cornerRadius = 16) }))
+                    VStack(alignment = HorizontalAlignment.leading, spacing = 16.0, mod = Mod().padding().frame(maxWidth = Double.POSITIVE_INFINITY, alignment = Alignment.leading)) {
+                        AssetImage("Placeholder", mod = Mod().frame(height = 200.0).clipShape({ RoundedRectangle(cornerRadius = 16.0) }))
                         Text(trip.destination, mod = Mod().font(Font.title2).bold())
                         Label(trip.dateRangeText, systemImage = "calendar")
                         Label("${trip.nights} nights", systemImage = "moon.zzz")

@@ -60,9 +60,9 @@ fun TripRow(trip: Trip, mod: Mod = Mod()) {
 class TripRowView(var trip: Trip) {
     @Composable @NonSkippableComposable
     fun body() {
-        HStack(spacing = 12, mod = Mod().padding(Edge.vertical, 4)) {
-            Image(systemName = trip.transport.systemImage, mod = Mod().foregroundStyle(Color("Ocean")).frame(width = 32))
-            VStack(alignment = HorizontalAlignment.leading, spacing = 4) {
+        HStack(spacing = 12.0, mod = Mod().padding(Edge.vertical, 4.0)) {
+            Image(systemName = trip.transport.systemImage, mod = Mod().foregroundStyle(Color("Ocean")).frame(width = 32.0))
+            VStack(alignment = HorizontalAlignment.leading, spacing = 4.0) {
                 Text(trip.name, mod = Mod().font(Font.headline))
                 Text(trip.destination, mod = Mod().font(Font.subheadline).foregroundStyle(Color.secondary))
             }
