@@ -579,7 +579,8 @@ class KotlinEmitter {
   // The Kotlin name of the case `name` of the module enumeration at path: kw
   // of it, but for a case of an enum class that Kotlin's enum classes would
   // clash with («name», «ordinal», «values», «entries»), which takes a name
-  // with underscores added that nothing else of the enumeration has.
+  // with underscores added that nothing else of the enumeration has. Any
+  // other member of the type is kw of its name.
   std::string caseName(std::string_view enumPath, std::string_view name) const;
 
   // --- Implicit members (KotlinExpressions.cpp)

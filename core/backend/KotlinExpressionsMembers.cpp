@@ -333,7 +333,7 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
   if (std::optional<std::string> binding = bindingTo(base, name)) return *binding;
   // «Self.maximum», which the IR writes as self: a member of the type.
   if (base.is<IRExpr::selfRef>() && scope.typeName && isTypeMemberOnly(*scope.typeName, name)) {
-    return kwNested(*scope.typeName) + "." + kw(name);
+    return kwNested(*scope.typeName) + "." + caseName(*scope.typeName, name);
   }
   if (ident) {
     const std::string& type = ident->name;
@@ -347,7 +347,7 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
     }
     if (const auto found = path ? symbols.enums.find(*path) : symbols.enums.end(); found != symbols.enums.end()) {
       const std::string enumName = kwNested(*path);
-      if (name != "allCases") return enumName + "." + (members.enumCase(*path, name) ? caseName(*path, name) : kw(name));
+      if (name != "allCases") return enumName + "." + caseName(*path, name);
       return found->second.sealed ? "listOf<" + enumName + ">()" : enumName + ".entries.toMutableList()";
     }
     if (type == "Color" && swiftColorNames().contains(name)) return "Color." + std::string(name);
@@ -493,7 +493,7 @@ std::optional<std::string> KotlinEmitter::typedMember(std::string_view name, con
     const bool found = members.enumCase(*path, name) || std::ranges::any_of(declared.properties.find(name), isStatic) ||
                        std::ranges::any_of(declared.functions.find(name), isStatic);
     if (!found) return std::nullopt;
-    return kwNested(*path) + "." + (members.enumCase(*path, name) ? caseName(*path, name) : kw(name));
+    return kwNested(*path) + "." + caseName(*path, name);
   }
   if (called) {
     const std::optional<std::string_view> qualifier = libraryQualifier(named->name);

@@ -1565,11 +1565,12 @@ enum Field: String, CaseIterable {
         }
     }
     static let first: Field = .name
+    static let last = Self.entries
 }
 func labelOf(_ raw: String) -> String { Field(rawValue: raw)?.label ?? "" }
 func isFirst(_ field: Field) -> Bool {
     if case .name = field { return true }
-    return field == Field.first || field == .entries
+    return field == Field.first || field == Field.last
 }
 func allRaw() -> [String] { Field.allCases.map { $0.rawValue } }
 struct Person: Codable {
@@ -1586,7 +1587,7 @@ func personKeys() -> [String] {
 }
 )swift",
        .kotlin = {"    name__(\"name\"),\n    name_(\"name_\"),", "    entries_(\"entries\");", "Field.name__ -> {",
-                  "Person_CodingKeys.name_.rawValue"},
+                  "Person_CodingKeys.name_.rawValue", "val last = Field.entries_\n"},
        .probe = R"(fun probe() {
     check(labelOf("name") == "Name" && labelOf("name_") == "Name 2" && labelOf("values") == "Werte")
     check(labelOf("ordinal") == "Nummer" && labelOf("entries") == "Eintr\u00E4ge")
