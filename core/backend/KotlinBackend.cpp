@@ -44,6 +44,11 @@ constexpr std::pair<std::string_view, std::string_view> kotlinTypeNames[] = {
     {"Error"sv, "Throwable"sv},
     {"any Error"sv, "Throwable"sv},
     {"Set"sv, "MutableSet"sv},
+    {"UserDefaults"sv, "SwiftUserDefaults"sv},
+    {"Locale"sv, "java.util.Locale"sv},
+    {"PartialRangeFrom"sv, "PartialRange"sv},
+    {"PartialRangeUpTo"sv, "PartialRange"sv},
+    {"PartialRangeThrough"sv, "PartialRange"sv},
     {"Font.Weight"sv, "FontWeight"sv},
     {"Font.Design"sv, "FontDesign"sv},
     {"FloatingPointRoundingRule"sv, "RoundingRule"sv},
@@ -269,6 +274,12 @@ bool KotlinEmitter::mayBeBool(const IRExpr& value) const {
   return !type || (named && named->name == "Bool");
 }
 
+bool KotlinEmitter::isTyped(const IRExpr& value, std::string_view name) const {
+  const std::optional<IRType> type = typeOf(value);
+  const auto* named = type ? type->as<IRType::named>() : nullptr;
+  return named && named->name == name;
+}
+
 bool KotlinEmitter::givesNewEnumValue(const IRFunction& function) const {
   return function.isMutating && !function.returnType && !function.isStatic && scope.typeName &&
          symbols.enums.contains(*scope.typeName);
@@ -364,6 +375,14 @@ std::string KotlinEmitter::ktAt(const IRType& type, int depth) const {
   if (const auto* named = type.as<IRType::named>()) {
     if (const IRType* element = setElement(type)) return "MutableSet<" + kt(*element) + ">";
     if (named->name == "Result" && !named->args.empty()) return "Result<" + kt(named->args.front()) + ">";
+    // A range as Kotlin makes it from «a..<b» and «a...b»: of integers an
+    // IntRange either way, half-open of other bounds an open-ended range.
+    const bool range = named->name == "Range" || named->name == "ClosedRange";
+    if (range && named->args.size() == 1 && !scope.typeParams.contains(named->name) && !typePath(named->name)) {
+      std::string bound = kt(named->args.front());
+      if (bound == "Int") return "IntRange";
+      return (named->name == "Range" ? "OpenEndRange<" : "ClosedRange<") + bound + ">";
+    }
     std::string text = typeNameAt(named->name, depth);
     if (named->args.empty()) {
       // A protocol with associated types names them: Kotlin writes a star for each.
@@ -388,6 +407,11 @@ std::string KotlinEmitter::ktAt(const IRType& type, int depth) const {
   }
   if (const auto* tuple = type.as<IRType::tuple>()) {
     const auto& e = tuple->elements;
+    // A dictionary's element, which the runtime hands on as the map's entry.
+    const std::vector<std::string>* labels = symbols.written ? symbols.written->labels(*tuple) : nullptr;
+    if (labels && *labels == std::vector<std::string>{"key", "value"}) {
+      return "Map.Entry<" + kt(e[0]) + ", " + kt(e[1]) + ">";
+    }
     if (e.size() == 2) return "Pair<" + kt(e[0]) + ", " + kt(e[1]) + ">";
     if (e.size() == 3) return "Triple<" + kt(e[0]) + ", " + kt(e[1]) + ", " + kt(e[2]) + ">";
     return "Any";

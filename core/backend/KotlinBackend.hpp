@@ -214,6 +214,10 @@ bool isDefaultSubscript(const IRExpr& value);
 // made by UUID()): in a changeable struct, a var that only the type sets.
 bool keptByCopies(const IRProperty& property);
 
+// The type an expression spells as a type: «Item», «Outer.Item», «[Item]»,
+// «[String: Int]», «Item?».
+std::optional<IRType> spelledType(const IRExpr& value);
+
 // Whether a value is the end of a Swift optional chain («a?.b», «a?.b.c[0]»),
 // so that Kotlin must reach what follows it by a safe call.
 bool inOptionalChain(const IRExpr& value);
@@ -410,12 +414,17 @@ class KotlinEmitter {
   // Whether the type at path has members of that name, and all of them
   // static: a member read through the type.
   bool isTypeMemberOnly(const std::string& path, std::string_view name) const;
+  // The Kotlin text of a library type's static member read through the
+  // type's name («Font.Weight.bold»), as the library table spells it.
+  std::optional<std::string> libraryTypeMember(const IRExpr& base, std::string_view name) const;
   // The Kotlin member a labelled element of a tuple is read by («.first»),
   // when `base` is a tuple with that label.
   std::optional<std::string> tupleElement(const IRExpr& base, std::string_view label) const;
   // Whether an expression may be a Bool: Swift types it so, or its type
   // is not known.
   bool mayBeBool(const IRExpr& value) const;
+  // Whether Swift types an expression as the library or module type of that name.
+  bool isTyped(const IRExpr& value, std::string_view name) const;
   // Whether a call calls a mutating method of an enumeration of the module
   // without result: Kotlin's enum values cannot change, so the method gives
   // the new value and the call stores it.

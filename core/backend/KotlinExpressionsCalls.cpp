@@ -24,7 +24,8 @@ const NameSet& tupleCallees() {
 
 // Collection methods the runtime provides under another name, so that they
 // keep Swift's result types (mutable lists).
-std::string kotlinMethodName(const std::string& name, bool hasArgs, bool hasTrailing) {
+std::string kotlinMethodName(const std::string& name, const std::vector<IRArg>& args, bool hasTrailing) {
+  const bool hasArgs = !args.empty();
   static const std::map<std::string, std::string, std::less<>> renamed{
       {"filter", "filter_"},     {"map", "map_"},           {"reversed", "reversed_"},
       {"flatMap", "flatMap_"},   {"shuffled", "shuffled_"}, {"dropLast", "dropLast_"},
@@ -32,6 +33,9 @@ std::string kotlinMethodName(const std::string& name, bool hasArgs, bool hasTrai
   if (const auto found = renamed.find(name); found != renamed.end()) return found->second;
   if (name == "sorted" && !hasArgs && !hasTrailing) return "sorted_";
   if (name == "contains" && hasTrailing) return "any";
+  // reduce(into:) hands its closure the one result to change; Kotlin could
+  // not tell a trailing lambda for it from one for reduce(_:_:).
+  if (name == "reduce" && hasArgs && args.front().label == "into") return "reduceInto";
   return name;
 }
 
@@ -45,8 +49,8 @@ bool isIdent(const IRExpr& value, std::string_view name) {
   return ident && ident->name == name;
 }
 
-// The type an expression spells as a type: «Item», «Outer.Item», «[Item]»,
-// «[String: Int]», «Item?».
+}  // namespace
+
 std::optional<IRType> spelledType(const IRExpr& value) {
   if (const auto* ident = value.as<IRExpr::ident>()) return IRType::named{ident->name, {}};
   if (const auto* access = value.as<IRExpr::member>(); access && access->base) {
@@ -70,8 +74,6 @@ std::optional<IRType> spelledType(const IRExpr& value) {
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::string KotlinEmitter::typeArgsOf(const IRExpr* call) const {
   const std::optional<IRType> made = call ? typeOf(*call) : std::nullopt;
@@ -129,7 +131,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
           if (unit->name == "seconds") return "kotlinx.coroutines.delay((" + amount + " * 1000).toLong())";
           if (unit->name == "milliseconds") return "kotlinx.coroutines.delay((" + amount + ").toLong())";
         }
-        return leavingArgsOut(todo("Task.sleep(for: …)", "Nicht unterstützter Ausdruck"));
+        return "TaskStatic.sleep(" + expr(first.value, none) + ")";
       }
       std::string nanoseconds = expr(first.value, none);
       if (first.value.is<IRExpr::intLit>()) return "TaskStatic.sleep(" + nanoseconds + "L)";
@@ -141,6 +143,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       return leavingArgsOut(
           todo("self.init(...)", "self.init(...) ist nur als erste Anweisung eines Initialisierers übersetzbar"));
     }
+    if (base && isIdent(*base, "Optional") && n == "some" && args.size() == 1) return expr(args.front().value, hint);
     if (base && isIdent(*base, "DispatchQueue")) {
       return leavingArgsOut(todo("DispatchQueue", "DispatchQueue: bitte durch Task/Coroutine ersetzen"));
     }
@@ -169,11 +172,22 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     } else if (const auto* type = base->as<IRExpr::ident>(); type && n == "init" && !type->name.empty() &&
                std::isupper(static_cast<unsigned char>(type->name.front()))) {
       calleeText = kw(type->name);
+    } else if ((n == "map" || n == "flatMap") && !inOptionalChain(*base) && typeOf(*base) &&
+               typeOf(*base)->is<IRType::optional>()) {
+      // Optional's own map and flatMap, not those of an optional chain's value.
+      calleeText = expr(*base, none) + "?.let";
+    } else if (const std::vector<IRType>* written = isIdent(*base, "Result") && symbols.written && !typePath("Result")
+                                                        ? symbols.written->args(*base)
+                                                        : nullptr;
+               written && !written->empty()) {
+      // «Result<Int, Error>.failure(e)»: Kotlin learns the success type
+      // from nothing else than the arguments Swift writes.
+      calleeText = "Result." + kw(n) + "<" + kt(written->front()) + ">";
     } else if (declaresMethod(*base, n)) {
       // The module type's own method, not the collection method the runtime renames.
       calleeText = memberExpr(*base, n, none);
     } else {
-      calleeText = memberExpr(*base, kotlinMethodName(n, !args.empty(), !trailing.empty()), none);
+      calleeText = memberExpr(*base, kotlinMethodName(n, args, !trailing.empty()), none);
     }
   } else if (const auto* ident = callee.as<IRExpr::ident>()) {
     const std::string& f = ident->name;

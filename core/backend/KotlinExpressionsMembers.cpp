@@ -352,17 +352,13 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
     }
     if (type == "Color" && swiftColorNames().contains(name)) return "Color." + std::string(name);
     if (type == "Font") return "Font." + std::string(name);
-    if (type == "Double" && name == "pi") return "Math.PI";
-    if (type == "Double" && name == "infinity") return "Double.POSITIVE_INFINITY";
-    if (type == "Int" && name == "max") return "Int.MAX_VALUE";
-    if (type == "Int" && name == "min") return "Int.MIN_VALUE";
-    if (type == "Date" && name == "now") return "java.util.Date()";
     // A nested type named through its parent.
     if (path) {
       const std::string nested = *path + "." + std::string(name);
       if (symbols.isTypePath(nested)) return kwNested(nested);
     }
   }
+  if (std::optional<std::string> library = libraryTypeMember(base, name)) return *library;
   std::string baseText = expr(chained ? *postfix->operand : base, Hint{});
   // One unknown name gives one warning: the placeholder stands for the chain.
   if (text::startsWith(baseText, "TODO(")) return baseText;
@@ -379,12 +375,28 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
   // A case named through a nested enumeration's path («Person.CodingKeys.name»).
   const std::optional<std::string> enumeration = chained ? std::nullopt : typePathOf(base);
   const bool isCase = enumeration && members.enumCase(*enumeration, name);
+  // Both of Swift's ranges of integers are IntRanges, whose upperBound is a
+  // half-open range's: a closed range's is its last value.
+  const bool closedUpper = name == "upperBound" && isTyped(chained ? *postfix->operand : base, "ClosedRange");
   const std::string written = element                         ? *element
                               : isCase                          ? caseName(*enumeration, name)
+                              : closedUpper                     ? "endInclusive"
                               : mapped != memberNames.end()     ? mapped->second
                               : renamesEnumMember(chained ? *postfix->operand : base, name) ? renamedEnumMember(name)
                                                                                             : kw(name);
   return baseText + (safe ? "?." : ".") + written;
+}
+
+std::optional<std::string> KotlinEmitter::libraryTypeMember(const IRExpr& base, std::string_view name) const {
+  // A static member of a library type named through the type («Font.Weight.bold»,
+  // «Int.zero»), written as the library table spells it; not where the
+  // name is a value or a type of the module.
+  const std::optional<IRType> type = spelledType(base);
+  const auto* named = type ? type->as<IRType::named>() : nullptr;
+  if (!named) return std::nullopt;
+  const std::string_view first = std::string_view(named->name).substr(0, named->name.find('.'));
+  if (scope.knows(first) || typePath(first)) return std::nullopt;
+  return libraryMember(named->name, withoutBackquotes(name));
 }
 
 bool KotlinEmitter::isTypeMemberOnly(const std::string& path, std::string_view name) const {

@@ -211,6 +211,14 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       writeTouch(mutatedContainer(*call->base));
       return;
     }
+    // A Kotlin string never changes: appending to one stores a new one.
+    if (call && *call->name == "append" && call->call->args.size() == 1 && call->call->trailing.empty() &&
+        isTyped(*call->base, "String") && !isDefaultSubscript(*call->base)) {
+      const InPlaceScope inPlace(*this, mutatedContainer(*call->base));
+      writer.line(expr(*call->base) + " += " + expr(call->call->args.front().value));
+      writeTouch(mutatedContainer(*call->base));
+      return;
+    }
     const bool mutating =
         call && (mutatingMethods().contains(*call->name) || symbols.mutatingFunctions.contains(*call->name));
     {

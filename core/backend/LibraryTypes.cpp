@@ -60,6 +60,7 @@ constexpr LibraryType libraryTypeList[] = {
     {"CharacterSet"sv, ""sv, "whitespaces=null whitespacesAndNewlines=null newlines=null punctuationCharacters=null"sv},
     {"FormatStyle"sv, ""sv, "number=null percent=null"sv},
     {"String.Encoding"sv, ""sv, "utf8=null"sv},
+    {"Locale"sv, ""sv, "current=java.util.Locale.getDefault()"sv},
     {"TaskPriority"sv, "TaskPriority"sv, "high medium low background userInitiated utility"sv},
 };
 

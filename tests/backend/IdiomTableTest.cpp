@@ -19,7 +19,8 @@ namespace {
 using testsupport::Idiom;
 
 // Every member of the library type table, named by a leading dot under its
-// type: each must be what the runtime declares.
+// type and named through its type («Font.Weight.bold»): each must be what
+// the runtime declares.
 Idiom libraryMemberIdiom() {
   static const std::pair<std::string, std::vector<std::string>> made = [] {
     std::string swift = "import SwiftUI\nfunc libraryMembers() {\n";
@@ -32,8 +33,13 @@ Idiom libraryMemberIdiom() {
         const std::string_view entry = rest.substr(0, blank);
         rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
         const std::string member(entry.substr(0, entry.find('=')));
-        swift += "    let v" + std::to_string(count++) + ": " + std::string(type.swiftName) + " = ." + member + "\n";
+        const std::string swiftType(type.swiftName);
+        swift += "    let v" + std::to_string(count++) + ": " + swiftType + " = ." + member + "\n";
         kotlin.push_back(" = " + *libraryMember(type.swiftName, member));
+        std::string named = "v";
+        named += std::to_string(count++);
+        swift += "    let " + named + " = " + swiftType + "." + member + "\n";
+        kotlin.push_back("val " + named + " = " + *libraryMember(type.swiftName, member) + "\n");
       }
     }
     return std::pair(swift + "}\n", std::move(kotlin));
@@ -2559,6 +2565,31 @@ func halfTurn() -> Double { (Angle.radians(.pi) + .degrees(0)).degrees }
     check(Angle.zero == Angle(degrees = 0) && -Angle.degrees(10) == Angle.degrees(-10))
 }
 @Composable fun uses() { Dial(open = true) })"},
+      // A library value of the app's own, in a signature: its type as the runtime names it.
+      {.name = "libraryTypesInSignatures",
+       .swift = R"(import SwiftUI
+func pulse(_ animation: Animation?, weight: Font.Weight, unit: Calendar.Component) -> Font.Weight {
+    withAnimation(animation) { }
+    return unit == .day ? weight : .regular
+}
+func fits(_ mode: ContentMode, keyboard: UIKeyboardType, transition: AnyTransition, display: NavigationBarItem.TitleDisplayMode) -> Bool {
+    mode == .fit && keyboard == .numberPad && display == .inline
+}
+func reach(_ locale: Locale, start: PartialRangeFrom<Int>, proxy: GeometryProxy, store: UserDefaults) -> Double {
+    proxy.size.width
+}
+func chosen(_ rows: Range<Int>, _ days: ClosedRange<Int>, _ share: Range<Double>) -> Int { rows.count + days.count }
+)",
+       .kotlin = {"animation: Animation?, weight: FontWeight, unit: SwiftCalendar.Component",
+                  "locale: java.util.Locale, start: PartialRange<Int>, proxy: GeometryProxy, store: SwiftUserDefaults",
+                  "rows: IntRange, days: IntRange, share: OpenEndRange<Double>"},
+       .probe = R"(fun probe() {
+    check(pulse(Animation.easeInOut(duration = 0.3), weight = FontWeight.bold, unit = SwiftCalendar.Component.day) == FontWeight.bold)
+    check(fits(ContentMode.fit, keyboard = UIKeyboardType.numberPad, transition = AnyTransition.slide,
+               display = NavigationBarItem.TitleDisplayMode.inline))
+    check(reach(Locale("de_DE"), start = swiftRangeFrom(2), proxy = GeometryProxy(CGSize(3, 4)), store = UserDefaults.standard) == 3.0)
+    check(chosen(0 until 3, 1..2, 0.0..<1.0) == 5)
+})"},
       {.name = "sliderSignatures",
        .swift = R"(import SwiftUI
 struct Volume: View {

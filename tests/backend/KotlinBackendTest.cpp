@@ -226,6 +226,8 @@ TEST(KotlinTypeMapping, TypeNameMapsSwiftNamesAndResolvesNestedModuleTypes) {
       {"Date", "java.util.Date"}, {"UUID", "java.util.UUID"},
       {"Data", "ByteArray"},    {"any Error", "Throwable"},
       {"Error", "Throwable"},   {"Set", "MutableSet"},
+      {"Locale", "java.util.Locale"}, {"UserDefaults", "SwiftUserDefaults"},
+      {"PartialRangeFrom", "PartialRange"}, {"PartialRangeThrough", "PartialRange"},
       {"some View", "@Composable () -> Unit"}, {"AnyView", "@Composable () -> Unit"},
       {"Item", "Item"},         {"Outer.Inner", "Outer_Inner"},
       {"Outer.Mode", "Outer_Mode"}, {"A.B.Shape", "A_B_Shape"},
@@ -324,6 +326,12 @@ TEST(KotlinTypeMapping, KtWritesWholeTypes) {
       {"dictionary of arrays", dictionaryOf(named("String"), arrayOf(intType)), "MutableMap<String, MutableList<Int>>"},
       {"Set", named("Set", {named("String")}), "MutableSet<String>"},
       {"Set with two arguments", named("Set", {intType, intType}), "MutableSet<Int, Int>"},
+      // Ranges as Kotlin makes them from «a..<b» and «a...b».
+      {"Range of Int", named("Range", {intType}), "IntRange"},
+      {"ClosedRange of Int", named("ClosedRange", {intType}), "IntRange"},
+      {"Range of Double", named("Range", {named("Double")}), "OpenEndRange<Double>"},
+      {"ClosedRange of Double", named("ClosedRange", {named("Double")}), "ClosedRange<Double>"},
+      {"PartialRangeUpTo of Int", named("PartialRangeUpTo", {intType}), "PartialRange<Int>"},
       {"generic module type", named("Outer.Inner", {named("Double")}), "Outer_Inner<Double>"},
       {"inferred", inferred(), ""},
   };

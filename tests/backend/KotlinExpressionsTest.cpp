@@ -562,6 +562,13 @@ TEST_F(KotlinExpressions, CallsOfLibraryFunctionsAndMethods) {
   cases.push_back({"Task.sleep(for: .milliseconds(n))",
                    call(member(ident("Task"), "sleep"), {arg("for", call(dot("milliseconds"), {arg(ident("n"))}))}),
                    "kotlinx.coroutines.delay((n).toLong())"});
+  cases.push_back({"Task.sleep(for: n)", call(member(ident("Task"), "sleep"), {arg("for", ident("n"))}),
+                   "TaskStatic.sleep(n)"});
+  cases.push_back({"items.reduce(into: n) { }",
+                   call(member(ident("items"), "reduce"), {arg("into", ident("n"))}, {arg(lambda({"$0", "$1"}, ident("$1")))}),
+                   "items.reduceInto(into = n) { p0, p1 -> p1 }"});
+  cases.push_back({"items.reduce(n) { }", call(member(ident("items"), "reduce"), {arg(ident("n"))}, {arg(lambda({"$0", "$1"}, ident("$1")))}),
+                   "items.reduce(n) { p0, p1 -> p1 }"});
   cases.push_back({".constant(true)", call(dot("constant"), {arg(IRExpr::boolLit{true})}), "Binding.constant(true)"});
   cases.push_back({"items.sorted()", call(member(ident("items"), "sorted")), "items.sorted_()"});
   cases.push_back({"items.sorted(by: <)", call(member(ident("items"), "sorted"), {arg("by", ident("<"))}),
@@ -628,12 +635,9 @@ TEST_F(KotlinExpressions, CallsThatCannotBeTranslatedLeaveTheirArgumentsAlone) {
   EXPECT_EQ(emitter.expr(call(ident("Frobnicate"), {})), "TODO(\"tovrane: Frobnicate(...)\")");
   EXPECT_EQ(emitter.expr(call(dot("wobble"), {arg(ident("score"))})), "TODO(\"tovrane: .wobble(...)\")");
   EXPECT_EQ(emitter.expr(call(member(ident("score"), "run"), {arg(ident("score"))}, trailing)), "TODO(\"tovrane: score\")");
-  EXPECT_EQ(emitter.expr(call(member(ident("Task"), "sleep"), {arg("for", member(ident("d"), "x"))})),
-            "TODO(\"tovrane: Task.sleep(for: …)\")");
   EXPECT_EQ(messages(emitter), (std::vector<std::string>{"DispatchQueue: bitte durch Task/Coroutine ersetzen",
                                                   "Unbekannte Funktion 'frobnicate'", "Unbekannte Funktion 'Frobnicate'",
-                                                  "Unbekannter impliziter Aufruf .wobble", "Unbekannter Bezeichner 'score'",
-                                                  "Nicht unterstützter Ausdruck"}));
+                                                  "Unbekannter impliziter Aufruf .wobble", "Unbekannter Bezeichner 'score'"}));
   EXPECT_EQ(emitter.labelCounter, before);
 }
 
@@ -706,6 +710,46 @@ func calls(task: Task) {
   // A constructor delegates only in its head; anywhere else the call stays
   // visible to the repair.
   EXPECT_EQ(emitter.expr(call(selfMember("init"), {arg("weight", intLit("1"))})), "TODO(\"tovrane: self.init(...)\")");
+}
+
+// Optional's own map and flatMap give nil for nil and pass the value on
+// otherwise; through an optional chain they are the value's own.
+TEST(KotlinExpressionsTyped, OptionalsMapTheirValue) {
+  const std::string kotlin = kotlinOf(R"(func f(count: Int?, names: [String]?, twice: (Int) -> Int) {
+    let a = count.map { $0 * 2 }
+    let b = count.map(twice)
+    let c = count.flatMap { $0 > 1 ? $0 : nil }
+    let d = names?.map { $0.count }
+    let e = names.map { $0.count }
+    let f: Int? = Optional.some(3)
+}
+)");
+  EXPECT_TRUE(holdsAll(kotlin, {"val a = count?.let { (it * 2) }", "val b = count?.let(twice)",
+                                "val c = count?.let { (if ((it > 1)) it else null) }", "val d = names?.map_ { it.count }",
+                                "val e = names?.let { it.count }", "val f: Int? = 3"}));
+}
+
+// A static member named through its library type is written as the library
+// table spells it, unless the name is the module's own.
+TEST(KotlinExpressionsTyped, LibraryMembersNamedThroughTheirType) {
+  const std::string kotlin = kotlinOf(R"(import SwiftUI
+enum Edge { case top, all }
+struct Oops: Error {}
+func f() {
+    let a = Font.Weight.bold
+    let b = Calendar.Component.day
+    let c = Int.zero
+    let c2 = Int64.max
+    let d = Date.FormatStyle.DateStyle.numeric
+    let e = Edge.all
+    let g = Locale.current
+    let h = Result<Int, Error>.failure(Oops())
+}
+)");
+  EXPECT_TRUE(holdsAll(kotlin, {"val a = FontWeight.bold", "val b = SwiftCalendar.Component.day", "val c = 0\n",
+                                "val c2 = Long.MAX_VALUE", "val d = FormatStyleLevel.numeric",
+                                "val e = Edge.all", "val g = java.util.Locale.getDefault()",
+                                "val h = Result.failure<Int>(Oops())"}));
 }
 
 // A closure's parameter is an element of what it goes through, inside the

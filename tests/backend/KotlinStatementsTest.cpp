@@ -187,6 +187,27 @@ TEST(KotlinStatements, TouchLinesAfterInPlaceMutation) {
         {ident("items"), ident("x")}});
 }
 
+// A Kotlin string never changes: appending to a Swift one stores the longer
+// string in its place, wherever that place is; an array still appends.
+TEST(KotlinStatements, AppendingToAStringStoresALongerOne) {
+  const std::string kotlin = kotlinOf(R"(struct Note { var text = "" }
+class Log {
+    var lines: [String] = [""]
+    var note = Note()
+    func add(_ word: String, mark: Character) {
+        var text = "a"
+        text.append(word)
+        text.append(mark)
+        note.text.append(word)
+        lines[0].append(word)
+        lines.append(word)
+    }
+}
+)");
+  EXPECT_TRUE(holdsAll(kotlin, {"text += word\n", "text += mark\n", "note.text += word\n", "lines[0] += word\n",
+                                "lines.append(word)\n"}));
+}
+
 // A change through a value of an observable class of the module, however
 // the value is known to be one, re-assigns the observed property it went through.
 TEST(KotlinStatements, TouchLinesThroughValuesOfObservableClasses) {

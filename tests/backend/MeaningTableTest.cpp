@@ -364,6 +364,56 @@ func run() {
 }
 )swift",
        .printed = {"[\"A\", \"B\", \"C\"]", "[3, 2, 1]", "6.5", "[\"cake\", \"tea\"]"}},
+
+      // --- The library as the runtime carries it: ranges and their bounds,
+      // static members named through their type, dictionary entries,
+      // Optional's own map, strings that grow, results.
+      {.name = "rangesAndNumbers",
+       .swift = R"swift(func span(_ bounds: ClosedRange<Int>) -> Int { bounds.upperBound - bounds.lowerBound }
+func width(_ bounds: Range<Double>) -> Double { bounds.upperBound - bounds.lowerBound }
+func run() {
+    let closed = 1...5
+    let open = 0..<5
+    print(closed.upperBound, open.upperBound, span(2...7), open.count)
+    print(width(0.5..<2), (0..<3).map { $0 * 2 }, closed.contains(5), open.contains(5))
+    print(Int.zero, Double.nan.isNaN, Int64.max > 0, Double.pi > 3)
+    let negative = -3
+    print(16.0.squareRoot(), 7.5.truncatingRemainder(dividingBy: 2), negative.signum())
+    let random = Double.random(in: 0.0..<1.0)
+    print(random >= 0 && random < 1)
+}
+)swift",
+       .printed = {"5 5 5 5", "1.5 [0, 2, 4] true false", "0 true true true", "4.0 1.5 -1", "true"}},
+      {.name = "dictionaryEntriesAndOptionals",
+       .swift = R"swift(func tenfold(_ entry: (key: String, value: Int)) -> Int { entry.value * 10 }
+func run() {
+    let scores = ["a": 3, "b": 1]
+    let ranked: [(key: String, value: Int)] = scores.sorted { $0.value > $1.value }
+    print(ranked.map { tenfold($0) }, ranked[0].key)
+    let counts = ["x", "y", "x"].reduce(into: [String: Int]()) { $0[$1, default: 0] += 1 }
+    print(counts["x"] ?? 0, counts["y"] ?? 0)
+    var merged = ["a": 1]
+    merged.merge(["a": 2, "b": 3], uniquingKeysWith: { $0 + $1 })
+    print(merged["a"] ?? 0, merged["b"] ?? 0)
+    let maybe: Int? = 4
+    let some: Int? = Optional.some(3)
+    print(maybe.map { $0 * 2 } ?? 0, maybe.flatMap { $0 > 5 ? $0 : nil } ?? 0, some ?? 0)
+}
+)swift",
+       .printed = {"[30, 10] a", "2 1", "3 3", "8 0 3"}},
+      {.name = "stringsAndResults",
+       .swift = R"swift(struct Oops: Error {}
+func outcome(_ result: Result<Int, Error>) -> Int { (try? result.get()) ?? -1 }
+func run() {
+    var text = "ab"
+    text.append("c")
+    text.append(Character("d"))
+    print(text, text.count(where: { $0 == "a" }))
+    print("a".caseInsensitiveCompare("B") == .orderedAscending, "b".caseInsensitiveCompare("B") == .orderedSame)
+    print(outcome(.success(2)), outcome(.failure(Oops())), outcome(Result<Int, Error>.success(5)))
+}
+)swift",
+       .printed = {"abcd 1", "true true", "2 -1 5"}},
   };
   return table;
 }

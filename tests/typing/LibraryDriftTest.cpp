@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 
 #include "core/support/Host.hpp"
 #include "core/support/Process.hpp"
@@ -23,29 +24,63 @@
 namespace tovrane {
 namespace {
 
-std::string swiftType(const IRType& type);
+// Generic parameters of a type written as the arguments an extension binds
+// them to («extension Array<Int>»).
+using Bound = std::map<std::string, std::string, std::less<>>;
 
-std::string swiftTypes(const std::vector<IRType>& types) {
+std::string swiftType(const IRType& type, const Bound& bound);
+
+std::string swiftTypes(const std::vector<IRType>& types, const Bound& bound) {
   std::vector<std::string> written;
-  for (const IRType& type : types) written.push_back(swiftType(type));
+  for (const IRType& type : types) written.push_back(swiftType(type, bound));
   return text::join(written, ", ");
 }
 
-std::string swiftType(const IRType& type) {
-  if (const auto* t = type.as<IRType::named>()) return t->name + (t->args.empty() ? "" : "<" + swiftTypes(t->args) + ">");
+std::string swiftType(const IRType& type, const Bound& bound) {
+  if (const auto* t = type.as<IRType::named>()) {
+    if (const auto found = bound.find(t->name); found != bound.end() && t->args.empty()) return found->second;
+    return t->name + (t->args.empty() ? "" : "<" + swiftTypes(t->args, bound) + ">");
+  }
   if (const auto* t = type.as<IRType::optional>()) {
-    const std::string wrapped = swiftType(*t->wrapped);
+    const std::string wrapped = swiftType(*t->wrapped, bound);
     return (t->wrapped->is<IRType::function>() ? "(" + wrapped + ")" : wrapped) + "?";
   }
-  if (const auto* t = type.as<IRType::array>()) return "[" + swiftType(*t->element) + "]";
-  if (const auto* t = type.as<IRType::dictionary>()) return "[" + swiftType(*t->key) + ": " + swiftType(*t->value) + "]";
-  if (const auto* t = type.as<IRType::tuple>()) return "(" + swiftTypes(t->elements) + ")";
-  if (const auto* t = type.as<IRType::function>()) return "(" + swiftTypes(t->params) + ") -> " + swiftType(*t->result);
+  if (const auto* t = type.as<IRType::array>()) return "[" + swiftType(*t->element, bound) + "]";
+  if (const auto* t = type.as<IRType::dictionary>()) {
+    return "[" + swiftType(*t->key, bound) + ": " + swiftType(*t->value, bound) + "]";
+  }
+  if (const auto* t = type.as<IRType::tuple>()) {
+    const std::vector<std::string>* labels = typing::swiftLibrary().written.labels(*t);
+    std::vector<std::string> elements;
+    for (std::size_t i = 0; i < t->elements.size(); ++i) {
+      const bool labelled = labels && i < labels->size() && !(*labels)[i].empty();
+      elements.push_back((labelled ? (*labels)[i] + ": " : "") + swiftType(t->elements[i], bound));
+    }
+    return "(" + text::join(elements, ", ") + ")";
+  }
+  if (const auto* t = type.as<IRType::function>()) {
+    return "(" + swiftTypes(t->params, bound) + ") -> " + swiftType(*t->result, bound);
+  }
   return "Any";
 }
 
 bool isOperator(std::string_view name) {
   return !name.empty() && !std::isalpha(static_cast<unsigned char>(name.front())) && name.front() != '_';
+}
+
+// The type an extension extends, and the arguments it binds the type's
+// generic parameters to, if it names them.
+std::pair<std::string_view, std::vector<std::string>> extended(std::string_view name) {
+  const std::size_t open = name.find('<');
+  if (open == std::string_view::npos || name.back() != '>') return {name, {}};
+  std::vector<std::string> args;
+  std::string_view rest = name.substr(open + 1, name.size() - open - 2);
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    args.emplace_back(text::trimWhitespaceAndNewlines(rest.substr(0, comma)));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  return {name.substr(0, open), std::move(args)};
 }
 
 // A declaration of the table, as the uses are written from it.
@@ -66,30 +101,8 @@ class UseWriter {
   std::string swift;
 
   void type(const Owner& owner) {
-    const std::vector<IRGenericParam> generics = owner.decl->generics.value_or(std::vector<IRGenericParam>{});
-    std::vector<std::string> args;
-    for (const IRGenericParam& param : generics) args.push_back(param.name);
-    const std::string self = owner.path + (args.empty() ? "" : "<" + text::join(args, ", ") + ">");
-    const auto members = [&](const IRTypeDecl& decl) {
-      for (const IRFunction& function : decl.functions) this->function(self, generics, function);
-      for (const IRProperty& property : decl.properties) {
-        use(generics, {}, property.isStatic ? "" : "_ x: " + self, (property.isStatic ? self : "x") + "." + property.name,
-            false, false);
-      }
-      for (const IREnumCase& enumCase : decl.cases) {
-        std::vector<std::string> values;
-        std::vector<std::string> params;
-        for (std::size_t i = 0; i < enumCase.associated.size(); ++i) {
-          const IRParam& value = enumCase.associated[i];
-          params.push_back("_ a" + std::to_string(i) + ": " + swiftType(value.type));
-          values.push_back((value.label ? *value.label + ": " : "") + "a" + std::to_string(i));
-        }
-        use(generics, {}, text::join(params, ", "),
-            self + "." + enumCase.name + (values.empty() ? "" : "(" + text::join(values, ", ") + ")"), false, false);
-      }
-    };
-    members(*owner.decl);
-    for (const IRTypeDecl* extension : owner.extensions) members(*extension);
+    members(owner, *owner.decl, {});
+    for (const IRTypeDecl* extension : owner.extensions) members(owner, *extension, extended(extension->name).second);
   }
 
   void function(const std::string& self, const std::vector<IRGenericParam>& generics, const IRFunction& function) {
@@ -104,7 +117,7 @@ class UseWriter {
       const auto* named = param.type.as<IRType::named>();
       const bool many = named && named->name == "Variadic";
       const IRType& type = many && !named->args.empty() ? named->args.front() : param.type;
-      params.push_back("_ a" + std::to_string(i) + ": " + swiftType(type));
+      params.push_back("_ a" + std::to_string(i) + ": " + swiftType(type, bound_));
       const bool labelled = param.label && *param.label != "_";
       args.push_back((labelled ? *param.label + ": " : "") + "a" + std::to_string(i));
     }
@@ -116,6 +129,9 @@ class UseWriter {
       call = "x[" + list + "]";
     } else if (self.empty()) {
       call = function.name + "(" + list + ")";
+    } else if (function.name == "callAsFunction") {
+      // Swift calls it as the value itself is called.
+      call = "y(" + list + ")";
     } else {
       call = (function.isStatic ? self : "y") + "." + function.name + "(" + list + ")";
     }
@@ -123,13 +139,54 @@ class UseWriter {
     if (function.isThrows) call = "try " + call;
     const std::vector<IRGenericParam> own = function.generics.value_or(std::vector<IRGenericParam>{});
     const bool changes = !self.empty() && !function.isStatic && !function.isInit && function.name != "subscript";
-    use(generics, own, text::join(params, ", "), call, function.isAsync, function.isThrows, changes);
+    // A method that gives nothing is called as a statement, as Swift code calls it.
+    const bool value = function.isInit || function.returnType.has_value();
+    use(generics, own, text::join(params, ", "), call, function.isAsync, function.isThrows, changes, value);
+  }
+
+ private:
+  // The members of a declaration of the owner (the owner's own or one of
+  // its extensions), with the owner's generic parameters that args binds.
+  void members(const Owner& owner, const IRTypeDecl& decl, const std::vector<std::string>& args) {
+    std::vector<IRGenericParam> generics;
+    std::vector<std::string> written;
+    const std::vector<IRGenericParam> params = owner.decl->generics.value_or(std::vector<IRGenericParam>{});
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (i < args.size()) {
+        bound_.emplace(params[i].name, args[i]);
+        written.push_back(args[i]);
+      } else {
+        generics.push_back(params[i]);
+        written.push_back(params[i].name);
+      }
+    }
+    const std::string self = owner.path + (written.empty() ? "" : "<" + text::join(written, ", ") + ">");
+    for (const IRFunction& function : decl.functions) this->function(self, generics, function);
+    for (const IRProperty& property : decl.properties) {
+      use(generics, {}, property.isStatic ? "" : "_ x: " + self, (property.isStatic ? self : "x") + "." + property.name,
+          false, false);
+    }
+    for (const IREnumCase& enumCase : decl.cases) {
+      std::vector<std::string> values;
+      std::vector<std::string> params;
+      for (std::size_t i = 0; i < enumCase.associated.size(); ++i) {
+        const IRParam& value = enumCase.associated[i];
+        params.push_back("_ a" + std::to_string(i) + ": " + swiftType(value.type, bound_));
+        values.push_back((value.label ? *value.label + ": " : "") + "a" + std::to_string(i));
+      }
+      // Appended rather than concatenated: GCC 12 misreads «"(" + join(…)» as an overlapping copy.
+      std::string made = self + "." + enumCase.name;
+      if (!values.empty()) made.append("(").append(text::join(values, ", ")).append(")");
+      use(generics, {}, text::join(params, ", "), made, false, false);
+    }
+    bound_.clear();
   }
 
   // One function of its own for each use; `y` is a variable copy of x for
   // a method that may change it.
   void use(const std::vector<IRGenericParam>& generics, const std::vector<IRGenericParam>& own,
-           const std::string& params, const std::string& value, bool async, bool throws, bool copy = false) {
+           const std::string& params, const std::string& value, bool async, bool throws, bool copy = false,
+           bool given = true) {
     std::vector<std::string> clause;
     for (const auto* list : {&generics, &own}) {
       for (const IRGenericParam& param : *list) {
@@ -139,10 +196,10 @@ class UseWriter {
     swift += "func use" + std::to_string(count_++) + (clause.empty() ? "" : "<" + text::join(clause, ", ") + ">") + "(" +
              params + ")" + (async ? " async" : "") + (throws ? " throws" : "") + " {\n";
     if (copy) swift += "    var y = x\n";
-    swift += "    let value = " + value + "\n    print(value)\n}\n";
+    swift += given ? "    let value = " + value + "\n    print(value)\n}\n" : "    " + value + "\n}\n";
   }
 
- private:
+  Bound bound_;
   std::size_t count_ = 0;
 };
 
@@ -166,7 +223,7 @@ std::string usesOfTheTable() {
       const auto* type = decl.as<IRDecl::type>();
       if (!type || type->decl->kind != IRTypeKind::extension) continue;
       for (Owner& owner : owners) {
-        if (owner.path == type->decl->name) owner.extensions.push_back(&type->decl.get());
+        if (owner.path == extended(type->decl->name).first) owner.extensions.push_back(&type->decl.get());
       }
     }
   }

@@ -7,7 +7,11 @@
 // Variadic<T> takes any number of T; what Swift declares once on a protocol
 // (Sequence, Collection) is declared on each type the runtime gives it to.
 // A signature says what the runtime takes where it differs from Swift only
-// in what no app relies on.
+// in what no app relies on. What Swift gives a generic type only for some
+// of its arguments (the elements of a range of integers, the order of
+// comparable elements) is declared in an extension bound to one such
+// argument («extension Array<Int>»): the conversion reads its members for
+// every argument, the drift test uses them with that one.
 
 // MARK: - Protocols
 
@@ -240,8 +244,6 @@ struct Array<Element>: Sequence, Collection, Hashable {
     init(repeating repeatedValue: Element, count: Int)
     init(_ elements: [Element])
     init(_ elements: Set<Element>)
-    init(_ elements: Range<Element>)
-    init(_ elements: ClosedRange<Element>)
     var count: Int { get }
     var isEmpty: Bool { get }
     var first: Element? { get }
@@ -266,7 +268,6 @@ struct Array<Element>: Sequence, Collection, Hashable {
     mutating func removeLast(_ k: Int)
     mutating func popLast() -> Element?
     mutating func swapAt(_ i: Int, _ j: Int)
-    mutating func sort()
     mutating func sort(by areInIncreasingOrder: (Element, Element) -> Bool)
     mutating func shuffle()
     mutating func reverse()
@@ -278,7 +279,6 @@ struct Array<Element>: Sequence, Collection, Hashable {
     func reduce<Result>(_ initialResult: Result, _ nextPartialResult: (Result, Element) -> Result) -> Result
     func reduce<Result>(into initialResult: Result, _ updateAccumulatingResult: (inout Result, Element) -> Void) -> Result
     func forEach(_ body: (Element) -> Void)
-    func sorted() -> [Element]
     func sorted(by areInIncreasingOrder: (Element, Element) -> Bool) -> [Element]
     func reversed() -> [Element]
     func shuffled() -> [Element]
@@ -297,8 +297,6 @@ struct Array<Element>: Sequence, Collection, Hashable {
     func suffix(_ maxLength: Int) -> [Element]
     func dropFirst(_ k: Int = 1) -> [Element]
     func dropLast(_ k: Int = 1) -> [Element]
-    func min() -> Element?
-    func max() -> Element?
     func min(by areInIncreasingOrder: (Element, Element) -> Bool) -> Element?
     func max(by areInIncreasingOrder: (Element, Element) -> Bool) -> Element?
     func randomElement() -> Element?
@@ -307,7 +305,16 @@ struct Array<Element>: Sequence, Collection, Hashable {
     func split(separator: Element) -> [[Element]]
 }
 
-struct Dictionary<Key, Value>: Sequence, Collection, Hashable {
+extension Array<Int> {
+    init(_ elements: Range<Element>)
+    init(_ elements: ClosedRange<Element>)
+    mutating func sort()
+    func sorted() -> [Element]
+    func min() -> Element?
+    func max() -> Element?
+}
+
+struct Dictionary<Key: Hashable, Value>: Sequence, Collection, Hashable {
     typealias Element = (key: Key, value: Value)
     init()
     init(uniqueKeysWithValues keysAndValues: [(Key, Value)])
@@ -333,7 +340,7 @@ struct Dictionary<Key, Value>: Sequence, Collection, Hashable {
     func forEach(_ body: ((key: Key, value: Value)) -> Void)
 }
 
-struct Set<Element>: Sequence, Collection, Hashable {
+struct Set<Element: Hashable>: Sequence, Collection, Hashable {
     init()
     init(_ elements: [Element])
     var count: Int { get }
@@ -345,7 +352,6 @@ struct Set<Element>: Sequence, Collection, Hashable {
     mutating func formUnion(_ other: [Element])
     mutating func formIntersection(_ other: [Element])
     mutating func subtract(_ other: [Element])
-    mutating func toggle(_ member: Element)
     func contains(_ member: Element) -> Bool
     func contains(where predicate: (Element) -> Bool) -> Bool
     func union(_ other: Set<Element>) -> Set<Element>
@@ -358,15 +364,18 @@ struct Set<Element>: Sequence, Collection, Hashable {
     func map<T>(_ transform: (Element) -> T) -> [T]
     func compactMap<T>(_ transform: (Element) -> T?) -> [T]
     func filter(_ isIncluded: (Element) -> Bool) -> [Element]
-    func sorted() -> [Element]
     func sorted(by areInIncreasingOrder: (Element, Element) -> Bool) -> [Element]
     func forEach(_ body: (Element) -> Void)
     func allSatisfy(_ predicate: (Element) -> Bool) -> Bool
     func first(where predicate: (Element) -> Bool) -> Element?
-    func min() -> Element?
-    func max() -> Element?
     func randomElement() -> Element?
     func reduce<Result>(_ initialResult: Result, _ nextPartialResult: (Result, Element) -> Result) -> Result
+}
+
+extension Set<Int> {
+    func sorted() -> [Element]
+    func min() -> Element?
+    func max() -> Element?
 }
 
 struct IndexSet: Sequence {
@@ -377,13 +386,16 @@ struct IndexSet: Sequence {
     func forEach(_ body: (Int) -> Void)
 }
 
-struct Range<Bound>: Sequence, Hashable {
+struct Range<Bound: Comparable>: Sequence, Hashable {
     typealias Element = Bound
     var lowerBound: Bound { get }
     var upperBound: Bound { get }
-    var count: Int { get }
     var isEmpty: Bool { get }
     func contains(_ element: Bound) -> Bool
+}
+
+extension Range<Int> {
+    var count: Int { get }
     func map<T>(_ transform: (Bound) -> T) -> [T]
     func filter(_ isIncluded: (Bound) -> Bool) -> [Bound]
     func forEach(_ body: (Bound) -> Void)
@@ -393,12 +405,15 @@ struct Range<Bound>: Sequence, Hashable {
     func randomElement() -> Bound?
 }
 
-struct ClosedRange<Bound>: Sequence, Hashable {
+struct ClosedRange<Bound: Comparable>: Sequence, Hashable {
     typealias Element = Bound
     var lowerBound: Bound { get }
     var upperBound: Bound { get }
-    var count: Int { get }
     func contains(_ element: Bound) -> Bool
+}
+
+extension ClosedRange<Int> {
+    var count: Int { get }
     func map<T>(_ transform: (Bound) -> T) -> [T]
     func filter(_ isIncluded: (Bound) -> Bool) -> [Bound]
     func forEach(_ body: (Bound) -> Void)
@@ -408,9 +423,9 @@ struct ClosedRange<Bound>: Sequence, Hashable {
     func randomElement() -> Bound?
 }
 
-struct PartialRangeFrom<Bound> { var lowerBound: Bound { get } }
-struct PartialRangeUpTo<Bound> { var upperBound: Bound { get } }
-struct PartialRangeThrough<Bound> { var upperBound: Bound { get } }
+struct PartialRangeFrom<Bound: Comparable> {}
+struct PartialRangeUpTo<Bound: Comparable> {}
+struct PartialRangeThrough<Bound: Comparable> {}
 
 enum Optional<Wrapped> {
     case none
@@ -419,10 +434,10 @@ enum Optional<Wrapped> {
     func flatMap<U>(_ transform: (Wrapped) -> U?) -> U?
 }
 
-enum Result<Success, Failure> {
+enum Result<Success, Failure: Error> {
     case success(Success)
     case failure(Failure)
-    func get() -> Success
+    func get() throws -> Success
 }
 
 struct Variadic<Element> {}
@@ -432,7 +447,10 @@ func debugPrint(_ items: Variadic<Any>)
 func dump(_ value: Any)
 func min<T: Comparable>(_ x: T, _ y: T, _ rest: Variadic<T>) -> T
 func max<T: Comparable>(_ x: T, _ y: T, _ rest: Variadic<T>) -> T
-func abs<T: Numeric>(_ x: T) -> T
+func abs(_ x: Int) -> Int
+func abs(_ x: Int64) -> Int64
+func abs(_ x: Double) -> Double
+func abs(_ x: Float) -> Float
 func sqrt(_ x: Double) -> Double
 func pow(_ x: Double, _ y: Double) -> Double
 func round(_ x: Double) -> Double
@@ -446,8 +464,10 @@ func log(_ x: Double) -> Double
 func log10(_ x: Double) -> Double
 func exp(_ x: Double) -> Double
 func hypot(_ x: Double, _ y: Double) -> Double
-func stride<T: Numeric>(from start: T, to end: T, by stride: T) -> [T]
-func stride<T: Numeric>(from start: T, through end: T, by stride: T) -> [T]
+func stride(from start: Int, to end: Int, by stride: Int) -> [Int]
+func stride(from start: Double, to end: Double, by stride: Double) -> [Double]
+func stride(from start: Int, through end: Int, by stride: Int) -> [Int]
+func stride(from start: Double, through end: Double, by stride: Double) -> [Double]
 func zip<A, B>(_ first: [A], _ second: [B]) -> [(A, B)]
 func repeatElement<T>(_ element: T, count n: Int) -> [T]
 func fatalError(_ message: String = "") -> Never
@@ -613,7 +633,6 @@ struct DispatchTimeInterval {
 
 class DispatchQueue {
     static let main: DispatchQueue
-    static func global() -> DispatchQueue
     func async(execute work: () -> Void)
     func asyncAfter(deadline: DispatchTime, execute work: () -> Void)
 }
@@ -621,11 +640,10 @@ class DispatchQueue {
 struct Task<Success, Failure> {
     init(priority: TaskPriority? = nil, operation: () -> Success)
     static var isCancelled: Bool { get }
-    static func sleep(nanoseconds duration: Int64)
-    static func sleep(for duration: Duration)
+    static func sleep(nanoseconds duration: Int64) async throws
+    static func sleep(for duration: Duration) async throws
     static func detached(priority: TaskPriority? = nil, operation: () -> Success) -> Task<Success, Failure>
     func cancel()
-    var value: Success { get }
 }
 enum TaskPriority { case high, medium, low, background, userInitiated, utility }
 struct Duration {

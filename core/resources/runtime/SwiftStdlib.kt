@@ -45,6 +45,12 @@ class SwiftError(val value: Any?) : Exception(swiftDescription(value))
 /** The thrown Swift value behind an exception, or the exception itself. */
 val Throwable.swiftValue: Any? get() = if (this is SwiftError) value else this
 
+/** Swift's Result.get(): the success value, or the failure thrown. */
+fun <T> Result<T>.get(): T = getOrThrow()
+
+/** A failure of a Swift error, which is thrown as a SwiftError unless it is an exception itself. */
+fun <T> Result.Companion.failure(error: Any?): Result<T> = Result.failure(error as? Throwable ?: SwiftError(error))
+
 /**
  * Swift's `localizedDescription`: the `errorDescription` of an error that
  * gives one (a LocalizedError), else the error's own text. Never nil.
@@ -88,6 +94,9 @@ fun swiftPrint(vararg items: Any?, separator: String = " ", terminator: String =
 fun debugPrint(vararg items: Any?) = swiftPrint(*items)
 
 fun dump(value: Any?) = swiftPrint(value)
+
+/** Like `assert`, which is written as `check`, it stops where it is reached. */
+fun assertionFailure(message: String = ""): Unit = throw IllegalStateException(message.ifEmpty { "assertionFailure" })
 
 // ---------------------------------------------------------------------------
 // Conversions written like Swift initialisers: Int(x), Double(text), String(x)
@@ -139,10 +148,13 @@ typealias Void = Unit
 // Swift's IndexSet iterates its offsets in ascending order, like a tree set.
 typealias IndexSet = java.util.TreeSet<Int>
 
+fun IndexSet(integer: Int): IndexSet = java.util.TreeSet(listOf(integer))
+
 fun Boolean.Companion.random(): Boolean = kotlin.random.Random.nextBoolean()
 fun Int.Companion.random(`in`: IntRange): Int = `in`.random()
 fun Double.Companion.random(`in`: ClosedRange<Double>): Double =
     `in`.start + kotlin.random.Random.nextDouble() * (`in`.endInclusive - `in`.start)
+fun Double.Companion.random(`in`: OpenEndRange<Double>): Double = kotlin.random.Random.nextDouble(`in`.start, `in`.endExclusive)
 fun Float.Companion.random(`in`: ClosedRange<Float>): Float =
     `in`.start + kotlin.random.Random.nextFloat() * (`in`.endInclusive - `in`.start)
 
@@ -220,6 +232,11 @@ fun Double.clamped(to: IntRange): Double = coerceIn(to.first.toDouble(), to.last
 fun Int.distance(to: Int): Int = to - this
 fun Int.advanced(by: Int): Int = this + by
 fun Int.quotientAndRemainder(dividingBy: Int): Pair<Int, Int> = Pair(this / dividingBy, this % dividingBy)
+fun Int.signum(): Int = Integer.signum(this)
+fun Double.squareRoot(): Double = Math.sqrt(this)
+// Kotlin's % of doubles keeps the sign of the dividend, as Swift's truncating remainder does.
+fun Double.truncatingRemainder(dividingBy: Double): Double = this % dividingBy
+fun Float.rounded(): Float = toDouble().rounded().toFloat()
 
 // ---------------------------------------------------------------------------
 // Ranges: half-open and closed ranges are Kotlin's own; one-sided ones are these
@@ -258,6 +275,10 @@ val IntRange.upperBound: Int get() = last + 1
 val IntRange.count: Int get() = if (last < first) 0 else last - first + 1
 val <T : Comparable<T>> ClosedRange<T>.lowerBound: T get() = start
 val <T : Comparable<T>> ClosedRange<T>.upperBound: T get() = endInclusive
+// A half-open range of other bounds than integers («0.0..<1.0») is Kotlin's open-ended range.
+val <T : Comparable<T>> OpenEndRange<T>.lowerBound: T get() = start
+val <T : Comparable<T>> OpenEndRange<T>.upperBound: T get() = endExclusive
+val <T : Comparable<T>> OpenEndRange<T>.isEmpty: Boolean get() = isEmpty()
 
 fun stride(from: Int, to: Int, by: Int): List<Int> = strideValues(from.toDouble(), to.toDouble(), by.toDouble(), false).map { it.toInt() }
 fun stride(from: Double, to: Double, by: Double): List<Double> = strideValues(from, to, by, false)
@@ -357,6 +378,7 @@ fun <T> List<T>.lastIndex(where: (T) -> Boolean): Int? = indexOfLast(where).take
 fun <T> List<T>.index(of: T): Int? = firstIndex(of)
 fun <T> Iterable<T>.count(where: (T) -> Boolean): Int = kotlinCount(where)
 fun <T> Collection<T>.randomElement(): T? = if (isEmpty()) null else random()
+fun IntRange.randomElement(): Int? = randomOrNull()
 fun <T> List<T>.prefix(maxLength: Int): MutableList<T> = take(maxOf(0, maxLength)).toMutableList()
 fun <T> List<T>.suffix(maxLength: Int): MutableList<T> = takeLast(maxOf(0, maxLength)).toMutableList()
 fun <T> List<T>.dropFirst(k: Int = 1): MutableList<T> = drop(maxOf(0, k)).toMutableList()
@@ -370,6 +392,11 @@ fun <T> Iterable<T>.shuffled_(): MutableList<T> = shuffled().toMutableList()
 fun <T : Comparable<T>> Iterable<T>.sorted_(): MutableList<T> = sorted().toMutableList()
 fun <T> Iterable<T>.sorted(by: (T, T) -> Boolean): MutableList<T> = sortedWith(swiftOrder(by)).toMutableList()
 fun <T, R> Iterable<T>.reduce(initialResult: R, nextPartialResult: (R, T) -> R): R = fold(initialResult, nextPartialResult)
+/** Swift's reduce(into:): the closure changes the one result (a collection) that it is handed. */
+fun <T, R> Iterable<T>.reduceInto(into: R, updateAccumulatingResult: (R, T) -> Unit): R {
+    for (element in this) updateAccumulatingResult(into, element)
+    return into
+}
 fun <T> Iterable<T>.min(by: (T, T) -> Boolean): T? = toList().minWithOrNull(swiftOrder(by))
 fun <T> Iterable<T>.max(by: (T, T) -> Boolean): T? = toList().maxWithOrNull(swiftOrder(by))
 fun <T : Comparable<T>> Iterable<T>.min(): T? = minOrNull()
@@ -440,10 +467,10 @@ fun <T> Set<T>.isDisjoint(with: Iterable<T>): Boolean = with.none { it in this }
 fun <K, V> MutableMap<K, V>.updateValue(value: V, forKey: K): V? = put(forKey, value)
 fun <K, V> MutableMap<K, V>.removeValue(forKey: K): V? = remove(forKey)
 fun <K, V> MutableMap<K, V>.removeAll() = clear()
-fun <K, V> MutableMap<K, V>.merge(other: Map<K, V>, combine: (V, V) -> V) {
+fun <K, V> MutableMap<K, V>.merge(other: Map<K, V>, uniquingKeysWith: (V, V) -> V) {
     for ((key, value) in other) {
         val old = this[key]
-        this[key] = if (old == null && !containsKey(key)) value else combine(old as V, value)
+        this[key] = if (old == null && !containsKey(key)) value else uniquingKeysWith(old as V, value)
     }
 }
 fun <K, V> Map<K, V>.filter_(isIncluded: (Map.Entry<K, V>) -> Boolean): MutableMap<K, V> = filter(isIncluded).toMutableMap()
@@ -495,7 +522,12 @@ fun String.hasSuffix(suffix: String): Boolean = endsWith(suffix)
 fun String.contains(where: (Char) -> Boolean): Boolean = any(where)
 fun String.localizedCaseInsensitiveContains(other: String): Boolean = contains(other, ignoreCase = true)
 fun String.localizedStandardContains(other: String): Boolean = contains(other, ignoreCase = true)
-fun String.caseInsensitiveCompare(other: String): Int = compareTo(other, ignoreCase = true)
+/** The order of two values as Foundation's comparisons tell it. */
+enum class ComparisonResult { orderedAscending, orderedSame, orderedDescending }
+
+fun String.caseInsensitiveCompare(other: String): ComparisonResult = compareTo(other, ignoreCase = true).let {
+    if (it < 0) ComparisonResult.orderedAscending else if (it > 0) ComparisonResult.orderedDescending else ComparisonResult.orderedSame
+}
 fun String.replacingOccurrences(of: String, with: String): String = replace(of, with)
 fun String.trimmingCharacters(`in`: Any?): String = trim()
 fun String.components(separatedBy: String): MutableList<String> = (this as CharSequence).split(separatedBy).toMutableList()
@@ -530,6 +562,7 @@ fun <R : Any> String.compactMap(transform: (Char) -> R?): MutableList<R> = mapNo
 fun String.shuffled_(): String = toList().shuffled().joinToString("")
 fun String.sorted_(): MutableList<Char> = toList().sorted().toMutableList()
 fun String.allSatisfy(predicate: (Char) -> Boolean): Boolean = all(predicate)
+fun String.count(where: (Char) -> Boolean): Int = toList().kotlinCount(where)
 fun String.firstIndex(of: Char): Int? = indexOf(of).takeIf { it >= 0 }
 fun String.padding(toLength: Int, withPad: String, startingAt: Int = 0): String =
     if (length >= toLength) take(toLength) else this + withPad.repeat(toLength - length).take(toLength - length)
@@ -655,6 +688,11 @@ class NumberFormatter {
     var maximumFractionDigits: Int
         get() = maximumDigits ?: platform().maximumFractionDigits
         set(value) { maximumDigits = value }
+    private var currency: String? = null
+    /** The currency of `.currency` by its ISO code; the locale's own until one is set. */
+    var currencyCode: String
+        get() = currency ?: platform().currency?.currencyCode ?: ""
+        set(value) { currency = value }
 
     private fun platform(): java.text.NumberFormat {
         val locale = locale as? Locale ?: Locale.getDefault()
@@ -669,10 +707,24 @@ class NumberFormatter {
             }
         }
         format.roundingMode = java.math.RoundingMode.HALF_EVEN
+        knownCurrency()?.let { known ->
+            format.currency = known
+            // A currency shows its own digits after the point (none for yen), as in Swift.
+            if (numberStyle == Style.currency && known.defaultFractionDigits >= 0) {
+                format.minimumFractionDigits = known.defaultFractionDigits
+                format.maximumFractionDigits = known.defaultFractionDigits
+            }
+        }
         usesGroupingSeparator?.let { format.isGroupingUsed = it }
         minimumDigits?.let { format.minimumFractionDigits = it }
         maximumDigits?.let { format.maximumFractionDigits = it }
         return format
+    }
+
+    private fun knownCurrency(): java.util.Currency? = try {
+        currency?.let { java.util.Currency.getInstance(it) }
+    } catch (e: IllegalArgumentException) {
+        null
     }
 
     fun string(from: Number): String? = platform().format(from)
@@ -799,6 +851,14 @@ fun UUID(uuidString: String): java.util.UUID? = try {
     null
 }
 val java.util.UUID.uuidString: String get() = toString().uppercase()
+
+/** Foundation's Data is a byte array. */
+fun Data(): ByteArray = ByteArray(0)
+val ByteArray.count: Int get() = size
+val ByteArray.isEmpty: Boolean get() = size == 0
+
+/** Swift's Locale is the platform's; identifiers are written with «_» («de_DE»). */
+fun Locale(identifier: String): Locale = Locale.forLanguageTag(identifier.replace('_', '-'))
 
 /** A URL is its text; an invalid one gives null like Swift's failable initialiser. */
 fun URL(string: String): String? = try {
@@ -1031,7 +1091,7 @@ class SwiftTask internal constructor(private val job: Job) {
         suspend fun checkCancellation() = currentCoroutineContext().ensureActive()
         suspend fun yield() = kotlinx.coroutines.yield()
         /** A task that runs apart from the main thread, as a detached task does. */
-        fun detached(priority: Any? = null, operation: suspend () -> Unit): SwiftTask =
+        fun <T> detached(priority: Any? = null, operation: suspend () -> T): SwiftTask =
             SwiftTask(swiftTaskScope.launch(Dispatchers.Default) { asSwiftTask(operation) })
     }
 }
@@ -1042,11 +1102,20 @@ typealias Task<Success, Failure> = SwiftTask
 /** A task's priority: taken, and not told apart, as every task runs on one scope. */
 enum class TaskPriority { high, medium, low, background, userInitiated, utility }
 
-fun Task(priority: Any? = null, operation: suspend () -> Unit): SwiftTask =
+fun <T> Task(priority: Any? = null, operation: suspend () -> T): SwiftTask =
     SwiftTask(swiftTaskScope.launch { asSwiftTask(operation) })
+
+/** Swift's Duration, as `Task.sleep(for:)` takes it: `.seconds(2)`, `.milliseconds(300)`; in nanoseconds. */
+class Duration internal constructor(internal val nanoseconds: Long) {
+    companion object {
+        fun seconds(seconds: Number): Duration = Duration((seconds.toDouble() * 1e9).toLong())
+        fun milliseconds(milliseconds: Number): Duration = Duration((milliseconds.toDouble() * 1e6).toLong())
+    }
+}
 
 object TaskStatic {
     suspend fun sleep(nanoseconds: Long) = kotlinx.coroutines.delay(nanoseconds / 1_000_000)
+    suspend fun sleep(`for`: Duration) = kotlinx.coroutines.delay(`for`.nanoseconds / 1_000_000)
     suspend fun yield() = kotlinx.coroutines.yield()
 }
 

@@ -294,6 +294,51 @@ enum class ButtonRole { destructive, cancel }
 
 enum class ColorScheme { light, dark }
 
+// What `.animation`, `withAnimation`, `.transition`, `.aspectRatio`,
+// `.navigationBarTitleDisplayMode` and `.keyboardType` take: values that
+// converted code keeps and compares, while the views leave the curves to
+// Compose, which animates on its own, and the rest to their defaults.
+
+class Animation private constructor(private val name: String) {
+    override fun toString(): String = name
+
+    companion object {
+        val default: Animation = Animation("default")
+        val easeIn: Animation = Animation("easeIn")
+        val easeOut: Animation = Animation("easeOut")
+        val easeInOut: Animation = Animation("easeInOut")
+        val linear: Animation = Animation("linear")
+        val spring: Animation = Animation("spring")
+        val bouncy: Animation = Animation("bouncy")
+        fun easeIn(duration: Number): Animation = easeIn
+        fun easeOut(duration: Number): Animation = easeOut
+        fun easeInOut(duration: Number): Animation = easeInOut
+        fun linear(duration: Number): Animation = linear
+        fun spring(response: Number = 0.5, dampingFraction: Number = 0.8): Animation = spring
+    }
+}
+
+class AnyTransition private constructor(private val name: String) {
+    override fun toString(): String = name
+
+    companion object {
+        val opacity: AnyTransition = AnyTransition("opacity")
+        val scale: AnyTransition = AnyTransition("scale")
+        val slide: AnyTransition = AnyTransition("slide")
+    }
+}
+
+enum class ContentMode { fit, fill }
+
+enum class UIKeyboardType { default, numberPad, decimalPad, emailAddress, phonePad, URL }
+
+object NavigationBarItem {
+    enum class TitleDisplayMode { automatic, inline, large }
+}
+
+/** What GeometryReader hands its content: the size it offers. */
+class GeometryProxy(val size: CGSize)
+
 /** SwiftUI's Angle, held in degrees. */
 data class Angle(val degrees: Double) {
     val radians: Double get() = Math.toRadians(degrees)
@@ -424,6 +469,9 @@ fun currentOpenURL(): OpenURLAction {
 
 @Composable
 fun currentColorScheme(): ColorScheme = if (isSystemInDarkTheme()) ColorScheme.dark else ColorScheme.light
+
+/** The values `@Environment(\.key)` reads, together. */
+class EnvironmentValues(val dismiss: DismissAction, val colorScheme: ColorScheme, val openURL: OpenURLAction)
 
 /**
  * Objects put into the environment. A view may read an object that it puts
