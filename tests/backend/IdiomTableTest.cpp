@@ -1728,7 +1728,8 @@ func size<S: Store>(_ store: S) -> Int { store.items.count }
 func sizes(_ stores: [any Store]) -> Int { stores.map { $0.items.count }.reduce(0, +) }
 )swift",
        .kotlin = {"interface Store<Item> {", ") : Store<String> {", ") : Store<Int> {",
-                  "/* tovrane: nicht \xC3\xBC" "bersetzt (Silent: Store) */"},
+                  "/* tovrane: nicht \xC3\xBC" "bersetzt (Silent: Store) */",
+                  "val Int.asSeconds: Int\n"},
        .probe = R"(fun probe() {
     check(Badge().colors.first == Color.red)
     check(first(Pair(3, 4)) == 3 && total(2) == 120 && 2.asSeconds == 120)
