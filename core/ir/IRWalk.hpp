@@ -19,8 +19,10 @@ class IRWalk {
   explicit IRWalk(Visitor& visitor) : visitor_(visitor) {}
 
   void walk(const IRFile& file) { all(file.decls); }
+  // «this->» spelled out in the visiting lambdas: clang 14 takes a generic
+  // lambda's call of a member for no use of the captured this.
   void walk(const IRDecl& decl) {
-    std::visit([this](const auto& node) { declCase(node); }, decl.node);
+    std::visit([this](const auto& node) { this->declCase(node); }, decl.node);
   }
   void walk(const IRTypeDecl& decl) {
     all(decl.properties);
@@ -65,11 +67,11 @@ class IRWalk {
   }
   void walk(const IRExpr& value) {
     visitor_.expr(value);
-    std::visit([this](const auto& node) { exprCase(node); }, value.node);
+    std::visit([this](const auto& node) { this->exprCase(node); }, value.node);
   }
   void walk(const IRStmt& stmt) {
     if constexpr (requires { visitor_.stmt(stmt); }) visitor_.stmt(stmt);
-    std::visit([this](const auto& node) { stmtCase(node); }, stmt.node);
+    std::visit([this](const auto& node) { this->stmtCase(node); }, stmt.node);
   }
   void walk(const IRCondition& cond) {
     if (const auto* c = cond.as<IRCondition::bool_>()) walk(*c->value);
