@@ -126,10 +126,11 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
         // takes whole milliseconds.
         const auto* duration = first.value.as<IRExpr::call>();
         const auto* unit = duration ? duration->callee->as<IRExpr::member>() : nullptr;
-        if (unit && !unit->base && duration->args.size() == 1 && duration->trailing.empty()) {
+        if (unit && !unit->base && (unit->name == "seconds" || unit->name == "milliseconds") &&
+            duration->args.size() == 1 && duration->trailing.empty()) {
           std::string amount = expr(duration->args.front().value, none);
           if (unit->name == "seconds") return "kotlinx.coroutines.delay((" + amount + " * 1000).toLong())";
-          if (unit->name == "milliseconds") return "kotlinx.coroutines.delay((" + amount + ").toLong())";
+          return "kotlinx.coroutines.delay((" + amount + ").toLong())";
         }
         return "TaskStatic.sleep(" + expr(first.value, none) + ")";
       }

@@ -1552,6 +1552,20 @@ func tally(_ key: String) {
        .kotlin = {"    TODO(\"tovrane: unknownCounts\")\n",
                   "    TODO(\"tovrane: unknownCounts\") /* tovrane: nicht \xC3\xBC" "bersetzt (Zuweisung) */\n"},
        .places = 3},
+      // A duration is read once, whichever way it is written: an unknown
+      // amount or unit is one place, and a duration of any other kind is
+      // handed to the runtime's sleep.
+      {.name = "sleepDurations",
+       .swift = R"swift(import Foundation
+func pause(_ wait: Duration) async throws {
+    try await Task.sleep(for: .seconds(unknownAmount))
+    try await Task.sleep(for: .minutes(unknownAmount))
+    try await Task.sleep(for: .milliseconds(250))
+    try await Task.sleep(for: wait)
+}
+)swift",
+       .kotlin = {"kotlinx.coroutines.delay((250).toLong())", "TaskStatic.sleep(wait)"},
+       .places = 2},
       // Cases that every Kotlin enum class has a member of the name of
       // («name», «ordinal», «values», «entries», common in CodingKeys) are
       // written under a name of their own at every use, one that no other
