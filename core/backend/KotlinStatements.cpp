@@ -81,25 +81,6 @@ bool isBooleanOnly(const std::vector<IRCondition>& conds) {
   return true;
 }
 
-// The top-level elements of a tuple pattern such as "(i,(a,b))": the text
-// between the outer parentheses, split at the commas outside inner ones.
-std::vector<std::string_view> tupleElements(std::string_view pattern) {
-  std::vector<std::string_view> elements;
-  const std::string_view inner = pattern.substr(1, pattern.size() - 2);
-  int depth = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= inner.size(); ++i) {
-    const char c = i < inner.size() ? inner[i] : ',';
-    if (c == '(') depth += 1;
-    if (c == ')') depth -= 1;
-    if (c != ',' || depth > 0) continue;
-    const std::string_view element = text::trimBlanks(inner.substr(start, i - start));
-    if (!element.empty()) elements.push_back(element);
-    start = i + 1;
-  }
-  return elements;
-}
-
 // The loop variable of a for-in: a tuple pattern such as "(key,value)"
 // becomes a Kotlin destructuring declaration. Kotlin cannot nest them, so
 // an inner tuple is bound to a generated name that `unpacking` destructures
@@ -110,7 +91,9 @@ std::string loopVariable(KotlinEmitter& emitter, const std::string& name, std::v
     return kw(name);
   }
   std::vector<std::string> pieces;
-  for (const std::string_view element : tupleElements(name)) {
+  const std::string_view inner = std::string_view(name).substr(1, name.size() - 2);
+  for (const std::string_view element : text::splitOutsideBrackets(inner, ',')) {
+    if (element.empty()) continue;
     if (!text::startsWith(element, "(")) {
       emitter.scope.declare(std::string(element));
       pieces.push_back(kw(element));

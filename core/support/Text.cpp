@@ -333,6 +333,22 @@ std::string_view trimBlanks(std::string_view text) {
   return trimBy(text, [](char32_t c) { return isBlank(c); });
 }
 
+std::vector<std::string_view> splitOutsideBrackets(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '(' || c == '[' || c == '{' || c == '<') ++depth;
+    if (c == ')' || c == ']' || c == '}' || (c == '>' && (i == 0 || text[i - 1] != '-'))) --depth;
+    if (c != separator || depth > 0) continue;
+    pieces.push_back(trimBlanks(text.substr(start, i - start)));
+    start = i + 1;
+  }
+  pieces.push_back(trimBlanks(text.substr(start)));
+  return pieces;
+}
+
 std::string_view trimWhitespaceAndNewlines(std::string_view text) {
   return trimBy(text, [](char32_t c) { return isBlank(c) || isNewline(c); });
 }

@@ -59,6 +59,11 @@ bool isBlank(char32_t c);
 // Newlines: LF, VT, FF, CR, NEL, LINE SEPARATOR, PARAGRAPH SEPARATOR.
 bool isNewline(char32_t c);
 std::string_view trimBlanks(std::string_view text);
+// Splits written code at `separator` where it stands outside brackets ((),
+// [], {}, <>; the «>» of an arrow closes none), each piece trimmed of blanks:
+// the elements of «(a, (b, c))»'s inside, the arguments of «Result<Int, E>»'s.
+// Unbalanced text keeps its rest in the last piece.
+std::vector<std::string_view> splitOutsideBrackets(std::string_view text, char separator);
 std::string_view trimWhitespaceAndNewlines(std::string_view text);
 std::string_view trimNewlines(std::string_view text);
 

@@ -5,42 +5,20 @@
 // closure's body gives decides the types around it.
 #include <algorithm>
 
+#include "core/support/Text.hpp"
 #include "core/typing/Checker.hpp"
 
 namespace tovrane::typing {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-// The top-level elements of a tuple pattern «(a, (b, c))».
-std::vector<std::string_view> tupleElements(std::string_view pattern) {
-  std::vector<std::string_view> elements;
-  const std::string_view inner = pattern.substr(1, pattern.size() - 2);
-  int depth = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= inner.size(); ++i) {
-    const char c = i < inner.size() ? inner[i] : ',';
-    if (c == '(') depth += 1;
-    if (c == ')') depth -= 1;
-    if (c != ',' || depth > 0) continue;
-    elements.push_back(trimmed(inner.substr(start, i - start)));
-    start = i + 1;
-  }
-  return elements;
-}
-
 // The name a payload binding binds: «x», «let x», «var x», «x?»; none for
 // «_» or an expression pattern.
 std::optional<std::string> bindingName(std::string_view binding) {
-  binding = trimmed(binding);
+  binding = text::trimBlanks(binding);
   for (std::string_view keyword : {"let ", "var "}) {
-    if (binding.starts_with(keyword)) binding = trimmed(binding.substr(keyword.size()));
+    if (binding.starts_with(keyword)) binding = text::trimBlanks(binding.substr(keyword.size()));
   }
-  if (binding.ends_with("?")) binding = trimmed(binding.substr(0, binding.size() - 1));
+  if (binding.ends_with("?")) binding = text::trimBlanks(binding.substr(0, binding.size() - 1));
   if (binding.empty() || binding == "_") return std::nullopt;
   const unsigned char first = static_cast<unsigned char>(binding.front());
   if (!(first == '_' || first == '`' || first == '(' || first >= 0x80 || std::isalpha(first))) return std::nullopt;
@@ -246,9 +224,9 @@ void Checker::pattern(const IRPattern& value, TypeId subject) {
 }
 
 void Checker::bindLoopVariable(std::string_view name, TypeId element) {
-  name = trimmed(name);
+  name = text::trimBlanks(name);
   for (std::string_view keyword : {"var ", "let "}) {
-    if (name.starts_with(keyword)) name = trimmed(name.substr(keyword.size()));
+    if (name.starts_with(keyword)) name = text::trimBlanks(name.substr(keyword.size()));
   }
   if (name.empty() || name == "_") return;
   if (!(name.front() == '(' && name.back() == ')')) {
@@ -257,7 +235,7 @@ void Checker::bindLoopVariable(std::string_view name, TypeId element) {
   }
   const TypeId tuple = solver().resolved(element);
   const TypeNode& node = arena_.node(tuple);
-  const std::vector<std::string_view> elements = tupleElements(name);
+  const std::vector<std::string_view> elements = text::splitOutsideBrackets(name.substr(1, name.size() - 2), ',');
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const bool known = node.kind == TypeKind::tuple && i < node.children.size();
     bindLoopVariable(elements[i], known ? arena_.node(tuple).children[i] : TypeArena::unknown);

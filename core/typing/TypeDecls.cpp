@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/support/Text.hpp"
+
 namespace tovrane::typing {
 namespace {
 
@@ -10,37 +12,15 @@ namespace {
 // this far: an alias that names itself stops there.
 constexpr int maxDepth = 16;
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // A written name without what does not change the type it names: «any P»,
 // «some View», the backquotes of «`Type`», a module's name in front.
 std::string_view bareName(std::string_view name) {
-  name = trimmed(name);
+  name = text::trimBlanks(name);
   for (std::string_view prefix : {"any ", "some ", "Swift.", "SwiftUI.", "Foundation."}) {
-    if (name.starts_with(prefix)) name = trimmed(name.substr(prefix.size()));
+    if (name.starts_with(prefix)) name = text::trimBlanks(name.substr(prefix.size()));
   }
   if (name.size() >= 2 && name.front() == '`' && name.back() == '`') name = name.substr(1, name.size() - 2);
   return name;
-}
-
-// The pieces of «Outer<A>.Inner» at the dots outside angle brackets.
-std::vector<std::string_view> dottedPieces(std::string_view name) {
-  std::vector<std::string_view> pieces;
-  int depth = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= name.size(); ++i) {
-    const char c = i < name.size() ? name[i] : '.';
-    if (c == '<') depth += 1;
-    if (c == '>') depth -= 1;
-    if (c != '.' || depth > 0) continue;
-    pieces.push_back(trimmed(name.substr(start, i - start)));
-    start = i + 1;
-  }
-  return pieces;
 }
 
 // A written type's text split into its name and its generic arguments
@@ -50,30 +30,19 @@ struct SpelledType {
   std::vector<std::string_view> args;
 };
 
-SpelledType spelled(std::string_view text) {
-  text = trimmed(text);
-  const std::size_t open = text.find('<');
-  if (open == std::string_view::npos || text.back() != '>') return SpelledType{text, {}};
-  SpelledType result{trimmed(text.substr(0, open)), {}};
-  const std::string_view inner = text.substr(open + 1, text.size() - open - 2);
-  int depth = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= inner.size(); ++i) {
-    const char c = i < inner.size() ? inner[i] : ',';
-    if (c == '<' || c == '(' || c == '[') depth += 1;
-    if (c == '>' || c == ')' || c == ']') depth -= 1;
-    if (c != ',' || depth > 0) continue;
-    result.args.push_back(trimmed(inner.substr(start, i - start)));
-    start = i + 1;
-  }
-  return result;
+SpelledType spelled(std::string_view written) {
+  written = text::trimBlanks(written);
+  const std::size_t open = written.find('<');
+  if (open == std::string_view::npos || written.back() != '>') return SpelledType{written, {}};
+  return SpelledType{text::trimBlanks(written.substr(0, open)),
+                     text::splitOutsideBrackets(written.substr(open + 1, written.size() - open - 2), ',')};
 }
 
 // The name an extension extends, without generic arguments or a where clause.
 std::string extendedName(std::string_view name) {
   name = bareName(name);
   if (const std::size_t open = name.find('<'); open != std::string_view::npos) name = name.substr(0, open);
-  return std::string(trimmed(name));
+  return std::string(text::trimBlanks(name));
 }
 
 }  // namespace
@@ -294,7 +263,8 @@ std::optional<TypeId> TypeDecls::resolveIn(std::string_view written, const DeclC
   const std::string_view name = bareName(written);
   if (name.empty()) return std::nullopt;
   if (name == "Void" || name == "()") return arena_.voidType();
-  const std::vector<std::string_view> pieces = dottedPieces(name);
+  // «Outer<A>.Inner»: the dots outside angle brackets.
+  const std::vector<std::string_view> pieces = text::splitOutsideBrackets(name, '.');
   if (pieces.size() > 1) {
     // «Outer.Inner», «App.Item» (the module's own), «Array<Int>.Index».
     std::size_t first = 0;

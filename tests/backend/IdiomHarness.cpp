@@ -1,5 +1,6 @@
 #include "tests/backend/IdiomHarness.hpp"
 
+#include <chrono>
 #include <string_view>
 
 #include "core/backend/KotlinBackend.hpp"
@@ -7,6 +8,8 @@
 #include "core/frontend/SwiftFrontend.hpp"
 #include "core/project/Converter.hpp"
 #include "core/support/Files.hpp"
+#include "core/support/Host.hpp"
+#include "core/support/Process.hpp"
 
 namespace tovrane::testsupport {
 
@@ -82,6 +85,20 @@ void writeIdiomSources(const std::vector<Idiom>& idioms, const std::filesystem::
       "    failed.forEach { System.err.println(\"probe failed: \" + it) }\n"
       "    if (failed.isNotEmpty()) kotlin.system.exitProcess(1)\n}\n";
   files::writeFile(folder / "IdiomMain.kt", main);
+}
+
+testing::AssertionResult kotlinChecks(const char* check, const std::filesystem::path& folder, bool runProbes) {
+  process::Spec spec;
+  spec.program = "/bin/bash";
+  spec.arguments = {check};
+  if (runProbes) spec.arguments.insert(spec.arguments.end(), {"--run", "idioms.IdiomMainKt"});
+  spec.arguments.push_back(folder.string());
+  spec.environment = Host::system().environment();
+  spec.input = process::Input::null;
+  spec.timeout = std::chrono::minutes(30);
+  const process::Result result = process::run(spec);
+  if (result.status == 0 && !result.signaled && !result.timedOut) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << result.output;
 }
 
 }  // namespace tovrane::testsupport

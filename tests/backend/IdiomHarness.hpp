@@ -4,6 +4,8 @@
 // Kotlin holds and counts, and by the Kotlin compiler, with a probe per idiom
 // that uses what the Swift declared and, where it can run on the JVM, checks
 // that it means what the Swift means.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,5 +42,10 @@ ConvertedIdiom convertIdiom(const Idiom& idiom);
 // beside a main (class "idioms.IdiomMainKt") that runs every probe and names
 // each that fails.
 void writeIdiomSources(const std::vector<Idiom>& idioms, const std::filesystem::path& folder);
+
+// Compiles the sources written below folder with the compile check `check`
+// (kotlin-check.sh) and, with `runProbes`, runs their main on the JVM;
+// fails with the check's output.
+testing::AssertionResult kotlinChecks(const char* check, const std::filesystem::path& folder, bool runProbes);
 
 }  // namespace tovrane::testsupport

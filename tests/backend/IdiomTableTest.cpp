@@ -7,8 +7,6 @@
 
 #include "core/backend/LibraryTypes.hpp"
 #include "core/backend/Placeholders.hpp"
-#include "core/support/Host.hpp"
-#include "core/support/Process.hpp"
 #include "tests/backend/IdiomHarness.hpp"
 #include "tests/support/KeptDeclarations.hpp"
 #include "tests/support/TempDir.hpp"
@@ -2816,14 +2814,7 @@ TEST(IdiomTable, EveryIdiomCompilesWithTheKotlinCompiler) {
   if (check == nullptr) GTEST_SKIP() << "TOVRANE_KOTLIN_CHECK is not set";
   const testsupport::TempDir folder("tovrane-idioms");
   testsupport::writeIdiomSources(idioms(), folder.path());
-  process::Spec spec;
-  spec.program = "/bin/bash";
-  spec.arguments = {check, "--run", "idioms.IdiomMainKt", folder.path().string()};
-  spec.environment = Host::system().environment();
-  spec.input = process::Input::null;
-  spec.timeout = std::chrono::minutes(30);
-  const process::Result result = process::run(spec);
-  EXPECT_TRUE(result.status == 0 && !result.signaled && !result.timedOut) << result.output;
+  EXPECT_TRUE(testsupport::kotlinChecks(check, folder.path(), true));
 }
 
 }  // namespace

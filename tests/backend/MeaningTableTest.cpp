@@ -7,8 +7,6 @@
 #include <cstdlib>
 
 #include "core/backend/KotlinStringLiteral.hpp"
-#include "core/support/Host.hpp"
-#include "core/support/Process.hpp"
 #include "core/support/Text.hpp"
 #include "tests/backend/IdiomHarness.hpp"
 #include "tests/support/TempDir.hpp"
@@ -466,14 +464,7 @@ TEST(MeaningTable, EveryProgramPrintsWhatSwiftPrintsWithTheKotlinCompiler) {
   const testsupport::TempDir folder("tovrane-meanings");
   std::vector<std::string> probes;
   testsupport::writeIdiomSources(asIdioms(probes), folder.path());
-  process::Spec spec;
-  spec.program = "/bin/bash";
-  spec.arguments = {check, "--run", "idioms.IdiomMainKt", folder.path().string()};
-  spec.environment = Host::system().environment();
-  spec.input = process::Input::null;
-  spec.timeout = std::chrono::minutes(30);
-  const process::Result result = process::run(spec);
-  EXPECT_TRUE(result.status == 0 && !result.signaled && !result.timedOut) << result.output;
+  EXPECT_TRUE(testsupport::kotlinChecks(check, folder.path(), true));
 }
 
 }  // namespace

@@ -124,6 +124,26 @@ TEST(Text, SplitLines) {
   EXPECT_EQ(lineCount(""), 1u);
 }
 
+// Written code split at a separator outside brackets of every kind, an
+// arrow's «>» closing none; nothing of unbalanced text is lost.
+TEST(Text, SplitOutsideBrackets) {
+  using V = std::vector<std::string_view>;
+  const struct {
+    std::string_view text;
+    char separator;
+    V pieces;
+  } cases[] = {
+      {"a, (b, c), d", ',', V{"a", "(b, c)", "d"}},
+      {"Int, Dictionary<String, [Int]>", ',', V{"Int", "Dictionary<String, [Int]>"}},
+      {"(Int) -> Void, Error", ',', V{"(Int) -> Void", "Error"}},
+      {"Outer<A.B>.Inner", '.', V{"Outer<A.B>", "Inner"}},
+      {"x, { a, b }", ',', V{"x", "{ a, b }"}},
+      {"", ',', V{""}},
+      {"a, (b, c", ',', V{"a", "(b, c"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(splitOutsideBrackets(c.text, c.separator), c.pieces) << c.text;
+}
+
 TEST(Text, ReplaceAndJoin) {
   EXPECT_EQ(replaceAll("a.b.c", ".", "::"), "a::b::c");
   EXPECT_EQ(replaceAll("aaa", "aa", "b"), "ba");

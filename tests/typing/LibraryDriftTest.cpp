@@ -14,8 +14,6 @@
 #include <cstdlib>
 #include <map>
 
-#include "core/support/Host.hpp"
-#include "core/support/Process.hpp"
 #include "core/support/Text.hpp"
 #include "core/typing/Typing.hpp"
 #include "tests/backend/IdiomHarness.hpp"
@@ -36,10 +34,16 @@ std::string swiftTypes(const std::vector<IRType>& types, const Bound& bound) {
   return text::join(written, ", ");
 }
 
+// «<inner>», or nothing for no inner text; appended rather than
+// concatenated, which GCC 12 misreads as an overlapping copy.
+std::string angled(const std::string& inner) {
+  return inner.empty() ? std::string() : std::string("<").append(inner).append(">");
+}
+
 std::string swiftType(const IRType& type, const Bound& bound) {
   if (const auto* t = type.as<IRType::named>()) {
     if (const auto found = bound.find(t->name); found != bound.end() && t->args.empty()) return found->second;
-    return t->name + (t->args.empty() ? "" : "<" + swiftTypes(t->args, bound) + ">");
+    return t->name + angled(swiftTypes(t->args, bound));
   }
   if (const auto* t = type.as<IRType::optional>()) {
     const std::string wrapped = swiftType(*t->wrapped, bound);
@@ -70,17 +74,10 @@ bool isOperator(std::string_view name) {
 
 // The type an extension extends, and the arguments it binds the type's
 // generic parameters to, if it names them.
-std::pair<std::string_view, std::vector<std::string>> extended(std::string_view name) {
+std::pair<std::string_view, std::vector<std::string_view>> extended(std::string_view name) {
   const std::size_t open = name.find('<');
   if (open == std::string_view::npos || name.back() != '>') return {name, {}};
-  std::vector<std::string> args;
-  std::string_view rest = name.substr(open + 1, name.size() - open - 2);
-  while (!rest.empty()) {
-    const std::size_t comma = rest.find(',');
-    args.emplace_back(text::trimWhitespaceAndNewlines(rest.substr(0, comma)));
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-  }
-  return {name.substr(0, open), std::move(args)};
+  return {name.substr(0, open), text::splitOutsideBrackets(name.substr(open + 1, name.size() - open - 2), ',')};
 }
 
 // A declaration of the table, as the uses are written from it.
@@ -147,20 +144,20 @@ class UseWriter {
  private:
   // The members of a declaration of the owner (the owner's own or one of
   // its extensions), with the owner's generic parameters that args binds.
-  void members(const Owner& owner, const IRTypeDecl& decl, const std::vector<std::string>& args) {
+  void members(const Owner& owner, const IRTypeDecl& decl, const std::vector<std::string_view>& args) {
     std::vector<IRGenericParam> generics;
     std::vector<std::string> written;
     const std::vector<IRGenericParam> params = owner.decl->generics.value_or(std::vector<IRGenericParam>{});
     for (std::size_t i = 0; i < params.size(); ++i) {
       if (i < args.size()) {
-        bound_.emplace(params[i].name, args[i]);
-        written.push_back(args[i]);
+        bound_.emplace(params[i].name, std::string(args[i]));
+        written.emplace_back(args[i]);
       } else {
         generics.push_back(params[i]);
         written.push_back(params[i].name);
       }
     }
-    const std::string self = owner.path + (written.empty() ? "" : "<" + text::join(written, ", ") + ">");
+    const std::string self = owner.path + angled(text::join(written, ", "));
     for (const IRFunction& function : decl.functions) this->function(self, generics, function);
     for (const IRProperty& property : decl.properties) {
       use(generics, {}, property.isStatic ? "" : "_ x: " + self, (property.isStatic ? self : "x") + "." + property.name,
@@ -193,8 +190,8 @@ class UseWriter {
         clause.push_back(param.name + (param.constraints.empty() ? "" : ": " + text::join(param.constraints, " & ")));
       }
     }
-    swift += "func use" + std::to_string(count_++) + (clause.empty() ? "" : "<" + text::join(clause, ", ") + ">") + "(" +
-             params + ")" + (async ? " async" : "") + (throws ? " throws" : "") + " {\n";
+    swift += "func use" + std::to_string(count_++) + angled(text::join(clause, ", ")) + "(" + params + ")" +
+             (async ? " async" : "") + (throws ? " throws" : "") + " {\n";
     if (copy) swift += "    var y = x\n";
     swift += given ? "    let value = " + value + "\n    print(value)\n}\n" : "    " + value + "\n}\n";
   }
@@ -251,14 +248,7 @@ TEST(LibraryTable, EveryDeclarationIsUsableThroughTheRuntimeWithTheKotlinCompile
   const testsupport::TempDir folder("tovrane-library");
   testsupport::writeIdiomSources({testsupport::Idiom{.name = "library", .swift = swift.c_str(), .kotlin = {}}},
                                  folder.path());
-  process::Spec spec;
-  spec.program = "/bin/bash";
-  spec.arguments = {check, folder.path().string()};
-  spec.environment = Host::system().environment();
-  spec.input = process::Input::null;
-  spec.timeout = std::chrono::minutes(30);
-  const process::Result result = process::run(spec);
-  EXPECT_TRUE(result.status == 0 && !result.signaled && !result.timedOut) << result.output;
+  EXPECT_TRUE(testsupport::kotlinChecks(check, folder.path(), false));
 }
 
 }  // namespace
