@@ -224,7 +224,11 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
     if (count == 0) return "Unit";
     if (count != 2 && count != 3) return todo("Tupel mit " + std::to_string(count) + " Elementen", unsupportedExpression);
     for (const IRArg& element : e->elements) elements.push_back(expr(element.value, none));
-    std::string tupleText = count == 2 ? "Pair(" : "Triple(";
+    // A dictionary's element «(key:value:)», which Kotlin types as the map's entry.
+    const std::optional<IRType> type = hint.type ? hint.type : typeOf(value);
+    const bool labelledEntry = count == 2 && e->elements[0].label == "key" && e->elements[1].label == "value";
+    const bool entry = labelledEntry || (count == 2 && type && text::startsWith(kt(*type), "Map.Entry<"));
+    std::string tupleText = entry ? "mapEntry(" : count == 2 ? "Pair(" : "Triple(";
     tupleText += text::join(elements, ", ");
     return tupleText + ")";
   }

@@ -388,6 +388,8 @@ func run() {
     let scores = ["a": 3, "b": 1]
     let ranked: [(key: String, value: Int)] = scores.sorted { $0.value > $1.value }
     print(ranked.map { tenfold($0) }, ranked[0].key)
+    let made = (key: "z", value: 9)
+    print(tenfold(made), tenfold((key: "y", value: 1)), made.key)
     let counts = ["x", "y", "x"].reduce(into: [String: Int]()) { $0[$1, default: 0] += 1 }
     print(counts["x"] ?? 0, counts["y"] ?? 0)
     var merged = ["a": 1]
@@ -398,7 +400,7 @@ func run() {
     print(maybe.map { $0 * 2 } ?? 0, maybe.flatMap { $0 > 5 ? $0 : nil } ?? 0, some ?? 0)
 }
 )swift",
-       .printed = {"[30, 10] a", "2 1", "3 3", "8 0 3"}},
+       .printed = {"[30, 10] a", "90 10 z", "2 1", "3 3", "8 0 3"}},
       {.name = "stringsAndResults",
        .swift = R"swift(struct Oops: Error {}
 func outcome(_ result: Result<Int, Error>) -> Int { (try? result.get()) ?? -1 }

@@ -497,6 +497,8 @@ operator fun <K : Comparable<K>, V : Comparable<V>> Map.Entry<K, V>.compareTo(ot
     key.compareTo(other.key).takeIf { it != 0 } ?: value.compareTo(other.value)
 operator fun <A : Comparable<A>, B : Comparable<B>> Pair<A, B>.compareTo(other: Pair<A, B>): Int =
     first.compareTo(other.first).takeIf { it != 0 } ?: second.compareTo(other.second)
+/** A dictionary's element written as a tuple «(key: k, value: v)». */
+fun <K, V> mapEntry(key: K, value: V): Map.Entry<K, V> = java.util.AbstractMap.SimpleImmutableEntry(key, value)
 val <K, V> Map.Entry<K, V>.first: K get() = key
 val <K, V> Map.Entry<K, V>.second: V get() = value
 fun <K, V> Map<K, V>.reduce(initialResult: V, nextPartialResult: (V, Map.Entry<K, V>) -> V): V = entries.fold(initialResult, nextPartialResult)
