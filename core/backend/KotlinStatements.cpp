@@ -394,6 +394,12 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     emitStmts(s->body, writer);
     scope.pop();
     writer.level -= 1;
+    // A `do` without a catch clause is a scope: what it throws goes on.
+    if (!s->catchBody) {
+      writer.line("} finally {");
+      writer.line("}");
+      return;
+    }
     open(writer, "} catch (error: Exception) {");
     scope.push();
     scope.declare("error");

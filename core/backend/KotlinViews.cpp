@@ -50,6 +50,19 @@ bool isColorValue(const IRExpr& value) {
   return member && member->base && member->name == "opacity" && isColorValue(**member->base);
 }
 
+// A binding to the app's state: «$name», a member of one («$model.title»),
+// or one made with «Binding(get:set:)».
+bool isBindingValue(const IRExpr& value) {
+  const IRExpr* root = &value;
+  while (const auto* member = root->as<IRExpr::member>()) {
+    if (!member->base) return false;
+    root = &**member->base;
+  }
+  if (const auto* ident = root->as<IRExpr::ident>()) return isBindingReference(ident->name);
+  const auto* call = value.as<IRExpr::call>();
+  return call && isIdent(*call->callee, "Binding");
+}
+
 // A key path such as «\.locale», which the frontend writes as a closure on
 // "$0", or one it could not write at all.
 bool isKeyPath(const IRExpr& value) { return value.is<IRExpr::unsupported>() || value.is<IRExpr::closure>(); }
@@ -541,6 +554,21 @@ std::string quotedModifier(const std::string& name, const KotlinEmitter::Modifie
 
 }  // namespace
 
+bool KotlinEmitter::holdsAppCode(const ModifierEntry& entry) {
+  if (!entry.trailing.empty()) return true;
+  return std::any_of(entry.args.begin(), entry.args.end(), [&](const IRArg& arg) {
+    const IRExpr& value = arg.value;
+    // A function of the app's passed by name («.onSubmit(save)»).
+    if (const std::string* name = identName(value)) {
+      if (scope.methodNames.contains(*name) || symbols.topLevelFunctions.contains(*name)) return true;
+    }
+    const auto* call = value.as<IRExpr::call>();
+    const std::string* shape = call ? identName(*call->callee) : nullptr;
+    const bool plainView = isColorValue(value) || (shape && modifierShapeNames().contains(*shape));
+    return closureOf(value) || isBindingValue(value) || (isViewExpr(value) && !plainView);
+  });
+}
+
 std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers) {
   std::string chain = "Mod()";
   for (const ModifierEntry& entry : modifiers) {
@@ -552,11 +580,15 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       countLeftOut("." + name, pieces);
       if (pieces > 0) chain += " " + untranslatedNote("." + name, pieces);
     };
-    if (silentlyDroppedModifiers().contains(name)) {
+    const bool silent = silentlyDroppedModifiers().contains(name);
+    // A modifier without an Android counterpart that is given only plain
+    // values (a style, a size, a colour, a shape) changes how the view looks,
+    // not what the app does: it goes without a word.
+    if (silent && !holdsAppCode(entry)) {
       leaveOut();
       continue;
     }
-    if (!runtimeModifiers().contains(name)) {
+    if (silent || !runtimeModifiers().contains(name)) {
       const std::string message = "Modifier ." + name + " wird auf Android (noch) nicht unterstützt und entfällt";
       if (entry.args.empty() && entry.trailing.empty()) {
         warn("." + name + "(...)", message);
