@@ -209,16 +209,23 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
     const bool known = decl.kind != IRTypeKind::extension && symbols.isTypePath(path);
     hoisted.push_back(HoistedType{&nested, known ? std::move(path) : nested.name});
   }
-  // A property wrapper of the module's own may clamp, log or save what is
-  // stored; the Kotlin stores the value plainly.
+  // A property wrapper of the module's own or of a library's may clamp,
+  // log, save or fetch what is stored; the Kotlin stores the value plainly.
   for (const IRProperty& property : decl.properties) {
     std::vector<std::string> attributes = property.otherAttributes;
     if (property.wrapper) attributes.insert(attributes.begin(), *property.wrapper);
-    const std::optional<std::string> wrapper = ownAttributeType(attributes, "propertyWrapper");
+    std::optional<std::string> wrapper = ownAttributeType(attributes, "propertyWrapper");
+    for (const std::string& attribute : attributes) {
+      if (wrapper) break;
+      if (text::isUppercase(attribute) && !knownPropertyAttributes().contains(attribute) &&
+          !symbols.types.contains(attribute)) {
+        wrapper = attribute;
+      }
+    }
     if (!wrapper) continue;
     const std::string what = "@" + *wrapper + " " + own + "." + property.name;
     unsupportedCount += 1;
-    warn(what, "Eigener Property-Wrapper hat in Kotlin keine Entsprechung: " + what);
+    warn(what, "Property-Wrapper hat in Kotlin keine Entsprechung: " + what);
     writer.line(untranslatedNote(what, 1));
   }
   if (symbols.views.contains(own) || symbols.apps.contains(own)) {

@@ -96,6 +96,15 @@ constexpr std::array viewClosureLabelList = {"content"sv,     "label"sv,       "
                                              "message"sv,     "actions"sv,     "icon"sv};
 static_assert(viewClosureLabelList.size() == 9);
 
+constexpr std::array knownPropertyAttributeList = {
+    "State"sv,        "Binding"sv,        "Published"sv,    "Environment"sv,       "EnvironmentObject"sv,
+    "ObservedObject"sv, "StateObject"sv,  "AppStorage"sv,   "SceneStorage"sv,      "Query"sv,
+    "FocusState"sv,   "Bindable"sv,       "Namespace"sv,    "GestureState"sv,      "ObservationIgnored"sv,
+    "ObservationTracked"sv, "ScaledMetric"sv, "Attribute"sv, "Relationship"sv,     "Transient"sv,
+    "MainActor"sv,    "IBOutlet"sv,       "IBInspectable"sv, "NSManaged"sv,        "GKInspectable"sv,
+    "Entry"sv,        "ViewBuilder"sv,    "ToolbarContentBuilder"sv, "SceneBuilder"sv};
+static_assert(knownPropertyAttributeList.size() == 29);
+
 constexpr std::array runtimeModifierList = {
     "padding"sv,         "frame"sv,           "offset"sv,        "background"sv,      "overlay"sv,
     "cornerRadius"sv,    "clipShape"sv,       "opacity"sv,       "shadow"sv,          "border"sv,
@@ -200,6 +209,10 @@ const NameSet& unsupportedViews() {
 }
 const NameSet& viewClosureLabels() {
   static const NameSet set = setOf(viewClosureLabelList);
+  return set;
+}
+const NameSet& knownPropertyAttributes() {
+  static const NameSet set = setOf(knownPropertyAttributeList);
   return set;
 }
 const NameSet& runtimeModifiers() {

@@ -414,6 +414,23 @@ struct V: View { var name: String; var body: some View { Text(name) } })"},
 func f() -> Shape { .box() })",
        .without = R"(enum Shape { case box(side: Int) }
 func f() -> Shape { .box(side: 1) })"},
+      {.name = "libraryPropertyWrapper",
+       .verdict = Verdict::counted,
+       .with = R"(import Defaults
+struct Settings { @Default(.volume) var volume: Int })",
+       .without = R"(import Defaults
+struct Settings { var volume: Int })"},
+      {.name = "fetchRequestWrapper",
+       .verdict = Verdict::counted,
+       .with = R"(import SwiftUI
+struct Notes: View { @FetchRequest(sortDescriptors: []) var notes: FetchedResults<Note>; var body: some View { Text("n") } })",
+       .without = R"(import SwiftUI
+struct Notes: View { var notes: FetchedResults<Note>; var body: some View { Text("n") } })"},
+      {.name = "outletAttribute",
+       .verdict = Verdict::silent,
+       .with = R"(class Ctl { @IBOutlet var label: String? })",
+       .without = R"(class Ctl { var label: String? })",
+       .why = "it only lets Interface Builder connect the property, which an Android app has none of"},
   };
   return table;
 }
