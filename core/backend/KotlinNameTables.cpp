@@ -157,6 +157,10 @@ constexpr std::array silentlyDroppedModifierList = {
     "defaultScrollAnchor"sv,       "scrollPosition"sv,             "scrollBounceBehavior"sv};
 static_assert(silentlyDroppedModifierList.size() == 111);
 
+constexpr std::array actingDroppedModifierList = {"allowsHitTesting"sv, "interactiveDismissDisabled"sv,
+                                                  "navigationBarBackButtonHidden"sv, "id"sv};
+static_assert(actingDroppedModifierList.size() == 4);
+
 constexpr std::array viewClosureModifierList = {"sheet"sv,      "fullScreenCover"sv, "alert"sv,  "overlay"sv,
                                                 "background"sv, "toolbar"sv,         "tabItem"sv};
 static_assert(viewClosureModifierList.size() == 7);
@@ -221,6 +225,10 @@ const NameSet& runtimeModifiers() {
 }
 const NameSet& silentlyDroppedModifiers() {
   static const NameSet set = setOf(silentlyDroppedModifierList);
+  return set;
+}
+const NameSet& actingDroppedModifiers() {
+  static const NameSet set = setOf(actingDroppedModifierList);
   return set;
 }
 const NameSet& viewClosureModifiers() {

@@ -43,6 +43,10 @@ const NameSet& knownPropertyAttributes();
 const NameSet& runtimeModifiers();
 // Modifiers without an Android counterpart, dropped without a warning.
 const NameSet& silentlyDroppedModifiers();
+// Modifiers of the silently dropped ones that change what the app does
+// even when given plain values: where taps go, whether a sheet or a screen
+// may be left, when a view's state starts anew.
+const NameSet& actingDroppedModifiers();
 // Modifiers whose closures are view content.
 const NameSet& viewClosureModifiers();
 // Shape views recognised in modifier arguments.

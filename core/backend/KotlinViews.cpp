@@ -584,7 +584,7 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
     // A modifier without an Android counterpart that is given only plain
     // values (a style, a size, a colour, a shape) changes how the view looks,
     // not what the app does: it goes without a word.
-    if (silent && !holdsAppCode(entry)) {
+    if (silent && !holdsAppCode(entry) && !actingDroppedModifiers().contains(name)) {
       leaveOut();
       continue;
     }

@@ -516,8 +516,13 @@ TEST(SilenceTable, DroppedModifiersAreCountedByWhatTheyAreGiven) {
       {".scrollPosition(id: Binding(get: { items.first }, set: { _ in }))", true},
       {".listRowBackground(Color.red)", false},
       {".contentShape(Rectangle())", false},
+      // Plain values that still change what the app does: where taps go,
+      // whether a sheet or a screen may be left, when state starts anew.
+      {".allowsHitTesting(false)", true},
+      {".interactiveDismissDisabled(true)", true},
+      {".navigationBarBackButtonHidden(true)", true},
+      {".id(items.count)", true},
       {".badge(3)", false},
-      {".id(items.count)", false},
       {".submitLabel(.done)", false},
       {".animation(.default, value: flag)", false},
   };
