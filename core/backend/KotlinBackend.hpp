@@ -836,8 +836,9 @@ class KotlinEmitter {
   // --- Modifier chains (KotlinViews.cpp)
   std::string modString(const std::vector<ModifierEntry>& modifiers);
   // Whether a modifier is given code of the app's: a closure, a function of
-  // the app's, a binding, or a view other than a colour or a shape.
+  // the app's, a binding, or a view that holds one (holdsAppView).
   bool holdsAppCode(const ModifierEntry& entry);
+  bool holdsAppView(const IRExpr& view);
 
   // What bindingTo learns about a chain is kept while the expression that
   // asked is being written and forgotten when this scope ends, so only links

@@ -11,6 +11,7 @@
 #include "core/backend/KotlinBackend.hpp"
 #include "core/backend/KotlinViewSupport.hpp"
 #include "core/ir/IRPieces.hpp"
+#include "core/ir/IRWalk.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -562,11 +563,26 @@ bool KotlinEmitter::holdsAppCode(const ModifierEntry& entry) {
     if (const std::string* name = identName(value)) {
       if (scope.methodNames.contains(*name) || symbols.topLevelFunctions.contains(*name)) return true;
     }
-    const auto* call = value.as<IRExpr::call>();
-    const std::string* shape = call ? identName(*call->callee) : nullptr;
-    const bool plainView = isColorValue(value) || (shape && modifierShapeNames().contains(*shape));
-    return closureOf(value) || isBindingValue(value) || (isViewExpr(value) && !plainView);
+    return closureOf(value) || isBindingValue(value) || (isViewExpr(value) && holdsAppView(value));
   });
+}
+
+bool KotlinEmitter::holdsAppView(const IRExpr& view) {
+  // Content (a closure), a binding or a view of the module's own anywhere
+  // in it; a shape, a colour or a text made of values only shows something.
+  struct Finder {
+    KotlinEmitter& emitter;
+    bool found = false;
+    void expr(const IRExpr& value) {
+      if (value.is<IRExpr::closure>() || isBindingValue(value)) found = true;
+      const auto* call = value.as<IRExpr::call>();
+      const std::string* name = identName(call ? *call->callee : value);
+      if (name && (emitter.isModuleView(*name) || emitter.scope.viewMembers.contains(*name))) found = true;
+    }
+    void type(const IRType&) {}
+  } finder{*this};
+  IRWalk<Finder>(finder).walk(view);
+  return finder.found;
 }
 
 std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers) {
