@@ -392,7 +392,7 @@ func size(_ b: Buf, _ c: Buf) -> Int { b.n + c.n })",
        .with = R"(class Node {}
 func f(_ n: Node) -> Bool { weak var w = n; return w != nil })",
        .without = R"(class Node {}
-func f(_ n: Node) -> Bool { var w: Node? = n; return w != nil })",
+func f(_ n: Node) -> Bool { var w = n; return w != nil })",
        .why = "as a weak property: it only decides when an object that nothing else holds is freed"},
       {.name = "interpolationLabeledValue",
        .verdict = Verdict::counted,
@@ -431,6 +431,25 @@ struct Notes: View { var notes: FetchedResults<Note>; var body: some View { Text
        .with = R"(class Ctl { @IBOutlet var label: String? })",
        .without = R"(class Ctl { var label: String? })",
        .why = "it only lets Interface Builder connect the property, which an Android app has none of"},
+      {.name = "keyPathRoot",
+       .verdict = Verdict::silent,
+       .with = R"(struct Item { var name: String }
+func names(_ xs: [Item]) -> [String] { xs.map(\Item.name) })",
+       .without = R"(struct Item { var name: String }
+func names(_ xs: [Item]) -> [String] { xs.map(\.name) })",
+       .why = "the root only names the type the key path starts at, which the value it is applied to already has"},
+      {.name = "sendableClosure",
+       .verdict = Verdict::silent,
+       .with = R"(func later(_ f: @Sendable @escaping () -> Void) { f() })",
+       .without = R"(func later(_ f: @escaping () -> Void) { f() })",
+       .why = "the Swift compiler's check that a closure may cross tasks; the closure runs the same"},
+      {.name = "referenceArgumentNames",
+       .verdict = Verdict::silent,
+       .with = R"(func add(a: Int, b: Int) -> Int { a + b }
+func use() -> Int { let f = add(a:b:); return f(1, 2) })",
+       .without = R"(func add(a: Int, b: Int) -> Int { a + b }
+func use() -> Int { let f = add; return f(1, 2) })",
+       .why = "the argument names only pick among functions of one base name, which Swift resolved; a Kotlin function of several overloads is refused where it is ambiguous"},
   };
   return table;
 }
