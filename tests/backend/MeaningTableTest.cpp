@@ -432,7 +432,24 @@ func side(_ p: Parcel) -> Int {
     case .box(let n): return n
     }
 }
+func steps(_ n: Int) -> String {
+    var r: [String] = []
+    switch n {
+    case 1:
+        r.append("eins")
+        fallthrough
+    case 2:
+        r.append("zwei")
+        fallthrough
+    case 3:
+        r.append("drei")
+    default:
+        r.append("mehr")
+    }
+    return r.joined(separator: "+")
+}
 func run() {
+    print(steps(1), steps(3), steps(9))
     let _ = tick()
     let _ = tick()
     print(calls)
@@ -447,7 +464,7 @@ func run() {
     print(side(.box()), side(.box(side: 5)))
 }
 )swift",
-       .printed = {"2", "caught", "new", "new", "2 5"}},
+       .printed = {"eins+zwei+drei drei mehr", "2", "caught", "new", "new", "2 5"}},
   };
   return table;
 }
