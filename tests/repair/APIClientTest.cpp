@@ -590,10 +590,11 @@ TEST(APIClient, AModelGivenUpIsAskedNoMoreByARequestUnderWay) {
     if (c.first) {
       ASSERT_TRUE(clock.awaitSleepers(1));
       givenUp.request_stop();
-      // Past any wait: a request still waiting would go on now.
-      clock.advance(62s);
     }
+    // The clock stands still: the wait ended because the model was given
+    // up, not because its time was over.
     EXPECT_EQ(flash.get(), "given up");
+    EXPECT_EQ(clock.unwoken(), 0);
     EXPECT_EQ(server.requests().size(), c.first ? 1u : 0u);
     EXPECT_EQ(requests.told(), c.told);
   }
