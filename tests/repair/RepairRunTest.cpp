@@ -546,7 +546,8 @@ TEST(RepairRun, EmptyLadderFailsBeforeAnything) {
 }
 
 TEST(RepairRun, FirstFileFailureEndsTheRunOnlyWhenNothingIsLeftToTry) {
-  // The only provider rejects its key, or knows none of its models.
+  // The only provider rejects its key, knows none of its models, or a proxy
+  // on the way knows not its address.
   struct Retired {
     int status;
     std::string body;
@@ -554,10 +555,13 @@ TEST(RepairRun, FirstFileFailureEndsTheRunOnlyWhenNothingIsLeftToTry) {
   };
   for (const Retired& c : std::vector<Retired>{
            {403, "", "Der API-Schlüssel ist ungültig oder hat keine Berechtigung."},
-           {404, "<html>\r\n<head><title>404 Not Found</title></head>\n<body>\n<h1>Not Found</h1>\n</body>\n</html>\n",
+           {404, R"({"error":{"code":404,"message":"models/gemini-pro-latest is not found","status":"NOT_FOUND"}})",
             "Das Modell „gemini-pro-latest“ von Gemini ist nicht zu finden (Fehler 404). Der Anbieter hat es "
-            "vielleicht umbenannt oder eingestellt; ein Update von TovraneAndroid kann helfen."}}) {
-    SCOPED_TRACE(c.status);
+            "vielleicht umbenannt oder eingestellt; ein Update von TovraneAndroid kann helfen."},
+           {404, "<html>\r\n<head><title>404 Not Found</title></head>\n<body>\n<h1>Not Found</h1>\n</body>\n</html>\n",
+            "Der Server von Gemini kennt die Adresse der Anfrage nicht (Fehler 404). Vielleicht leitet ein Proxy oder "
+            "eine Firewall sie um."}}) {
+    SCOPED_TRACE(c.body);
     RepairProject project({placeholderFile("B.kt", 1), placeholderFile("C.kt", 2)});
     World w;
     FakeReply rejected;
