@@ -210,8 +210,11 @@ std::string APIClient::perform(const http::Request& request, const ModelTier& ti
       continue;
     }
     // The local server is the user's own: its 429 is no hint to wait.
-    const bool tooMany = response.status == 429 && tier.provider != AIProvider::local &&
-                         (++limitsMet == 1 || !watch.waitOutLimit || watch.waitOutLimit());
+    bool tooMany = false;
+    if (response.status == 429 && tier.provider != AIProvider::local) {
+      ++limitsMet;
+      tooMany = limitsMet == 1 || !watch.waitOutLimit || watch.waitOutLimit();
+    }
     if ((tooMany && n <= 7) || (response.status >= 500 && n < 4)) {
       // A provider that asks for a longer wait than the longest back-off
       // would refuse every retry as well: its answer stands at once.

@@ -612,7 +612,9 @@ class PickersTest : public QObject {
         QCOMPARE(control.window()->focusWidget(), &control);
       }
       if (back) QTest::keyClick(control.window()->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-      if (key != Qt::Key_Tab) QTest::keyRelease(control.window()->focusWidget(), back ? Qt::Key_Shift : Qt::Key_Control);
+      if (key != Qt::Key_Tab) {
+        QTest::keyRelease(control.window()->focusWidget(), back ? Qt::Key_Shift : Qt::Key_Control);
+      }
       if (!back) QTest::keyClick(control.window()->focusWidget(), Qt::Key_Tab);
       QCoreApplication::processEvents();
       QCOMPARE(control.window()->focusWidget(), reached);
