@@ -952,7 +952,7 @@ TEST(RepairRun, AFaultOfOneModelGivesUpThatModelAloneAPassingFaultNothing) {
       for (std::size_t k = 0; k < replies.size(); ++k) {
         const bool last = k + 1 == replies.size();
         w.server.when(
-            [counted, model, k, last](const fakes::RecordedRequest& request) {
+            [counted, model = model, k, last](const fakes::RecordedRequest& request) {
               if (modelOf(request) != model || (!last && (*counted)[model] != k)) return false;
               ++(*counted)[model];
               return true;
