@@ -88,6 +88,7 @@ std::vector<std::string> KotlinEmitter::renameLines(const IRFunction& function) 
 
 void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
                                  const std::optional<std::string>& receiver, bool override, std::string_view open) {
+  if (!receiver && isDerivedCompound(function)) return;
   warnings.endRun();
   scope.push();
   const PlainReturns plainReturns(scope);
@@ -121,7 +122,10 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   name += receiver ? *receiver + "." : "";
   std::string quotedAs;
   std::string quotedWhy;
-  if (isOperatorName(function.name)) {
+  if (const std::optional<TypeOperator> op = receiver ? std::nullopt : typeOperator(function)) {
+    // Called by the member of its type that Kotlin finds the operator by.
+    name += op->form->helper;
+  } else if (isOperatorName(function.name)) {
     quotedAs = "Operatorfunktion " + function.name;
     quotedWhy = "Nicht unterst\xC3\xBCtzte Operatorfunktion " + function.name;
     name += function.name;
