@@ -590,6 +590,12 @@ class KotlinEmitter {
   // The runtime's number style for a format style written as Swift's
   // («.currency(code: "EUR")», «.number.precision(.fractionLength(2))»).
   std::optional<std::string> numberStyle(const IRExpr& style);
+  // A value shown with what is written beside it, as Kotlin text; none
+  // for a form the runtime cannot honour.
+  std::optional<std::string> formattedText(const IRExpr& value, const IRArg& format);
+  // The text of «Text(value, format: …)» or «Text(date, style: …)»; a
+  // counted place where the runtime cannot honour the format.
+  std::string textOfFormat(const IRExpr& value, const IRArg& format);
   std::string escapeSwiftText(std::string_view text);
   // A string literal of one character as a Kotlin char literal; none for
   // any other expression.

@@ -1,8 +1,9 @@
 // Interpolations that write more than their value. A text formats
 // «\(total, specifier: "%.2f")» with the printf format in the device's
 // locale, «\(x, format: .currency(code: "EUR"))» with the number style and
-// «\(date, style: .date)» with the date style; the runtime does each as
-// Swift does. The forms it cannot honour (other format styles, a date's
+// «\(date, style: .date)» with the date style, and so does a text made of a
+// value and its format («Text(total, format: .currency(code: "EUR"))»); the
+// runtime does each as Swift does. The forms it cannot honour (other format styles, a date's
 // relative styles, `privacy:`, an interpolation of the app's own) are
 // counted places.
 #include "core/backend/KotlinBackend.hpp"
@@ -12,6 +13,7 @@ namespace tovrane {
 namespace {
 
 constexpr std::string_view unsupportedInterpolation = "Nicht unterst\xC3\xBCtzte Interpolation";
+constexpr std::string_view unsupportedTextFormat = "Nicht unterst\xC3\xBCtztes Format eines Texts";
 
 // `.name` written without a base.
 bool isImplicit(const IRExpr& value, std::string_view name) {
@@ -53,22 +55,23 @@ std::optional<std::string> KotlinEmitter::numberStyle(const IRExpr& style) {
   return *base + ".precision(" + expr(digits) + ")";
 }
 
+std::optional<std::string> KotlinEmitter::formattedText(const IRExpr& value, const IRArg& format) {
+  const std::string label = format.label.value_or("");
+  if (label == "specifier") return "swiftSpecified(" + expr(value, Hint{}) + ", " + expr(format.value) + ")";
+  if (label == "format") {
+    if (std::optional<std::string> style = numberStyle(format.value)) return *style + ".format(" + expr(value, Hint{}) + ")";
+  }
+  if (label == "style" && (isImplicit(format.value, "date") || isImplicit(format.value, "time"))) {
+    return "swiftDateText(" + expr(value, Hint{}) + ", " + (isImplicit(format.value, "time") ? "true" : "false") + ")";
+  }
+  return std::nullopt;
+}
+
 std::string KotlinEmitter::interpolated(const IRExpr& value) {
   const WrittenTypes::Interpolation* written = symbols.written ? symbols.written->interpolation(value) : nullptr;
   if (!written) return expr(value, Hint{});
   if (!written->label && written->more.size() == 1) {
-    const IRArg& argument = written->more.front();
-    const std::string label = argument.label.value_or("");
-    if (label == "specifier") return "swiftSpecified(" + expr(value, Hint{}) + ", " + expr(argument.value) + ")";
-    if (label == "format") {
-      if (std::optional<std::string> style = numberStyle(argument.value)) {
-        return *style + ".format(" + expr(value, Hint{}) + ")";
-      }
-    }
-    if (label == "style" && (isImplicit(argument.value, "date") || isImplicit(argument.value, "time"))) {
-      return "swiftDateText(" + expr(value, Hint{}) + ", " +
-             (isImplicit(argument.value, "time") ? "true" : "false") + ")";
-    }
+    if (std::optional<std::string> text = formattedText(value, written->more.front())) return *text;
   }
   // What the interpolation writes, by its labels: «\(…, privacy: …)».
   std::vector<std::string> shown{written->label ? *written->label + ": \xE2\x80\xA6" : "\xE2\x80\xA6"};
@@ -76,6 +79,11 @@ std::string KotlinEmitter::interpolated(const IRExpr& value) {
     shown.push_back(argument.label ? *argument.label + ": \xE2\x80\xA6" : "\xE2\x80\xA6");
   }
   return todo("\\(" + text::join(shown, ", ") + ")", unsupportedInterpolation);
+}
+
+std::string KotlinEmitter::textOfFormat(const IRExpr& value, const IRArg& format) {
+  if (std::optional<std::string> text = formattedText(value, format)) return *text;
+  return todo("Text(\xE2\x80\xA6, " + format.label.value_or("_") + ": " + describe(format.value) + ")", unsupportedTextFormat);
 }
 
 }  // namespace tovrane

@@ -2789,6 +2789,8 @@ struct Budget: View {
             Text("\(share, format: .percent) of \(count, format: .number)")
             Text("\(total, format: .number.precision(.fractionLength(1)))")
             Text("Due \(due, style: .date) at \(due, style: .time)")
+            Text(total, format: .currency(code: "EUR")).bold()
+            Text(due, style: .date)
         }
     }
 }

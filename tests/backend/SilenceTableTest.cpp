@@ -263,6 +263,54 @@ struct Due: View {
        .verdict = Verdict::counted,
        .with = R"swift(func shown(_ x: Double) -> String { "\(money: x)" })swift",
        .without = R"swift(func shown(_ x: Double) -> String { "\(x)" })swift"},
+      {.name = "textOfNumberFormat",
+       .verdict = Verdict::translated,
+       .with = R"swift(import SwiftUI
+struct Total: View {
+    var sum = 1200.5
+    var body: some View { Text(sum, format: .currency(code: "EUR")) }
+})swift",
+       .without = R"swift(import SwiftUI
+struct Total: View {
+    var sum = 1200.5
+    var body: some View { Text("\(sum)") }
+})swift"},
+      {.name = "textOfDateStyle",
+       .verdict = Verdict::translated,
+       .with = R"swift(import SwiftUI
+struct Due: View {
+    var day = Date()
+    var body: some View { Text(day, style: .time) }
+})swift",
+       .without = R"swift(import SwiftUI
+struct Due: View {
+    var day = Date()
+    var body: some View { Text("\(day)") }
+})swift"},
+      {.name = "textOfRelativeDateStyle",
+       .verdict = Verdict::counted,
+       .with = R"swift(import SwiftUI
+struct Due: View {
+    var day = Date()
+    var body: some View { Text(day, style: .relative) }
+})swift",
+       .without = R"swift(import SwiftUI
+struct Due: View {
+    var day = Date()
+    var body: some View { Text("\(day)") }
+})swift"},
+      {.name = "textOfDateTimeFormat",
+       .verdict = Verdict::counted,
+       .with = R"swift(import SwiftUI
+struct Due: View {
+    var day = Date()
+    var body: some View { Text(day, format: .dateTime.day().month()) }
+})swift",
+       .without = R"swift(import SwiftUI
+struct Due: View {
+    var day = Date()
+    var body: some View { Text("\(day)") }
+})swift"},
       {.name = "interpolationPrivacy",
        .verdict = Verdict::counted,
        .with = R"swift(func shown(_ x: Int) -> String { "\(x, privacy: .public)" })swift",
