@@ -32,17 +32,6 @@ class PlainReturns {
   bool factory_;
 };
 
-// Swift operator names start with punctuation; every other function name
-// starts like an identifier.
-bool isOperatorName(std::string_view name) {
-  if (name.empty()) return false;
-  // Swift's operator characters all lie below U+10000; the emoji above it
-  // start identifiers («func 🐶bark()»).
-  if (text::firstScalar(name) >= 0x10000) return false;
-  const char first = name.front();
-  return first != '_' && first != '`' && !text::isLetter(text::prefixGraphemes(name, 1));
-}
-
 }  // namespace
 
 FunctionTypeParams::FunctionTypeParams(EmitScope& scope, const IRFunction& function)
