@@ -13,7 +13,6 @@
 #include <array>
 
 #include "core/backend/KotlinBackend.hpp"
-#include "core/support/Text.hpp"
 
 namespace tovrane {
 namespace {
