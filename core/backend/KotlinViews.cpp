@@ -404,6 +404,10 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
       return;
     }
   } else if (name == "Text") {
+    if (args.size() == 2 && !args[0].label && (args[1].label == "format" || args[1].label == "style")) {
+      writer.line("Text(" + textOfFormat(args[0].value, args[1]) + (mod ? ", " + *mod : "") + ")");
+      return;
+    }
     if (!written.empty()) written = {ViewArg{std::nullopt, written.front().value}};
   } else if (name == "ForEach" || name == "List") {
     std::erase_if(written, [](const ViewArg& arg) { return arg.label == "id"; });

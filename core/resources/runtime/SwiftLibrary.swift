@@ -480,6 +480,12 @@ func type(of value: Any) -> Any
 
 enum Never {}
 
+struct Hasher {
+    init()
+    mutating func combine<H: Hashable>(_ value: H)
+    func finalize() -> Int
+}
+
 // MARK: - Foundation
 
 struct UUID: Hashable, Codable {
