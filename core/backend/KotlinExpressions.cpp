@@ -97,6 +97,7 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
 }
 
 std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
+  if (const auto found = substituted_.find(&value); found != substituted_.end()) return found->second;
   const WarningList::Stretch stretch(warnings);
   const Hint none;
   if (const auto* e = value.as<IRExpr::ident>()) return identExpr(e->name);
