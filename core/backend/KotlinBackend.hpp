@@ -568,6 +568,15 @@ class KotlinEmitter {
   // which is then stored, so that the observers run with the old and the new
   // value. False when the statement changes no such value.
   bool emitThroughObserved(const IRStmt& stmt, Writer& writer);
+  // The value held by a property with observers that a change of `changed`
+  // (a place) changes in place, nearest to the place's root; null for none.
+  const IRExpr* observedIn(const IRExpr* changed);
+  // Writes a copy of observed, then `change` with the copy standing for
+  // it, then the store of the copy.
+  void emitThroughCopy(const IRExpr& observed, const std::function<void()>& change, Writer& writer);
+  // The setter of an in-out argument's box: `it` stored in the place (as
+  // written), through copies of the observed values it lies in.
+  std::string inoutStore(const IRExpr& place, const std::string& written);
   // The Kotlin place a store to target goes to directly (directStores).
   std::optional<std::string> directStore(const IRExpr& target) const;
   // Whether value reads a stored property with observers that holds a value

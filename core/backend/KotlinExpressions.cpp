@@ -287,7 +287,7 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   const IRExpr* place = symbols.written ? symbols.written->inoutPlace(value) : nullptr;
   if (place && expectedTypeOf(value)) {
     if (std::optional<std::string> target = writtenTwice([&] { return expr(*place, none); })) {
-      return "InOut({ " + *target + " }, { " + *target + " = it })";
+      return "InOut({ " + *target + " }, " + inoutStore(*place, *target) + ")";
     }
   }
   return todo(unsupported->source, unsupportedExpression, unsupported->pieces);

@@ -9,6 +9,7 @@
 // in place («items.append(x)», «items[0].done = true», a mutating method):
 // there the Kotlin changes a copy and stores it, so that the setter runs
 // with the old value still in place (emitThroughObserved).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,8 +141,9 @@ bool KotlinEmitter::readsObservedValue(const IRExpr& value) {
   if (substituted_.contains(&value)) return false;
   std::optional<std::string> owner;
   const std::string* name = nullptr;
+  const auto* ident = value.as<IRExpr::ident>();
   bool isStatic = false;
-  if (const auto* ident = value.as<IRExpr::ident>()) {
+  if (ident) {
     if (scope.localType(ident->name) || scope.directStores.contains(ident->name)) return false;
     owner = scope.typeName;
     name = &ident->name;
@@ -157,20 +159,56 @@ bool KotlinEmitter::readsObservedValue(const IRExpr& value) {
       owner = moduleTypeOfValue(base);
     }
   }
-  if (!owner || !name) return false;
-  // The property where the type or a superclass declares it.
-  for (int depth = 0; owner && depth < 64; ++depth) {
+  if (!name) return false;
+  // The stored property: where the type or a superclass declares it, else
+  // for a bare name a variable of the module's.
+  const IRProperty* declared = nullptr;
+  for (int depth = 0; owner && !declared && depth < 64; ++depth) {
     const auto type = symbols.types.find(*owner);
-    if (type == symbols.types.end()) return false;
+    if (type == symbols.types.end()) break;
     for (const IRProperty& property : type->second->properties) {
-      if (property.name != *name || property.getter) continue;
-      if (!hasObservers(property) || property.isStatic != isStatic) return false;
-      const std::optional<IRType> held = typeOf(value);
-      return isCopiedValueType(held ? *held : property.type);
+      if (property.name == *name && !property.getter && property.isStatic == isStatic) declared = &property;
     }
     owner = superclassOf(*type->second);
   }
-  return false;
+  if (!declared && ident && symbols.topLevelVars.contains(*name) && symbols.module) {
+    for (const IRFile& file : symbols.module->files) {
+      for (const IRDecl& decl : file.decls) {
+        const auto* variable = decl.as<IRDecl::variable>();
+        if (variable && variable->property->name == *name) declared = &*variable->property;
+      }
+    }
+  }
+  if (!declared || !hasObservers(*declared)) return false;
+  const std::optional<IRType> held = typeOf(value);
+  return isCopiedValueType(held ? *held : declared->type);
+}
+
+const IRExpr* KotlinEmitter::observedIn(const IRExpr* changed) {
+  // The observed value nearest to the root of the place, past those already
+  // taken over by a copy: the copy of each is changed and stored in turn, so
+  // that the inner observers run first, as in Swift.
+  std::vector<const IRExpr*> chain;
+  for (const IRExpr* link = changed; link; link = placeBase(*link)) chain.push_back(link);
+  const IRExpr* observed = nullptr;
+  for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+    if (substituted_.contains(*link)) {
+      observed = nullptr;
+    } else if (!observed && readsObservedValue(**link)) {
+      observed = *link;
+    }
+  }
+  return observed;
+}
+
+void KotlinEmitter::emitThroughCopy(const IRExpr& observed, const std::function<void()>& change, Writer& writer) {
+  const std::string place = expr(observed);
+  const std::string copy = freshName("changed");
+  writer.line("var " + copy + " = valueCopy(" + place + ")");
+  substituted_.emplace(&observed, copy);
+  change();
+  substituted_.erase(&observed);
+  writer.line(place + " = " + copy);
 }
 
 bool KotlinEmitter::emitThroughObserved(const IRStmt& stmt, Writer& writer) {
@@ -190,29 +228,28 @@ bool KotlinEmitter::emitThroughObserved(const IRStmt& stmt, Writer& writer) {
     if (const auto* forced = target.as<IRExpr::postfix>(); forced && forced->op == "!")
       changed = placeBase(*forced->operand);
   }
-  if (!changed) return false;
-  // The observed value nearest to the root of the place, past those already
-  // taken over by a copy: the copy of each is changed and stored in turn, so
-  // that the inner observers run first, as in Swift.
-  std::vector<const IRExpr*> chain;
-  for (const IRExpr* link = changed; link; link = placeBase(*link)) chain.push_back(link);
-  const IRExpr* observed = nullptr;
-  for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
-    if (substituted_.contains(*link)) {
-      observed = nullptr;
-    } else if (!observed && readsObservedValue(**link)) {
-      observed = *link;
-    }
-  }
+  const IRExpr* observed = observedIn(changed);
   if (!observed) return false;
-  const std::string place = expr(*observed);
-  const std::string copy = freshName("changed");
-  writer.line("var " + copy + " = valueCopy(" + place + ")");
-  substituted_.emplace(observed, copy);
-  emitStmt(stmt, writer);
-  substituted_.erase(observed);
-  writer.line(place + " = " + copy);
+  emitThroughCopy(*observed, [&] { emitStmt(stmt, writer); }, writer);
   return true;
+}
+
+std::string KotlinEmitter::inoutStore(const IRExpr& place, const std::string& written) {
+  if (!observedIn(placeBase(place))) return "{ " + written + " = it }";
+  Writer lines(&writtenBytes);
+  lines.line("{");
+  lines.level += 1;
+  const std::function<void()> store = [&] {
+    if (const IRExpr* observed = observedIn(placeBase(place))) {
+      emitThroughCopy(*observed, store, lines);
+    } else {
+      lines.line(expr(place) + " = it");
+    }
+  };
+  store();
+  lines.level -= 1;
+  lines.line("}");
+  return inlineBlock(std::move(lines));
 }
 
 }  // namespace tovrane

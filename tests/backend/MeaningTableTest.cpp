@@ -416,9 +416,10 @@ func run() {
        .printed = {"abcd 1", "true true", "2 -1 5"}},
 
       // --- Observers run on every store Swift runs them on: a mutating
-      // method, `+=`, a change of an element or an append, an overriding
-      // property's around the superclass's; never for what an initializer
-      // stores, nor again for a store in the property's own didSet.
+      // method, `+=`, a change of an element or a member, an append, an
+      // in-out argument, an overriding property's around the superclass's;
+      // never for what an initializer stores, nor again for a store in the
+      // property's own didSet.
       {.name = "propertyObservers",
        .swift = R"swift(struct Chore { var done = false }
 struct Board {
@@ -465,6 +466,8 @@ class Sprite {
         didSet { print("moved \(oldValue.x),\(oldValue.y) -> \(position.x),\(position.y)") }
     }
 }
+func nudge(_ value: inout Int) { value += 10 }
+var journal: [String] = [] { didSet { print("journal \(journal.count)") } }
 enum Settings {
     static var volume = 5 { didSet { print("volume \(oldValue) -> \(volume)") } }
     static var names: [String] = [] { didSet { print("names \(names.count)") } }
@@ -498,13 +501,15 @@ func run() {
     let sprite = Sprite()
     sprite.position.x = 3
     sprite.position.shift()
+    nudge(&sprite.position.y)
+    journal.append("x")
 }
 )swift",
        .printed = {"will 2 -> 3", "did 2 -> 3", "will 3 -> 13", "did 3 -> 13", "chores 1 -> 2 done 0",
                    "chores 2 -> 2 done 1", "chores 2 -> 3 done 2", "will 13 -> 0", "did 13 -> 0", "13 0 3",
                    "7 [0, 7]", "savings will 4", "savings did 1 -> 4", "savings will -2", "savings did 4 -> 0",
                    "0 [4, 0]", "volume 5 -> 7", "volume 7 -> 8", "names 1", "tally 1 -> 2", "tally 2 -> 3", "2 3 t",
-                   "moved 0,0 -> 3,0", "moved 3,0 -> 4,0"}},
+                   "moved 0,0 -> 3,0", "moved 3,0 -> 4,0", "moved 4,0 -> 4,10", "journal 1"}},
       // A lazy value is made on its first read, after the initializer, from
       // self as it is then; a value stored first is kept; a struct's copy
       // keeps the value made, or makes its own from its own self.
