@@ -466,6 +466,17 @@ class Sprite {
         didSet { print("moved \(oldValue.x),\(oldValue.y) -> \(position.x),\(position.y)") }
     }
 }
+class Gauge {
+    var level = 0 {
+        willSet {
+            if newValue > 5 {
+                print("high")
+                return
+            }
+            print("ok")
+        }
+    }
+}
 func nudge(_ value: inout Int) { value += 10 }
 var journal: [String] = [] { didSet { print("journal \(journal.count)") } }
 enum Settings {
@@ -503,13 +514,17 @@ func run() {
     sprite.position.shift()
     nudge(&sprite.position.y)
     journal.append("x")
+    let gauge = Gauge()
+    gauge.level = 3
+    gauge.level = 9
+    print(gauge.level)
 }
 )swift",
        .printed = {"will 2 -> 3", "did 2 -> 3", "will 3 -> 13", "did 3 -> 13", "chores 1 -> 2 done 0",
                    "chores 2 -> 2 done 1", "chores 2 -> 3 done 2", "will 13 -> 0", "did 13 -> 0", "13 0 3",
                    "7 [0, 7]", "savings will 4", "savings did 1 -> 4", "savings will -2", "savings did 4 -> 0",
                    "0 [4, 0]", "volume 5 -> 7", "volume 7 -> 8", "names 1", "tally 1 -> 2", "tally 2 -> 3", "2 3 t",
-                   "moved 0,0 -> 3,0", "moved 3,0 -> 4,0", "moved 4,0 -> 4,10", "journal 1"}},
+                   "moved 0,0 -> 3,0", "moved 3,0 -> 4,0", "moved 4,0 -> 4,10", "journal 1", "ok", "high", "9"}},
       // A lazy value is made on its first read, after the initializer, from
       // self as it is then; a value stored first is kept; a struct's copy
       // keeps the value made, or makes its own from its own self.
