@@ -221,6 +221,7 @@ bool isDefaultSubscript(const IRExpr& value);
 bool keptByCopies(const IRProperty& property);
 // Whether a stored property has a `willSet` or `didSet`.
 inline bool hasObservers(const IRProperty& property) { return property.willSet || property.didSet; }
+// Whether it is a `lazy var`.
 inline bool isLazy(const IRProperty& property) { return property.isLazy == true; }
 // The Kotlin property that holds the value of a stored property whose own
 // accessors run its observers or make its lazy value.
