@@ -89,6 +89,12 @@ class EmitScope {
   // The last entry decides how `return` is written: plain, or "return@" + label.
   std::vector<std::optional<std::string>> returnLabels{std::nullopt};
   NameSet stateFields;
+  // The stored properties with observers of the type being written, each
+  // by the Kotlin place that holds its value.
+  std::map<std::string, std::string, std::less<>> observedStores;
+  // Properties whose stores here go straight to that place, as Swift's do in
+  // the type's initializers and in a property's own observers.
+  std::map<std::string, std::string, std::less<>> directStores;
   NameSet bindingFields;
   NameSet appStorageFields;
   NameSet viewMembers;
@@ -213,6 +219,16 @@ bool isDefaultSubscript(const IRExpr& value);
 // A `let` of a struct whose value copies keep rather than make again (an id
 // made by UUID()): in a changeable struct, a var that only the type sets.
 bool keptByCopies(const IRProperty& property);
+// Whether a stored property has a `willSet` or `didSet`.
+inline bool hasObservers(const IRProperty& property) { return property.willSet || property.didSet; }
+// Whether it is a `lazy var`.
+inline bool isLazy(const IRProperty& property) { return property.isLazy == true; }
+// The Kotlin property that holds the value of a stored property whose own
+// accessors run its observers or make its lazy value.
+std::string storedName(const IRProperty& property);
+// The value a place is read from: the base of a member, of a subscript, of a
+// forced or optional unwrap; null for a root.
+const IRExpr* placeBase(const IRExpr& link);
 
 // The type an expression spells as a type: «Item», «Outer.Item», «[Item]»,
 // «[String: Int]», «Item?».
@@ -575,9 +591,38 @@ class KotlinEmitter {
   void emitGetter(std::vector<IRStmt>&&, Writer&, const IRType&) = delete;
   void emitSetter(const IRProperty& property, Writer& writer);
   // setByCopies: a `let` that copies of its struct set (keptByCopies),
-  // written as a var whose setter is private.
+  // written as a var whose setter is private. fromConstructor: its value is
+  // the primary constructor's parameter of its name.
   void emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
-                          std::string_view open, bool setByCopies = false);
+                          std::string_view open, bool setByCopies = false, bool fromConstructor = false);
+  // --- Observers and lazy values (KotlinStoredObservers.cpp)
+  // A stored property with observers or a lazy one: its value in a place of
+  // its own (in a state for `state`), which starts as `value` ("": set by
+  // the initializers), and accessors that run the observers or make the value.
+  void emitBackedProperty(const IRProperty& property, Writer& writer, bool state, const std::string& modifiers,
+                          const std::string& value);
+  // get() and set() of a property whose value `backing` holds: the setter
+  // runs willSet, stores and runs didSet, as Swift runs them around a store.
+  void emitObservedAccessors(const IRProperty& property, const std::string& backing, Writer& writer);
+  // A statement that changes in place a value held by a property with
+  // observers («items.append(x)», «items[0].done = true»): it changes a copy,
+  // which is then stored, so that the observers run with the old and the new
+  // value. False when the statement changes no such value.
+  bool emitThroughObserved(const IRStmt& stmt, Writer& writer);
+  // The value held by a property with observers that a change of `changed`
+  // (a place) changes in place, nearest to the place's root; null for none.
+  const IRExpr* observedIn(const IRExpr* changed);
+  // Writes a copy of observed, then `change` with the copy standing for
+  // it, then the store of the copy.
+  void emitThroughCopy(const IRExpr& observed, const std::function<void()>& change, Writer& writer);
+  // The setter of an in-out argument's box: `it` stored in the place (as
+  // written), through copies of the observed values it lies in.
+  std::string inoutStore(const IRExpr& place, const std::string& written);
+  // The Kotlin place a store to target goes to directly (directStores).
+  std::optional<std::string> directStore(const IRExpr& target) const;
+  // Whether value reads a stored property with observers that holds a value
+  // of its own (a struct, an array, …), which a change in place must store.
+  bool readsObservedValue(const IRExpr& value);
   std::string propType(const IRProperty& property);
 
   // --- Expressions (KotlinExpressions.cpp)
@@ -720,9 +765,10 @@ class KotlinEmitter {
   // The member structCopy of a changeable struct: the runtime's valueCopy
   // calls it. stored: its stored instance properties; constructorNames:
   // those in the primary constructor; typeArgs: its generic parameters in
-  // angle brackets, or empty.
+  // angle brackets, or empty; dataClass: the constructor is a data class's,
+  // whose copy() a copy is made with.
   void emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,
-                      const std::string& typeArgs, Writer& writer);
+                      const std::string& typeArgs, bool dataClass, Writer& writer);
 
   // --- Statements (KotlinStatements.cpp)
   void emitStmt(const IRStmt& stmt, Writer& writer);
@@ -962,6 +1008,8 @@ class KotlinEmitter {
 
   // The expression's text as its form gives it, before a placeholder is typed.
   std::string exprText(const IRExpr& value, const Hint& hint);
+  // Expressions written as a name of a local instead (emitThroughObserved).
+  std::map<const IRExpr*, std::string> substituted_;
   // The parts of emitType for an extension of a type the module does not
   // declare: extension functions and extension properties.
   void emitExtension(const IRTypeDecl& decl, Writer& writer);

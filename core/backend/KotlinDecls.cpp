@@ -91,6 +91,11 @@ class DeclaredNames {
     names.push_back(property.name);
     if (property.getter) stmts(*property.getter);
     if (property.setter) stmts(*property.setter);
+    for (const auto* observer : {&property.willSet, &property.didSet}) {
+      if (!*observer) continue;
+      names.push_back((*observer)->param);
+      stmts((*observer)->body);
+    }
   }
   void conds(const std::vector<IRCondition>& conds) {
     for (const IRCondition& cond : conds)

@@ -270,7 +270,14 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
   }
 
   scope.declare(property.name);
-  if (property.initializer) {
+  if (hasObservers(property)) {
+    std::string value;
+    if (property.initializer) {
+      value = type.empty() ? expr(*property.initializer) : coerced(*property.initializer, property.type);
+      value = storedCopy(*property.initializer, std::move(value), property.type);
+    }
+    emitBackedProperty(property, writer, false, modifiers, value);
+  } else if (property.initializer) {
     const std::string value =
         type.empty() ? expr(*property.initializer) : coerced(*property.initializer, property.type);
     writer.line(modifiers + (property.isLet ? "val " : "var ") + memberName(property.name) + annotation + " = " + value);
@@ -282,7 +289,7 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
 }
 
 void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
-                                       std::string_view open, bool setByCopies) {
+                                       std::string_view open, bool setByCopies, bool fromConstructor) {
   std::string modifiers = property.isPrivate ? "private " : "";
   if (override) {
     modifiers += "override ";
@@ -298,14 +305,22 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
   // A `let` without a value is set by the initializers, so the placeholder
   // value written here must stay assignable.
   bool isVal = property.isLet;
-  if (property.initializer) {
+  // Observers and a lazy value need accessors of their own.
+  const bool backed = hasObservers(property) || isLazy(property);
+  if (fromConstructor) {
+    value = kw(property.name);
+  } else if (property.initializer) {
     value = type.empty() ? expr(*property.initializer) : coerced(*property.initializer, property.type);
     if (!property.isLet) value = storedCopy(*property.initializer, std::move(value), property.type);
   } else if (std::optional<std::string> initial = defaultValue(property.type)) {
     value = std::move(*initial);
     isVal = false;
-  } else {
+  } else if (!backed) {
     writer.line(modifiers + "lateinit var " + kw(property.name) + ": " + guessed);
+    return;
+  }
+  if (backed) {
+    emitBackedProperty(property, writer, observable, modifiers, value);
     return;
   }
 

@@ -421,15 +421,23 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   std::vector<const IRProperty*> constructorParams;
   if (!hasInit && !observable && !callsSuper) {
     for (const IRProperty* property : stored) {
-      if (!(property->isLet && property->initializer)) constructorParams.push_back(property);
+      if (!(property->isLet && property->initializer) && !isLazy(*property)) constructorParams.push_back(property);
     }
   }
   NameSet constructorNames;
   std::vector<std::string> paramTexts;
+  // A property with observers takes the constructor's value into a place of
+  // its own: the parameter is no property, and the class no data class.
+  bool plainParams = false;
   for (const IRProperty* property : constructorParams) {
     constructorNames.insert(property->name);
-    std::string text = protocolNames.contains(property->name) || property->isOverride ? "override " : "";
-    text += property->isLet ? "val " : "var ";
+    std::string text;
+    if (hasObservers(*property)) {
+      plainParams = true;
+    } else {
+      text = protocolNames.contains(property->name) || property->isOverride ? "override " : "";
+      text += property->isLet ? "val " : "var ";
+    }
     text += kw(property->name) + ": " + propType(*property);
     if (property->initializer) {
       std::string value = coerced(*property->initializer, property->type);
@@ -441,7 +449,8 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
     paramTexts.push_back("    " + std::move(text));
   }
 
-  std::string header = isStruct ? (paramTexts.empty() ? "" : "data ") : open;
+  const bool dataClass = isStruct && !paramTexts.empty() && !plainParams;
+  std::string header = isStruct ? (dataClass ? "data " : "") : open;
   header += "class " + kwNested(own) + generics.list;
   if (!paramTexts.empty()) header += "(\n" + text::join(paramTexts, ",\n") + "\n)";
   if (!supertypes.empty()) header += " : " + text::join(supertypes, ", ");
@@ -449,10 +458,11 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
 
   writer.level += 1;
   for (const IRProperty* property : stored) {
-    if (constructorNames.contains(property->name)) continue;
+    const bool fromConstructor = constructorNames.contains(property->name);
+    if (fromConstructor && !hasObservers(*property)) continue;
     const bool state = observable && observed->second.contains(property->name);
     emitStoredProperty(*property, writer, state, protocolNames.contains(property->name) || property->isOverride, open,
-                       changeable && keptByCopies(*property));
+                       changeable && keptByCopies(*property), fromConstructor);
   }
   for (const IRProperty& property : decl.properties) {
     if (property.getter && !property.isStatic) emitProperty(property, writer, protocolNames);
@@ -480,14 +490,15 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
     if (!isViewConstrained(param)) typeArgs.push_back(kw(param.name));
   }
   if (changeable) {
-    emitStructCopy(stored, constructorNames, typeArgs.empty() ? "" : "<" + text::join(typeArgs, ", ") + ">", writer);
+    emitStructCopy(stored, constructorNames, typeArgs.empty() ? "" : "<" + text::join(typeArgs, ", ") + ">",
+                   dataClass, writer);
   }
   // A data class compares the values of its constructor only; Swift's
   // made == compares every stored property.
   const bool allInConstructor = std::ranges::all_of(
       stored, [&](const IRProperty* property) { return constructorNames.contains(property->name); });
   emitOperatorMembers(decl, operators, writer);
-  if (isStruct && !allInConstructor && !writes("equals") && types.hasMadeEquality(decl)) {
+  if (isStruct && (!allInConstructor || !dataClass) && !writes("equals") && types.hasMadeEquality(decl)) {
     std::vector<std::string> same;
     std::vector<std::string> names;
     for (const IRProperty* property : stored) {
@@ -558,7 +569,10 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
   writer.line("constructor(" + params + ")" + delegation + " {");
   writer.level += 1;
   for (const std::string& line : renameLines(initializer)) writer.line(line);
+  // Swift runs no observer for what its own initializer stores.
+  auto direct = std::exchange(scope.directStores, scope.observedStores);
   emitStmts(statements, writer);
+  scope.directStores = std::move(direct);
   writer.level -= 1;
   writer.line("}");
   scope.returnLabels = std::move(savedLabels);

@@ -97,6 +97,7 @@ std::string KotlinEmitter::expr(const IRExpr& value, const Hint& hint) {
 }
 
 std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
+  if (const auto found = substituted_.find(&value); found != substituted_.end()) return found->second;
   const WarningList::Stretch stretch(warnings);
   const Hint none;
   if (const auto* e = value.as<IRExpr::ident>()) return identExpr(e->name);
@@ -286,7 +287,7 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   const IRExpr* place = symbols.written ? symbols.written->inoutPlace(value) : nullptr;
   if (place && expectedTypeOf(value)) {
     if (std::optional<std::string> target = writtenTwice([&] { return expr(*place, none); })) {
-      return "InOut({ " + *target + " }, { " + *target + " = it })";
+      return "InOut({ " + *target + " }, " + inoutStore(*place, *target) + ")";
     }
   }
   return todo(unsupported->source, unsupportedExpression, unsupported->pieces);

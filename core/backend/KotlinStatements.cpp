@@ -146,6 +146,7 @@ const IRExpr::tuple* destructuredTuple(const IRPattern& pattern) {
 void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   const WarningList::Stretch stretch(warnings);
   if (scope.viewInit && emitViewInitAssign(stmt, writer)) return;
+  if (emitThroughObserved(stmt, writer)) return;
   const auto writeTouch = [&](const IRExpr* container) {
     if (!container) return;
     if (std::optional<std::string> touch = touchLine(*container)) writer.line(*touch);
@@ -298,7 +299,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       return;
     }
     const InPlaceScope inPlace(*this, mutatedContainer(target));
-    const std::string lhs = safeSet ? expr(*element->base) : expr(target);
+    const std::string lhs = safeSet ? expr(*element->base) : directStore(target).value_or(expr(target));
     std::vector<std::string> indices;
     for (std::size_t i = 0; safeSet && i < element->args.size(); ++i) indices.push_back(expr(element->args[i].value));
     // The value takes the type of what it is assigned to, as in a
@@ -495,6 +496,10 @@ std::string KotlinEmitter::localNameAgain(const std::string& name) {
 }
 
 std::optional<std::string> KotlinEmitter::touchLine(const IRExpr& mutated) {
+  // A copy changed in place is stored afterwards (emitThroughObserved).
+  for (const IRExpr* link = &mutated; link; link = placeBase(*link)) {
+    if (substituted_.contains(link)) return std::nullopt;
+  }
   std::vector<std::string> components;
   for (std::string& component : path(mutated)) {
     if (component != "()") components.push_back(std::move(component));

@@ -223,7 +223,7 @@ void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const I
 }
 
 void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,
-                                   const std::string& typeArgs, Writer& writer) {
+                                   const std::string& typeArgs, bool dataClass, Writer& writer) {
   const std::string own = kwNested(*scope.typeName) + typeArgs;
   // What a copy must not share: the stored `var`s that hold values (or may:
   // those of a type not written). A `let` is never changed, so its value
@@ -236,7 +236,16 @@ void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, co
   std::vector<std::string> args;
   std::vector<std::string> assignments;
   for (const IRProperty* property : stored) {
-    if (constructorNames.contains(property->name)) {
+    if (constructorNames.contains(property->name) && !dataClass) {
+      // Made by the constructor again, which takes every value.
+      args.push_back(kw(property->name) + " = " + copied(*property));
+    } else if (isLazy(*property)) {
+      // The copy keeps the state: the value made already, or none yet.
+      assignments.push_back("copy." + storedName(*property) + " = this." + storedName(*property) + ".copied()");
+    } else if (hasObservers(*property) && !property->isOverride) {
+      // Stored where the copy keeps it, which runs no observer.
+      assignments.push_back("copy." + storedName(*property) + " = valueCopy(this." + storedName(*property) + ")");
+    } else if (constructorNames.contains(property->name)) {
       if (!property->isLet) {
         const std::string value = copied(*property);
         if (text::startsWith(value, "valueCopy(")) args.push_back(kw(property->name) + " = " + value);
@@ -249,8 +258,9 @@ void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, co
   }
   // A struct with initializers of its own has no primary constructor: the
   // copy is made blank, by a constructor no Swift code can call, and filled.
-  const std::string made =
-      constructorNames.empty() ? own + "(StructCopying)" : "copy(" + text::join(args, ", ") + ")";
+  const std::string made = constructorNames.empty() ? own + "(StructCopying)"
+                           : dataClass               ? "copy(" + text::join(args, ", ") + ")"
+                                                     : own + "(" + text::join(args, ", ") + ")";
   if (constructorNames.empty()) writer.line("private constructor(copying: StructCopying)");
   if (assignments.empty()) {
     writer.line("override fun structCopy(): " + own + " = " + made);

@@ -52,10 +52,15 @@ const EnvironmentKey* environmentKey(std::string_view key) {
 
 // A property read and written through a holder field: "var name: Y" with
 // accessors on "_name.value".
-void writeDelegatingProperty(Writer& writer, const IRProperty& property, const std::string& type) {
+void writeDelegatingProperty(KotlinEmitter& emitter, Writer& writer, const IRProperty& property,
+                             const std::string& type) {
   writer.line("var " + kw(property.name) + ": " + type);
-  writer.level += 1;
   const std::string field = kwMade("_", property.name);
+  if (hasObservers(property)) {
+    emitter.emitObservedAccessors(property, field + ".value", writer);
+    return;
+  }
+  writer.level += 1;
   writer.line("get() = " + field + ".value");
   writer.line("set(v) { " + field + ".value = v }");
   writer.level -= 1;
@@ -202,6 +207,9 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
     const IRProperty& p = field.property();
     if (field.is<ViewField::binding>()) scope.bindingFields.insert(p.name);
     if (field.is<ViewField::param>() && p.wrapper == "State") scope.stateFields.insert(p.name);
+    // Known before any is written: an observer of one changes another.
+    if (field.is<ViewField::state>() && p.wrapper != "Namespace" && p.wrapper != "Query")
+      scope.stateFields.insert(p.name);
   }
 
   // The holder's member that tells the initializers whether state is still
@@ -241,17 +249,24 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
     const std::string name = kw(p.name);
     if (field.is<ViewField::binding>()) {
       if (ownInit) writer.line("lateinit var " + kwMade("_", p.name) + ": Binding<" + propType(p) + ">");
-      writeDelegatingProperty(writer, p, propType(p));
+      writeDelegatingProperty(*this, writer, p, propType(p));
     } else if (field.is<ViewField::param>() && p.wrapper == "State") {
       // State starts as a copy of the value handed in, which the caller keeps.
       const std::string initial = isCopiedValueType(p.type) ? "valueCopy(" + name + ")" : name;
-      writer.line("var " + name + " by mutableStateOf<" + propType(p) + ">(" + initial + ", neverEqualPolicy())");
+      if (hasObservers(p)) {
+        emitBackedProperty(p, writer, true, "", initial);
+      } else {
+        writer.line("var " + name + " by mutableStateOf<" + propType(p) + ">(" + initial + ", neverEqualPolicy())");
+      }
     } else if (field.is<ViewField::param>()) {
       // Made by an initializer of the view's own, which sets it.
       if (ownInit) emitStoredProperty(p, writer, false, false, "");
+      // A value the holder's constructor takes has no setter of its own.
+      if (!ownInit && hasObservers(p)) noteLeftOut("Beobachter (willSet/didSet) von " + p.name, 1, writer);
     } else if (field.is<ViewField::state>()) {
       emitViewState(p, writer);
     } else if (const auto* object = field.as<ViewField::envObject>()) {
+      if (hasObservers(p)) noteLeftOut("Beobachter (willSet/didSet) von " + p.name, 1, writer);
       writer.line("lateinit var " + name + ": " + object->typeName);
     } else if (const auto* value = field.as<ViewField::envValue>()) {
       if (const EnvironmentKey* known = environmentKey(value->key)) {
@@ -275,7 +290,7 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
       scope.appStorageFields.insert(p.name);
       const std::string type = propType(p);
       writer.line("lateinit var " + kwMade("_", p.name) + ": MutableState<" + type + ">");
-      writeDelegatingProperty(writer, p, type);
+      writeDelegatingProperty(*this, writer, p, type);
     } else if (field.is<ViewField::constant>()) {
       emitStoredProperty(p, writer, false, false, "");
     }
@@ -440,6 +455,7 @@ void KotlinEmitter::emitViewState(const IRProperty& p, Writer& writer) {
     // Nothing to start from until an initializer seeds it: the state is
     // made by the first assignment.
     const std::string field = kwMade("_", p.name);
+    if (hasObservers(p)) noteLeftOut("Beobachter (willSet/didSet) von " + p.name, 1, writer);
     writer.line("lateinit var " + field + ": MutableState<" + type + ">");
     writer.line("var " + name + ": " + type);
     writer.level += 1;
@@ -455,6 +471,12 @@ void KotlinEmitter::emitViewState(const IRProperty& p, Writer& writer) {
   // The focus of an optional field («Field?») is already nullable.
   const bool nullable = focus && type != "Boolean" && !text::endsWith(type, "?");
   if (!type.empty()) typeArg = "<" + type + (nullable ? "?>" : ">");
+  if (hasObservers(p) && !focus) {
+    emitBackedProperty(p, writer, true, "", initial);
+    return;
+  }
+  // The focus is set by the platform, past any setter.
+  if (hasObservers(p)) noteLeftOut("Beobachter (willSet/didSet) von " + p.name, 1, writer);
   writer.line("var " + name + " by mutableStateOf" + typeArg + "(" + initial + ", neverEqualPolicy())");
 }
 

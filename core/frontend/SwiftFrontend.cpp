@@ -737,6 +737,22 @@ std::vector<IRProperty> SwiftLowering::lowerVariable(NodeId decl) const {
         wrappedValue = tree.node(element, swift::LabeledExpr::expression);
   }
 
+  // The first observer of that name with a body, its value named as written
+  // («didSet(previous)») or by Swift's default name.
+  const auto observer = [&](NodeId accessors, std::string_view name,
+                            std::string_view defaultParam) -> std::optional<IRObserver> {
+    for (NodeId accessor : tree.elements(accessors)) {
+      if (tree.tokenText(accessor, swift::AccessorDecl::accessorSpecifier) != name) continue;
+      NodeId body = tree.node(accessor, swift::AccessorDecl::body);
+      if (!body) continue;
+      std::string_view param =
+          tree.tokenText(tree.node(accessor, swift::AccessorDecl::parameters), swift::AccessorParameters::name);
+      return IRObserver{.param = std::string(param.empty() ? defaultParam : param),
+                        .body = lowerBlock(tree.node(body, swift::CodeBlock::statements))};
+    }
+    return std::nullopt;
+  };
+
   std::vector<IRProperty> properties;
   NodeId bindings = tree.node(decl, swift::VariableDecl::bindings);
   if (!bindings) return properties;
@@ -781,8 +797,12 @@ std::vector<IRProperty> SwiftLowering::lowerVariable(NodeId decl) const {
         NodeId parameters = tree.node(setter, swift::AccessorDecl::parameters);
         std::string_view setterName = tree.tokenText(parameters, swift::AccessorParameters::name);
         if (!setterName.empty()) property.setterParam = std::string(setterName);
+      } else {
+        property.willSet = observer(accessors, "willSet", "newValue");
+        property.didSet = observer(accessors, "didSet", "oldValue");
       }
     }
+    if (mods.contains("lazy")) property.isLazy = true;
     properties.push_back(std::move(property));
   }
   return properties;

@@ -64,6 +64,12 @@ bool isComputed(const SyntaxTree& tree, NodeId binding) {
 std::vector<IRStmt> lowerLocalVariable(const SwiftLowering& lowering, NodeId decl) {
   const SyntaxTree& tree = lowering.tree;
   bool isLet = tree.tokenText(decl, sx::VariableDecl::bindingSpecifier) == "let";
+  // A local whose value is computed, observed or made on first use has no
+  // form in a local statement: it stays untranslated, with its source.
+  bool accessors = lowering.modifiers(tree.node(decl, sx::VariableDecl::modifiers)).contains("lazy");
+  for (NodeId binding : tree.elements(tree.node(decl, sx::VariableDecl::bindings)))
+    accessors = accessors || tree.node(binding, sx::PatternBinding::accessorBlock);
+  if (accessors) return {unsupportedStmt(lowering, decl)};
   std::vector<IRStmt> result;
   std::optional<std::size_t> untranslated;
   for (NodeId binding : tree.elements(tree.node(decl, sx::VariableDecl::bindings))) {

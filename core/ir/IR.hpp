@@ -458,6 +458,12 @@ struct IREnumCase {
   std::optional<IRExpr> rawValue{};
 };
 
+// A property observer's body and the name of the value it is given.
+struct IRObserver {
+  std::string param;
+  std::vector<IRStmt> body;
+};
+
 // One identifier binding of a `var`/`let`.
 struct IRProperty {
   std::string name;
@@ -477,6 +483,13 @@ struct IRProperty {
   std::optional<std::vector<IRStmt>> setter{};
   std::string setterParam = "newValue";
   bool isPrivate = false;
+  // The observers of a stored property («willSet», «didSet»): each body
+  // with the name its value is bound to («willSet(next)»; else newValue and
+  // oldValue). Absent when not written.
+  std::optional<IRObserver> willSet{};
+  std::optional<IRObserver> didSet{};
+  // Set (true) for a `lazy var`: its initializer runs on the first read.
+  std::optional<bool> isLazy{};
 };
 
 // A generic parameter of a type or function: its name and the types it must

@@ -64,7 +64,9 @@ TOVRANE_IR_KEYS(IRProperty,
                        Field{"otherAttributes", &IRProperty::otherAttributes},
                        Field{"initializer", &IRProperty::initializer}, Field{"getter", &IRProperty::getter},
                        Field{"setter", &IRProperty::setter}, Field{"setterParam", &IRProperty::setterParam},
-                       Field{"isPrivate", &IRProperty::isPrivate}));
+                       Field{"isPrivate", &IRProperty::isPrivate}, Field{"willSet", &IRProperty::willSet},
+                       Field{"didSet", &IRProperty::didSet}, Field{"isLazy", &IRProperty::isLazy}));
+TOVRANE_IR_KEYS(IRObserver, record(Field{"param", &IRObserver::param}, Field{"body", &IRObserver::body}));
 TOVRANE_IR_KEYS(IRFunction,
                 record(Field{"name", &IRFunction::name}, Field{"params", &IRFunction::params},
                        Field{"returnType", &IRFunction::returnType}, Field{"body", &IRFunction::body},

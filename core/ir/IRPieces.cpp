@@ -54,6 +54,8 @@ class PieceCounter {
     if (property.initializer) add(*property.initializer);
     if (property.getter) addAll(*property.getter);
     if (property.setter) addAll(*property.setter);
+    if (property.willSet) addAll(property.willSet->body);
+    if (property.didSet) addAll(property.didSet->body);
   }
   void add(const IRFunction& function) {
     addAll(function.params);

@@ -40,6 +40,8 @@ class IRWalk {
     if (property.initializer) walk(*property.initializer);
     if (property.getter) all(*property.getter);
     if (property.setter) all(*property.setter);
+    if (property.willSet) all(property.willSet->body);
+    if (property.didSet) all(property.didSet->body);
   }
   void walk(const IRFunction& function) {
     all(function.params);

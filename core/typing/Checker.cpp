@@ -248,6 +248,12 @@ void Checker::checkProperty(const IRProperty& property, std::optional<DeclId> ow
     const std::pair<std::string, TypeId> value{property.setterParam, type};
     checkBody(*property.setter, accessor, std::span(&value, 1));
   }
+  for (const auto* observer : {&property.willSet, &property.didSet}) {
+    if (!*observer) continue;
+    accessor.returns = arena_.voidType();
+    const std::pair<std::string, TypeId> value{(*observer)->param, type};
+    checkBody((*observer)->body, accessor, std::span(&value, 1));
+  }
 }
 
 TypeId Checker::propertyType(const IRProperty& property, std::optional<DeclId> owner, const IRTypeDecl* holder) {

@@ -2815,6 +2815,66 @@ func rounded(_ x: Double) -> String { "\(x, format: .number.precision(.fractionL
     }
 }
 @Composable fun uses() { Budget() })"},
+      // Observers of a view's state, a stored preference and an observable
+      // class's property run around each store, and the state still changes
+      // what the view shows.
+      {.name = "observedViewState",
+       .swift = R"swift(import SwiftUI
+import Observation
+struct Scoreboard: View {
+    @State var score = 0 {
+        didSet { history.append(oldValue) }
+    }
+    @State var history: [Int] = []
+    @State var names: [String] = [] {
+        willSet(next) { lastCount = next.count }
+    }
+    @State var lastCount = 0
+    @AppStorage("volume") var volume = 5 {
+        didSet { if volume > 10 { volume = 10 } }
+    }
+    var body: some View {
+        VStack {
+            Button("Mehr") {
+                score += 1
+                names.append("x")
+                volume += 1
+            }
+            Text("\(score) \(volume)")
+        }
+    }
+}
+class Settings: ObservableObject {
+    @Published var level = 1 {
+        didSet { changes += 1 }
+    }
+    var changes = 0
+}
+@Observable class Cart {
+    var items: [String] = [] {
+        didSet { saved = items }
+    }
+    var saved: [String] = []
+    func add(_ item: String) { items.append(item) }
+}
+)swift",
+       .kotlin = {"private val scoreStored = mutableStateOf<Int>(0, neverEqualPolicy())", "_volume.value = 10"},
+       .probe = R"(fun probe() {
+    val board = ScoreboardView()
+    board.score = 3
+    board.score += 2
+    check(board.history == listOf(0, 3)) { board.history }
+    board.names = mutableListOf("a", "b")
+    check(board.lastCount == 2)
+    val settings = Settings()
+    settings.level = 4
+    settings.level += 1
+    check(settings.changes == 2)
+    val cart = Cart()
+    cart.add("tea")
+    check(cart.saved == listOf("tea")) { cart.saved }
+}
+@Composable fun uses() { Scoreboard() })"},
   };
   return table;
 }

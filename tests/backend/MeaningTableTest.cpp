@@ -539,6 +539,157 @@ func run() {
 )swift",
        .printed = {"1200.50 0.30 3 items", "1.00 0.12 46%", "  3.1|42    |007|+5", "0.5 1.23457e+06 0.0001 100",
                    "Anna has 3 of 4 b a", "ff FF 10 1.234500e+03"}},
+
+      // --- Observers run on every store Swift runs them on: a mutating
+      // method, `+=`, a change of an element or a member, an append, an
+      // in-out argument, an overriding property's around the superclass's;
+      // never for what an initializer stores, nor again for a store in the
+      // property's own didSet.
+      {.name = "propertyObservers",
+       .swift = R"swift(struct Chore { var done = false }
+struct Board {
+    var moves = 0 {
+        willSet { print("will \(moves) -> \(newValue)") }
+        didSet { print("did \(oldValue) -> \(moves)") }
+    }
+    var chores: [Chore] = [] {
+        didSet(previous) { print("chores \(previous.count) -> \(chores.count) done \(chores.filter { $0.done }.count)") }
+    }
+    init(moves: Int) {
+        self.moves = moves
+        chores = [Chore()]
+    }
+    mutating func bump() { moves += 1 }
+}
+class Account {
+    var balance: Int = 0 {
+        didSet {
+            if balance < 0 { balance = 0 }
+            log.append(balance)
+        }
+    }
+    var log: [Int] = []
+    init(balance: Int) { self.balance = balance }
+}
+class Savings: Account {
+    override var balance: Int {
+        willSet(next) { print("savings will \(next)") }
+        didSet { print("savings did \(oldValue) -> \(balance)") }
+    }
+}
+struct Tally {
+    var count: Int { didSet { print("tally \(oldValue) -> \(count)") } }
+    var name = "t"
+}
+struct Point {
+    var x = 0
+    var y = 0
+    mutating func shift() { x += 1 }
+}
+class Sprite {
+    var position = Point() {
+        didSet { print("moved \(oldValue.x),\(oldValue.y) -> \(position.x),\(position.y)") }
+    }
+}
+class Gauge {
+    var level = 0 {
+        willSet {
+            if newValue > 5 {
+                print("high")
+                return
+            }
+            print("ok")
+        }
+    }
+}
+func nudge(_ value: inout Int) { value += 10 }
+var journal: [String] = [] { didSet { print("journal \(journal.count)") } }
+enum Settings {
+    static var volume = 5 { didSet { print("volume \(oldValue) -> \(volume)") } }
+    static var names: [String] = [] { didSet { print("names \(names.count)") } }
+}
+func run() {
+    var b = Board(moves: 2)
+    b.bump()
+    b.moves += 10
+    b.chores.append(Chore())
+    b.chores[0].done = true
+    b.chores += [Chore(done: true)]
+    var copy = b
+    copy.moves = 0
+    print(b.moves, copy.moves, b.chores.count)
+    let a = Account(balance: 5)
+    a.balance = -3
+    a.balance += 7
+    print(a.balance, a.log)
+    let s = Savings(balance: 1)
+    s.balance = 4
+    s.balance = -2
+    print(s.balance, s.log)
+    Settings.volume = 7
+    Settings.volume += 1
+    Settings.names.append("a")
+    var t = Tally(count: 1)
+    t.count = 2
+    var u = t
+    u.count += 1
+    print(t.count, u.count, u.name)
+    let sprite = Sprite()
+    sprite.position.x = 3
+    sprite.position.shift()
+    nudge(&sprite.position.y)
+    journal.append("x")
+    let gauge = Gauge()
+    gauge.level = 3
+    gauge.level = 9
+    print(gauge.level)
+}
+)swift",
+       .printed = {"will 2 -> 3", "did 2 -> 3", "will 3 -> 13", "did 3 -> 13", "chores 1 -> 2 done 0",
+                   "chores 2 -> 2 done 1", "chores 2 -> 3 done 2", "will 13 -> 0", "did 13 -> 0", "13 0 3",
+                   "7 [0, 7]", "savings will 4", "savings did 1 -> 4", "savings will -2", "savings did 4 -> 0",
+                   "0 [4, 0]", "volume 5 -> 7", "volume 7 -> 8", "names 1", "tally 1 -> 2", "tally 2 -> 3", "2 3 t",
+                   "moved 0,0 -> 3,0", "moved 3,0 -> 4,0", "moved 4,0 -> 4,10", "journal 1", "ok", "high", "9"}},
+      // A lazy value is made on its first read, after the initializer, from
+      // self as it is then; a value stored first is kept; a struct's copy
+      // keeps the value made, or makes its own from its own self.
+      {.name = "lazyValues",
+       .swift = R"swift(struct Grid {
+    var size: Int
+    lazy var cells: [Int] = {
+        print("making \(size)")
+        return Array(repeating: 0, count: size)
+    }()
+    init(size: Int) { self.size = size }
+}
+class Game {
+    var board: Grid
+    lazy var title: String = "Game of \(board.size)"
+    init() { board = Grid(size: 2) }
+}
+func run() {
+    var g = Grid(size: 3)
+    var early = g
+    print(g.cells.count)
+    print(g.cells.count)
+    early.size = 5
+    print(early.cells.count)
+    var late = g
+    late.size = 9
+    print(late.cells.count)
+    late.cells = [1]
+    print(late.cells.count, g.cells.count)
+    let game = Game()
+    game.board.size = 4
+    print(game.title)
+    game.title = "x"
+    print(game.title)
+    var h = Grid(size: 1)
+    h.cells = [7, 7]
+    print(h.cells)
+}
+)swift",
+       .printed = {"making 3", "3", "3", "making 5", "5", "3", "1 3", "Game of 4", "x", "[7, 7]"}},
   };
   return table;
 }

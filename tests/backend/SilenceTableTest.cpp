@@ -717,6 +717,110 @@ struct Due: View {
        .verdict = Verdict::counted,
        .with = R"swift(func shown(_ x: Int) -> String { "\(x, privacy: .public)" })swift",
        .without = R"swift(func shown(_ x: Int) -> String { "\(x)" })swift"},
+       .why = "the Swift compiler already enforced it; no access changes what a running program computes"},      // --- Property observers, on each kind of stored property that the
+      // Kotlin writes its own way, and lazy values.
+      {.name = "didSetOnStructField",
+       .verdict = Verdict::translated,
+       .with = R"swift(struct Game { var moves = 0 { didSet { print(moves) } } })swift",
+       .without = R"swift(struct Game { var moves = 0 })swift"},
+      {.name = "didSetOnMemberwiseStructField",
+       .verdict = Verdict::translated,
+       .with = R"swift(struct Game { var moves: Int { didSet { print(moves) } }; var name: String })swift",
+       .without = R"swift(struct Game { var moves: Int; var name: String })swift"},
+      {.name = "didSetOnClassField",
+       .verdict = Verdict::translated,
+       .with = R"swift(class Game { var moves = 0 { didSet { print(oldValue) } }; init() { moves = 1 } })swift",
+       .without = R"swift(class Game { var moves = 0; init() { moves = 1 } })swift"},
+      {.name = "willSetWithCustomName",
+       .verdict = Verdict::translated,
+       .with = R"swift(class Game { var moves = 0 { willSet(next) { print(next) } } })swift",
+       .without = R"swift(class Game { var moves = 0 })swift"},
+      {.name = "didSetWithCustomName",
+       .verdict = Verdict::translated,
+       .with = R"swift(class Game { var moves = 0 { didSet(previous) { print(previous) } } })swift",
+       .without = R"swift(class Game { var moves = 0 })swift"},
+      {.name = "didSetOnStaticOfEnum",
+       .verdict = Verdict::translated,
+       .with = R"swift(enum Sound { case on, off; static var volume = 5 { didSet { print(volume) } } })swift",
+       .without = R"swift(enum Sound { case on, off; static var volume = 5 })swift"},
+      {.name = "didSetOnTopLevelVariable",
+       .verdict = Verdict::translated,
+       .with = R"swift(var volume = 5 { didSet { print(volume) } })swift",
+       .without = R"swift(var volume = 5)swift"},
+      {.name = "didSetOnOverridingProperty",
+       .verdict = Verdict::translated,
+       .with = R"swift(class Base { var level = 1 }
+class Child: Base { override var level: Int { didSet { print(level) } } })swift",
+       .without = R"swift(class Base { var level = 1 }
+class Child: Base {})swift"},
+      {.name = "didSetOnViewState",
+       .verdict = Verdict::translated,
+       .with = R"swift(import SwiftUI
+struct Counter: View {
+    @State private var count = 0 { didSet { print(count) } }
+    var body: some View { Button("\(count)") { count += 1 } }
+})swift",
+       .without = R"swift(import SwiftUI
+struct Counter: View {
+    @State private var count = 0
+    var body: some View { Button("\(count)") { count += 1 } }
+})swift"},
+      {.name = "didSetOnStoredPreference",
+       .verdict = Verdict::translated,
+       .with = R"swift(import SwiftUI
+struct Prefs: View {
+    @AppStorage("volume") private var volume = 5 { didSet { print(volume) } }
+    var body: some View { Button("\(volume)") { volume += 1 } }
+})swift",
+       .without = R"swift(import SwiftUI
+struct Prefs: View {
+    @AppStorage("volume") private var volume = 5
+    var body: some View { Button("\(volume)") { volume += 1 } }
+})swift"},
+      {.name = "didSetOnPublished",
+       .verdict = Verdict::translated,
+       .with = R"swift(import SwiftUI
+class Store: ObservableObject { @Published var items: [String] = [] { didSet { print(items.count) } } })swift",
+       .without = R"swift(import SwiftUI
+class Store: ObservableObject { @Published var items: [String] = [] })swift"},
+      {.name = "didSetOnObservable",
+       .verdict = Verdict::translated,
+       .with = R"swift(import Observation
+@Observable class Store { var items: [String] = [] { didSet { print(items.count) } } })swift",
+       .without = R"swift(import Observation
+@Observable class Store { var items: [String] = [] })swift"},
+      {.name = "lazyInStruct",
+       .verdict = Verdict::translated,
+       .with = R"swift(struct Grid { var size = 3; lazy var cells: [Int] = [3] })swift",
+       .without = R"swift(struct Grid { var size = 3; var cells: [Int] = [3] })swift"},
+      {.name = "lazyInClass",
+       .verdict = Verdict::translated,
+       .with = R"swift(class Game { var name = "a"; lazy var title: String = "A" })swift",
+       .without = R"swift(class Game { var name = "a"; var title: String = "A" })swift"},
+      {.name = "didSetOnLocalVariable",
+       .verdict = Verdict::counted,
+       .with = R"swift(func run() { var count = 0 { didSet { print(count) } }; count += 1 })swift",
+       .without = R"swift(func run() { var count = 0; count += 1 })swift"},
+      {.name = "lazyLocalVariable",
+       .verdict = Verdict::counted,
+       .with = R"swift(func run() { lazy var big = [1]; print(big) })swift",
+       .without = R"swift(func run() { var big = [1]; print(big) })swift"},
+      {.name = "didSetOnViewParameter",
+       .verdict = Verdict::counted,
+       .with = R"swift(import SwiftUI
+struct Row: View {
+    var title: String { didSet { print(title) } }
+    var body: some View { Text(title) }
+})swift",
+       .without = R"swift(import SwiftUI
+struct Row: View {
+    var title: String
+    var body: some View { Text(title) }
+})swift"},
+      {.name = "observerOfLazy",
+       .verdict = Verdict::counted,
+       .with = R"swift(class Game { lazy var title: String = "a" { didSet { print(title) } } })swift",
+       .without = R"swift(class Game { lazy var title: String = "a" })swift"},
   };
   return table;
 }

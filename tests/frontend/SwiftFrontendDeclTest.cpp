@@ -482,7 +482,19 @@ TEST(SwiftFrontendDecl, Properties) {
       {"var v: Int { get { } }", {prop("v", named("Int"), [](IRProperty& p) { p.getter.emplace(); })}},
       {"var v: Int { get set }", {prop("v", named("Int"))}},
       {"var v: Int { set(nv) { } }", {prop("v", named("Int"))}},
-      {"var v: Int { willSet { } didSet { } }", {prop("v", named("Int"))}},
+      // Observers keep their bodies and the names their values are bound to.
+      {"var v: Int { willSet { } didSet { } }", {prop("v", named("Int"), [](IRProperty& p) {
+         p.willSet = IRObserver{.param = "newValue", .body = {}};
+         p.didSet = IRObserver{.param = "oldValue", .body = {}};
+       })}},
+      {"var v: Int { didSet(before) { } willSet(next) { } didSet { } }", {prop("v", named("Int"), [](IRProperty& p) {
+         p.willSet = IRObserver{.param = "next", .body = {}};
+         p.didSet = IRObserver{.param = "before", .body = {}};
+       })}},
+      {"lazy var v: Int = 1", {prop("v", named("Int"), [](IRProperty& p) {
+         p.initializer = intLit("1");
+         p.isLazy = true;
+       })}},
       {"var v: Int { _read { } _modify { } }", {prop("v", named("Int"))}},
   };
   for (const auto& c : cases) {
@@ -588,7 +600,10 @@ TEST(SwiftFrontendDecl, InitialDefaultAndRawValuesAreLoweredAsExpressions) {
         p.wrapperArg = "sort: \\Item.date";
         p.initializer = IRExpr::call{ident("__Query"), {arg("sort", keyPath)}, {}};
       }),
-      prop("saved", named("Int"), [](IRProperty& p) { p.initializer = intLit("1"); }),
+      prop("saved", named("Int"), [](IRProperty& p) {
+        p.initializer = intLit("1");
+        p.didSet = IRObserver{.param = "oldValue", .body = {IRStmt::expr{IRExpr::call{ident("save"), {}, {}}}}};
+      }),
   };
   EXPECT_EQ(json(holder.properties), json(properties));
   ASSERT_EQ(holder.functions.size(), 1u);

@@ -22,12 +22,13 @@ TEST(SwiftFrontendStmt, LocalVariables) {
        "local(name: \"a\", type: inferred, isLet: true, value: intLit(\"1\"))\n"
        "local(name: \"b\", type: named(\"String\", []), isLet: true)"},
       {"var c", R"~(local(name: "c", type: named("Any", []), isLet: false))~"},
-      {"lazy var d: Int = 2", R"~(local(name: "d", type: named("Int", []), isLet: false, value: intLit("2")))~"},
       {"weak var e: T?", R"~(local(name: "e", type: optional(named("T", [])), isLet: false))~"},
-      // A computed local has no Kotlin form read anew at each use.
+      // A local made on first use, computed or observed has no local form:
+      // it stays untranslated with its source, never a plain variable.
+      {"lazy var d: Int = 2", R"~(unsupported("lazy var d: Int = 2"))~"},
       {"var f: Int { 3 }", R"~(unsupported("var f: Int { 3 }"))~"},
       {"var h: Int { get { 3 } }", R"~(unsupported("var h: Int { get { 3 } }"))~"},
-      {"var g = 0 { willSet { print(1) } }", R"~(local(name: "g", type: inferred, isLet: false, value: intLit("0")))~"},
+      {"var g = 0 { willSet { print(1) } }", R"~(unsupported("var g = 0 { willSet { print(1) } }"))~"},
       {"let (x, _) = pair", R"~(destructure(names: ["x", "_"], value: ident("pair")))~"},
       {"let (x, (y, z)): (Int, (Int, Int)) = t", R"~(destructure(names: ["x", "_"], value: ident("t")))~"},
       {"let (x, y): (Int, Int)", R"~(unsupported("let (x, y): (Int, Int)"))~"},

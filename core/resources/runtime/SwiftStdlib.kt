@@ -492,6 +492,34 @@ fun <T> valueCopy(value: T): T = when (value) {
     else -> value
 }
 
+/**
+ * What a `lazy var` holds: nothing until its first read makes the value, or a
+ * value stored before. A struct's copy takes over the state: the value made
+ * already (copied), or nothing, so that the copy makes its own on its first read.
+ */
+class LazyStored<T> {
+    private var held: Any? = null
+    private var made = false
+
+    fun get(make: () -> T): T {
+        if (!made) set(make())
+        @Suppress("UNCHECKED_CAST")
+        return held as T
+    }
+
+    fun set(value: T) {
+        held = value
+        made = true
+    }
+
+    fun copied(): LazyStored<T> {
+        val copy = LazyStored<T>()
+        copy.held = valueCopy(held)
+        copy.made = made
+        return copy
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Collections: the constructors and members that Swift code uses
 
