@@ -139,7 +139,10 @@ TEST(KotlinDeclsTypes, StructsAndClasses) {
        "    override fun reset() {\n"
        "    }\n"
        "}"},
-      {"structs and actors take no superclass", {base, marker}, 1, "class Marker {\n}"},
+      // A Hashable struct without stored properties: every value equals every other, as Swift's made == says.
+      {"structs and actors take no superclass", {base, marker}, 1,
+       "class Marker {\n    override fun equals(other: Any?): Boolean = other is Marker\n"
+       "    override fun hashCode(): Int = java.util.Objects.hash()\n}"},
       {"an actor is an open class", {base, worker}, 1, "open class Worker {\n}"},
       {"a method without body gets a placeholder body", {folder}, 0,
        "open class Folder {\n"

@@ -717,7 +717,7 @@ struct Due: View {
        .verdict = Verdict::counted,
        .with = R"swift(func shown(_ x: Int) -> String { "\(x, privacy: .public)" })swift",
        .without = R"swift(func shown(_ x: Int) -> String { "\(x)" })swift"},
-       .why = "the Swift compiler already enforced it; no access changes what a running program computes"},      // --- Property observers, on each kind of stored property that the
+      // --- Property observers, on each kind of stored property that the
       // Kotlin writes its own way, and lazy values.
       {.name = "didSetOnStructField",
        .verdict = Verdict::translated,
