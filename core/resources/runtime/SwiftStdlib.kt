@@ -36,6 +36,13 @@ class InOut<T>(private val read: () -> T, private val write: (T) -> Unit) {
         set(newValue) = write(newValue)
 }
 
+/** Swift's swap(&a, &b): each place takes what the other held. */
+fun <T> swap(a: InOut<T>, b: InOut<T>) {
+    val held = a.value
+    a.value = b.value
+    b.value = held
+}
+
 // ---------------------------------------------------------------------------
 // Errors and printing
 
