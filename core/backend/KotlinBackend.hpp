@@ -210,10 +210,6 @@ std::string kotlinOperator(std::string_view op);
 
 // A dictionary read with a fallback: «d[k, default: v]».
 bool isDefaultSubscript(const IRExpr& value);
-// A `let` of a struct whose value copies keep rather than make again (an id
-// made by UUID()): in a changeable struct, a var that only the type sets.
-bool keptByCopies(const IRProperty& property);
-
 // The type an expression spells as a type: «Item», «Outer.Item», «[Item]»,
 // «[String: Int]», «Item?».
 std::optional<IRType> spelledType(const IRExpr& value);
@@ -534,10 +530,8 @@ class KotlinEmitter {
   void emitGetter(const std::vector<IRStmt>& getter, Writer& writer, const IRType& type);
   void emitGetter(std::vector<IRStmt>&&, Writer&, const IRType&) = delete;
   void emitSetter(const IRProperty& property, Writer& writer);
-  // setByCopies: a `let` that copies of its struct set (keptByCopies),
-  // written as a var whose setter is private.
   void emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
-                          std::string_view open, bool setByCopies = false);
+                          std::string_view open);
   std::string propType(const IRProperty& property);
 
   // --- Expressions (KotlinExpressions.cpp)
@@ -663,11 +657,9 @@ class KotlinEmitter {
   // module (expected: the type the call's value is expected to have).
   bool storesEveryArg(const IRExpr& callee, const std::optional<IRType>& expected) const;
   // The member structCopy of a changeable struct: the runtime's valueCopy
-  // calls it. stored: its stored instance properties; constructorNames:
-  // those in the primary constructor; typeArgs: its generic parameters in
-  // angle brackets, or empty.
-  void emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,
-                      const std::string& typeArgs, Writer& writer);
+  // calls it. stored: its stored instance properties; typeArgs: its generic
+  // parameters in angle brackets, or empty.
+  void emitStructCopy(std::span<const IRProperty* const> stored, const std::string& typeArgs, Writer& writer);
 
   // --- Statements (KotlinStatements.cpp)
   void emitStmt(const IRStmt& stmt, Writer& writer);

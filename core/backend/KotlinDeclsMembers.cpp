@@ -283,7 +283,7 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
 }
 
 void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
-                                       std::string_view open, bool setByCopies) {
+                                       std::string_view open) {
   std::string modifiers = property.isPrivate ? "private " : "";
   if (override) {
     modifiers += "override ";
@@ -311,15 +311,8 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
   }
 
   if (!observable || property.isLet) {
-    const bool privateSetter = isVal && setByCopies;
-    writer.line(modifiers + (isVal && !privateSetter ? "val " : "var ") + kw(property.name) +
-                (shown.empty() ? "" : ": " + shown) + " = " + value);
-    // A private property is set by its type anyway.
-    if (privateSetter && !property.isPrivate) {
-      writer.level += 1;
-      writer.line("private set");
-      writer.level -= 1;
-    }
+    writer.line(modifiers + (isVal ? "val " : "var ") + kw(property.name) + (shown.empty() ? "" : ": " + shown) + " = " +
+                value);
     return;
   }
   writer.line(modifiers + "var " + kw(property.name) + " by mutableStateOf" + (shown.empty() ? "" : "<" + shown + ">") +

@@ -446,8 +446,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   for (const IRProperty* property : stored) {
     if (constructorNames.contains(property->name)) continue;
     const bool state = observable && observed->second.contains(property->name);
-    emitStoredProperty(*property, writer, state, protocolNames.contains(property->name) || property->isOverride, open,
-                       changeable && keptByCopies(*property));
+    emitStoredProperty(*property, writer, state, protocolNames.contains(property->name) || property->isOverride, open);
   }
   for (const IRProperty& property : decl.properties) {
     if (property.getter && !property.isStatic) emitProperty(property, writer, protocolNames);
@@ -475,7 +474,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
     if (!isViewConstrained(param)) typeArgs.push_back(kw(param.name));
   }
   if (changeable) {
-    emitStructCopy(stored, constructorNames, typeArgs.empty() ? "" : "<" + text::join(typeArgs, ", ") + ">", writer);
+    emitStructCopy(stored, typeArgs.empty() ? "" : "<" + text::join(typeArgs, ", ") + ">", writer);
   }
   // A data class compares the values of its constructor only; Swift's
   // made == compares every stored property.

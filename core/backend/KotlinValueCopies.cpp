@@ -55,10 +55,6 @@ bool isStoredInstance(const IRProperty& property) { return !property.getter && !
 
 }  // namespace
 
-bool keptByCopies(const IRProperty& property) {
-  return property.isLet && property.initializer && !isConstantLiteral(*property.initializer);
-}
-
 const KotlinEmitter::StructFacts& KotlinEmitter::structFacts() const {
   if (structFacts_) return *structFacts_;
   StructFacts facts;
@@ -222,44 +218,27 @@ void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const I
   writer.line("var " + kw(name) + " = " + (shared ? "valueCopy(" + kw(name) + ")" : kw(name)));
 }
 
-void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,
-                                   const std::string& typeArgs, Writer& writer) {
+void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, const std::string& typeArgs,
+                                   Writer& writer) {
   const std::string own = kwNested(*scope.typeName) + typeArgs;
-  // What a copy must not share: the stored `var`s that hold values (or may:
-  // those of a type not written). A `let` is never changed, so its value
-  // may be shared.
-  const auto copied = [&](const IRProperty& property) {
-    const std::string name = "this." + kw(property.name);
-    const bool value = property.type.is<IRType::inferred>() || isCopiedValueType(property.type);
-    return !property.isLet && value ? "valueCopy(" + name + ")" : name;
-  };
-  std::vector<std::string> args;
-  std::vector<std::string> assignments;
+  // The JVM's clone takes every field as it is and runs no constructor and
+  // no initializer, so a copy never makes again what its struct made once
+  // («let number = Ticket.nextNumber()»). What a copy must not share: the
+  // stored `var`s that hold values (or may: those of a type not written).
+  // A `let` is never changed, so its value may be shared.
+  std::vector<std::string> copied;
   for (const IRProperty* property : stored) {
-    if (constructorNames.contains(property->name)) {
-      if (!property->isLet) {
-        const std::string value = copied(*property);
-        if (text::startsWith(value, "valueCopy(")) args.push_back(kw(property->name) + " = " + value);
-      }
-    } else if (!(property->isLet && property->initializer && !keptByCopies(*property))) {
-      // The copy's constructor gives a literal `let` its value again; every
-      // other stored property takes the original's.
-      assignments.push_back("copy." + kw(property->name) + " = " + copied(*property));
-    }
+    const bool value = property->type.is<IRType::inferred>() || isCopiedValueType(property->type);
+    if (!property->isLet && value) copied.push_back(kw(property->name));
   }
-  // A struct with initializers of its own has no primary constructor: the
-  // copy is made blank, by a constructor no Swift code can call, and filled.
-  const std::string made =
-      constructorNames.empty() ? own + "(StructCopying)" : "copy(" + text::join(args, ", ") + ")";
-  if (constructorNames.empty()) writer.line("private constructor(copying: StructCopying)");
-  if (assignments.empty()) {
-    writer.line("override fun structCopy(): " + own + " = " + made);
+  if (copied.empty()) {
+    writer.line("override fun structCopy(): " + own + " = clone() as " + own);
     return;
   }
   writer.line("override fun structCopy(): " + own + " {");
   writer.level += 1;
-  writer.line("val copy = " + made);
-  for (const std::string& line : assignments) writer.line(line);
+  writer.line("val copy = clone() as " + own);
+  for (const std::string& name : copied) writer.line("copy." + name + " = valueCopy(this." + name + ")");
   writer.line("return copy");
   writer.level -= 1;
   writer.line("}");

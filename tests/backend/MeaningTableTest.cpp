@@ -414,6 +414,42 @@ func run() {
 }
 )swift",
        .printed = {"abcd 1", "true true", "2 -1 5"}},
+
+      // --- A copy never runs its struct's initializers again.
+      {.name = "copiesNeverMakeAgainWhatTheirStructMade",
+       .swift = R"swift(var issued = 0
+struct Ticket {
+    static func nextNumber() -> Int {
+        issued += 1
+        return issued
+    }
+    let number = Ticket.nextNumber()
+    var seat = 0
+}
+struct Badge {
+    let number = Ticket.nextNumber()
+    var name: String
+    init(name: String) { self.name = name }
+}
+func keep(_ t: Ticket) -> [Ticket] { [t] }
+func run() {
+    var a = Ticket()
+    var b = a
+    b.seat = 3
+    a.seat = 1
+    let all = [a, b]
+    let kept = keep(b)
+    print(a.number, b.number, all[1].number, kept[0].number, issued)
+    print(a.seat, b.seat, all[1].seat)
+    let c = Ticket()
+    print(c.number, issued)
+    let badge = Badge(name: "x")
+    var other = badge
+    other.name = "y"
+    print(badge.number, other.number, badge.name, other.name, issued)
+}
+)swift",
+       .printed = {"1 1 1 1 1", "1 3 3", "2 2", "3 3 x y 3"}},
   };
   return table;
 }
