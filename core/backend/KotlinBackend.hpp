@@ -631,9 +631,12 @@ class KotlinEmitter {
   // of its own, the Kotlin stores valueCopy(…) unless the value is made there.
   // Whether Kotlin shares a value of the type where Swift copies it: arrays,
   // dictionaries, sets, structs of the module with a stored `var`, the
-  // runtime's geometry values, generic parameters (decided when it runs),
-  // and optionals and tuples of them.
+  // runtime's geometry values, generic parameters, Any and protocols not
+  // bound to classes (decided when it runs), and optionals and tuples of them.
   bool isCopiedValueType(const IRType& type) const;
+  // Whether a value of the type may be a class instance or a struct: only
+  // the run tells (a generic parameter, Any, a protocol).
+  bool isDecidedAtRun(const IRType& type) const;
   // Whether the struct at path has a stored `var`, which a copy would share.
   bool isChangeableStruct(std::string_view path) const;
   // written (the Kotlin text of value) as what a place of its own stores:
@@ -645,6 +648,11 @@ class KotlinEmitter {
   // holding it lives: one rooted in a variable, self, or reached through a
   // class; a constant that takes it holds a copy.
   bool readsChangeablePlace(const IRExpr& value) const;
+  // Whether a call calls a function or method the module declares.
+  bool callsModuleFunction(const IRExpr::call& call) const;
+  // The collection a call of the library is made on when it hands out one
+  // of its elements («items.first(where: …)»); null otherwise.
+  const IRExpr* elementCollection(const IRExpr& value) const;
   // Whether value (of the type declared, where known) may be or hold a
   // value of a copied type that lives elsewhere too.
   bool sharesValue(const IRExpr& value, const std::optional<IRType>& declared, int depth);
@@ -875,11 +883,13 @@ class KotlinEmitter {
   // What caseName gave for a renamed case, by enumeration path and case
   // name (joined by a zero byte).
   mutable std::map<std::string, std::string, std::less<>> caseNames_;
-  // The module's structs that have a stored `var`, and those that keep
-  // their memberwise initializer; gathered on first use.
+  // The module's structs that have a stored `var`, those that keep their
+  // memberwise initializer, and the protocols a struct may conform to (not
+  // bound to classes); gathered on first use.
   struct StructFacts {
     NameSet changeable;
     NameSet memberwise;
+    NameSet valueProtocols;
   };
   mutable std::optional<StructFacts> structFacts_;
   const StructFacts& structFacts() const;

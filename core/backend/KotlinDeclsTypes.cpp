@@ -757,7 +757,7 @@ void KotlinEmitter::emitProtocol(const IRTypeDecl& decl, Writer& writer, std::st
       emitProperty(property, writer, {});
     } else {
       const std::string type = kt(property.type);
-      writer.line("val " + kw(property.name) + ": " + (type.empty() ? "Any" : type));
+      writer.line((property.setter ? "var " : "val ") + kw(property.name) + ": " + (type.empty() ? "Any" : type));
     }
   }
   for (const IRFunction& function : decl.functions) {

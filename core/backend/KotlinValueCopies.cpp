@@ -10,11 +10,14 @@
 // associated value of a case, an element of a literal, a `for var` loop
 // variable) and the value may live elsewhere too, the Kotlin stores
 // valueCopy(value), the runtime's deep copy; every changeable struct has a
-// member structCopy that copies its stored values. Values made right where
-// they are stored (a literal, a construction) are not copied, nor are values
-// Kotlin can share because no one can change them: class instances
-// (references in Swift too), enumeration cases, strings, numbers, structs
-// without a `var`. A `let` is never changed, so it shares what it is given.
+// member structCopy that copies its stored values. A value of a generic
+// parameter, of Any or of a protocol may be a struct or a class instance:
+// valueCopy decides as it runs. Values made right where they are stored (a
+// literal, a construction) are not copied, nor are values Kotlin can share
+// because no one can change them: class instances (references in Swift
+// too), enumeration cases, strings, numbers, structs without a `var`. A
+// `let` is never changed, so it shares what it is given, unless what gave
+// it can change (a place, a function of the module that may hand out one).
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -53,6 +56,9 @@ bool isConstantLiteral(const IRExpr& value) {
 
 bool isStoredInstance(const IRProperty& property) { return !property.getter && !property.isStatic; }
 
+// What a protocol that only classes may conform to inherits.
+constexpr std::string_view classBounds[] = {"AnyObject", "class", "ObservableObject", "NSObjectProtocol"};
+
 }  // namespace
 
 const KotlinEmitter::StructFacts& KotlinEmitter::structFacts() const {
@@ -71,6 +77,29 @@ const KotlinEmitter::StructFacts& KotlinEmitter::structFacts() const {
     });
     if (!ownInit) facts.memberwise.insert(path);
   }
+  // A protocol is bound to classes by what it inherits: a bound, a class,
+  // or a protocol so bound. Walked until nothing is added.
+  NameSet classBound;
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const auto& protocol : symbols.protocols) {
+      const std::string& path = protocol.first;
+      const auto type = symbols.types.find(path);
+      if (classBound.contains(path) || type == symbols.types.end()) continue;
+      const bool bound = std::ranges::any_of(type->second->inherits, [&](const std::string& entry) {
+        const std::optional<std::string> inherited = symbols.typePath(entry, path);
+        return std::ranges::find(classBounds, entry) != std::end(classBounds) ||
+               (inherited && (symbols.classes.contains(*inherited) || classBound.contains(*inherited)));
+      });
+      if (bound) {
+        classBound.insert(path);
+        grown = true;
+      }
+    }
+  }
+  for (const auto& protocol : symbols.protocols) {
+    if (!classBound.contains(protocol.first)) facts.valueProtocols.insert(protocol.first);
+  }
   structFacts_ = std::move(facts);
   return *structFacts_;
 }
@@ -85,10 +114,21 @@ bool KotlinEmitter::isCopiedValueType(const IRType& type) const {
   }
   const auto* named = type.as<IRType::named>();
   if (!named) return false;
-  if (scope.typeParams.contains(named->name)) return true;
+  if (isDecidedAtRun(type)) return true;
   if (const std::optional<std::string> path = typePath(named->name)) return isChangeableStruct(*path);
   if (named->name == "Set" || named->name == "Array" || named->name == "Dictionary") return true;
   return std::ranges::find(geometryValues, named->name) != std::end(geometryValues);
+}
+
+bool KotlinEmitter::isDecidedAtRun(const IRType& type) const {
+  if (const auto* optional = type.as<IRType::optional>()) return isDecidedAtRun(*optional->wrapped);
+  // A value of a generic parameter, of Any or of a protocol a struct may
+  // conform to: valueCopy looks at what it holds as it runs.
+  const auto* named = type.as<IRType::named>();
+  if (!named) return false;
+  if (scope.typeParams.contains(named->name) || named->name == "Any") return true;
+  const std::optional<std::string> path = typePath(named->name);
+  return path && structFacts().valueProtocols.contains(*path);
 }
 
 bool KotlinEmitter::storesEveryArg(const IRExpr& callee, const std::optional<IRType>& expected) const {
@@ -197,17 +237,52 @@ bool KotlinEmitter::readsChangeablePlace(const IRExpr& value) const {
       base = &*subscript->base;
     } else if (const auto* ident = link->as<IRExpr::ident>()) {
       return !scope.isConstant(ident->name);
+    } else if (const auto* call = link->as<IRExpr::call>()) {
+      // A function of the module may hand out a value that lives elsewhere
+      // too: what it was given («snapshot(x)»), a property. The library's
+      // hand out values of their own, but for an element of the collection
+      // they are called on («first(where:)»), which lives in it.
+      if (callsModuleFunction(*call)) return true;
+      base = elementCollection(*link);
+      if (!base) return false;
     } else {
-      // A call hands out a value of its own; self may be changed by the
-      // method that reads it.
+      // self may be changed by the method that reads it.
       return link->is<IRExpr::selfRef>();
     }
-    // What a class holds can change under any name of it.
+    // What a class holds can change under any name of it, and a value
+    // whose type does not tell may be a class instance.
     const std::optional<IRType> held = typeOf(*base);
-    if (!held || !isCopiedValueType(*held)) return true;
+    if (!held || !isCopiedValueType(*held) || isDecidedAtRun(*held)) return true;
     link = base;
   }
   return true;
+}
+
+bool KotlinEmitter::callsModuleFunction(const IRExpr::call& call) const {
+  if (const auto* ident = call.callee->as<IRExpr::ident>()) {
+    return !scope.localType(ident->name) &&
+           (symbols.functionDecls.contains(ident->name) || scope.methodNames.contains(ident->name));
+  }
+  const auto* access = call.callee->as<IRExpr::member>();
+  if (!access || !access->base) return false;
+  const std::optional<std::string> owner = moduleTypeOfValue(**access->base);
+  return owner && members.type(*owner).method(access->name);
+}
+
+const IRExpr* KotlinEmitter::elementCollection(const IRExpr& value) const {
+  const auto* call = value.as<IRExpr::call>();
+  const auto* access = call ? call->callee->as<IRExpr::member>() : nullptr;
+  if (!access || !access->base) return nullptr;
+  const std::optional<IRType> collection = typeOf(**access->base);
+  std::optional<IRType> result = typeOf(value);
+  if (!collection || !result) return nullptr;
+  if (const auto* optional = result->as<IRType::optional>()) result = IRType(*optional->wrapped);
+  const IRType* element = nullptr;
+  if (const auto* array = collection->as<IRType::array>()) element = &*array->element;
+  if (const auto* set = collection->as<IRType::named>(); set && set->name == "Set" && set->args.size() == 1) {
+    element = &set->args.front();
+  }
+  return element && *element == *result ? &**access->base : nullptr;
 }
 
 void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const IRStmt::forIn& loop, Writer& writer) {

@@ -601,7 +601,7 @@ TEST(KotlinDeclsTypes, ProtocolsBecomeInterfaces) {
                      returning(withBody(function("describe"), {IRStmt::expr{intLit("2")}}), named("Double")), make};
   EXPECT_EQ(emitted(symbolsFor({named_, shape}), shape),
             "interface Shape : Named {\n"
-            "    val area: Double\n"
+            "    var area: Double\n"
             "    val scale: Double\n"
             "        get() = 1.0\n"
             "    val tag: Any\n"
