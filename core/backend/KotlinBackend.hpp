@@ -210,6 +210,9 @@ std::string kotlinOperator(std::string_view op);
 
 // A dictionary read with a fallback: «d[k, default: v]».
 bool isDefaultSubscript(const IRExpr& value);
+// The names that closures of a body read where they may be called after the
+// body has run (returned, stored, handed on): what they read is kept.
+NameSet namesKeptByClosures(const std::vector<IRStmt>& body);
 // The type an expression spells as a type: «Item», «Outer.Item», «[Item]»,
 // «[String: Int]», «Item?».
 std::optional<IRType> spelledType(const IRExpr& value);
@@ -519,6 +522,9 @@ class KotlinEmitter {
   std::string paramList(const IRFunction& function);
   // The same, one text per parameter.
   std::vector<std::string> paramTexts(const IRFunction& function);
+  // The lines that open a function's body: a parameter Kotlin names
+  // otherwise (by its label) is named as Swift names it, and one a closure
+  // that may outlive the call reads is a copy of its own, as Swift's is.
   std::vector<std::string> renameLines(const IRFunction& function);
   // Bodies are written from where the IR holds them, never from a temporary
   // copy: a local type in one waits in `hoisted` to be written at file level,

@@ -78,9 +78,15 @@ std::vector<std::string> KotlinEmitter::paramTexts(const IRFunction& function) {
 
 std::vector<std::string> KotlinEmitter::renameLines(const IRFunction& function) {
   std::vector<std::string> lines;
+  const NameSet kept = function.body ? namesKeptByClosures(*function.body) : NameSet();
   for (const IRParam& param : function.params) {
-    if (!param.label || *param.label == param.name) continue;
-    lines.push_back("val " + kw(param.name) + " = " + kw(*param.label));
+    const bool renamed = param.label && *param.label != param.name;
+    // Kotlin hands the function the caller's own value: a closure that
+    // keeps it would see the caller's later changes.
+    const bool copied = !param.isInout && kept.contains(param.name) && isCopiedValueType(param.type);
+    if (!renamed && !copied) continue;
+    const std::string given = kw(renamed ? *param.label : param.name);
+    lines.push_back("val " + kw(param.name) + " = " + (copied ? "valueCopy(" + given + ")" : given));
     scope.declareBlockLocal(param.name);
   }
   return lines;

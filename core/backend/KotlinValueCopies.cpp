@@ -8,21 +8,23 @@
 // state seeded from a parameter, elements appended, inserted or put into a
 // dictionary, a field of a struct made by its memberwise initializer, an
 // associated value of a case, an element of a literal, a `for var` loop
-// variable) and the value may live elsewhere too, the Kotlin stores
-// valueCopy(value), the runtime's deep copy; every changeable struct has a
-// member structCopy that copies its stored values. A value of a generic
-// parameter, of Any or of a protocol may be a struct or a class instance:
-// valueCopy decides as it runs. Values made right where they are stored (a
-// literal, a construction) are not copied, nor are values Kotlin can share
-// because no one can change them: class instances (references in Swift
-// too), enumeration cases, strings, numbers, structs without a `var`. A
-// `let` is never changed, so it shares what it is given, unless what gave
-// it can change (a place, a function of the module that may hand out one).
+// variable, a parameter that a closure outliving the call reads) and the
+// value may live elsewhere too, the Kotlin stores valueCopy(value), the
+// runtime's deep copy; every changeable struct has a member structCopy that
+// copies its stored values. A value of a generic parameter, of Any or of a
+// protocol may be a struct or a class instance: valueCopy decides as it
+// runs. Values made right where they are stored (a literal, a construction)
+// are not copied, nor are values Kotlin can share because no one can change
+// them: class instances (references in Swift too), enumeration cases,
+// strings, numbers, structs without a `var`. A `let` is never changed, so it
+// shares what it is given, unless what gave it can change (a place, a
+// function of the module that may hand out one).
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/ir/IRWalk.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -59,7 +61,54 @@ bool isStoredInstance(const IRProperty& property) { return !property.getter && !
 // What a protocol that only classes may conform to inherits.
 constexpr std::string_view classBounds[] = {"AnyObject", "class", "ObservableObject", "NSObjectProtocol"};
 
+// Library functions that run the closure they are given before they
+// return: what it reads is not kept.
+constexpr std::string_view runsClosureAtOnce[] = {
+    "map",   "compactMap", "flatMap", "filter",    "reduce", "forEach",   "contains", "allSatisfy",
+    "first", "firstIndex", "last",    "lastIndex", "sorted", "sort",      "min",      "max",
+    "count", "removeAll",  "drop",    "prefix",    "split",  "mapValues", "compactMapValues", "withAnimation"};
+
+struct NamesRead {
+  NameSet& names;
+  void expr(const IRExpr& value) {
+    if (const auto* ident = value.as<IRExpr::ident>()) names.insert(ident->name);
+  }
+  void type(const IRType&) {}
+};
+
+// The names read by the closures of a body that may be called after it has
+// run: those returned, stored or handed to a function that may keep them.
+struct ClosureReads {
+  NameSet names;
+  std::set<const IRClosure*> atOnce;
+  void expr(const IRExpr& value) {
+    if (const auto* call = value.as<IRExpr::call>()) {
+      const auto* access = call->callee->as<IRExpr::member>();
+      const auto* ident = call->callee->as<IRExpr::ident>();
+      const std::string_view name = access ? access->name : ident ? ident->name : std::string_view();
+      if (std::ranges::find(runsClosureAtOnce, name) == std::end(runsClosureAtOnce)) return;
+      for (const auto* args : {&call->args, &call->trailing}) {
+        for (const IRArg& arg : *args) {
+          if (const auto* closure = arg.value.as<IRExpr::closure>()) atOnce.insert(&*closure->value);
+        }
+      }
+    } else if (const auto* closure = value.as<IRExpr::closure>(); closure && !atOnce.contains(&*closure->value)) {
+      NamesRead read{names};
+      IRWalk<NamesRead> walk(read);
+      for (const IRStmt& stmt : closure->value->body) walk.walk(stmt);
+    }
+  }
+  void type(const IRType&) {}
+};
+
 }  // namespace
+
+NameSet namesKeptByClosures(const std::vector<IRStmt>& body) {
+  ClosureReads reads;
+  IRWalk<ClosureReads> walk(reads);
+  for (const IRStmt& stmt : body) walk.walk(stmt);
+  return std::move(reads.names);
+}
 
 const KotlinEmitter::StructFacts& KotlinEmitter::structFacts() const {
   if (structFacts_) return *structFacts_;

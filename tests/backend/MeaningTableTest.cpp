@@ -468,6 +468,48 @@ func run() {
 )swift",
        .printed = {"1 10", "20 20", "1 5", "2 7", "2 3", "3 9", "3", "1 2"}},
 
+      // --- A struct passed to a function and kept there keeps the value it had at
+      // the call; a closure that captures a var sees its later changes.
+      {.name = "structsKeptWhereTheyArePassed",
+       .swift = R"swift(struct Q { var x: Int }
+class Holder {
+    var q: Q
+    init(q: Q) { self.q = q }
+}
+func makeGetter(_ q: Q) -> () -> Int { { q.x } }
+func makeCounter() -> () -> Int {
+    var n = 0
+    let next = { () -> Int in
+        n += 1
+        return n
+    }
+    n = 10
+    return next
+}
+func keep(_ q: Q, in list: inout [Q]) { list.append(q) }
+func hold(_ q: Q) -> Holder { Holder(q: q) }
+func run() {
+    var q = Q(x: 1)
+    let get = makeGetter(q)
+    q.x = 100
+    print(get())
+    let holder = hold(q)
+    q.x = 5
+    print(holder.q.x)
+    var list: [Q] = []
+    keep(q, in: &list)
+    q.x = 6
+    print(list[0].x)
+    let counter = makeCounter()
+    print(counter(), counter())
+    var seen = 1
+    let show = { print(seen) }
+    seen = 2
+    show()
+}
+)swift",
+       .printed = {"1", "100", "5", "11 12", "2"}},
+
       // --- A copy never runs its struct's initializers again.
       {.name = "copiesNeverMakeAgainWhatTheirStructMade",
        .swift = R"swift(var issued = 0
