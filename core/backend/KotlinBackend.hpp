@@ -358,6 +358,10 @@ class KotlinEmitter {
   // The same for `what` left out as a whole, with the note that marks its
   // pieces written in its place, on a line of its own.
   void noteLeftOut(std::string_view what, std::uint32_t pieces, Writer& writer);
+  // The attribute of the module's own that the attributes name, declared by
+  // a type with `kind` («propertyWrapper», «resultBuilder»): what it does to
+  // the declaration has no Kotlin counterpart. None where no such is named.
+  std::optional<std::string> ownAttributeType(const std::vector<std::string>& attributes, std::string_view kind) const;
   // Records a warning about source (cut to its first 300 characters) in the
   // current file, without counting an untranslated place. Made one after
   // another, equal warnings form a run (WarningList).
@@ -837,6 +841,10 @@ class KotlinEmitter {
 
   // --- Modifier chains (KotlinViews.cpp)
   std::string modString(const std::vector<ModifierEntry>& modifiers);
+  // Whether a modifier is given code of the app's: a closure, a function of
+  // the app's, a binding, or a view that holds one (holdsAppView).
+  bool holdsAppCode(const ModifierEntry& entry);
+  bool holdsAppView(const IRExpr& view);
 
   // What bindingTo learns about a chain is kept while the expression that
   // asked is being written and forgotten when this scope ends, so only links

@@ -209,6 +209,25 @@ void KotlinEmitter::emitType(const IRTypeDecl& decl, Writer& writer, std::string
     const bool known = decl.kind != IRTypeKind::extension && symbols.isTypePath(path);
     hoisted.push_back(HoistedType{&nested, known ? std::move(path) : nested.name});
   }
+  // A property wrapper of the module's own or of a library's may clamp,
+  // log, save or fetch what is stored; the Kotlin stores the value plainly.
+  for (const IRProperty& property : decl.properties) {
+    std::vector<std::string> attributes = property.otherAttributes;
+    if (property.wrapper) attributes.insert(attributes.begin(), *property.wrapper);
+    std::optional<std::string> wrapper = ownAttributeType(attributes, "propertyWrapper");
+    for (const std::string& attribute : attributes) {
+      if (wrapper) break;
+      if (text::isUppercase(attribute) && !knownPropertyAttributes().contains(attribute) &&
+          !symbols.types.contains(attribute)) {
+        wrapper = attribute;
+      }
+    }
+    if (!wrapper) continue;
+    const std::string what = "@" + *wrapper + " " + own + "." + property.name;
+    unsupportedCount += 1;
+    warn(what, "Property-Wrapper hat in Kotlin keine Entsprechung: " + what);
+    writer.line(untranslatedNote(what, 1));
+  }
   if (symbols.views.contains(own) || symbols.apps.contains(own)) {
     emitViewType(decl, writer, own);
     return;
@@ -278,6 +297,17 @@ std::optional<std::string> KotlinEmitter::staticReceiver(const std::string& swif
   // by the class's own name.
   if (kotlinType == "Color") return "androidx.compose.ui.graphics.Color.Companion";
   if (const auto found = runtime.find(kotlinType); found != runtime.end()) return found->second;
+  return std::nullopt;
+}
+
+std::optional<std::string> KotlinEmitter::ownAttributeType(const std::vector<std::string>& attributes,
+                                                           std::string_view kind) const {
+  for (const std::string& attribute : attributes) {
+    const auto found = symbols.types.find(attribute);
+    if (found == symbols.types.end()) continue;
+    const std::vector<std::string>& own = found->second->attributes;
+    if (std::find(own.begin(), own.end(), kind) != own.end()) return attribute;
+  }
   return std::nullopt;
 }
 

@@ -135,6 +135,12 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
     quotedAs = "deinit";
     quotedWhy = "deinit hat in Kotlin keine Entsprechung";
     name += "deinit";
+  } else if (const std::optional<std::string> builder = ownAttributeType(function.attributes, "resultBuilder")) {
+    // The builder makes one value of the body's statements, which Kotlin
+    // would run one by one and drop.
+    quotedAs = "@" + *builder + " " + function.name;
+    quotedWhy = "Result-Builder @" + *builder + " hat in Kotlin keine Entsprechung";
+    name += memberName(function.name);
   } else if (isSubscript) {
     if (receiver) {
       quotedAs = "subscript";

@@ -662,7 +662,9 @@ void KotlinEmitter::emitEnum(const IRTypeDecl& decl, Writer& writer, std::string
       }
       std::vector<std::string> values;
       for (const IRParam& value : enumCase.associated) {
-        values.push_back("val " + kw(value.name) + ": " + kt(value.type));
+        std::string text = "val " + kw(value.name) + ": " + kt(value.type);
+        if (value.defaultValue) text += " = " + coerced(*value.defaultValue, value.type);
+        values.push_back(std::move(text));
       }
       const TypeParams caseParams = typeParamList(held, "");
       writer.line("data class " + kw(enumCase.name) + caseParams.list + "(" + text::join(values, ", ") + ") : " +

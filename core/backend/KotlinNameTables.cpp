@@ -96,6 +96,15 @@ constexpr std::array viewClosureLabelList = {"content"sv,     "label"sv,       "
                                              "message"sv,     "actions"sv,     "icon"sv};
 static_assert(viewClosureLabelList.size() == 9);
 
+constexpr std::array knownPropertyAttributeList = {
+    "State"sv,        "Binding"sv,        "Published"sv,    "Environment"sv,       "EnvironmentObject"sv,
+    "ObservedObject"sv, "StateObject"sv,  "AppStorage"sv,   "SceneStorage"sv,      "Query"sv,
+    "FocusState"sv,   "Bindable"sv,       "Namespace"sv,    "GestureState"sv,      "ObservationIgnored"sv,
+    "ObservationTracked"sv, "ScaledMetric"sv, "Attribute"sv, "Relationship"sv,     "Transient"sv,
+    "MainActor"sv,    "IBOutlet"sv,       "IBInspectable"sv, "NSManaged"sv,        "GKInspectable"sv,
+    "Entry"sv,        "ViewBuilder"sv,    "ToolbarContentBuilder"sv, "SceneBuilder"sv};
+static_assert(knownPropertyAttributeList.size() == 29);
+
 constexpr std::array runtimeModifierList = {
     "padding"sv,         "frame"sv,           "offset"sv,        "background"sv,      "overlay"sv,
     "cornerRadius"sv,    "clipShape"sv,       "opacity"sv,       "shadow"sv,          "border"sv,
@@ -147,6 +156,10 @@ constexpr std::array silentlyDroppedModifierList = {
     "listSectionSpacing"sv,        "environment\\"sv,              "navigationSplitViewStyle"sv,
     "defaultScrollAnchor"sv,       "scrollPosition"sv,             "scrollBounceBehavior"sv};
 static_assert(silentlyDroppedModifierList.size() == 111);
+
+constexpr std::array actingDroppedModifierList = {"allowsHitTesting"sv, "interactiveDismissDisabled"sv,
+                                                  "navigationBarBackButtonHidden"sv, "id"sv};
+static_assert(actingDroppedModifierList.size() == 4);
 
 constexpr std::array viewClosureModifierList = {"sheet"sv,      "fullScreenCover"sv, "alert"sv,  "overlay"sv,
                                                 "background"sv, "toolbar"sv,         "tabItem"sv};
@@ -202,12 +215,20 @@ const NameSet& viewClosureLabels() {
   static const NameSet set = setOf(viewClosureLabelList);
   return set;
 }
+const NameSet& knownPropertyAttributes() {
+  static const NameSet set = setOf(knownPropertyAttributeList);
+  return set;
+}
 const NameSet& runtimeModifiers() {
   static const NameSet set = setOf(runtimeModifierList);
   return set;
 }
 const NameSet& silentlyDroppedModifiers() {
   static const NameSet set = setOf(silentlyDroppedModifierList);
+  return set;
+}
+const NameSet& actingDroppedModifiers() {
+  static const NameSet set = setOf(actingDroppedModifierList);
   return set;
 }
 const NameSet& viewClosureModifiers() {

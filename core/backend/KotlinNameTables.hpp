@@ -33,10 +33,20 @@ const NameSet& unsupportedViews();
 // Argument labels whose closures are view content in an ordinary view call.
 const NameSet& viewClosureLabels();
 
+// Attributes of stored properties that the conversion takes as they are
+// meant: SwiftUI's, Observation's and SwiftData's property wrappers,
+// macros and builders of view content, and the attributes that change nothing a running app computes.
+// Another capitalised one is a property wrapper of a library's.
+const NameSet& knownPropertyAttributes();
+
 // Modifiers kept on the Mod chain.
 const NameSet& runtimeModifiers();
 // Modifiers without an Android counterpart, dropped without a warning.
 const NameSet& silentlyDroppedModifiers();
+// Modifiers of the silently dropped ones that change what the app does
+// even when given plain values: where taps go, whether a sheet or a screen
+// may be left, when a view's state starts anew.
+const NameSet& actingDroppedModifiers();
 // Modifiers whose closures are view content.
 const NameSet& viewClosureModifiers();
 // Shape views recognised in modifier arguments.

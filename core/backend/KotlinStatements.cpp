@@ -394,6 +394,12 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     emitStmts(s->body, writer);
     scope.pop();
     writer.level -= 1;
+    // A `do` without a catch clause is a scope: what it throws goes on.
+    if (!s->catchBody) {
+      writer.line("} finally {");
+      writer.line("}");
+      return;
+    }
     open(writer, "} catch (error: Exception) {");
     scope.push();
     scope.declare("error");
@@ -778,6 +784,24 @@ bool needsDefiniteEnd(const EmitScope& scope, const std::vector<IRSwitchCase>& c
   return std::ranges::any_of(cases, [&](const IRSwitchCase& c) { return assignsUnset(assignsUnset, c.body); });
 }
 
+// A case's body that ends in «fallthrough» goes on into the next case's.
+bool fallsThrough(const std::vector<IRStmt>& body) {
+  const auto* last = body.empty() ? nullptr : body.back().as<IRStmt::unsupported>();
+  return last && last->source == "fallthrough";
+}
+
+// The statements a case runs: its own, and while it falls through those of
+// the next case, whose patterns Swift lets bind no names there.
+std::vector<const IRStmt*> fallenThrough(std::span<const IRSwitchCase> from) {
+  std::vector<const IRStmt*> stmts;
+  for (const IRSwitchCase& c : from) {
+    const bool falls = fallsThrough(c.body);
+    for (std::size_t i = 0; i + (falls ? 1 : 0) < c.body.size(); ++i) stmts.push_back(&c.body[i]);
+    if (!falls) break;
+  }
+  return stmts;
+}
+
 }  // namespace
 
 void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitchCase>& cases, Writer& writer,
@@ -876,6 +900,8 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
     } else if (asExpression) {
       scope.valueType = valueType;
       emitExpressionBody(body, writer);
+    } else if (fallsThrough(body) && &c != &cases.back()) {
+      emitStmts(fallenThrough(std::span(cases).subspan(static_cast<std::size_t>(&c - cases.data()))), writer);
     } else {
       emitStmts(body, writer);
     }

@@ -11,6 +11,7 @@
 #include "core/backend/KotlinBackend.hpp"
 #include "core/backend/KotlinViewSupport.hpp"
 #include "core/ir/IRPieces.hpp"
+#include "core/ir/IRWalk.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -48,6 +49,19 @@ bool isColorValue(const IRExpr& value) {
   if (isIdent(*call->callee, "Color")) return true;
   const auto* member = call->callee->as<IRExpr::member>();
   return member && member->base && member->name == "opacity" && isColorValue(**member->base);
+}
+
+// A binding to the app's state: «$name», a member of one («$model.title»),
+// or one made with «Binding(get:set:)».
+bool isBindingValue(const IRExpr& value) {
+  const IRExpr* root = &value;
+  while (const auto* member = root->as<IRExpr::member>()) {
+    if (!member->base) return false;
+    root = &**member->base;
+  }
+  if (const auto* ident = root->as<IRExpr::ident>()) return isBindingReference(ident->name);
+  const auto* call = value.as<IRExpr::call>();
+  return call && isIdent(*call->callee, "Binding");
 }
 
 // A key path such as «\.locale», which the frontend writes as a closure on
@@ -541,6 +555,36 @@ std::string quotedModifier(const std::string& name, const KotlinEmitter::Modifie
 
 }  // namespace
 
+bool KotlinEmitter::holdsAppCode(const ModifierEntry& entry) {
+  if (!entry.trailing.empty()) return true;
+  return std::any_of(entry.args.begin(), entry.args.end(), [&](const IRArg& arg) {
+    const IRExpr& value = arg.value;
+    // A function of the app's passed by name («.onSubmit(save)»).
+    if (const std::string* name = identName(value)) {
+      if (scope.methodNames.contains(*name) || symbols.topLevelFunctions.contains(*name)) return true;
+    }
+    return closureOf(value) || isBindingValue(value) || (isViewExpr(value) && holdsAppView(value));
+  });
+}
+
+bool KotlinEmitter::holdsAppView(const IRExpr& view) {
+  // Content (a closure), a binding or a view of the module's own anywhere
+  // in it; a shape, a colour or a text made of values only shows something.
+  struct Finder {
+    KotlinEmitter& emitter;
+    bool found = false;
+    void expr(const IRExpr& value) {
+      if (value.is<IRExpr::closure>() || isBindingValue(value)) found = true;
+      const auto* call = value.as<IRExpr::call>();
+      const std::string* name = identName(call ? *call->callee : value);
+      if (name && (emitter.isModuleView(*name) || emitter.scope.viewMembers.contains(*name))) found = true;
+    }
+    void type(const IRType&) {}
+  } finder{*this};
+  IRWalk<Finder>(finder).walk(view);
+  return finder.found;
+}
+
 std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers) {
   std::string chain = "Mod()";
   for (const ModifierEntry& entry : modifiers) {
@@ -552,11 +596,15 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       countLeftOut("." + name, pieces);
       if (pieces > 0) chain += " " + untranslatedNote("." + name, pieces);
     };
-    if (silentlyDroppedModifiers().contains(name)) {
+    const bool silent = silentlyDroppedModifiers().contains(name);
+    // A modifier without an Android counterpart that is given only plain
+    // values (a style, a size, a colour, a shape) changes how the view looks,
+    // not what the app does: it goes without a word.
+    if (silent && !holdsAppCode(entry) && !actingDroppedModifiers().contains(name)) {
       leaveOut();
       continue;
     }
-    if (!runtimeModifiers().contains(name)) {
+    if (silent || !runtimeModifiers().contains(name)) {
       const std::string message = "Modifier ." + name + " wird auf Android (noch) nicht unterstützt und entfällt";
       if (entry.args.empty() && entry.trailing.empty()) {
         warn("." + name + "(...)", message);

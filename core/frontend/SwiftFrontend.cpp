@@ -543,6 +543,8 @@ std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
                 value.name = !second.empty()  ? std::string(second)
                              : !first.empty() ? std::string(first)
                                               : "value" + std::to_string(position);
+                if (NodeId given = tree.node(parameter, swift::EnumCaseParameter::defaultValue))
+                  value.defaultValue = lowerExpr(tree.node(given, swift::InitializerClause::value));
                 enumCase.associated.push_back(std::move(value));
                 ++position;
               }

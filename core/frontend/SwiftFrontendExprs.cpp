@@ -6,7 +6,6 @@
 #include "core/frontend/SwiftLowering.hpp"
 #include "core/support/Text.hpp"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -117,6 +116,22 @@ IRExpr lowerString(const SwiftLowering& lowering, NodeId literal) {
     if (arguments.empty()) continue;
     NodeId first = tree.node(arguments[0], sx::LabeledExpr::expression);
     if (!first) continue;
+    // A label or a further argument picks an interpolation method of the
+    // app's or a library's («\(n, pad: 3)», «\(money: x)»), whose text the
+    // plain value does not give. The formats of numbers and dates are
+    // taken by their own rule; a log message's privacy only hides the text
+    // in the system's log.
+    bool ownMethod = false;
+    for (NodeId argument : arguments) {
+      const std::string_view label = tree.tokenText(argument, sx::LabeledExpr::label);
+      if (argument == arguments[0] ? !label.empty() : label != "specifier" && label != "format" && label != "style" &&
+                                                        label != "privacy")
+        ownMethod = true;
+    }
+    if (ownMethod) {
+      result.parts.emplace_back(IRStringPart::interp{IRExpr::unsupported{lowering.src(segment)}});
+      continue;
+    }
     result.parts.emplace_back(IRStringPart::interp{lowering.lowerExpr(first)});
   }
   return result;

@@ -45,8 +45,20 @@ std::string identifierOf(const SyntaxTree& tree, NodeId pattern) {
   return std::string(tree.tokenText(pattern, sx::IdentifierPattern::identifier));
 }
 
+// Whether a binding has a getter: a plain code block («var total: Int { … }»)
+// or a `get` accessor. Observers alone leave it stored.
+bool isComputed(const SyntaxTree& tree, NodeId binding) {
+  NodeId accessors = tree.node(tree.node(binding, sx::PatternBinding::accessorBlock), sx::AccessorBlock::accessors);
+  if (tree.is(accessors, SyntaxKind::codeBlockItemList)) return true;
+  if (!tree.is(accessors, SyntaxKind::accessorDeclList)) return false;
+  for (NodeId accessor : tree.elements(accessors))
+    if (tree.tokenText(accessor, sx::AccessorDecl::accessorSpecifier) == "get") return true;
+  return false;
+}
+
 // One statement per binding of a local `var`/`let`; attributes, modifiers
-// and accessor blocks are not kept. The bindings without an IR form share one
+// and the observers of accessor blocks are not kept; a computed local is
+// unsupported. The bindings without an IR form share one
 // unsupported statement of the declaration's text, where the first stands:
 // each carrying the whole text would cost the square of a long declaration.
 std::vector<IRStmt> lowerLocalVariable(const SwiftLowering& lowering, NodeId decl) {
@@ -58,6 +70,12 @@ std::vector<IRStmt> lowerLocalVariable(const SwiftLowering& lowering, NodeId dec
     NodeId pattern = tree.node(binding, sx::PatternBinding::pattern);
     NodeId annotation = tree.node(binding, sx::PatternBinding::typeAnnotation);
     NodeId value = tree.node(tree.node(binding, sx::PatternBinding::initializer), sx::InitializerClause::value);
+    // A computed local has no Kotlin form that is read anew at each use;
+    // writing it as a plain variable would freeze or lose its value.
+    if (isComputed(tree, binding)) {
+      result.push_back(unsupportedStmt(lowering, decl));
+      break;
+    }
     if (tree.is(pattern, SyntaxKind::identifierPattern)) {
       IRType type = annotation ? lowering.lowerType(tree.node(annotation, sx::TypeAnnotation::type))
                     : value    ? IRType(IRType::inferred{})
@@ -65,6 +83,9 @@ std::vector<IRStmt> lowerLocalVariable(const SwiftLowering& lowering, NodeId dec
       std::optional<Box<IRExpr>> initial;
       if (value) initial = Box<IRExpr>(lowering.lowerExpr(value));
       result.emplace_back(IRStmt::local{identifierOf(tree, pattern), std::move(type), isLet, std::move(initial)});
+    } else if (tree.is(pattern, SyntaxKind::wildcardPattern) && value) {
+      // «let _ = f()» runs f for what it does, as «_ = f()» does.
+      result.emplace_back(IRStmt::assign{IRExpr::ident{"_"}, "=", lowering.lowerExpr(value)});
     } else if (tree.is(pattern, SyntaxKind::tuplePattern) && value) {
       std::vector<std::string> names;
       for (NodeId element : tree.elements(tree.node(pattern, sx::TuplePattern::elements))) {
@@ -169,6 +190,15 @@ IRPattern lowerExpressionPattern(const SwiftLowering& lowering, NodeId expr, boo
   return IRPattern::expr{lowering.lowerExpr(expr)};
 }
 
+// «#warning("…")»: a message of the Swift compiler's, which runs no code.
+bool isWarningDirective(const SyntaxTree& tree, NodeId item) {
+  if (tree.is(item, SyntaxKind::macroExpansionExpr))
+    return tree.tokenText(item, sx::MacroExpansionExpr::macroName) == "warning";
+  if (tree.is(item, SyntaxKind::macroExpansionDecl))
+    return tree.tokenText(item, sx::MacroExpansionDecl::macroName) == "warning";
+  return false;
+}
+
 }  // namespace
 
 std::vector<IRStmt> SwiftLowering::lowerBlock(NodeId itemList) const {
@@ -183,7 +213,7 @@ std::vector<IRStmt> SwiftLowering::lowerBlock(NodeId itemList) const {
   };
   for (NodeId element : tree.elements(itemList)) {
     NodeId item = tree.is(element, SyntaxKind::codeBlockItem) ? tree.node(element, sx::CodeBlockItem::item) : element;
-    if (!item) continue;
+    if (!item || isWarningDirective(tree, item)) continue;
     const std::uint32_t setAside = setAsideTokens(item);
     if (setAside || (!run.empty() && isStray(element, false))) {
       run.add(tree.src(item), std::nullopt, std::max(setAside, 1u));
@@ -337,8 +367,10 @@ std::vector<IRCondition> SwiftLowering::lowerConditions(NodeId conditionList) co
     if (run.length > 1) {
       result.emplace_back(IRCondition::bool_{lowerExprRun(run, conditionOf)});
     } else if (tree.is(condition, SyntaxKind::availabilityCondition)) {
-      // The element's text, so a following comma stays part of it.
-      result.emplace_back(IRCondition::bool_{IRExpr::unsupported{src(run.first)}});
+      // The app runs on a platform that has every version a check asks for,
+      // as the pre-pass holds every version test of an #if.
+      const bool unavailable = tree.tokenText(condition, sx::AvailabilityCondition::availabilityKeyword) == "#unavailable";
+      result.emplace_back(IRCondition::bool_{IRExpr::boolLit{!unavailable}});
     } else if (tree.is(condition, SyntaxKind::matchingPatternCondition)) {
       IRPattern pattern = lowerPattern(tree.node(condition, sx::MatchingPatternCondition::pattern));
       NodeId initializer = tree.node(condition, sx::MatchingPatternCondition::initializer);

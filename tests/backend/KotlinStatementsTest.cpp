@@ -71,8 +71,9 @@ TEST(KotlinStatements, EachStatementRule) {
         {ident("flag")}});
   check({"do catch", {IRStmt::doCatch{{exprStmt(ident("x"))}, std::vector<IRStmt>{exprStmt(ident("y"))}}},
         "try {\n    {0}\n} catch (error: Exception) {\n    {1}\n}", {ident("x"), ident("y")}});
+  // A `do` without a catch clause catches nothing: what it throws goes on.
   check({"do without catch", {IRStmt::doCatch{{exprStmt(ident("x"))}, std::nullopt}},
-        "try {\n    {0}\n} catch (error: Exception) {\n}", {ident("x")}});
+        "try {\n    {0}\n} finally {\n}", {ident("x")}});
   check({"defer runs in place", {IRStmt::defer_{{breakStmt()}}}, "// tovrane: defer-Block (bitte prüfen)\nbreak"});
   check({"local type leaves no line", {IRStmt::localType{typeDecl(IRTypeKind::struct_, "Row")}}, ""});
 }

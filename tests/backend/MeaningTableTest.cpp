@@ -414,6 +414,57 @@ func run() {
 }
 )swift",
        .printed = {"abcd 1", "true true", "2 -1 5"}},
+      // --- What a declaration or statement says beside its bare shape.
+      {.name = "whatIsSaidBesideTheShape",
+       .swift = R"swift(enum Oops: Error { case bad }
+enum Parcel { case box(side: Int = 2) }
+var calls = 0
+func tick() -> Int { calls += 1; return calls }
+func risky() throws -> Int { throw Oops.bad }
+func scoped() throws -> Int {
+    do {
+        let v = try risky()
+        return v
+    }
+}
+func side(_ p: Parcel) -> Int {
+    switch p {
+    case .box(let n): return n
+    }
+}
+func steps(_ n: Int) -> String {
+    var r: [String] = []
+    switch n {
+    case 1:
+        r.append("eins")
+        fallthrough
+    case 2:
+        r.append("zwei")
+        fallthrough
+    case 3:
+        r.append("drei")
+    default:
+        r.append("mehr")
+    }
+    return r.joined(separator: "+")
+}
+func run() {
+    print(steps(1), steps(3), steps(9))
+    let _ = tick()
+    let _ = tick()
+    print(calls)
+    do {
+        _ = try scoped()
+        print("no")
+    } catch {
+        print("caught")
+    }
+    if #available(iOS 17, *) { print("new") } else { print("old") }
+    if #unavailable(iOS 15) { print("old") } else { print("new") }
+    print(side(.box()), side(.box(side: 5)))
+}
+)swift",
+       .printed = {"eins+zwei+drei drei mehr", "2", "caught", "new", "new", "2 5"}},
 
       // --- Values typed by a protocol, a generic parameter or Any are copied where
       // Swift copies: valueCopy looks at what they hold as it runs.

@@ -271,7 +271,12 @@ TEST(SwiftFrontendDecl, TypeDeclarations) {
              IREnumCase{.name = "move", .associated = {param("to", "to", named("Point"))}},
              IREnumCase{.name = "tap", .associated = {param("_", "point", named("Point"))}},
              IREnumCase{.name = "`default`", .associated = {}},
-             IREnumCase{.name = "fill", .associated = {param("color", "color", named("Color"))}},
+             IREnumCase{.name = "fill",
+                        .associated = {[] {
+                          IRParam color = param("color", "color", named("Color"));
+                          color.defaultValue = IRExpr::member{std::nullopt, "red"};
+                          return color;
+                        }()}},
              IREnumCase{.name = "pair",
                         .associated = {param("a", "b", named("Int")), param("c", "c", named("Int"))}},
          };

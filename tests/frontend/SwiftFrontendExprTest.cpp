@@ -32,7 +32,11 @@ TEST(SwiftFrontendExpr, NamesLiteralsAndStrings) {
       {R"~("Hi \(user.name)!")~",
        R"~(stringLit([text("Hi "), interp(member(ident("user"), "name")), text("!")]))~"},
       {R"~("a\nb \"q\" \u{1F600}")~", R"~(stringLit([text("a\\nb \\\"q\\\" \\u{1F600}")]))~"},
-      {R"~("\(a, b) \()")~", R"~(stringLit([interp(ident("a")), text(" ")]))~"},
+      // A further argument or a label picks an interpolation method the
+      // plain value does not stand for; a log message's privacy does not.
+      {R"~("\(a, b) \()")~", R"~(stringLit([interp(unsupported("\\(a, b)")), text(" ")]))~"},
+      {R"~("\(euro: a)")~", R"~(stringLit([interp(unsupported("\\(euro: a)"))]))~"},
+      {R"~("\(a, privacy: .public)")~", R"~(stringLit([interp(ident("a"))]))~"},
       // In a raw string a backslash stands for itself, so it reaches the IR
       // escaped; «\#n» is the raw form of the line-feed escape.
       {R"~(#"raw \(x)"#)~", R"~(stringLit([text("raw \\\\(x)")]))~"},

@@ -24,19 +24,25 @@ TEST(SwiftFrontendStmt, LocalVariables) {
       {"var c", R"~(local(name: "c", type: named("Any", []), isLet: false))~"},
       {"lazy var d: Int = 2", R"~(local(name: "d", type: named("Int", []), isLet: false, value: intLit("2")))~"},
       {"weak var e: T?", R"~(local(name: "e", type: optional(named("T", [])), isLet: false))~"},
-      {"var f: Int { 3 }", R"~(local(name: "f", type: named("Int", []), isLet: false))~"},
+      // A computed local has no Kotlin form read anew at each use.
+      {"var f: Int { 3 }", R"~(unsupported("var f: Int { 3 }"))~"},
+      {"var h: Int { get { 3 } }", R"~(unsupported("var h: Int { get { 3 } }"))~"},
       {"var g = 0 { willSet { print(1) } }", R"~(local(name: "g", type: inferred, isLet: false, value: intLit("0")))~"},
       {"let (x, _) = pair", R"~(destructure(names: ["x", "_"], value: ident("pair")))~"},
       {"let (x, (y, z)): (Int, (Int, Int)) = t", R"~(destructure(names: ["x", "_"], value: ident("t")))~"},
       {"let (x, y): (Int, Int)", R"~(unsupported("let (x, y): (Int, Int)"))~"},
-      {"let _ = load()", R"~(unsupported("let _ = load()"))~"},
+      // A wildcard runs its value for what it does, as «_ = load()» does.
+      {"let _ = load()", R"~(assign(ident("_"), op: "=", call(ident("load"), [], trailing: [])))~"},
+      {"let _ = a, _ = b", "assign(ident(\"_\"), op: \"=\", ident(\"a\"))\nassign(ident(\"_\"), op: \"=\", ident(\"b\"))"},
       // One statement for the bindings without IR form, not one each.
-      {"let _ = a, _ = b", R"~(unsupported("let _ = a, _ = b", pieces: 2))~"},
+      {"let (x, y): (Int, Int), (z, w): (Int, Int)", R"~(unsupported("let (x, y): (Int, Int), (z, w): (Int, Int)", pieces: 2))~"},
   });
 }
 
 TEST(SwiftFrontendStmt, LocalDeclarations) {
-  std::string ir = lowerBodyNotation("func helper() { }\ntypealias N = Int\nstruct Local { }\n#warning(\"x\")");
+  // «#warning», a message of the compiler's, runs no code: no statement.
+  std::string ir =
+      lowerBodyNotation("func helper() { }\ntypealias N = Int\nstruct Local { }\n#warning(\"later\")\n#log(\"x\")");
   std::vector<std::string> lines;
   for (std::string_view rest = ir; !rest.empty();) {
     std::size_t end = rest.find('\n');
@@ -50,7 +56,7 @@ TEST(SwiftFrontendStmt, LocalDeclarations) {
   EXPECT_EQ(lines[2].rfind("localType(", 0), 0u) << lines[2];
   EXPECT_NE(lines[2].find("\"Local\""), std::string::npos) << lines[2];
   // A freestanding macro in a body is an expression item of the parser.
-  EXPECT_EQ(lines[3], R"~(expr(unsupported("#warning(\"x\")")))~");
+  EXPECT_EQ(lines[3], R"~(expr(unsupported("#log(\"x\")")))~");
 }
 
 // Adjacent items without IR form, or that the parser could not read in full,
@@ -126,10 +132,10 @@ TEST(SwiftFrontendStmt, IfAndGuard) {
       {"if let x: Int = y { }", R"~(ifStmt(conds: [optionalBinding(name: "x", value: ident("y"))], then: []))~"},
       {"guard let url = URL(string: s) else { return nil }",
        R"~(guardStmt(conds: [optionalBinding(name: "url", value: call(ident("URL"), [{label: "string", value: ident("s")}], trailing: []))], els: [ret(nilLit)]))~"},
-      {"if #available(iOS 17, *) { }", R"~(ifStmt(conds: [bool(unsupported("#available(iOS 17, *)"))], then: []))~"},
-      {"if #available(iOS 17, *), ready { }",
-       R"~(ifStmt(conds: [bool(unsupported("#available(iOS 17, *),")), bool(ident("ready"))], then: []))~"},
-      {"if #unavailable(iOS 17) { }", R"~(ifStmt(conds: [bool(unsupported("#unavailable(iOS 17)"))], then: []))~"},
+      // The app's platform has every version a check asks for.
+      {"if #available(iOS 17, *) { }", R"~(ifStmt(conds: [bool(boolLit(true))], then: []))~"},
+      {"if #available(iOS 17, *), ready { }", R"~(ifStmt(conds: [bool(boolLit(true)), bool(ident("ready"))], then: []))~"},
+      {"if #unavailable(iOS 17) { }", R"~(ifStmt(conds: [bool(boolLit(false))], then: []))~"},
       {"if case let n? = opt { }",
        R"~(ifStmt(conds: [casePattern(expr(postfix(ident("n"), "?")), ident("opt"))], then: []))~"},
   });
