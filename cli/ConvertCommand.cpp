@@ -1,5 +1,6 @@
 #include "cli/ConvertCommand.hpp"
 
+#include "core/backend/ConversionWarning.hpp"
 #include "core/project/StagedConversion.hpp"
 #include "core/support/Cancelled.hpp"
 #include "core/support/ErrorText.hpp"
@@ -67,7 +68,7 @@ void printSummary(std::ostream& out, std::ostream& err, const ConversionResult& 
             << "  Gesch\xC3\xA4tzte Abdeckung:     " << static_cast<long long>(result.coverage * 100) << " %\n"
             << "  Nicht \xC3\xBC" "bersetzte Stellen: " << result.unsupportedCount << "\n"
             << "  Verlorene Swift-Dateien:  " << result.lostFiles << "\n"
-            << "  Hinweise:                 " << result.warnings.size() << "\n";
+            << "  Hinweise:                 " << distinctWarnings(result.warnings) << "\n";
     out << summary.str();
   } catch (const std::bad_alloc&) {
     out << "Fertig \xE2\x80\x93 f\xC3\xBCr die Zusammenfassung reicht der Arbeitsspeicher nicht.\n";

@@ -209,11 +209,10 @@ AIRepairCard::AIRepairCard(AIRepairModel& model, const Services& services, int p
   heading->setSpacing(2);
   title_->setObjectName(QStringLiteral("repairTitle"));
   heading->addWidget(title_);
-  QLabel* subtitle = plainLabel(QStringLiteral("Ein lokales oder Cloud-Modell ergänzt die offenen Stellen anhand "
-                                               "deines Swift-Codes und baut, bis das Projekt kompiliert."),
-                                app::font(TextStyle::callout), secondaryText(), this);
-  subtitle->setWordWrap(true);
-  heading->addWidget(subtitle);
+  subtitle_ = plainLabel(QString(), app::font(TextStyle::callout), secondaryText(), this);
+  subtitle_->setObjectName(QStringLiteral("repairSubtitle"));
+  subtitle_->setWordWrap(true);
+  heading->addWidget(subtitle_);
   header->addLayout(heading, 1);
   column->addLayout(header);
 
@@ -243,6 +242,13 @@ void AIRepairCard::setPlaceholders(int placeholders) {
   }
 }
 
+void AIRepairCard::setPlacesOutOfReach(int places) {
+  if (places != outOfReach_) {
+    outOfReach_ = places;
+    refresh();
+  }
+}
+
 void AIRepairCard::start() {
   model_.setOnFinish(onFinish_);
   // Whatever the start passes through on its way (a done view that goes
@@ -260,6 +266,18 @@ void AIRepairCard::refresh() {
                       ? QStringLiteral("KI-Reparatur")
                       : QStringLiteral("Restliche ") + counted(placeholders_, "Stelle", "Stellen") +
                             QStringLiteral(" mit KI lösen"));
+  // A run sends no file to a model when no open place is within its reach:
+  // it builds the project and mends what does not compile, and says so first.
+  subtitle_->setText(
+      placeholders_ <= 0 && outOfReach_ > 0
+          ? (outOfReach_ == 1 ? QStringLiteral("Die offene Stelle liegt")
+                              : QStringLiteral("Die ") + QString::number(outOfReach_) +
+                                    QStringLiteral(" offenen Stellen liegen")) +
+                QStringLiteral(" in Code, den die KI nicht bearbeitet (in der generierten Activity oder einem "
+                               "Unterordner des Pakets). Ein Lauf baut das Projekt und behebt nur, was nicht "
+                               "kompiliert.")
+          : QStringLiteral("Ein lokales oder Cloud-Modell ergänzt die offenen Stellen anhand deines Swift-Codes und "
+                           "baut, bis das Projekt kompiliert."));
   // Only the done view depends on the result (a run sets it just before it turns done).
   const bool hasResult = done && model_.result().has_value();
   if (shownPhase_ == phase && shownResult_ == hasResult) {

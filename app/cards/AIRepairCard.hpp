@@ -53,6 +53,10 @@ class AIRepairCard : public QWidget {
 
   int placeholders() const { return placeholders_; }
   void setPlaceholders(int placeholders);
+  // The open places of the project that no repair reaches (its generated
+  // activity's, say): with none within reach, the card says before a run
+  // that a run can only mend what does not compile.
+  void setPlacesOutOfReach(int places);
 
   // "Restliche N Stellen mit KI lösen", or "KI-Reparatur" once done or with none left.
   QString title() const;
@@ -80,8 +84,10 @@ class AIRepairCard : public QWidget {
   AIRepairModel& model_;
   Services services_;
   int placeholders_;
+  int outOfReach_ = 0;
   AIRepairModel::FinishAction onFinish_;
   QLabel* title_;
+  QLabel* subtitle_;
   AIRepairView* view_ = nullptr;
   // What the shown view was made for.
   std::optional<RepairPhase> shownPhase_;

@@ -6,6 +6,7 @@
 #include "app/window/Sidebar.hpp"
 #include "app/window/JobsToolbarButton.hpp"
 #include "app/window/Look.hpp"
+#include "app/window/PageLayout.hpp"
 #include "app/window/TovraneAndroidApp.hpp"
 
 #include <QCloseEvent>
@@ -78,6 +79,18 @@ void MainWindow::addMenus(QMenuBar& bar, TovraneAndroidApp& app, QWidget* window
   QAction* check = help->addAction(QStringLiteral("Nach Updates suchen …"), &app, [&app] { app.checkForUpdates(); });
   check->setObjectName(QStringLiteral("checkForUpdatesAction"));
   check->setMenuRole(QAction::ApplicationSpecificRole);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+  if (!QMainWindow::focusNextPrevChild(next)) {
+    return false;
+  }
+  if (QWidget* focused = focusWidget()) {
+    if (ScrollingPage* page = ScrollingPage::around(focused)) {
+      page->ensureWidgetVisible(focused);
+    }
+  }
+  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

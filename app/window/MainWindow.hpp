@@ -29,6 +29,10 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Tab and Shift+Tab: a page scrolls by itself to the control they reach
+  // within it, and here also to one they reach from outside it (from the
+  // toolbar, round from the sidebar).
+  bool focusNextPrevChild(bool next) override;
 
  private:
   TovraneAndroidApp& app_;

@@ -46,16 +46,39 @@ bool isPageKey(const QEvent* event) {
   return key == Qt::Key_PageUp || key == Qt::Key_PageDown;
 }
 
+// Keys that change no control and only go with another key: Shift+Tab
+// begins with Shift alone.
+bool isModifierKey(int key) {
+  switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A key for the control that holds its window's focus when its page has
 // scrolled it out of view, so that the user would not see it change: the
-// page, when there is one. (Not for the parents the key goes on to.)
+// page, when there is one. (Not for the parents the key goes on to.) Tab
+// and Shift+Tab go on from the control, as from one in view.
 ScrollingPage* pageHiding(QObject* receiver, const QEvent* event) {
   if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) {
     return nullptr;
   }
   const int key = static_cast<const QKeyEvent*>(event)->key();
   const auto* control = static_cast<const QWidget*>(receiver);
-  if (key == Qt::Key_Tab || key == Qt::Key_Backtab || control->window()->focusWidget() != control) {
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab || isModifierKey(key) ||
+      control->window()->focusWidget() != control) {
     return nullptr;
   }
   ScrollingPage* page = ScrollingPage::around(control);

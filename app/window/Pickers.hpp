@@ -25,7 +25,9 @@ void setPickerEntries(QComboBox* picker, const QStringList& texts, const QString
 // Nor does any control that its page has scrolled out of view take a key,
 // whatever kind it is (a radio button, a key field, a button): the page
 // takes the focus then, as a click on its background does, and the key
-// (the arrows scroll it). Tab and Shift+Tab still move on from there.
+// (the arrows scroll it); a modifier key alone (Shift, Ctrl) changes
+// nothing and leaves the focus where it is. Tab and Shift+Tab still move on
+// from there.
 void leaveScrollingToPages(QApplication& application);
 
 // base, drawing a ring round every picker that has the focus, however it

@@ -347,6 +347,7 @@ void ProjectDetailView::drawCards(bool outputExists) {
   }
   if (repairCard_ != nullptr) {
     repairCard_->setPlaceholders(repairable);
+    repairCard_->setPlacesOutOfReach(outOfReach_);
   }
   if (outputExists && deviceCard_ == nullptr) {
     DeviceTestModel& model = services_.jobs.devices(output);

@@ -1,6 +1,7 @@
 #include "core/backend/ConversionWarning.hpp"
 
 #include <ostream>
+#include <unordered_set>
 
 #include "core/support/Text.hpp"
 
@@ -12,6 +13,12 @@ const std::string& SharedText::str() const {
 }
 
 std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.str(); }
+
+std::size_t distinctWarnings(const std::vector<ConversionWarning>& warnings) {
+  std::unordered_set<ConversionWarning> seen;
+  for (const ConversionWarning& warning : warnings) seen.insert(warning);
+  return seen.size();
+}
 
 json::OrderedJson toJson(const ConversionWarning& warning) {
   json::OrderedJson object = json::OrderedJson::object();

@@ -56,6 +56,11 @@ inline constexpr std::array<ConversionWarningKey, 3> conversionWarningKeys{{
     {"source", [](const ConversionWarning& warning) -> const std::string& { return warning.source; }},
 }};
 
+// How many of warnings differ: a construct warned about again at every place
+// it is used, with the same file, message and source, counts once, as the
+// report and the app list it.
+std::size_t distinctWarnings(const std::vector<ConversionWarning>& warnings);
+
 // {"file", "message", "source"}, in that (sorted) order.
 json::OrderedJson toJson(const ConversionWarning& warning);
 // Reads the object written by toJson; all three keys must be strings.

@@ -227,6 +227,24 @@ const IRExpr::call* selfInitCall(const IRStmt& stmt, bool* forced = nullptr);
 // Whether a delegation is to the raw-value constructor («self.init(rawValue: v)»).
 bool delegatesToRawValue(const IRExpr::call& delegation);
 
+// An operator function Kotlin finds by a member of the type: the Swift
+// operator with its number of operands, the member, and the plain name its
+// function is written under.
+struct OperatorForm {
+  std::string_view swift;
+  std::size_t operands;
+  std::string_view member;
+  std::string_view helper;
+};
+// The form an operator function of the module takes, the path of the
+// struct or class it belongs to, and whether it is the type's own (static)
+// or global.
+struct TypeOperator {
+  const OperatorForm* form;
+  std::string type;
+  bool isStatic;
+};
+
 // Translates the merged IR files of one conversion run into Kotlin source
 // files. Warnings, the count of untranslated places and the counter of
 // generated names accumulate over the whole run; currentFile and hoisted
@@ -516,6 +534,24 @@ class KotlinEmitter {
   bool superclassCalledByConstructors(const IRTypeDecl& decl) const;
   void emitCompanion(const IRTypeDecl& decl, Writer& writer);
 
+  // --- Operator functions of the module's types (KotlinOperators.cpp)
+  // The Kotlin form of an operator function (static in the type being
+  // written, or global); none where it keeps its quoted form.
+  std::optional<TypeOperator> typeOperator(const IRFunction& function) const;
+  struct OperatorOfType {
+    const IRFunction* function;
+    TypeOperator op;
+  };
+  // Whether a compound assignment of the type being written («+=») only
+  // stores what its operator gives («l = l + r»), as Kotlin derives it
+  // from that operator's member: it needs no Kotlin of its own.
+  bool isDerivedCompound(const IRFunction& function) const;
+  // The operator functions of the type being written, its own and the global ones.
+  std::vector<OperatorOfType> operatorsOf(const IRTypeDecl& decl) const;
+  // The members through which Kotlin finds them (equals and hashCode,
+  // compareTo, plus …).
+  void emitOperatorMembers(const IRTypeDecl& decl, const std::vector<OperatorOfType>& operators, Writer& writer);
+
   // --- Enumerations and protocols (KotlinDeclsTypes.cpp)
   void emitEnum(const IRTypeDecl& decl, Writer& writer, std::string_view path);
   void emitProtocol(const IRTypeDecl& decl, Writer& writer, std::string_view path);
@@ -549,6 +585,21 @@ class KotlinEmitter {
   // Swift value tells (typedPlaceholder).
   std::string expr(const IRExpr& value, const Hint& hint = {});
   std::string stringExpr(const std::vector<IRStringPart>& parts);
+
+  // --- Interpolations with a format (KotlinInterpolations.cpp)
+  // The text an interpolation's value shows, with what it writes beside it
+  // («specifier:», «format:», «style:»); a counted place where the runtime
+  // cannot honour that.
+  std::string interpolated(const IRExpr& value);
+  // The runtime's number style for a format style written as Swift's
+  // («.currency(code: "EUR")», «.number.precision(.fractionLength(2))»).
+  std::optional<std::string> numberStyle(const IRExpr& style);
+  // A value shown with what is written beside it, as Kotlin text; none
+  // for a form the runtime cannot honour.
+  std::optional<std::string> formattedText(const IRExpr& value, const IRArg& format);
+  // The text of «Text(value, format: …)» or «Text(date, style: …)»; a
+  // counted place where the runtime cannot honour the format.
+  std::string textOfFormat(const IRExpr& value, const IRArg& format);
   std::string escapeSwiftText(std::string_view text);
   // A string literal of one character as a Kotlin char literal; none for
   // any other expression.

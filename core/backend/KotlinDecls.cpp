@@ -78,7 +78,9 @@ class DeclaredNames {
     for (const auto& [alias, aliased] : decl.typealiases) names.push_back(alias);
   }
   void function(const IRFunction& function) {
-    if (!function.isInit) names.push_back(function.name);
+    // An operator function is written under a name of its own or quoted
+    // with a note of its own: its Swift name is never a Kotlin name.
+    if (!function.isInit && !isOperatorName(function.name)) names.push_back(function.name);
     for (const IRParam& param : function.params) {
       if (param.label) names.push_back(*param.label);
       names.push_back(param.name);

@@ -32,17 +32,6 @@ class PlainReturns {
   bool factory_;
 };
 
-// Swift operator names start with punctuation; every other function name
-// starts like an identifier.
-bool isOperatorName(std::string_view name) {
-  if (name.empty()) return false;
-  // Swift's operator characters all lie below U+10000; the emoji above it
-  // start identifiers («func 🐶bark()»).
-  if (text::firstScalar(name) >= 0x10000) return false;
-  const char first = name.front();
-  return first != '_' && first != '`' && !text::isLetter(text::prefixGraphemes(name, 1));
-}
-
 }  // namespace
 
 FunctionTypeParams::FunctionTypeParams(EmitScope& scope, const IRFunction& function)
@@ -94,6 +83,7 @@ std::vector<std::string> KotlinEmitter::renameLines(const IRFunction& function) 
 
 void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
                                  const std::optional<std::string>& receiver, bool override, std::string_view open) {
+  if (!receiver && isDerivedCompound(function)) return;
   warnings.endRun();
   scope.push();
   const PlainReturns plainReturns(scope);
@@ -127,7 +117,10 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   name += receiver ? *receiver + "." : "";
   std::string quotedAs;
   std::string quotedWhy;
-  if (isOperatorName(function.name)) {
+  if (const std::optional<TypeOperator> op = receiver ? std::nullopt : typeOperator(function)) {
+    // Called by the member of its type that Kotlin finds the operator by.
+    name += op->form->helper;
+  } else if (isOperatorName(function.name)) {
     quotedAs = "Operatorfunktion " + function.name;
     quotedWhy = "Nicht unterst\xC3\xBCtzte Operatorfunktion " + function.name;
     name += function.name;

@@ -407,6 +407,11 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   // A struct whose stored values can change is copied wherever Swift copies it.
   const bool changeable = isStruct && isChangeableStruct(own);
   if (changeable) supertypes.push_back("SwiftStruct");
+  const std::vector<OperatorOfType> operators = operatorsOf(decl);
+  const auto writes = [&](std::string_view member) {
+    return std::ranges::any_of(operators, [&](const OperatorOfType& found) { return found.op.form->member == member; });
+  };
+  if (writes("compareTo")) supertypes.push_back("Comparable<" + kwNested(own) + ">");
 
   declareMembers(scope, decl);
   scope.inherited = inherited_.of(decl, own);
@@ -480,7 +485,8 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   // made == compares every stored property.
   const bool allInConstructor = std::ranges::all_of(
       stored, [&](const IRProperty* property) { return constructorNames.contains(property->name); });
-  if (isStruct && !allInConstructor && types.hasMadeEquality(decl)) {
+  emitOperatorMembers(decl, operators, writer);
+  if (isStruct && !allInConstructor && !writes("equals") && types.hasMadeEquality(decl)) {
     std::vector<std::string> same;
     std::vector<std::string> names;
     for (const IRProperty* property : stored) {

@@ -302,7 +302,7 @@ std::string KotlinEmitter::stringExpr(const std::vector<IRStringPart>& parts) {
     if (const auto* piece = part.as<IRStringPart::text>()) text += piece->value;
     if (const auto* piece = part.as<IRStringPart::interp>()) {
       putText();
-      literal += "${" + expr(*piece->value, Hint{}) + "}";
+      literal += "${" + interpolated(*piece->value) + "}";
     }
   }
   putText();

@@ -120,6 +120,15 @@ std::string replacement(std::string_view name) {
 
 }  // namespace
 
+bool isOperatorName(std::string_view name) {
+  if (name.empty()) return false;
+  // Swift's operator characters all lie below U+10000; the emoji above it
+  // start identifiers («func 🐶bark()»).
+  if (text::firstScalar(name) >= 0x10000) return false;
+  const char first = name.front();
+  return first != '_' && first != '`' && !text::isLetter(text::prefixGraphemes(name, 1));
+}
+
 std::string_view withoutBackquotes(std::string_view name) {
   if (name.size() >= 2 && name.front() == '`' && name.back() == '`') name = name.substr(1, name.size() - 2);
   return name;

@@ -19,6 +19,10 @@ enum class KotlinNameForm {
 
 KotlinNameForm kotlinNameForm(std::string_view name);
 
+// Whether a Swift function name is an operator («==», «+», «<>»): operator
+// names start with punctuation, every other name like an identifier.
+bool isOperatorName(std::string_view name);
+
 // A Swift name without the backquotes that may surround it («`default`»).
 std::string_view withoutBackquotes(std::string_view name);
 

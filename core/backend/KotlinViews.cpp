@@ -404,6 +404,10 @@ void KotlinEmitter::emitViewCall(const std::string& name, const std::vector<IRAr
       return;
     }
   } else if (name == "Text") {
+    if (args.size() == 2 && !args[0].label && (args[1].label == "format" || args[1].label == "style")) {
+      writer.line("Text(" + textOfFormat(args[0].value, args[1]) + (mod ? ", " + *mod : "") + ")");
+      return;
+    }
     if (!written.empty()) written = {ViewArg{std::nullopt, written.front().value}};
   } else if (name == "ForEach" || name == "List") {
     std::erase_if(written, [](const ViewArg& arg) { return arg.label == "id"; });
@@ -605,9 +609,9 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       continue;
     }
     if (silent || !runtimeModifiers().contains(name)) {
-      const std::string message = "Modifier ." + name + " wird auf Android (noch) nicht unterstützt und entfällt";
+      const std::string unsupported = "Modifier ." + name + " wird auf Android (noch) nicht unterstützt";
       if (entry.args.empty() && entry.trailing.empty()) {
-        warn("." + name + "(...)", message);
+        warn("." + name + "(...)", unsupported + " und entfällt");
         continue;
       }
       // What the app gives it (an action, content, a binding, a view
@@ -616,7 +620,7 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       const std::string quoted = quotedModifier(name, entry);
       const std::uint32_t places = placesWith(untranslatedPieces(entry.args) + untranslatedPieces(entry.trailing));
       unsupportedCount += static_cast<int>(places);
-      warn(quoted, withWithinLength(message, places));
+      warn(quoted, withWithinLength(unsupported + " und ist im Code als offene Stelle vermerkt", places));
       chain += " " + untranslatedNote(quoted, places);
       continue;
     }

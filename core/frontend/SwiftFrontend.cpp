@@ -285,6 +285,7 @@ WrittenTypes liveIn(IRFile& file, WrittenTypes found, std::vector<std::vector<IR
   struct Live {
     std::unordered_set<const IRType*> tuples;
     std::unordered_set<const IRClosure*> closures;
+    std::unordered_set<const IRExpr*> interpolated;
     std::vector<std::vector<IRType>>& genericArgs;
     std::vector<IRExpr>& inoutPlaces;
     WrittenTypes& found;
@@ -309,6 +310,11 @@ WrittenTypes liveIn(IRFile& file, WrittenTypes found, std::vector<std::vector<IR
     }
     void expr(const IRExpr& value) {
       if (const auto* closure = value.as<IRExpr::closure>()) closures.insert(&*closure->value);
+      if (const auto* string = value.as<IRExpr::stringLit>()) {
+        for (const IRStringPart& part : string->parts) {
+          if (const auto* piece = part.as<IRStringPart::interp>()) interpolated.insert(&*piece->value);
+        }
+      }
       if (const auto* passed = value.as<IRExpr::unsupported>(); passed && !inoutPlaces.empty()) {
         // The file is this parse's own: its texts may be put right here.
         std::string& source = const_cast<std::string&>(passed->source);
@@ -326,10 +332,11 @@ WrittenTypes liveIn(IRFile& file, WrittenTypes found, std::vector<std::vector<IR
         found.genericArgs[&value] = std::move(genericArgs[*index]);
       }
     }
-  } live{{}, {}, genericArgs, inoutPlaces, found};
+  } live{{}, {}, {}, genericArgs, inoutPlaces, found};
   IRWalk<Live>(live).walk(file);
   std::erase_if(found.tupleLabels, [&](const auto& entry) { return !live.tuples.contains(entry.first); });
   std::erase_if(found.captures, [&](const auto& entry) { return !live.closures.contains(entry.first); });
+  std::erase_if(found.interpolations, [&](const auto& entry) { return !live.interpolated.contains(entry.first); });
   return found;
 }
 

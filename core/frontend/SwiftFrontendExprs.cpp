@@ -101,6 +101,8 @@ std::string rawSegmentText(std::string_view text, std::string_view pounds) {
   return out;
 }
 
+std::optional<std::string> argumentLabel(const SyntaxTree& tree, NodeId element);
+
 IRExpr lowerString(const SwiftLowering& lowering, NodeId literal) {
   const SyntaxTree& tree = lowering.tree;
   IRExpr::stringLit result;
@@ -133,6 +135,16 @@ IRExpr lowerString(const SwiftLowering& lowering, NodeId literal) {
       continue;
     }
     result.parts.emplace_back(IRStringPart::interp{lowering.lowerExpr(first)});
+    std::optional<std::string> label = argumentLabel(tree, arguments[0]);
+    if (!lowering.written || (arguments.size() == 1 && !label)) continue;
+    WrittenTypes::Interpolation written{.label = std::move(label), .more = {}};
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+      NodeId argument = arguments[i];
+      NodeId value = tree.node(argument, sx::LabeledExpr::expression);
+      if (value) written.more.push_back(IRArg{.label = argumentLabel(tree, argument), .value = lowering.lowerExpr(value)});
+    }
+    const IRExpr& value = *result.parts.back().as<IRStringPart::interp>()->value;
+    lowering.written->interpolations.insert_or_assign(&value, std::move(written));
   }
   return result;
 }

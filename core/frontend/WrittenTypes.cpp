@@ -8,6 +8,7 @@ void WrittenTypes::merge(WrittenTypes&& other) {
   captures.merge(other.captures);
   varBindings.merge(other.varBindings);
   inoutPlaces.merge(other.inoutPlaces);
+  interpolations.merge(other.interpolations);
 }
 
 const std::vector<std::string>* WrittenTypes::labels(const IRType::tuple& tuple) const {
@@ -24,6 +25,11 @@ const std::vector<IRType>* WrittenTypes::args(const IRExpr& value) const {
 const IRExpr* WrittenTypes::inoutPlace(const IRExpr& argument) const {
   const auto found = inoutPlaces.find(&argument);
   return found == inoutPlaces.end() ? nullptr : &*found->second;
+}
+
+const WrittenTypes::Interpolation* WrittenTypes::interpolation(const IRExpr& value) const {
+  const auto found = interpolations.find(&value);
+  return found == interpolations.end() ? nullptr : &found->second;
 }
 
 const std::vector<std::string>* WrittenTypes::captured(const IRClosure& closure) const {

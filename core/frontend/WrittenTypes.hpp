@@ -2,7 +2,8 @@
 // What the source writes that the IR leaves out: the labels of tuple types
 // («(fill: Color, text: Color)»), the generic arguments written after a
 // name in an expression («Queue<String>()») and the values a closure
-// captures («[x] in»). The frontend gathers them beside the IR it lowers,
+// captures («[x] in») and what an interpolation writes beside its value
+// («\(x, specifier: "%.2f")»). The frontend gathers them beside the IR it lowers,
 // keyed by the nodes they belong to; the typing component and the Kotlin
 // writer read them. A key is the address of a node that keeps its place
 // while the IR is moved (not copied) from the frontend into the merged
@@ -18,6 +19,13 @@
 namespace tovrane {
 
 struct WrittenTypes {
+  // What an interpolation writes beside its value («\(total, specifier:
+  // "%.2f")», «\(amount: x)»): the value's label and the further arguments.
+  struct Interpolation {
+    std::optional<std::string> label;
+    std::vector<IRArg> more;
+  };
+
   // The labels of a tuple type by its first element; "" for an element without one.
   std::unordered_map<const IRType*, std::vector<std::string>> tupleLabels;
   // The generic arguments of a specialized name by the expression it became.
@@ -31,6 +39,8 @@ struct WrittenTypes {
   // The place an in-out argument («&x») passes, by the unsupported
   // expression the IR holds for it.
   std::unordered_map<const IRExpr*, Box<IRExpr>> inoutPlaces;
+  // The interpolations that write more than their value, by that value.
+  std::unordered_map<const IRExpr*, Interpolation> interpolations;
 
   // Takes over what another file's holds.
   void merge(WrittenTypes&& other);
@@ -38,6 +48,7 @@ struct WrittenTypes {
   const std::vector<IRType>* args(const IRExpr& value) const;
   const std::vector<std::string>* captured(const IRClosure& closure) const;
   const IRExpr* inoutPlace(const IRExpr& argument) const;
+  const Interpolation* interpolation(const IRExpr& value) const;
   bool isVar(const std::optional<std::string>& binding) const { return varBindings.contains(&binding); }
 };
 

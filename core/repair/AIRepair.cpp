@@ -72,12 +72,25 @@ const Regex& credentialPattern() {
   return pattern;
 }
 
+// The provider, or the tool that stands for it, as a text names it.
+std::string_view serviceName(AIProvider provider) {
+  return provider == AIProvider::claudeCode ? "Claude Code" : displayName(provider);
+}
+
 // The model as the subject of a sentence: "Das Modell „claude-sonnet-5“ von Claude".
 std::string modelSubject(const ModelTier& tier) {
   const std::string quoted = "„" + text::printableLine(tier.model) + "“";
   if (tier.provider == AIProvider::local) return "Das lokale Modell " + quoted;
-  const std::string provider(tier.provider == AIProvider::claudeCode ? "Claude Code" : displayName(tier.provider));
-  return "Das Modell " + quoted + " von " + provider;
+  return "Das Modell " + quoted + " von " + std::string(serviceName(tier.provider));
+}
+
+// Whether body is an error in the provider's own shape, a JSON object with
+// an "error" member, which its interface sends for a model it does not know;
+// the Claude Code tool tells of the API's answers in its own words.
+bool providersOwnError(AIProvider provider, const std::string& body) {
+  if (provider == AIProvider::claudeCode) return true;
+  const std::optional<json::Json> parsed = json::tryParse(body);
+  return parsed && parsed->is_object() && parsed->contains("error");
 }
 
 std::string httpDescription(int status, const std::string& body) {
@@ -174,6 +187,15 @@ AIRepairError AIRepairError::http(const ModelTier& tier, int status, std::string
     description = provider + " nimmt für das Modell „" + text::printableLine(tier.model) +
                   "“ zurzeit keine weiteren Anfragen an (Anfragelimit oder Kontingent erschöpft). Bitte später "
                   "erneut versuchen oder einen anderen API-Schlüssel verwenden.";
+  } else if (status == 400 && body.find("credit") != std::string::npos) {
+    description = "Das Konto für " + std::string(serviceName(tier.provider)) + " hat kein Guthaben mehr.";
+  } else if (status == 404 && !providersOwnError(tier.provider, body)) {
+    // A page of a proxy or of another server on the way: the request never
+    // reached the provider's interface, which would have named the model.
+    description = (tier.provider == AIProvider::local ? std::string("Der lokale Modellserver")
+                                                      : "Der Server von " + std::string(serviceName(tier.provider))) +
+                  " kennt die Adresse der Anfrage nicht (Fehler 404). Vielleicht leitet ein Proxy oder eine Firewall "
+                  "sie um.";
   } else if (status == 404) {
     // The model names are fixed in the app: a provider that retired one
     // needs a newer app, a local model one that is installed.

@@ -208,7 +208,6 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     // run's requests to it wait for their turn here instead, where no time
     // limit runs, and then find it given up if that happened meanwhile.
     Turn::Hold turn(tier.provider == AIProvider::local ? &localTurn_ : nullptr, stop_.get_token());
-    bool waitOutLimits = true;
     {
       std::lock_guard lock(mutex_);
       // A skipped rung fails for the reason its model or provider was given up.
@@ -216,12 +215,6 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
         last = *reason;
         continue;
       }
-      // The run has waited out a limit of the provider's once, for a model
-      // it gave up then: a limit of another of its models as well is not
-      // waited out again, which would double the wait when the limit holds
-      // the whole provider. Its first 429 gives it up too.
-      for (const auto& [model, reason] : deadModels_)
-        if (model.first == tier.provider && reason.status() == 429) waitOutLimits = false;
     }
     const auto failRung = [&](const AIRepairError& error, GivenUp scope) {
       last = error;
@@ -230,16 +223,28 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
     };
     // While a rate limit holds the request back, the status says who asked
     // for the wait; then it tells the run's work again.
+    bool waited = false;
     const auto heldBack = [&](bool held) {
+      waited = waited || held;
       emit(repair_event::Status{held ? std::string(displayName(tier.provider)) + " bittet zu warten …"
                                      : workStatus()});
+    };
+    // The run has waited out a limit of the provider's once, for a model it
+    // gave up then: a limit of another of its models is waited out only
+    // until a retry shows that it holds on too, which would double the wait
+    // when the limit holds the whole provider. A model that answered since
+    // has a limit of its own, which passes: it is waited out in full.
+    const auto waitOutLimit = [&] {
+      std::lock_guard lock(mutex_);
+      const auto found = limitWaitedOut_.find(tier.provider);
+      return found == limitWaitedOut_.end() || found->second.contains(tier.model);
     };
     const bool compact = tier.provider == AIProvider::local || tier.provider == AIProvider::claudeCode;
     const APIClient::SystemBlocks& blocks = compact ? compactSystem() : system();
     std::string repaired;
     try {
       const APIClient::Watch watch{stop_.get_token(), modelStops_.at({tier.provider, tier.model}).get_token(),
-                                   heldBack, waitOutLimits};
+                                   heldBack, waitOutLimit};
       const APIClient::Reply reply = client_.send(tier, blocks, user, watch);
       turn.release();
       record(reply, tier);
@@ -250,7 +255,14 @@ void AIRepairer::repair(const fs::path& file, const std::vector<std::string>& er
       files::writeAtomic(*inside, *extracted);
       repaired = std::move(*extracted);
     } catch (const AIRepairError& error) {
-      failRung(error, givenUpBy(error, tier.provider));
+      const GivenUp scope = givenUpBy(error, tier.provider);
+      // A limit that failed at once (it asked for a longer wait than any
+      // retry) tells nothing about how long the provider's limits last.
+      if (scope == GivenUp::model && error.status() == 429 && waited) {
+        std::lock_guard lock(mutex_);
+        limitWaitedOut_.try_emplace(tier.provider);
+      }
+      failRung(error, scope);
       continue;
     } catch (const ModelGivenUp&) {
       // Another request gave the model up while this one waited to ask it
@@ -390,6 +402,8 @@ void AIRepairer::record(const APIClient::Reply& reply, const ModelTier& tier) {
     cost_ += dollars(reply.output, tier.prices.output) + dollars(reply.input - reply.cacheWrites, tier.prices.input) +
              dollars(reply.cacheWrites, tier.prices.cacheWrite) + dollars(reply.cached, tier.prices.cached);
     ++usage_[label];
+    if (const auto found = limitWaitedOut_.find(tier.provider); found != limitWaitedOut_.end())
+      found->second.insert(tier.model);
     usage = {inTok_, outTok_, cacheTok_};
     cost = {cost_};
   }

@@ -6,10 +6,11 @@
 // compile rounds; at the end it appends its section to the project's report.
 //
 // Invariants: the fields behind `mutex_` (token and cost totals, use counts,
-// log, remembered rungs, models and providers given up, the local model's
-// time-outs, cancel flag, harvested fixes) only grow or rise during a run;
-// the mutex is held only for short reads and updates, never across a model
-// request, a build, a file write or an event call. The prompt parts that every file shares
+// log, remembered rungs, models and providers given up, limits waited out
+// and the models answering since, the local model's time-outs, cancel flag,
+// harvested fixes) only grow or rise during a run; the mutex is held only
+// for short reads and updates, never across a model request, a build, a
+// file write or an event call. The prompt parts that every file shares
 // (manifest, system prompts, package outline) are built once, on first use,
 // and never refreshed: the outline shows the package as it was before the
 // first repair. Events come from whichever thread is working, possibly from
@@ -29,6 +30,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -73,8 +75,10 @@ class AIRepairer {
   // provider does not know, a server that stays overloaded for it through
   // the retries) gives up that model alone, so the provider's other models
   // are still asked and the provider goes with its last model; once a
-  // limit gave one up, a limit of another is not waited out again, as it
-  // would double the wait when the limit holds the whole provider. A model
+  // limit waited out gave one up, a limit of another is waited out once
+  // more only, unless that model answered since: a limit that holds the
+  // whole provider is not waited out twice, one that passes gives nothing
+  // up. A model
   // given up is asked no more, by any request: one waiting at its gate or
   // in a back-off fails its rung at once with the same reason. While a
   // limit holds a request back, a status names the provider that asked for
@@ -245,6 +249,9 @@ class AIRepairer {
   // With the failure that gave each up.
   std::map<AIProvider, AIRepairError> deadProviders_;
   std::map<Model, AIRepairError> deadModels_;
+  // The providers whose limit the run waited out for a model it then gave
+  // up, with the models that answered since.
+  std::map<AIProvider, std::set<std::string>> limitWaitedOut_;
   std::string workStatus_;
   int localTimeouts_ = 0;
   // Held by the run's one request to the local model under way.

@@ -185,8 +185,7 @@ std::string APIClient::perform(const http::Request& request, const ModelTier& ti
   const auto pause = [&](double delay) {
     if (!clock.sleepFor(seconds(delay), waits.get_token())) interrupted();
   };
-  // The local server is the user's own: its 429 is no hint to wait.
-  const bool retryTooManyRequests = tier.provider != AIProvider::local && watch.waitOutLimits;
+  int limitsMet = 0;
   for (int n = 0;; ++n) {
     bool held = false;
     const bool open = gate_->wait(tier, waits.get_token(), [&] {
@@ -210,7 +209,12 @@ std::string APIClient::perform(const http::Request& request, const ModelTier& ti
       pause(std::ldexp(1.0, n + 1));
       continue;
     }
-    const bool tooMany = response.status == 429 && retryTooManyRequests;
+    // The local server is the user's own: its 429 is no hint to wait.
+    bool tooMany = false;
+    if (response.status == 429 && tier.provider != AIProvider::local) {
+      ++limitsMet;
+      tooMany = limitsMet == 1 || !watch.waitOutLimit || watch.waitOutLimit();
+    }
     if ((tooMany && n <= 7) || (response.status >= 500 && n < 4)) {
       // A provider that asks for a longer wait than the longest back-off
       // would refuse every retry as well: its answer stands at once.

@@ -67,8 +67,10 @@ struct RequestWatch {
   std::stop_token stop{};
   std::stop_token givenUp{};
   HeldBack heldBack{};
-  // Off, a rate limit is not waited out: the model's first 429 stands.
-  bool waitOutLimits = true;
+  // Asked when the model's limit holds on after the request waited it out
+  // once: false, the 429 stands. Without it every limit is waited out. A
+  // model's first 429 is always waited out once, as a limit often passes.
+  std::function<bool()> waitOutLimit{};
 };
 
 // A request whose model its caller gave up while the request waited to be

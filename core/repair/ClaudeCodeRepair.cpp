@@ -145,6 +145,9 @@ APIClient::Reply APIClient::sendClaudeCode(const ModelTier& tier, const SystemBl
     const std::string_view told = text::trimWhitespaceAndNewlines(said);
     throw AIRepairError::failed(500, failure(run) + (told.empty() ? "." : ": " + std::string(told)));
   }
+  // A run that printed nothing gave no answer: no model use to count.
+  if (text::trimWhitespaceAndNewlines(run.output).empty())
+    throw AIRepairError::failed(0, "Claude Code hat nichts ausgegeben.");
   const Json& usage = field(answer, "usage");
   const long long cacheWrites = countOf(field(usage, "cache_creation_input_tokens"));
   return Reply{

@@ -2772,6 +2772,49 @@ struct LevelPicker: View {
     check(storedOrDefault("idioms.level", Level.relaxed) == Level.sharp)
 }
 @Composable fun uses() { LevelPicker() })"},
+      // A text's interpolations with a format, shown in the device's locale
+      // (the probe states what Swift shows in en_US and de_DE).
+      {.name = "formattedInterpolations",
+       .swift = R"swift(import SwiftUI
+struct Budget: View {
+    var total: Double = 1200.5
+    var share: Double = 0.256
+    var count: Int = 25
+    var due = Date(timeIntervalSince1970: 0)
+    var body: some View {
+        VStack {
+            Text("$\(total, specifier: "%.2f")")
+            Text("\(count, specifier: "%lld") items")
+            Text("\(total, format: .currency(code: "USD"))")
+            Text("\(share, format: .percent) of \(count, format: .number)")
+            Text("\(total, format: .number.precision(.fractionLength(1)))")
+            Text("Due \(due, style: .date) at \(due, style: .time)")
+            Text(total, format: .currency(code: "EUR")).bold()
+            Text(due, style: .date)
+        }
+    }
+}
+func price(_ x: Double) -> String { "\(x, format: .currency(code: "EUR"))" }
+func part(_ x: Double, of whole: Int) -> String { "\(x, format: .percent) of \(whole, format: .percent)" }
+func rounded(_ x: Double) -> String { "\(x, format: .number.precision(.fractionLength(0...2)))" }
+)swift",
+       .kotlin = {"swiftSpecified(total, \"%.2f\")", "NumberFormatStyle.currency(\"USD\").format(total)"},
+       .probe = R"(fun probe() {
+    val saved = java.util.Locale.getDefault()
+    try {
+        java.util.Locale.setDefault(java.util.Locale.US)
+        check(swiftSpecified(1200.5, "%.2f") == "1200.50")
+        check(price(1200.5) == "\u20AC1,200.50")
+        check(part(0.256, 25) == "25.6% of 25%")
+        check(rounded(2.0) == "2" && rounded(1234.567) == "1,234.57")
+        java.util.Locale.setDefault(java.util.Locale.GERMANY)
+        check(swiftSpecified(1200.5, "%.2f") == "1200,50")
+        check(price(3.5) == "3,50\u00A0\u20AC")
+    } finally {
+        java.util.Locale.setDefault(saved)
+    }
+}
+@Composable fun uses() { Budget() })"},
   };
   return table;
 }

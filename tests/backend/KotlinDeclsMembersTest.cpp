@@ -76,20 +76,20 @@ TEST(KotlinDeclsMembers, Functions) {
 }
 
 TEST(KotlinDeclsMembers, OperatorFunctionsAreQuotedAsCountedComments) {
-  IRFunction less = withBody(function("<"), {IRStmt::expr{IRExpr::boolLit{true}}});
+  IRFunction less = withBody(function("<~"), {IRStmt::expr{IRExpr::boolLit{true}}});
   less.params = {param(std::nullopt, "lhs", named("Note")), param(std::nullopt, "rhs", named("Note"))};
   less.returnType = named("Bool");
   KotlinEmitter emitter(moduleSymbols(), "com.example.app");
   Writer writer;
   emitter.emitFunction(less, writer, std::nullopt, false, "");
   EXPECT_EQ(written(writer),
-            "// tovrane: nicht übersetzt (Operatorfunktion <):\n"
-            "// fun <(lhs: Note, rhs: Note): Boolean {\n"
+            "// tovrane: nicht übersetzt (Operatorfunktion <~):\n"
+            "// fun <~(lhs: Note, rhs: Note): Boolean {\n"
             "//     return " + exprText(IRExpr::boolLit{true}) + "\n"
             "// }");
   EXPECT_EQ(emitter.unsupportedCount, 1);
   ASSERT_EQ(emitter.warnings.size(), 1u);
-  EXPECT_EQ(emitter.warnings.front().message, "Nicht unterstützte Operatorfunktion <");
+  EXPECT_EQ(emitter.warnings.front().message, "Nicht unterstützte Operatorfunktion <~");
   // Names that merely start unusually are no operators.
   for (const char* name : {"_reset", "`default`", "über"}) {
     Writer plain;

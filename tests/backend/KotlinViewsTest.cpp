@@ -322,16 +322,20 @@ TEST_F(ViewContent, ModifierChains) {
           {"a modifier without counterpart is a place",
            modifier(hi, "matchedGeometryEffect", {arg("id", intLit("1")), arg("in", ident("title"))}),
            "Text(\"Hi\", mod = Mod() /* tovrane: nicht übersetzt (.matchedGeometryEffect(id: …, in: …)) */)",
-           {"Modifier .matchedGeometryEffect wird auf Android (noch) nicht unterstützt und entfällt"}, 1},
+           {"Modifier .matchedGeometryEffect wird auf Android (noch) nicht unterstützt und ist im Code als offene Stelle "
+            "vermerkt"}, 1},
           {"an action of the app's", modifier(modifier(hi, "onDelete", {arg("perform", ident("title"))}), "padding"),
            "Text(\"Hi\", mod = Mod() /* tovrane: nicht übersetzt (.onDelete(perform: …)) */.padding())",
-           {"Modifier .onDelete wird auf Android (noch) nicht unterstützt und entfällt"}, 1},
+           {"Modifier .onDelete wird auf Android (noch) nicht unterstützt und ist im Code als offene Stelle "
+            "vermerkt"}, 1},
           {"content of the app's", modifier(hi, "swipeActions", {arg("edge", dot("leading"))}, {arg(block({text("x")}))}),
            "Text(\"Hi\", mod = Mod() /* tovrane: nicht übersetzt (.swipeActions(edge: …) { … }) */)",
-           {"Modifier .swipeActions wird auf Android (noch) nicht unterstützt und entfällt"}, 1},
+           {"Modifier .swipeActions wird auf Android (noch) nicht unterstützt und ist im Code als offene Stelle "
+            "vermerkt"}, 1},
           {"a closure holding untranslated Swift", modifier(hi, "refreshable", {}, {arg(closure({}, {IRStmt::unsupported{"#x", 3}}))}),
            "Text(\"Hi\", mod = Mod() /* tovrane: nicht übersetzt (4 Stellen: .refreshable { … }) */)",
-           {"Modifier .refreshable wird auf Android (noch) nicht unterstützt und entfällt (4 Stellen)"}, 4},
+           {"Modifier .refreshable wird auf Android (noch) nicht unterstützt und ist im Code als offene Stelle "
+            "vermerkt (4 Stellen)"}, 4},
           {"source order", modifier(modifier(hi, "padding"), "background", {arg(member(ident("Color"), "red"))}),
            "Text(\"Hi\", mod = Mod().padding().background(Color.red))"},
           {"a colour given to a colour modifier stays a colour",

@@ -466,6 +466,80 @@ func run() {
 )swift",
        .printed = {"eins+zwei+drei drei mehr", "2", "caught", "new", "new", "2 5"}},
 
+      // --- Operator functions of a type: its == is the equality of every
+      // search and set, its < the order of every sort and comparison.
+      {.name = "operatorsOfTypes",
+       .swift = R"swift(struct Position: Hashable {
+    var row: Int
+    var col: Int
+    var note = ""
+    static func == (a: Position, b: Position) -> Bool { a.row == b.row && a.col == b.col }
+    func hash(into hasher: inout Hasher) {
+        hasher.combine(row)
+        hasher.combine(col)
+    }
+}
+final class Player: Equatable {
+    let id: Int
+    var name: String
+    init(id: Int, name: String) { self.id = id; self.name = name }
+    static func == (l: Player, r: Player) -> Bool { l.id == r.id }
+}
+struct Score: Comparable {
+    var points: Int
+    var name: String
+    static func < (lhs: Score, rhs: Score) -> Bool { lhs.points < rhs.points }
+}
+struct Vec {
+    var x: Double
+    var y: Double
+    static func + (l: Vec, r: Vec) -> Vec { Vec(x: l.x + r.x, y: l.y + r.y) }
+    static func * (l: Vec, k: Double) -> Vec { Vec(x: l.x * k, y: l.y * k) }
+    static prefix func - (v: Vec) -> Vec { Vec(x: -v.x, y: -v.y) }
+    static func += (l: inout Vec, r: Vec) { l = l + r }
+}
+func - (l: Vec, r: Vec) -> Vec { Vec(x: l.x - r.x, y: l.y - r.y) }
+func run() {
+    let cells = [Position(row: 1, col: 2, note: "a"), Position(row: 3, col: 4)]
+    let selected = Position(row: 1, col: 2, note: "b")
+    print(cells.contains(selected), cells.firstIndex(of: selected) ?? -1, selected == cells[0], selected != cells[1])
+    var seen: Set<Position> = [cells[0]]
+    seen.insert(selected)
+    print(seen.count, seen.contains(Position(row: 1, col: 2, note: "c")), seen.first?.note ?? "")
+    let counts = [selected: 5]
+    print(counts[cells[0]] ?? 0)
+    print(Player(id: 1, name: "a") == Player(id: 1, name: "b"), [Player(id: 2, name: "x")].contains(Player(id: 2, name: "y")))
+    let scores = [Score(points: 3, name: "c"), Score(points: 1, name: "a"), Score(points: 2, name: "b")]
+    print(scores.sorted().map { $0.name }, scores.max()?.name ?? "", scores.min()?.name ?? "")
+    print(scores[0] > scores[1], scores[0] <= scores[1], scores[1] >= scores[1], scores[2] < scores[0])
+    var ranked = scores
+    ranked.sort()
+    print(ranked.map { $0.points }, ranked == scores)
+    var v = Vec(x: 1, y: 2) + Vec(x: 3, y: 4)
+    v += Vec(x: 1, y: 1)
+    let w = -(v * 2) - Vec(x: 1, y: 1)
+    print(v.x, v.y, w.x, w.y)
+}
+)swift",
+       .printed = {"true 0 true true", "1 true a", "5", "true true", "[\"a\", \"b\", \"c\"] c a",
+                   "true false true true", "[1, 2, 3] false", "5.0 7.0 -11.0 -15.0"}},
+      // String(format:) writes as C's printf: halves of the exact binary
+      // value round to even, %g drops trailing zeros, no locale.
+      {.name = "printfFormats",
+       .swift = R"swift(import Foundation
+func run() {
+    let total = 1200.5
+    print(String(format: "%.2f", total), String(format: "%.2f", 0.1 + 0.2), String(format: "%d items", 3))
+    print(String(format: "%.2f", 1.005), String(format: "%.2f", 0.125), String(format: "%.0f%%", 45.5))
+    print(String(format: "%5.1f|%-6d|%03d|%+d", 3.14159, 42, 7, 5))
+    print(String(format: "%g %g %g %g", 0.5, 1234567.0, 0.0001, 100.0))
+    print(String(format: "%@ has %ld of %lld", "Anna", 3, 4), String(format: "%2$@ %1$@", "a", "b"))
+    print(String(format: "%x %X %o %e", 255, 255, 8, 1234.5))
+}
+)swift",
+       .printed = {"1200.50 0.30 3 items", "1.00 0.12 46%", "  3.1|42    |007|+5", "0.5 1.23457e+06 0.0001 100",
+                   "Anna has 3 of 4 b a", "ff FF 10 1.234500e+03"}},
+
       // --- Values typed by a protocol, a generic parameter or Any are copied where
       // Swift copies: valueCopy looks at what they hold as it runs.
       {.name = "copiesOfValuesTypedByProtocolsAndGenerics",

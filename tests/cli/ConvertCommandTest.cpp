@@ -77,6 +77,29 @@ TEST(ConvertCommand, ConvertsAnExampleAndSummarises) {
   EXPECT_EQ(beside, (std::vector<std::string>{"Counter", "Counter-Android", "Counter-Android-2"}));
 }
 
+// The summary counts the warnings as the report and the app list them: a
+// construct warned about again where it is used again counts once.
+TEST(ConvertCommand, TheSummaryCountsTheWarningsTheReportLists) {
+  TempDir temp;
+  files::writeFile(temp / "App/V.swift",
+                   "import SwiftUI\nstruct V: View {\n  var body: some View {\n"
+                   "    VStack { Text(\"a\").glow(); Text(\"b\").glow(); Text(\"c\").shimmer() }\n  }\n}\n");
+  const CommandRun result = run({(temp / "App").string(), "--out", (temp / "Out").string()});
+  ASSERT_EQ(result.code, 0) << result.err;
+  const std::string report = files::readFile(temp / "Out/TOVRANE_BERICHT.md");
+  const std::size_t listed = report.find("## Hinweise");
+  ASSERT_NE(listed, std::string::npos) << report;
+  std::size_t lines = 0;
+  for (std::size_t at = report.find("\n- ", listed); at != std::string::npos; at = report.find("\n- ", at + 1)) ++lines;
+  const std::string warnings = files::readFile(temp / "Out/.tovrane/warnings.json");
+  std::size_t given = 0;
+  for (std::size_t at = warnings.find("\"message\""); at != std::string::npos; at = warnings.find("\"message\"", at + 1))
+    ++given;
+  EXPECT_GT(given, lines) << "the fixture repeats no warning";
+  EXPECT_NE(result.out.find("\n  Hinweise:                 " + std::to_string(lines) + "\n"), std::string::npos)
+      << result.out << report;
+}
+
 // Every row runs in a fresh folder holding App/A.swift, Empty/notes.txt,
 // a file note.txt and an existing folder Taken; "@" in an argument stands for
 // that folder's path.

@@ -573,7 +573,8 @@ TEST(HostileInput, EqualWarningsAreOneRunOnlyWhereThePlacesFollowEachOther) {
     if (file.extension() == ".swift") habits.emplace_back(file.filename().string(), files::readFile(file));
   std::vector<std::string> expected(9, labeled);
   expected.insert(expected.begin() + 5,
-                  "Modifier .swipeActions wird auf Android (noch) nicht unterst\xC3\xBCtzt und entf\xC3\xA4llt");
+                  "Modifier .swipeActions wird auf Android (noch) nicht unterst\xC3\xBCtzt und ist im Code als offene "
+                  "Stelle vermerkt");
   EXPECT_EQ(convert(temp, habits).messages(), expected);
 }
 

@@ -212,16 +212,17 @@ final class Store {
 }
 )swift",
        6, 8},
-      // The operator function is quoted as a comment block, the case after
-      // the default noted in it: each is a place of its own.
+      // The operator function (of another left operand than its type) is
+      // quoted as a comment block, the case after the default noted in it:
+      // each is a place of its own.
       {"a case after the default in an operator function", "Vector.swift",
        R"swift(struct Vector {
     var x = 0.0
 
-    static func + (lhs: Vector, rhs: Vector) -> Vector {
-        switch lhs.x {
+    static func * (lhs: Double, rhs: Vector) -> Vector {
+        switch lhs {
         default:
-            return lhs
+            return rhs
         case 0:
             #
             #

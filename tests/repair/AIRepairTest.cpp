@@ -230,8 +230,22 @@ TEST(AIRepairError, DescriptionsAreTheGermanTexts) {
       {AIRepairError::http(local, 404, R"({"error":"model 'qwen2.5-coder:7b' not found"})"),
        "Das lokale Modell „qwen2.5-coder:7b“ ist nicht zu finden (Fehler 404). Bitte prüfen, ob es in Ollama "
        "geladen ist."},
+      // A 404 in another shape (a proxy's page, a server's plain words) never
+      // reached the provider's interface and tells nothing of a model.
+      {AIRepairError::http(sonnet, 404, "<html><head><title>404 Not Found</title></head><body>nginx</body></html>"),
+       "Der Server von Claude kennt die Adresse der Anfrage nicht (Fehler 404). Vielleicht leitet ein Proxy oder "
+       "eine Firewall sie um."},
+      {AIRepairError::http(flash, 404, R"(["not", "found"])"),
+       "Der Server von Gemini kennt die Adresse der Anfrage nicht (Fehler 404). Vielleicht leitet ein Proxy oder "
+       "eine Firewall sie um."},
+      {AIRepairError::http(local, 404, "404 page not found"),
+       "Der lokale Modellserver kennt die Adresse der Anfrage nicht (Fehler 404). Vielleicht leitet ein Proxy oder "
+       "eine Firewall sie um."},
       {AIRepairError::http(sonnet, 401, "x"), "Der API-Schlüssel ist ungültig oder hat keine Berechtigung."},
-      {AIRepairError::http(sonnet, 400, "Your credit balance is too low"), "Das Konto hat kein Guthaben mehr."},
+      {AIRepairError::http(sonnet, 400, "Your credit balance is too low"),
+       "Das Konto für Claude hat kein Guthaben mehr."},
+      {AIRepairError::http(claudeCode, 400, "credit balance is too low"),
+       "Das Konto für Claude Code hat kein Guthaben mehr."},
       {AIRepairError::failed(0, "Claude Code meldet:\nkein Netz\u2028"), "Claude Code meldet: kein Netz"},
       {AIRepairError::invalid("Klammern unausgeglichen"), "Antwort verworfen: Klammern unausgeglichen"},
       {AIRepairError::refusal(), "Die KI hat die Anfrage abgelehnt."},

@@ -335,6 +335,50 @@ TEST(APIClient, NineTooManyRequestsPauseTheGateThenFail) {
   EXPECT_EQ(world.clock.sleeps(), secondsList({4, 8, 16, 32, 64, 90, 90, 90}, tick));
 }
 
+// A caller that waited out a limit of the provider's before may have the
+// request wait out the model's limit once only: a limit that passes on the
+// retry gives an answer, one that holds on stands, unless the caller says
+// to wait it out after all.
+TEST(APIClient, ALimitIsWaitedOutOnceThenOnlyWhileTheCallerSaysSo) {
+  const FakeReply limited = answer(429, "slow down");
+  const FakeReply answered = answer(200, R"({"content":[{"type":"text","text":"ok"}]})");
+  struct Case {
+    const char* name;
+    std::vector<FakeReply> replies;
+    bool waitOut;  // what the caller says at each limit after the first
+    std::size_t requests;
+    std::vector<Clock::Duration> sleeps;
+    bool answers;
+    int asked;  // how often the caller was asked
+  };
+  const std::vector<Case> cases = {
+      {"limited once", {limited, answered}, false, 2, secondsList({4}, tick), true, 0},
+      {"limited twice", {limited, limited, answered}, false, 2, secondsList({4}, tick), false, 1},
+      {"limited twice, waited out", {limited, limited, answered}, true, 3, secondsList({4, 8}, tick), true, 1},
+      {"asking for an hour", {answer(429, "slow down", {{"retry-after", "3600"}}), answered}, true, 1, {}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Retrying world;
+    for (const FakeReply& reply : c.replies) world.server.enqueue(reply);
+    int asked = 0;
+    const APIClient::Watch watch{.waitOutLimit = [&] {
+      ++asked;
+      return c.waitOut;
+    }};
+    const auto error = thrown<AIRepairError>([&] {
+      EXPECT_EQ(world.client.send(claudeTier, systemBlocks, "x", watch).text, "ok");
+    });
+    EXPECT_EQ(!error, c.answers);
+    if (error) {
+      EXPECT_EQ(error->status(), 429);
+    }
+    EXPECT_EQ(world.server.requests().size(), c.requests);
+    EXPECT_EQ(world.clock.sleeps(), c.sleeps);
+    EXPECT_EQ(asked, c.asked);
+  }
+}
+
 // A limit pauses the model's gate, a server fault only the request itself,
 // for what the provider asked; a provider that asks for longer than the
 // longest back-off would refuse every retry as well, so its answer stands
@@ -546,10 +590,11 @@ TEST(APIClient, AModelGivenUpIsAskedNoMoreByARequestUnderWay) {
     if (c.first) {
       ASSERT_TRUE(clock.awaitSleepers(1));
       givenUp.request_stop();
-      // Past any wait: a request still waiting would go on now.
-      clock.advance(62s);
     }
+    // The clock stands still: the wait ended because the model was given
+    // up, not because its time was over.
     EXPECT_EQ(flash.get(), "given up");
+    EXPECT_EQ(clock.unwoken(), 0);
     EXPECT_EQ(server.requests().size(), c.first ? 1u : 0u);
     EXPECT_EQ(requests.told(), c.told);
   }
@@ -631,7 +676,6 @@ TEST(APIClient, FailuresThatAreNotRetried) {
     ModelTier tier;
     FakeReply reply;
     int status;  // of the AIRepairError, or -1 for a time-out
-    bool waitOutLimits = true;
   };
   FakeReply invalidUtf8 = answer(400, "bad \xff body");
   const std::vector<Case> cases = {
@@ -639,8 +683,6 @@ TEST(APIClient, FailuresThatAreNotRetried) {
       {"not found", geminiTier, answer(404, "no such model"), 404},
       {"body that is not UTF-8", openAITier, invalidUtf8, 400},
       {"local server's 429", localTier, answer(429, "busy"), 429},
-      // The caller waited out a limit of the provider's before.
-      {"a limit not to be waited out", claudeTier, answer(429, "slow down"), 429, false},
       // Following it would hand the key to another address.
       {"redirect", geminiTier, answer(302, "moved", {{"location", "/elsewhere"}}), 302},
       {"stalled cloud answer", claudeTier, withMode(FakeReply::Mode::stall), -1},
@@ -657,7 +699,7 @@ TEST(APIClient, FailuresThatAreNotRetried) {
     }(), world.gate, world.host);
     world.server.enqueue(c.reply);
     world.server.enqueue(answer(200, "{}"));
-    auto send = [&] { world.client.send(c.tier, systemBlocks, "x", {.waitOutLimits = c.waitOutLimits}); };
+    auto send = [&] { world.client.send(c.tier, systemBlocks, "x"); };
     if (c.status < 0) {
       const auto error = thrown<http::HttpError>(send);
       ASSERT_TRUE(error);

@@ -102,6 +102,7 @@ cat > "$dir/stdin"
 TEST(ClaudeCodeRung, JudgesFailedRunsByTheirWords) {
   const std::string limit = "Das Claude-Abo-Limit ist erreicht. Später erneut versuchen.";
   const std::string login = "Claude Code ist nicht angemeldet.";
+  const std::string noCredit = "Das Konto für Claude Code hat kein Guthaben mehr.";
   std::string long500;
   for (int i = 0; i < 500; ++i) long500 += "ä";
   struct Case {
@@ -156,13 +157,15 @@ TEST(ClaudeCodeRung, JudgesFailedRunsByTheirWords) {
       {"crashed", fake("", "", 0, "kill -SEGV $$"), std::nullopt, 500,
        "Claude Code wurde unerwartet beendet (Signal 11)."},
       {"no credit, in the tool's own words", failedRun("Credit balance is too low", std::nullopt), std::nullopt, 400,
-       "credit balance is too low", "Das Konto hat kein Guthaben mehr."},
+       "credit balance is too low", noCredit},
       {"no JSON but success", fake("plain words"), ""},
+      // A run that printed nothing answered nothing: it fails its rung and counts no use.
+      {"nothing printed", fake(" \n"), std::nullopt, 0, "Claude Code hat nichts ausgegeben."},
       // The API's answers that the tool passes on read as those of the HTTP providers, naming the tool.
       {"overloaded", failedRun(apiOverloaded, 529), std::nullopt, 529, apiOverloaded, overloaded(529)},
       {"server fault told in the result alone", failedRun(apiFault, std::nullopt), std::nullopt, 500, apiFault,
        overloaded(500)},
-      {"no credit", failedRun(apiNoCredit, 400), std::nullopt, 400, apiNoCredit, "Das Konto hat kein Guthaben mehr."},
+      {"no credit", failedRun(apiNoCredit, 400), std::nullopt, 400, apiNoCredit, noCredit},
       {"rate limit told in the result alone",
        failedRun(R"(API Error: 429 {"type":"error","error":{"type":"rate_limit_error"}})", std::nullopt),
        std::nullopt, 429, limit},

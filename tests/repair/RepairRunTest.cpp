@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <optional>
 #include <mutex>
 
 namespace tovrane {
@@ -545,7 +546,8 @@ TEST(RepairRun, EmptyLadderFailsBeforeAnything) {
 }
 
 TEST(RepairRun, FirstFileFailureEndsTheRunOnlyWhenNothingIsLeftToTry) {
-  // The only provider rejects its key, or knows none of its models.
+  // The only provider rejects its key, knows none of its models, or a proxy
+  // on the way knows not its address.
   struct Retired {
     int status;
     std::string body;
@@ -553,10 +555,13 @@ TEST(RepairRun, FirstFileFailureEndsTheRunOnlyWhenNothingIsLeftToTry) {
   };
   for (const Retired& c : std::vector<Retired>{
            {403, "", "Der API-Schlüssel ist ungültig oder hat keine Berechtigung."},
-           {404, "<html>\r\n<head><title>404 Not Found</title></head>\n<body>\n<h1>Not Found</h1>\n</body>\n</html>\n",
+           {404, R"({"error":{"code":404,"message":"models/gemini-pro-latest is not found","status":"NOT_FOUND"}})",
             "Das Modell „gemini-pro-latest“ von Gemini ist nicht zu finden (Fehler 404). Der Anbieter hat es "
-            "vielleicht umbenannt oder eingestellt; ein Update von TovraneAndroid kann helfen."}}) {
-    SCOPED_TRACE(c.status);
+            "vielleicht umbenannt oder eingestellt; ein Update von TovraneAndroid kann helfen."},
+           {404, "<html>\r\n<head><title>404 Not Found</title></head>\n<body>\n<h1>Not Found</h1>\n</body>\n</html>\n",
+            "Der Server von Gemini kennt die Adresse der Anfrage nicht (Fehler 404). Vielleicht leitet ein Proxy oder "
+            "eine Firewall sie um."}}) {
+    SCOPED_TRACE(c.body);
     RepairProject project({placeholderFile("B.kt", 1), placeholderFile("C.kt", 2)});
     World w;
     FakeReply rejected;
@@ -795,12 +800,17 @@ TEST(RepairRun, AFaultOfOneModelGivesUpThatModelAloneAPassingFaultNothing) {
                        R"(it.","type":"invalid_request_error","code":"model_not_found"}})";
     return reply;
   };
+  const std::vector<Clock::Duration> noPause;
   const std::vector<Clock::Duration> retriedFault = {4s, 8s, 16s, 32s};
   const std::vector<Clock::Duration> retriedLimit = {4s + tick,  8s + tick,  16s + tick, 32s + tick,
                                                      64s + tick, 90s + tick, 90s + tick, 90s + tick};
   const std::vector<Clock::Duration> retriedQuota(8, 38s + tick);
   const auto twice = [](std::vector<Clock::Duration> pauses) {
     pauses.insert(pauses.end(), pauses.begin(), pauses.end());
+    return pauses;
+  };
+  const auto withOneMore = [](std::vector<Clock::Duration> pauses, Clock::Duration more) {
+    pauses.push_back(more);
     return pauses;
   };
   const std::string opusOverloaded =
@@ -814,71 +824,110 @@ TEST(RepairRun, AFaultOfOneModelGivesUpThatModelAloneAPassingFaultNothing) {
            " ist nicht zu finden (Fehler 404). Der Anbieter hat es vielleicht umbenannt oder eingestellt; ein Update "
            "von TovraneAndroid kann helfen.";
   };
-  struct Case {
-    const char* name;
-    AIProvider failing;              // preferred; the other provider answers
-    std::vector<FakeReply> replies;  // the failing models', in order; the last one for every request after it
-    bool strongerAnswers;            // the failing provider's stronger model answers, only its first fails
-    bool other;                      // the other provider has a key
-    std::map<std::string, std::size_t> requests;  // per model
-    std::vector<Clock::Duration> pauses;
-    std::map<std::string, int> usage;
-    std::optional<std::string> failure = {};  // of the run
-  };
-  const std::vector<Case> cases = {
-      // Faults of a model: its server stays overloaded or failing for it, or it does not know it.
-      {"sonnet overloaded all along, opus answering", AIProvider::claude, {overloaded}, true, false,
-       {{sonnet, 5}, {opus, 9}}, retriedFault, {{opusLabel, 9}}},
-      {"both models overloaded all along", AIProvider::claude, {overloaded}, false, true,
-       {{sonnet, 5}, {opus, 5}, {pro, 9}}, twice(retriedFault), {{proLabel, 9}}},
-      {"both models overloaded all along, the only provider", AIProvider::claude, {overloaded}, false, false,
-       {{sonnet, 5}, {opus, 5}}, twice(retriedFault), {}, opusOverloaded},
-      {"both models failing all along", AIProvider::claude, {failing}, false, true,
-       {{sonnet, 5}, {opus, 5}, {pro, 9}}, twice(retriedFault), {{proLabel, 9}}},
-      {"overloaded once", AIProvider::claude, {overloaded, claudeReply(fenced(repairedKotlin()))}, false, true,
-       {{sonnet, 10}}, {4s}, {{sonnetLabel, 9}}},
-      {"sonnet unknown, opus answering", AIProvider::claude, {unknown(AIProvider::claude)}, true, false,
-       {{sonnet, 1}, {opus, 9}}, {}, {{opusLabel, 9}}},
-      {"flash unknown, pro answering", AIProvider::gemini, {unknown(AIProvider::gemini)}, true, false,
-       {{flash, 1}, {pro, 9}}, {}, {{proLabel, 9}}},
-      {"both Claude models unknown", AIProvider::claude, {unknown(AIProvider::claude)}, false, true,
-       {{sonnet, 1}, {opus, 1}, {pro, 9}}, {}, {{proLabel, 9}}},
-      {"both Claude models unknown, the only provider", AIProvider::claude, {unknown(AIProvider::claude)}, false,
-       false, {{sonnet, 1}, {opus, 1}}, {}, {}, notFound("Claude", opus)},
-      // OpenAI's two rungs ask one model, with more and less effort.
-      {"OpenAI's model unknown", AIProvider::openAI, {unknown(AIProvider::openAI)}, false, true,
-       {{luna, 1}, {opus, 9}}, {}, {{opusLabel, 9}}},
-      {"OpenAI's model unknown, the only provider", AIProvider::openAI, {unknown(AIProvider::openAI)}, false, false,
-       {{luna, 1}}, {}, {}, notFound("OpenAI", luna)},
-      // Limits and quotas, counted per model.
-      // A limit waited out once for a model the run gave up is not waited out
-      // again for the provider's other model: its first 429 gives it up too.
-      {"both models rate-limited all along", AIProvider::claude, {limited}, false, true,
-       {{sonnet, 9}, {opus, 1}, {pro, 9}}, retriedLimit, {{proLabel, 9}}},
-      {"both models rate-limited all along, the only provider", AIProvider::claude, {limited}, false, false,
-       {{sonnet, 9}, {opus, 1}}, retriedLimit, {}, opusLimited},
-      {"both models asking to wait 89 seconds all along, the only provider", AIProvider::claude,
-       {limitedFor89Seconds}, false, false, {{sonnet, 9}, {opus, 1}}, std::vector<Clock::Duration>(8, 90s + tick), {},
-       opusLimited},
-      {"both models asking to wait an hour, the only provider", AIProvider::claude, {limitedForAnHour}, false, false,
-       {{sonnet, 1}, {opus, 1}}, {}, {}, opusLimited},
-      {"both Gemini models' daily quota used up", AIProvider::gemini, {quota}, false, true,
-       {{flash, 9}, {pro, 1}, {opus, 9}}, retriedQuota, {{opusLabel, 9}}},
-      {"rate-limited once", AIProvider::claude, {limited, claudeReply(fenced(repairedKotlin()))}, false, true,
-       {{sonnet, 10}}, {4s + tick}, {{sonnetLabel, 9}}},
-      {"sonnet rate-limited all along, opus answering", AIProvider::claude, {limited}, true, false,
-       {{sonnet, 9}, {opus, 9}}, retriedLimit, {{opusLabel, 9}}},
-      {"flash's daily quota used up, pro answering", AIProvider::gemini, {quota}, true, false,
-       {{flash, 9}, {pro, 9}}, retriedQuota, {{proLabel, 9}}},
-      {"flash's quota until tomorrow, pro answering", AIProvider::gemini, {quotaUntilTomorrow}, true, false,
-       {{flash, 1}, {pro, 9}}, {}, {{proLabel, 9}}},
-  };
-  // How each provider answers with the repaired file, and where.
+  // How each provider answers with the repaired file.
   const auto answering = [](AIProvider provider) {
     const std::string text = fenced(repairedKotlin());
     return provider == AIProvider::gemini ? geminiReply(text)
            : provider == AIProvider::claude ? claudeReply(text)
                                             : openAIReply(text);
+  };
+  const FakeReply claudeAnswers = answering(AIProvider::claude);
+  const FakeReply geminiAnswers = answering(AIProvider::gemini);
+  using Replies = std::map<std::string, std::vector<FakeReply>>;
+  struct Case {
+    const char* name;
+    AIProvider failing;  // preferred; the other provider answers
+    // Per model of the failing provider, in order, the last one for every
+    // request after it; a model not named answers.
+    Replies replies;
+    bool other;  // the other provider has a key
+    std::map<std::string, std::size_t> requests;  // per model
+    // None where requests to a model wait at its gate together, in an order
+    // their threads choose.
+    std::optional<std::vector<Clock::Duration>> pauses;
+    std::map<std::string, int> usage;
+    std::optional<std::string> failure = {};  // of the run
+  };
+  const std::vector<Case> cases = {
+      // Faults of a model: its server stays overloaded or failing for it, or it does not know it.
+      {"sonnet overloaded all along, opus answering", AIProvider::claude, Replies{{sonnet, {overloaded}}}, false,
+       {{sonnet, 5}, {opus, 9}}, retriedFault, {{opusLabel, 9}}},
+      {"both models overloaded all along", AIProvider::claude, Replies{{sonnet, {overloaded}}, {opus, {overloaded}}},
+       true, {{sonnet, 5}, {opus, 5}, {pro, 9}}, twice(retriedFault), {{proLabel, 9}}},
+      {"both models overloaded all along, the only provider", AIProvider::claude,
+       Replies{{sonnet, {overloaded}}, {opus, {overloaded}}}, false, {{sonnet, 5}, {opus, 5}}, twice(retriedFault),
+       {}, opusOverloaded},
+      {"both models failing all along", AIProvider::claude, Replies{{sonnet, {failing}}, {opus, {failing}}}, true,
+       {{sonnet, 5}, {opus, 5}, {pro, 9}}, twice(retriedFault), {{proLabel, 9}}},
+      {"overloaded once", AIProvider::claude, Replies{{sonnet, {overloaded, claudeAnswers}}}, true, {{sonnet, 10}},
+       std::vector<Clock::Duration>{4s}, {{sonnetLabel, 9}}},
+      {"sonnet unknown, opus answering", AIProvider::claude, Replies{{sonnet, {unknown(AIProvider::claude)}}}, false,
+       {{sonnet, 1}, {opus, 9}}, noPause, {{opusLabel, 9}}},
+      {"flash unknown, pro answering", AIProvider::gemini, Replies{{flash, {unknown(AIProvider::gemini)}}}, false,
+       {{flash, 1}, {pro, 9}}, noPause, {{proLabel, 9}}},
+      {"both Claude models unknown", AIProvider::claude,
+       Replies{{sonnet, {unknown(AIProvider::claude)}}, {opus, {unknown(AIProvider::claude)}}}, true,
+       {{sonnet, 1}, {opus, 1}, {pro, 9}}, noPause, {{proLabel, 9}}},
+      {"both Claude models unknown, the only provider", AIProvider::claude,
+       Replies{{sonnet, {unknown(AIProvider::claude)}}, {opus, {unknown(AIProvider::claude)}}}, false,
+       {{sonnet, 1}, {opus, 1}}, noPause, {}, notFound("Claude", opus)},
+      // OpenAI's two rungs ask one model, with more and less effort.
+      {"OpenAI's model unknown", AIProvider::openAI, Replies{{luna, {unknown(AIProvider::openAI)}}}, true,
+       {{luna, 1}, {opus, 9}}, noPause, {{opusLabel, 9}}},
+      {"OpenAI's model unknown, the only provider", AIProvider::openAI, Replies{{luna, {unknown(AIProvider::openAI)}}},
+       false, {{luna, 1}}, noPause, {}, notFound("OpenAI", luna)},
+      // Limits and quotas, counted per model. A limit waited out for a model
+      // the run gave up is waited out once more for the provider's other
+      // model, which has not answered since: one series of waits, not two,
+      // when the limit holds the whole provider.
+      {"both models rate-limited all along", AIProvider::claude, Replies{{sonnet, {limited}}, {opus, {limited}}}, true,
+       {{sonnet, 9}, {opus, 2}, {pro, 9}}, withOneMore(retriedLimit, 4s + tick), {{proLabel, 9}}},
+      {"both models rate-limited all along, the only provider", AIProvider::claude,
+       Replies{{sonnet, {limited}}, {opus, {limited}}}, false, {{sonnet, 9}, {opus, 2}},
+       withOneMore(retriedLimit, 4s + tick), {}, opusLimited},
+      {"both models asking to wait 89 seconds all along, the only provider", AIProvider::claude,
+       Replies{{sonnet, {limitedFor89Seconds}}, {opus, {limitedFor89Seconds}}}, false, {{sonnet, 9}, {opus, 2}},
+       std::vector<Clock::Duration>(9, 90s + tick), {}, opusLimited},
+      {"both models asking to wait an hour, the only provider", AIProvider::claude,
+       Replies{{sonnet, {limitedForAnHour}}, {opus, {limitedForAnHour}}}, false, {{sonnet, 1}, {opus, 1}}, noPause, {},
+       opusLimited},
+      {"both Gemini models' daily quota used up", AIProvider::gemini, Replies{{flash, {quota}}, {pro, {quota}}}, true,
+       {{flash, 9}, {pro, 2}, {opus, 9}}, std::vector<Clock::Duration>(9, 38s + tick), {{opusLabel, 9}}},
+      {"rate-limited once", AIProvider::claude, Replies{{sonnet, {limited, claudeAnswers}}}, true, {{sonnet, 10}},
+       std::vector<Clock::Duration>{4s + tick}, {{sonnetLabel, 9}}},
+      {"sonnet rate-limited all along, opus answering", AIProvider::claude, Replies{{sonnet, {limited}}}, false,
+       {{sonnet, 9}, {opus, 9}}, retriedLimit, {{opusLabel, 9}}},
+      {"flash's daily quota used up, pro answering", AIProvider::gemini, Replies{{flash, {quota}}}, false,
+       {{flash, 9}, {pro, 9}}, retriedQuota, {{proLabel, 9}}},
+      {"flash's quota until tomorrow, pro answering", AIProvider::gemini, Replies{{flash, {quotaUntilTomorrow}}},
+       false, {{flash, 1}, {pro, 9}}, noPause, {{proLabel, 9}}},
+      // A limit that passes on a retry gives nothing up, on the provider's
+      // last model as well.
+      {"sonnet rate-limited all along, opus limited once", AIProvider::claude,
+       Replies{{sonnet, {limited}}, {opus, {limited, claudeAnswers}}}, false, {{sonnet, 9}, {opus, 10}},
+       withOneMore(retriedLimit, 4s + tick), {{opusLabel, 9}}},
+      {"sonnet asking to wait an hour, opus limited once", AIProvider::claude,
+       Replies{{sonnet, {limitedForAnHour}}, {opus, {limited, claudeAnswers}}}, false, {{sonnet, 1}, {opus, 10}},
+       std::vector<Clock::Duration>{4s + tick}, {{opusLabel, 9}}},
+      // Nothing was waited for sonnet: opus's limit is waited out in full.
+      {"sonnet asking to wait an hour, opus limited twice", AIProvider::claude,
+       Replies{{sonnet, {limitedForAnHour}}, {opus, {limited, limited, claudeAnswers}}}, false,
+       {{sonnet, 1}, {opus, 11}}, std::vector<Clock::Duration>{4s + tick, 8s + tick}, {{opusLabel, 9}}},
+      {"flash's daily quota used up, pro's quota once", AIProvider::gemini,
+       Replies{{flash, {quota}}, {pro, {quota, geminiAnswers}}}, false, {{flash, 9}, {pro, 10}},
+       withOneMore(retriedQuota, 38s + tick), {{proLabel, 9}}},
+      // The first file alone, then four at once move on to opus, which
+      // turns away three of them; they wait at its gate together and ask
+      // again.
+      {"sonnet rate-limited all along, opus refusing all but one of the requests that reach it together",
+       AIProvider::claude, Replies{{sonnet, {limited}}, {opus, {claudeAnswers, limited, limited, limited, claudeAnswers}}},
+       false, {{sonnet, 9}, {opus, 12}}, std::nullopt, {{opusLabel, 9}}},
+      // Opus answered since the limit on sonnet: its own limit passes, and
+      // the four requests it turns away, three of them twice, wait it out.
+      {"sonnet rate-limited all along, opus answering, then turning away seven requests", AIProvider::claude,
+       Replies{{sonnet, {limited}}, {opus, {claudeAnswers, limited, limited, limited, limited, limited, limited,
+                                            limited, claudeAnswers}}},
+       false, {{sonnet, 9}, {opus, 16}}, std::nullopt, {{opusLabel, 9}}},
   };
   const std::map<AIProvider, std::vector<std::string>> paths = {{AIProvider::gemini, {flashPath, proPath}},
                                                                  {AIProvider::claude, {claudePath}},
@@ -894,20 +943,23 @@ TEST(RepairRun, AFaultOfOneModelGivesUpThatModelAloneAPassingFaultNothing) {
     std::map<AIProvider, std::string> keys = {{c.failing, "k"}};
     if (c.other) keys.emplace(other, "o");
     w.options = AIRepairOptions(keys, c.failing, std::nullopt);
-    // The failing models take their replies from the queue; the other
-    // provider, and with strongerAnswers the failing one's stronger model,
-    // always answer.
-    for (const auto& [provider, providerPaths] : paths) {
-      if (provider == c.failing) continue;
+    for (const auto& [provider, providerPaths] : paths)
       for (const std::string& path : providerPaths) w.server.on(path, answering(provider));
+    // The k-th request to a model named takes its k-th reply; the matcher
+    // that accepts a request counts it.
+    auto counted = std::make_shared<std::map<std::string, std::size_t>>();
+    for (const auto& [model, replies] : c.replies) {
+      for (std::size_t k = 0; k < replies.size(); ++k) {
+        const bool last = k + 1 == replies.size();
+        w.server.when(
+            [counted, model = model, k, last](const fakes::RecordedRequest& request) {
+              if (modelOf(request) != model || (!last && (*counted)[model] != k)) return false;
+              ++(*counted)[model];
+              return true;
+            },
+            replies[k]);
+      }
     }
-    if (c.strongerAnswers) {
-      const std::string stronger = ModelTier::ladder(c.failing).back().model;
-      w.server.when([stronger](const fakes::RecordedRequest& request) { return modelOf(request) == stronger; },
-                    answering(c.failing));
-    }
-    for (const FakeReply& reply : c.replies) w.server.enqueue(reply);
-    for (int i = 0; i < 20; ++i) w.server.enqueue(c.replies.back());
     w.install(project.project, {});
     AIRepairer repairer(project.project, w.options, w.log.callback(), w.build.host, endpointsAt(w.server), gate);
 
@@ -915,7 +967,9 @@ TEST(RepairRun, AFaultOfOneModelGivesUpThatModelAloneAPassingFaultNothing) {
     std::map<std::string, std::size_t> requests;
     for (const auto& request : w.modelRequests()) ++requests[modelOf(request)];
     EXPECT_EQ(requests, c.requests);
-    EXPECT_EQ(clock.sleeps(), c.pauses);
+    if (c.pauses) {
+      EXPECT_EQ(clock.sleeps(), *c.pauses);
+    }
   }
 }
 

@@ -25,6 +25,14 @@ using namespace std::chrono_literals;
 
 [[noreturn]] void failSystem(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
+// Whether the client closed (or reset) its end of the connection; what it
+// sent and the server did not read yet stays unread.
+bool clientLeft(int socket) {
+  char byte = 0;
+  const ssize_t count = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 bool sendAll(int socket, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -262,8 +270,12 @@ void FakeHttpServer::serve(int socket) {
     std::lock_guard lock(mutex_);
     requests_.push_back(*request);
     reply = replyFor(*request);
-    maxInFlight_ = std::max(maxInFlight_, ++inFlight_);
-    queued = oneAtATime_ && inFlight_ > 1;
+    // A request whose client closed its connection is over, whether or not
+    // its thread has seen that yet: the thread may not have run since.
+    const auto open = std::count_if(inFlight_.begin(), inFlight_.end(), [](int other) { return !clientLeft(other); });
+    inFlight_.push_back(socket);
+    maxInFlight_ = std::max(maxInFlight_, static_cast<int>(open) + 1);
+    queued = oneAtATime_ && open > 0;
   }
   arrived_.notify_all();
   // A request is in flight until its client can have the whole answer, so the
@@ -271,14 +283,15 @@ void FakeHttpServer::serve(int socket) {
   // request at once, before this thread runs again.
   struct Leave {
     FakeHttpServer& server;
+    int socket;
     bool done = false;
     void now() {
       if (std::exchange(done, true)) return;
       std::lock_guard lock(server.mutex_);
-      --server.inFlight_;
+      std::erase(server.inFlight_, socket);
     }
     ~Leave() { now(); }
-  } leave{*this};
+  } leave{*this, socket};
 
   if (queued) {
     waitUntilClientLeaves(socket);

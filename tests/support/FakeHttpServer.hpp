@@ -1,7 +1,10 @@
 #pragma once
 // An HTTP/1.1 server for tests, in this process, on 127.0.0.1 with a port the
 // system picks. It answers from a script, records every request and counts
-// how many were in flight at once. It never connects anywhere itself.
+// how many were in flight at once; a request is in flight until the client
+// can have its whole answer or closes its connection, as the kernel knows
+// it, whenever the request's thread gets to see that. It never connects
+// anywhere itself.
 //
 // Every connection gets its own thread and one answer, then is closed. Every
 // delay is capped at maxDelay, and the destructor wakes all waits, closes
@@ -130,7 +133,7 @@ class FakeHttpServer {
   std::vector<RecordedRequest> requests_;
   std::vector<int> sockets_;
   std::vector<std::thread> workers_;
-  int inFlight_ = 0;
+  std::vector<int> inFlight_;  // the sockets of the requests in flight
   int maxInFlight_ = 0;
   bool oneAtATime_ = false;
   std::thread acceptor_;

@@ -22,6 +22,7 @@ class ManualClock final : public Clock {
     ++sleepers_;
     changed_.notify_all();
     changed_.wait_for(lock, stop, std::chrono::seconds(60), [&] { return elapsed_ >= end; });
+    if (elapsed_ < end && !stop.stop_requested()) ++unwoken_;
     --sleepers_;
     changed_.notify_all();
     return elapsed_ >= end;
@@ -30,6 +31,12 @@ class ManualClock final : public Clock {
     std::lock_guard lock(mutex_);
     elapsed_ += duration;
     changed_.notify_all();
+  }
+  // The sleeps that ended at the bound, neither by the time nor by their stop:
+  // nothing woke them.
+  int unwoken() const {
+    std::lock_guard lock(mutex_);
+    return unwoken_;
   }
   // Waits until count threads sleep; false when they do not within half a minute.
   bool awaitSleepers(int count) const {
@@ -42,6 +49,7 @@ class ManualClock final : public Clock {
   mutable std::condition_variable_any changed_;
   mutable Duration elapsed_{};
   mutable int sleepers_ = 0;
+  mutable int unwoken_ = 0;
 };
 
 }  // namespace tovrane::testsupport

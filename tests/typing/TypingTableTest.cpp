@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/ir/IRWalk.hpp"
 #include "tests/typing/TypingHarness.hpp"
 
 namespace tovrane {
 namespace {
 
+using testsupport::TypedSwift;
 using testsupport::typeSwift;
 
 struct NameRow {
@@ -117,7 +119,22 @@ TEST(TypingTable, ContextTypesTheParts) {
   }
 }
 
-// Every example's module is typed, each of its bodies once.
+// The locals of a module that the typing leaves wholly or partly unknown.
+struct UntypedLocals {
+  const typing::Typing& typing;
+  std::vector<std::string> names;
+  void stmt(const IRStmt& stmt) {
+    const auto* local = stmt.as<IRStmt::local>();
+    if (!local) return;
+    const std::optional<IRType> type = typing.irType(typing.declaredType(local));
+    if (!type || !typing::Typing::isComplete(*type)) names.push_back(local->name);
+  }
+  void expr(const IRExpr&) {}
+  void type(const IRType&) {}
+};
+
+// Every example's module is typed, each of its bodies once, and Swift's
+// type of every local is known: a writer never has to guess one there.
 TEST(TypingTable, TypesEveryExample) {
   for (const auto& project : std::filesystem::directory_iterator(std::string(TOVRANE_SOURCE_DIR) + "/examples")) {
     std::string joined;
@@ -128,7 +145,12 @@ TEST(TypingTable, TypesEveryExample) {
       joined.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     SCOPED_TRACE(project.path().string());
-    EXPECT_NE(typeSwift(joined).typing, nullptr);
+    const TypedSwift typed = typeSwift(joined);
+    ASSERT_NE(typed.typing, nullptr);
+    UntypedLocals untyped{*typed.typing, {}};
+    IRWalk<UntypedLocals> walk(untyped);
+    for (const IRFile& file : typed.module->files) walk.walk(file);
+    EXPECT_EQ(untyped.names, std::vector<std::string>{});
   }
 }
 

@@ -481,6 +481,12 @@ func type(of value: Any) -> Any
 
 enum Never {}
 
+struct Hasher {
+    init()
+    mutating func combine<H: Hashable>(_ value: H)
+    func finalize() -> Int
+}
+
 // MARK: - Foundation
 
 struct UUID: Hashable, Codable {
@@ -574,6 +580,7 @@ struct Calendar {
     static var current: Calendar { get }
     func component(_ component: Calendar.Component, from date: Date) -> Int
     func dateComponents(_ components: Set<Calendar.Component>, from date: Date) -> DateComponents
+    func dateComponents(_ components: Set<Calendar.Component>, from start: Date, to end: Date) -> DateComponents
     func date(byAdding component: Calendar.Component, value: Int, to date: Date) -> Date?
     func date(from components: DateComponents) -> Date?
     func startOfDay(for date: Date) -> Date

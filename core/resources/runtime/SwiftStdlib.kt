@@ -172,16 +172,173 @@ val Double.Companion.greatestFiniteMagnitude: Double get() = Double.MAX_VALUE
 val Int.Companion.max: Int get() = Int.MAX_VALUE
 val Int.Companion.min: Int get() = Int.MIN_VALUE
 
-// Swift's printf-style formats: %@ is any value, %ld and %lld are integers.
-internal fun swiftFormat(format: String, arguments: List<Any?>): String {
-    val javaFormat = format.replace("%@", "%s").replace("%lld", "%d").replace("%ld", "%d")
-        .replace("%lu", "%d").replace("%li", "%d").replace("%i", "%d")
-    val values = arguments.map { if (it is String || it is Number || it is Char || it is Boolean) it else swiftDescription(it) }
-    return try {
-        String.format(Locale.ROOT, javaFormat, *values.toTypedArray())
+// Swift's printf-style formats (those of C), one conversion at a time as
+// Java's Formatter writes it: %@ is any value, the length modifiers go, %u
+// and %i are %d. %f, %e and %g take the double's exact value rounded half
+// to even, as C does (Java rounds the shortest decimal half up: 1.005 with
+// %.2f is 1.01 there and 1.00 in Swift), %g drops trailing zeros, and
+// infinities and NaN read inf and nan. A format Java cannot write stays as
+// it is. Without a locale, as String(format:), the point is "." and nothing
+// groups digits; a text's specifier formats in the device's locale.
+private val printfConversion = Regex("%(\\d+\\$)?([-+ #0']*)(\\d+)?(\\.\\d*)?(hh|h|ll|l|q|z|t|j|L)?([@dDiuUoOxXfFeEgGaAcCsSp%])")
+
+internal fun swiftFormat(format: String, arguments: List<Any?>, locale: Locale = Locale.ROOT): String {
+    val out = StringBuilder()
+    var next = 0
+    var last = 0
+    try {
+        for (match in printfConversion.findAll(format)) {
+            out.append(format, last, match.range.first)
+            last = match.range.last + 1
+            val (position, flags, width, precision, _, conversion) = match.destructured
+            if (conversion == "%") {
+                out.append('%')
+                continue
+            }
+            val index = if (position.isNotEmpty()) position.dropLast(1).toInt() - 1 else next++
+            if (index !in arguments.indices) return format
+            out.append(printfConversion(flags.replace('\'', ','), width, precision, conversion[0], arguments[index], locale))
+        }
     } catch (e: java.util.IllegalFormatException) {
-        format
+        return format
     }
+    return out.append(format, last, format.length).toString()
+}
+
+private fun printfConversion(flags: String, width: String, precision: String, conversion: Char, value: Any?, locale: Locale): String {
+    val head = "%$flags$width"
+    return when (conversion) {
+        'f', 'F', 'e', 'E', 'g', 'G' -> {
+            val number = (value as? Number)?.toDouble() ?: return String.format(locale, "$head${precision}s", swiftDescription(value))
+            val upper = conversion.isUpperCase()
+            if (!number.isFinite()) {
+                val text = if (number.isNaN()) "nan" else if (number > 0) (if ('+' in flags) "+inf" else "inf") else "-inf"
+                return String.format(locale, "%${flags.replace("0", "")}${width}s", if (upper) text.uppercase() else text)
+            }
+            val digits = if (precision.isEmpty()) 6 else precision.drop(1).ifEmpty { "0" }.toInt()
+            val exact = java.math.BigDecimal(number)
+            val text = when (conversion.lowercaseChar()) {
+                'f' -> String.format(locale, "$head.${digits}f", exact.setScale(digits, java.math.RoundingMode.HALF_EVEN))
+                'e' -> String.format(locale, "$head.${digits}e", exact.round(java.math.MathContext(digits + 1, java.math.RoundingMode.HALF_EVEN)))
+                else -> shortestG(exact, if (digits == 0) 1 else digits, flags, width, locale)
+            }
+            if (upper) text.uppercase(locale) else text
+        }
+        '@', 's', 'S', 'p' -> String.format(locale, "$head${precision}s", if (value is String) value else swiftDescription(value))
+        'c', 'C' -> String.format(locale, "${head}c", if (value is Number) value.toInt() else value)
+        else -> {
+            val java = when (conversion) {
+                'd', 'D', 'i', 'u', 'U' -> 'd'
+                'O' -> 'o'
+                else -> conversion
+            }
+            val whole = when (value) {
+                is Double -> value.toLong()
+                is Float -> value.toLong()
+                is Boolean -> if (value) 1 else 0
+                else -> value
+            }
+            String.format(locale, "$head$precision$java", whole)
+        }
+    }
+}
+
+// C's %g: %e when the exponent is below -4 or not below the precision, else
+// %f, with the digits the precision leaves and trailing zeros dropped (kept with #).
+private fun shortestG(exact: java.math.BigDecimal, significant: Int, flags: String, width: String, locale: Locale): String {
+    val rounded = exact.round(java.math.MathContext(significant, java.math.RoundingMode.HALF_EVEN))
+    val exponent = if (rounded.signum() == 0) 0 else rounded.precision() - rounded.scale() - 1
+    val scientific = exponent < -4 || exponent >= significant
+    val body = if (scientific) String.format(locale, "%${flags.replace("0", "").replace("-", "")}.${significant - 1}e", rounded)
+    else String.format(locale, "%${flags.replace("0", "").replace("-", "")}.${maxOf(0, significant - 1 - exponent)}f", rounded)
+    var text = body
+    if ('#' !in flags) {
+        val separator = java.text.DecimalFormatSymbols.getInstance(locale).decimalSeparator
+        val mark = text.indexOfFirst { it == 'e' || it == 'E' }.let { if (it < 0) text.length else it }
+        var mantissa = text.substring(0, mark)
+        if (separator in mantissa) mantissa = mantissa.trimEnd('0').trimEnd(separator)
+        text = mantissa + text.substring(mark)
+    }
+    val pad = (width.toIntOrNull() ?: 0) - text.length
+    return when {
+        pad <= 0 -> text
+        '-' in flags -> text + " ".repeat(pad)
+        '0' in flags -> { val sign = if (text.startsWith("-") || text.startsWith("+")) text.take(1) else ""; sign + "0".repeat(pad) + text.drop(sign.length) }
+        else -> " ".repeat(pad) + text
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Interpolations with a format, as a text shows them in the device's locale
+
+/** «\(x, specifier: "%.2f")»: the printf format of a localized text. */
+fun swiftSpecified(value: Any?, specifier: String): String = swiftFormat(specifier, listOf(value), Locale.getDefault())
+
+/**
+ * The number styles a text formats with («\(x, format: .currency(code: "EUR"))»):
+ * `.number`, `.percent` and `.currency(code:)`, each with
+ * `.precision(.fractionLength(…))`. Without a precision a whole number shows
+ * no digits after the point, any other up to six (a currency its own);
+ * halves round to even, digits are grouped, a whole number is a percent as
+ * it is (25 is 25 %), any other a fraction of one (0.25 is 25 %).
+ */
+class NumberFormatStyle private constructor(private val kind: Kind, private val code: String?, private val fraction: IntRange?) {
+    enum class Kind { number, percent, currency }
+
+    fun precision(fractionLength: Int): NumberFormatStyle = NumberFormatStyle(kind, code, fractionLength..fractionLength)
+    fun precision(fractionLength: IntRange): NumberFormatStyle = NumberFormatStyle(kind, code, fractionLength)
+
+    fun format(value: Number): String {
+        val locale = Locale.getDefault()
+        val whole = value is Int || value is Long || value is Short || value is Byte
+        val format = when (kind) {
+            Kind.number -> java.text.NumberFormat.getNumberInstance(locale)
+            Kind.percent -> java.text.NumberFormat.getPercentInstance(locale)
+            Kind.currency -> java.text.NumberFormat.getCurrencyInstance(locale).also { currencyFormat ->
+                try {
+                    code?.let { currencyFormat.currency = java.util.Currency.getInstance(it) }
+                } catch (e: IllegalArgumentException) {
+                    // An unknown code keeps the locale's currency.
+                }
+                val digits = currencyFormat.currency?.defaultFractionDigits ?: 2
+                currencyFormat.minimumFractionDigits = maxOf(0, digits)
+                currencyFormat.maximumFractionDigits = maxOf(0, digits)
+            }
+        }
+        format.roundingMode = java.math.RoundingMode.HALF_EVEN
+        if (kind != Kind.currency) {
+            format.minimumFractionDigits = 0
+            format.maximumFractionDigits = if (whole) 0 else 6
+        }
+        fraction?.let {
+            format.minimumFractionDigits = it.first
+            format.maximumFractionDigits = it.last
+        }
+        val shown: Number = if (kind == Kind.percent && whole) value.toDouble() / 100 else value
+        return format.format(shown)
+    }
+
+    companion object {
+        val number = NumberFormatStyle(Kind.number, null, null)
+        val percent = NumberFormatStyle(Kind.percent, null, null)
+        fun currency(code: String): NumberFormatStyle = NumberFormatStyle(Kind.currency, code, null)
+    }
+}
+
+/** «\(date, style: .date)» and «.time»: a text's long date or short time. */
+fun swiftDateText(date: java.util.Date, time: Boolean): String =
+    (if (time) java.text.DateFormat.getTimeInstance(java.text.DateFormat.SHORT, Locale.getDefault())
+    else java.text.DateFormat.getDateInstance(java.text.DateFormat.LONG, Locale.getDefault())).format(date)
+
+// ---------------------------------------------------------------------------
+// Hashing: what a type's hash(into:) combines, as its hashCode
+
+class Hasher {
+    private var hash = 1
+    fun combine(value: Any?) {
+        hash = 31 * hash + (value?.hashCode() ?: 0)
+    }
+    fun finalize(): Int = hash
 }
 
 // ---------------------------------------------------------------------------

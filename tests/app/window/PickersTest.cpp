@@ -271,6 +271,9 @@ QPoint middleOf(const QWidget& widget) { return widget.mapTo(widget.window(), wi
 // entries there and the one chosen neither the first nor the last, shown
 // with room for a notch of the wheel above it, nothing focused until the
 // user reached it in the way of the row.
+// A row's key: Ctrl pressed alone, then Tab.
+constexpr int ctrlThenTab = -1;
+
 struct ShownPicker {
   const PickerCase* c = nullptr;
   std::unique_ptr<QWidget> page;
@@ -534,14 +537,19 @@ class PickersTest : public QObject {
   // A picker or a radio group's button that the page has scrolled out of
   // view, by the wheel or by the page keys, takes no key: the page takes the
   // focus, as a click on its background does, and the key, whose arrows
-  // scroll it. Nothing changes that the user cannot see.
+  // scroll it. Nothing changes that the user cannot see. Tab and Shift+Tab
+  // (which begins with Shift alone) go on to the control they reach from
+  // one in view, which the page then shows; a modifier key alone moves
+  // nothing.
   void keysNeverChangeAPickerScrolledOutOfView_data() {
     QTest::addColumn<QString>("picker");
     QTest::addColumn<Way>("way");
     QTest::addColumn<bool>("byWheel");
     QTest::addColumn<int>("key");  // 0: a letter that would choose another entry
-    const std::pair<const char*, int> keys[] = {{"Up", Qt::Key_Up},   {"Down", Qt::Key_Down}, {"Home", Qt::Key_Home},
-                                                {"End", Qt::Key_End}, {"a letter", 0},        {"Space", Qt::Key_Space}};
+    const std::pair<const char*, int> keys[] = {
+        {"Up", Qt::Key_Up},   {"Down", Qt::Key_Down},        {"Home", Qt::Key_Home},
+        {"End", Qt::Key_End}, {"a letter", 0},               {"Space", Qt::Key_Space},
+        {"Tab", Qt::Key_Tab}, {"Shift+Tab", Qt::Key_Backtab}, {"Ctrl alone, then Tab", ctrlThenTab}};
     for (const auto& [picker, unused] : pickerCases()) {
       for (const bool byWheel : {true, false}) {
         for (const auto& [keyName, key] : keys) {
@@ -566,6 +574,19 @@ class PickersTest : public QObject {
     const auto outOfView = [&] {
       return !QRect(control.mapTo(viewport, QPoint(0, 0)), control.size()).intersects(viewport->rect());
     };
+    // Where Tab or Shift+Tab goes from the control in view.
+    const bool back = key == Qt::Key_Backtab;
+    QWidget* reached = nullptr;
+    if (key == Qt::Key_Tab || back || key == ctrlThenTab) {
+      QVERIFY(holdsFocus(control));
+      QTest::keyClick(&control, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+      // The control itself where it is the only one of its page.
+      reached = control.window()->focusWidget();
+      QVERIFY(reached != nullptr);
+      control.setFocus(Qt::OtherFocusReason);
+      shown.area->ensureWidgetVisible(&control, 0, shown.notch + 20);
+      QCoreApplication::processEvents();
+    }
     // The wheel turns over the page's margin; the page key goes where the window sends keys.
     const QPoint margin(shown.area->widget()->mapTo(shown.page.get(), QPoint(4, 0)).x(),
                         viewport->mapTo(shown.page.get(), viewport->rect().center()).y());
@@ -584,6 +605,26 @@ class PickersTest : public QObject {
     QVERIFY(scrolled > 0 && scrolled < bar->maximum());
 
     QWidget* keys = control.window()->focusWidget();
+    if (reached != nullptr) {
+      // As a keyboard sends them: a modifier goes first, alone.
+      if (key != Qt::Key_Tab) {
+        QTest::keyPress(keys, back ? Qt::Key_Shift : Qt::Key_Control);
+        QCOMPARE(control.window()->focusWidget(), &control);
+      }
+      if (back) QTest::keyClick(control.window()->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      if (key != Qt::Key_Tab) {
+        QTest::keyRelease(control.window()->focusWidget(), back ? Qt::Key_Shift : Qt::Key_Control);
+      }
+      if (!back) QTest::keyClick(control.window()->focusWidget(), Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      QCOMPARE(control.window()->focusWidget(), reached);
+      QCOMPARE(shown.c->state(pages, control), before);
+      if (reached != &control && shown.area->widget()->isAncestorOf(reached)) {
+        const QRect placed(reached->mapTo(viewport, QPoint(0, 0)), reached->size());
+        QVERIFY((placed & viewport->rect()).height() * 2 >= std::min(placed.height(), viewport->height()));
+      }
+      return;
+    }
     if (key == 0) {
       QTest::keyClick(keys, changingLetter(control));
     } else {

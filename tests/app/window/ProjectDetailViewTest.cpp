@@ -221,17 +221,21 @@ class ProjectDetailViewTest : public QObject {
     QTest::addColumn<QString>("open");  // the tile
     QTest::addColumn<int>("offered");   // by the card; -1: no card
     QTest::addColumn<QString>("title");
-    QTest::newRow("without a view") << false << 0 << -1 << false << "1 / Stelle offen" << 0 << "KI-Reparatur";
+    QTest::addColumn<bool>("onlyCompiles");  // the card says that a run can only mend what does not compile
+    QTest::newRow("without a view") << false << 0 << -1 << false << "1 / Stelle offen" << 0 << "KI-Reparatur"
+                                    << true;
     QTest::newRow("without a view, with places of its own")
-        << false << 2 << -1 << false << "3 / Stellen offen" << 2 << "Restliche 2 Stellen mit KI lösen";
+        << false << 2 << -1 << false << "3 / Stellen offen" << 2 << "Restliche 2 Stellen mit KI lösen" << false;
     QTest::newRow("with a view") << true << 2 << -1 << false << "2 / Stellen offen" << 2
-                                 << "Restliche 2 Stellen mit KI lösen";
+                                 << "Restliche 2 Stellen mit KI lösen" << false;
+    QTest::newRow("with a view, no place") << true << 0 << -1 << false << "0 / Stellen offen" << 0 << "KI-Reparatur"
+                                           << false;
     QTest::newRow("without a view, repaired and compiled") << false << 0 << 1 << true << "1 / Stelle offen" << -1
-                                                           << "";
+                                                           << "" << false;
     QTest::newRow("without a view, repaired, not compiled")
-        << false << 0 << 1 << false << "1 / Stelle offen" << 0 << "KI-Reparatur";
+        << false << 0 << 1 << false << "1 / Stelle offen" << 0 << "KI-Reparatur" << true;
     QTest::newRow("with a view, repaired and compiled with a place left")
-        << true << 1 << 1 << true << "1 / Stelle offen" << 1 << "Restliche 1 Stelle mit KI lösen";
+        << true << 1 << 1 << true << "1 / Stelle offen" << 1 << "Restliche 1 Stelle mit KI lösen" << false;
   }
   void theCardOffersThePlacesARepairCanReach() {
     QFETCH(bool, view);
@@ -241,6 +245,7 @@ class ProjectDetailViewTest : public QObject {
     QFETCH(QString, open);
     QFETCH(int, offered);
     QFETCH(QString, title);
+    QFETCH(bool, onlyCompiles);
     const std::optional<AI> ai = left >= 0 ? std::optional<AI>(repair(left, compiled, 0, 0)) : std::nullopt;
     AppFixture fixture;
     ProjectRecord record = wetter(ai, true, ownPlaces + (view ? 0 : 1));
@@ -263,6 +268,12 @@ class ProjectDetailViewTest : public QObject {
     if (offered >= 0) {
       QCOMPARE(page.view->repairCard()->placeholders(), offered);
       QCOMPARE(page.view->repairCard()->title(), title);
+      QCOMPARE(page.text("repairSubtitle"),
+               onlyCompiles ? QStringLiteral("Die offene Stelle liegt in Code, den die KI nicht bearbeitet (in der "
+                                             "generierten Activity oder einem Unterordner des Pakets). Ein Lauf baut "
+                                             "das Projekt und behebt nur, was nicht kompiliert.")
+                            : QStringLiteral("Ein lokales oder Cloud-Modell ergänzt die offenen Stellen anhand deines "
+                                             "Swift-Codes und baut, bis das Projekt kompiliert."));
     }
     if (!view && ownPlaces == 0 && !ai) page.snap(QStringLiteral("detail-project-without-a-view"));
   }

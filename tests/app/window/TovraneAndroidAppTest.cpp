@@ -8,6 +8,7 @@
 #include "app/window/ContentView.hpp"
 #include "app/window/JobsToolbarButton.hpp"
 #include "app/window/MainWindow.hpp"
+#include "app/window/PageLayout.hpp"
 #include "app/window/Sidebar.hpp"
 #include "app/window/SidebarModel.hpp"
 #include "core/support/Json.hpp"
@@ -21,6 +22,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -446,12 +449,15 @@ class TovraneAndroidAppTest : public QObject {
   // and comes back to where it began; Shift+Tab goes the same way back. On
   // every page, the project's page with its repair card in each of its
   // views, made after the page (as when a run starts or ends), and without
-  // its cards when the Android folder is gone.
+  // its cards when the Android folder is gone. A page shows the control that
+  // Tab gives the focus, also when it comes from outside the page, scrolled
+  // to its bottom.
   void tabGoesRoundTheWholeWindow_data() {
     QTest::addColumn<QString>("page");
     for (const char* page : {"overview", "projects", "convert", "settings", "project, no folder",
                              "project, card with Codex", "project, card with the API ladder",
-                             "project, card running", "project, card done", "project, card failed"}) {
+                             "project, card running", "project, card done", "project, card failed",
+                             "project, scrolled to its bottom"}) {
       QTest::newRow(page) << QString::fromUtf8(page);
     }
   }
@@ -467,6 +473,10 @@ class TovraneAndroidAppTest : public QObject {
     QDir().mkpath(shown.outputPath);
     shown.unsupported = 3;
     shown.warnings = {{"A.swift", "Modifier .x wird ignoriert", ".x"}, {"B.swift", "View Foo fehlt", "Foo()"}};
+    const bool scrolled = page == QLatin1String("project, scrolled to its bottom");
+    for (int more = 0; scrolled && more < 40; ++more) {
+      shown.warnings.push_back({"C.swift", "View Bar" + std::to_string(more) + " fehlt", "Bar()"});
+    }
     if (page == QLatin1String("project, no folder")) QDir(shown.outputPath).removeRecursively();
     fixture.services().store.setProjects(records);
     Navigation& navigation = window.content().navigation();
@@ -491,16 +501,25 @@ class TovraneAndroidAppTest : public QObject {
     }
     if (page.endsWith(QLatin1String("failed"))) repair.setPhase(repair_phase::Failed{QStringLiteral("kaputt")});
     QCoreApplication::processEvents();
+    if (scrolled) {
+      QScrollArea* area = ScrollingPage::of(window.content().page());
+      QVERIFY(area != nullptr && area->verticalScrollBar()->maximum() > 0);
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
 
     const QStringList chain = test::focusChain(&window);
     QCOMPARE(chain.first(), QStringLiteral("sidebarList"));
     window.content().sidebar().list()->setFocus(Qt::TabFocusReason);
     // The keys go where the window sends them, to its focus widget; active or not.
-    const auto walk = [&window, &chain](Qt::Key key) {
+    QStringList unseen;
+    const auto walk = [&window, &chain, &unseen](Qt::Key key) {
       QStringList walked{window.focusWidget()->objectName()};
       for (qsizetype step = 0; step < chain.size() && window.focusWidget() != nullptr; ++step) {
         QTest::keyClick(window.focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-        walked << (window.focusWidget() != nullptr ? window.focusWidget()->objectName() : QStringLiteral("(none)"));
+        QWidget* focused = window.focusWidget();
+        walked << (focused != nullptr ? focused->objectName() : QStringLiteral("(none)"));
+        const ScrollingPage* holder = focused != nullptr ? ScrollingPage::around(focused) : nullptr;
+        if (holder != nullptr && holder->hides(*focused)) unseen << focused->objectName();
       }
       return walked;
     };
@@ -508,6 +527,17 @@ class TovraneAndroidAppTest : public QObject {
     QStringList back{chain.first()};
     for (qsizetype at = chain.size() - 1; at >= 0; --at) back << chain[at];
     QCOMPARE(walk(Qt::Key_Backtab), back);
+    QCOMPARE(unseen, QStringList{});
+    if (scrolled) {
+      // Into the page from the toolbar, the page at its bottom: the page's first control shows, ringed.
+      QScrollArea* area = ScrollingPage::of(window.content().page());
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      window.findChild<QWidget*>(QStringLiteral("jobsButton"))->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+      QCOMPARE(window.focusWidget()->objectName(), chain[chain.indexOf(QStringLiteral("jobsButton")) + 1]);
+      QVERIFY(!ScrollingPage::around(window.focusWidget())->hides(*window.focusWidget()));
+      test::capture(&window, QStringLiteral("tab-into-a-page-scrolled-to-its-bottom"));
+    }
     // Every page has controls of its own after the toolbar's.
     QVERIFY(chain.indexOf(QStringLiteral("jobsButton")) < chain.size() - 1);
   }

@@ -78,7 +78,7 @@ class HabitDetailViewView(var habitID: java.util.UUID) {
         if (!(last != null)) {
             return "Never checked in"
         }
-        val days = (Calendar.current.dateComponents(mutableListOf(SwiftCalendar.Component.day), from = last, to = Date()).day ?: 0)
+        val days = (Calendar.current.dateComponents(mutableSetOf<SwiftCalendar.Component>(SwiftCalendar.Component.day), from = last, to = Date()).day ?: 0)
         when (days) {
             0 -> {
                 return "Last checked in today"

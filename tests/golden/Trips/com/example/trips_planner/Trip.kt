@@ -49,7 +49,7 @@ data class Trip(
 ) : SwiftStruct {
     val nights: Int
         get() {
-            val days = (Calendar.current.dateComponents(mutableListOf(SwiftCalendar.Component.day), from = startDate, to = endDate).day ?: 0)
+            val days = (Calendar.current.dateComponents(mutableSetOf<SwiftCalendar.Component>(SwiftCalendar.Component.day), from = startDate, to = endDate).day ?: 0)
             return max(days, 0)
         }
     val isUpcoming: Boolean
