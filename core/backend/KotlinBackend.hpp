@@ -216,9 +216,6 @@ std::string kotlinOperator(std::string_view op);
 
 // A dictionary read with a fallback: «d[k, default: v]».
 bool isDefaultSubscript(const IRExpr& value);
-// A `let` of a struct whose value copies keep rather than make again (an id
-// made by UUID()): in a changeable struct, a var that only the type sets.
-bool keptByCopies(const IRProperty& property);
 // Whether a stored property has a `willSet` or `didSet`.
 inline bool hasObservers(const IRProperty& property) { return property.willSet || property.didSet; }
 // Whether it is a `lazy var`.
@@ -230,6 +227,9 @@ std::string storedName(const IRProperty& property);
 // forced or optional unwrap; null for a root.
 const IRExpr* placeBase(const IRExpr& link);
 
+// The names that closures of a body read where they may be called after the
+// body has run (returned, stored, handed on): what they read is kept.
+NameSet namesKeptByClosures(const std::vector<IRStmt>& body);
 // The type an expression spells as a type: «Item», «Outer.Item», «[Item]»,
 // «[String: Int]», «Item?».
 std::optional<IRType> spelledType(const IRExpr& value);
@@ -579,6 +579,9 @@ class KotlinEmitter {
   std::string paramList(const IRFunction& function);
   // The same, one text per parameter.
   std::vector<std::string> paramTexts(const IRFunction& function);
+  // The lines that open a function's body: a parameter Kotlin names
+  // otherwise (by its label) is named as Swift names it, and one a closure
+  // that may outlive the call reads is a copy of its own, as Swift's is.
   std::vector<std::string> renameLines(const IRFunction& function);
   // Bodies are written from where the IR holds them, never from a temporary
   // copy: a local type in one waits in `hoisted` to be written at file level,
@@ -590,11 +593,9 @@ class KotlinEmitter {
   void emitGetter(const std::vector<IRStmt>& getter, Writer& writer, const IRType& type);
   void emitGetter(std::vector<IRStmt>&&, Writer&, const IRType&) = delete;
   void emitSetter(const IRProperty& property, Writer& writer);
-  // setByCopies: a `let` that copies of its struct set (keptByCopies),
-  // written as a var whose setter is private. fromConstructor: its value is
-  // the primary constructor's parameter of its name.
+  // fromConstructor: its value is the primary constructor's parameter of its name.
   void emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
-                          std::string_view open, bool setByCopies = false, bool fromConstructor = false);
+                          std::string_view open, bool fromConstructor = false);
   // --- Observers and lazy values (KotlinStoredObservers.cpp)
   // A stored property with observers or a lazy one: its value in a place of
   // its own (in a state for `state`), which starts as `value` ("": set by
@@ -737,9 +738,12 @@ class KotlinEmitter {
   // of its own, the Kotlin stores valueCopy(…) unless the value is made there.
   // Whether Kotlin shares a value of the type where Swift copies it: arrays,
   // dictionaries, sets, structs of the module with a stored `var`, the
-  // runtime's geometry values, generic parameters (decided when it runs),
-  // and optionals and tuples of them.
+  // runtime's geometry values, generic parameters, Any and protocols not
+  // bound to classes (decided when it runs), and optionals and tuples of them.
   bool isCopiedValueType(const IRType& type) const;
+  // Whether a value of the type may be a class instance or a struct: only
+  // the run tells (a generic parameter, Any, a protocol).
+  bool isDecidedAtRun(const IRType& type) const;
   // Whether the struct at path has a stored `var`, which a copy would share.
   bool isChangeableStruct(std::string_view path) const;
   // written (the Kotlin text of value) as what a place of its own stores:
@@ -751,6 +755,11 @@ class KotlinEmitter {
   // holding it lives: one rooted in a variable, self, or reached through a
   // class; a constant that takes it holds a copy.
   bool readsChangeablePlace(const IRExpr& value) const;
+  // Whether a call calls a function or method the module declares.
+  bool callsModuleFunction(const IRExpr::call& call) const;
+  // The collection a call of the library is made on when it hands out one
+  // of its elements («items.first(where: …)»); null otherwise.
+  const IRExpr* elementCollection(const IRExpr& value) const;
   // Whether value (of the type declared, where known) may be or hold a
   // value of a copied type that lives elsewhere too.
   bool sharesValue(const IRExpr& value, const std::optional<IRType>& declared, int depth);
@@ -763,12 +772,9 @@ class KotlinEmitter {
   // module (expected: the type the call's value is expected to have).
   bool storesEveryArg(const IRExpr& callee, const std::optional<IRType>& expected) const;
   // The member structCopy of a changeable struct: the runtime's valueCopy
-  // calls it. stored: its stored instance properties; constructorNames:
-  // those in the primary constructor; typeArgs: its generic parameters in
-  // angle brackets, or empty; dataClass: the constructor is a data class's,
-  // whose copy() a copy is made with.
-  void emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,
-                      const std::string& typeArgs, bool dataClass, Writer& writer);
+  // calls it. stored: its stored instance properties; typeArgs: its generic
+  // parameters in angle brackets, or empty.
+  void emitStructCopy(std::span<const IRProperty* const> stored, const std::string& typeArgs, Writer& writer);
 
   // --- Statements (KotlinStatements.cpp)
   void emitStmt(const IRStmt& stmt, Writer& writer);
@@ -988,11 +994,13 @@ class KotlinEmitter {
   // What caseName gave for a renamed case, by enumeration path and case
   // name (joined by a zero byte).
   mutable std::map<std::string, std::string, std::less<>> caseNames_;
-  // The module's structs that have a stored `var`, and those that keep
-  // their memberwise initializer; gathered on first use.
+  // The module's structs that have a stored `var`, those that keep their
+  // memberwise initializer, and the protocols a struct may conform to (not
+  // bound to classes); gathered on first use.
   struct StructFacts {
     NameSet changeable;
     NameSet memberwise;
+    NameSet valueProtocols;
   };
   mutable std::optional<StructFacts> structFacts_;
   const StructFacts& structFacts() const;

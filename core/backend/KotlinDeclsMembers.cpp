@@ -67,9 +67,15 @@ std::vector<std::string> KotlinEmitter::paramTexts(const IRFunction& function) {
 
 std::vector<std::string> KotlinEmitter::renameLines(const IRFunction& function) {
   std::vector<std::string> lines;
+  const NameSet kept = function.body ? namesKeptByClosures(*function.body) : NameSet();
   for (const IRParam& param : function.params) {
-    if (!param.label || *param.label == param.name) continue;
-    lines.push_back("val " + kw(param.name) + " = " + kw(*param.label));
+    const bool renamed = param.label && *param.label != param.name;
+    // Kotlin hands the function the caller's own value: a closure that
+    // keeps it would see the caller's later changes.
+    const bool copied = !param.isInout && kept.contains(param.name) && isCopiedValueType(param.type);
+    if (!renamed && !copied) continue;
+    const std::string given = kw(renamed ? *param.label : param.name);
+    lines.push_back("val " + kw(param.name) + " = " + (copied ? "valueCopy(" + given + ")" : given));
     scope.declareBlockLocal(param.name);
   }
   return lines;
@@ -289,7 +295,7 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
 }
 
 void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& writer, bool observable, bool override,
-                                       std::string_view open, bool setByCopies, bool fromConstructor) {
+                                       std::string_view open, bool fromConstructor) {
   std::string modifiers = property.isPrivate ? "private " : "";
   if (override) {
     modifiers += "override ";
@@ -325,15 +331,8 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
   }
 
   if (!observable || property.isLet) {
-    const bool privateSetter = isVal && setByCopies;
-    writer.line(modifiers + (isVal && !privateSetter ? "val " : "var ") + kw(property.name) +
-                (shown.empty() ? "" : ": " + shown) + " = " + value);
-    // A private property is set by its type anyway.
-    if (privateSetter && !property.isPrivate) {
-      writer.level += 1;
-      writer.line("private set");
-      writer.level -= 1;
-    }
+    writer.line(modifiers + (isVal ? "val " : "var ") + kw(property.name) + (shown.empty() ? "" : ": " + shown) + " = " +
+                value);
     return;
   }
   writer.line(modifiers + "var " + kw(property.name) + " by mutableStateOf" + (shown.empty() ? "" : "<" + shown + ">") +

@@ -462,7 +462,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
     if (fromConstructor && !hasObservers(*property)) continue;
     const bool state = observable && observed->second.contains(property->name);
     emitStoredProperty(*property, writer, state, protocolNames.contains(property->name) || property->isOverride, open,
-                       changeable && keptByCopies(*property), fromConstructor);
+                       fromConstructor);
   }
   for (const IRProperty& property : decl.properties) {
     if (property.getter && !property.isStatic) emitProperty(property, writer, protocolNames);
@@ -490,8 +490,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
     if (!isViewConstrained(param)) typeArgs.push_back(kw(param.name));
   }
   if (changeable) {
-    emitStructCopy(stored, constructorNames, typeArgs.empty() ? "" : "<" + text::join(typeArgs, ", ") + ">",
-                   dataClass, writer);
+    emitStructCopy(stored, typeArgs.empty() ? "" : "<" + text::join(typeArgs, ", ") + ">", writer);
   }
   // A data class compares the values of its constructor only; Swift's
   // made == compares every stored property.
@@ -780,7 +779,7 @@ void KotlinEmitter::emitProtocol(const IRTypeDecl& decl, Writer& writer, std::st
       emitProperty(property, writer, {});
     } else {
       const std::string type = kt(property.type);
-      writer.line("val " + kw(property.name) + ": " + (type.empty() ? "Any" : type));
+      writer.line((property.setter ? "var " : "val ") + kw(property.name) + ": " + (type.empty() ? "Any" : type));
     }
   }
   for (const IRFunction& function : decl.functions) {

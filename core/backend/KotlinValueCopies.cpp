@@ -8,18 +8,23 @@
 // state seeded from a parameter, elements appended, inserted or put into a
 // dictionary, a field of a struct made by its memberwise initializer, an
 // associated value of a case, an element of a literal, a `for var` loop
-// variable) and the value may live elsewhere too, the Kotlin stores
-// valueCopy(value), the runtime's deep copy; every changeable struct has a
-// member structCopy that copies its stored values. Values made right where
-// they are stored (a literal, a construction) are not copied, nor are values
-// Kotlin can share because no one can change them: class instances
-// (references in Swift too), enumeration cases, strings, numbers, structs
-// without a `var`. A `let` is never changed, so it shares what it is given.
+// variable, a parameter that a closure outliving the call reads) and the
+// value may live elsewhere too, the Kotlin stores valueCopy(value), the
+// runtime's deep copy; every changeable struct has a member structCopy that
+// copies its stored values. A value of a generic parameter, of Any or of a
+// protocol may be a struct or a class instance: valueCopy decides as it
+// runs. Values made right where they are stored (a literal, a construction)
+// are not copied, nor are values Kotlin can share because no one can change
+// them: class instances (references in Swift too), enumeration cases,
+// strings, numbers, structs without a `var`. A `let` is never changed, so it
+// shares what it is given, unless what gave it can change (a place, a
+// function of the module that may hand out one).
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/ir/IRWalk.hpp"
 #include "core/support/Text.hpp"
 
 namespace tovrane {
@@ -53,10 +58,56 @@ bool isConstantLiteral(const IRExpr& value) {
 
 bool isStoredInstance(const IRProperty& property) { return !property.getter && !property.isStatic; }
 
+// What a protocol that only classes may conform to inherits.
+constexpr std::string_view classBounds[] = {"AnyObject", "class", "ObservableObject", "NSObjectProtocol"};
+
+// Library functions that run the closure they are given before they
+// return: what it reads is not kept.
+constexpr std::string_view runsClosureAtOnce[] = {
+    "map",   "compactMap", "flatMap", "filter",    "reduce", "forEach",   "contains", "allSatisfy",
+    "first", "firstIndex", "last",    "lastIndex", "sorted", "sort",      "min",      "max",
+    "count", "removeAll",  "drop",    "prefix",    "split",  "mapValues", "compactMapValues", "withAnimation"};
+
+struct NamesRead {
+  NameSet& names;
+  void expr(const IRExpr& value) {
+    if (const auto* ident = value.as<IRExpr::ident>()) names.insert(ident->name);
+  }
+  void type(const IRType&) {}
+};
+
+// The names read by the closures of a body that may be called after it has
+// run: those returned, stored or handed to a function that may keep them.
+struct ClosureReads {
+  NameSet names;
+  std::set<const IRClosure*> atOnce;
+  void expr(const IRExpr& value) {
+    if (const auto* call = value.as<IRExpr::call>()) {
+      const auto* access = call->callee->as<IRExpr::member>();
+      const auto* ident = call->callee->as<IRExpr::ident>();
+      const std::string_view name = access ? access->name : ident ? ident->name : std::string_view();
+      if (std::ranges::find(runsClosureAtOnce, name) == std::end(runsClosureAtOnce)) return;
+      for (const auto* args : {&call->args, &call->trailing}) {
+        for (const IRArg& arg : *args) {
+          if (const auto* closure = arg.value.as<IRExpr::closure>()) atOnce.insert(&*closure->value);
+        }
+      }
+    } else if (const auto* closure = value.as<IRExpr::closure>(); closure && !atOnce.contains(&*closure->value)) {
+      NamesRead read{names};
+      IRWalk<NamesRead> walk(read);
+      for (const IRStmt& stmt : closure->value->body) walk.walk(stmt);
+    }
+  }
+  void type(const IRType&) {}
+};
+
 }  // namespace
 
-bool keptByCopies(const IRProperty& property) {
-  return property.isLet && property.initializer && !isConstantLiteral(*property.initializer);
+NameSet namesKeptByClosures(const std::vector<IRStmt>& body) {
+  ClosureReads reads;
+  IRWalk<ClosureReads> walk(reads);
+  for (const IRStmt& stmt : body) walk.walk(stmt);
+  return std::move(reads.names);
 }
 
 const KotlinEmitter::StructFacts& KotlinEmitter::structFacts() const {
@@ -75,6 +126,29 @@ const KotlinEmitter::StructFacts& KotlinEmitter::structFacts() const {
     });
     if (!ownInit) facts.memberwise.insert(path);
   }
+  // A protocol is bound to classes by what it inherits: a bound, a class,
+  // or a protocol so bound. Walked until nothing is added.
+  NameSet classBound;
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const auto& protocol : symbols.protocols) {
+      const std::string& path = protocol.first;
+      const auto type = symbols.types.find(path);
+      if (classBound.contains(path) || type == symbols.types.end()) continue;
+      const bool bound = std::ranges::any_of(type->second->inherits, [&](const std::string& entry) {
+        const std::optional<std::string> inherited = symbols.typePath(entry, path);
+        return std::ranges::find(classBounds, entry) != std::end(classBounds) ||
+               (inherited && (symbols.classes.contains(*inherited) || classBound.contains(*inherited)));
+      });
+      if (bound) {
+        classBound.insert(path);
+        grown = true;
+      }
+    }
+  }
+  for (const auto& protocol : symbols.protocols) {
+    if (!classBound.contains(protocol.first)) facts.valueProtocols.insert(protocol.first);
+  }
   structFacts_ = std::move(facts);
   return *structFacts_;
 }
@@ -89,10 +163,21 @@ bool KotlinEmitter::isCopiedValueType(const IRType& type) const {
   }
   const auto* named = type.as<IRType::named>();
   if (!named) return false;
-  if (scope.typeParams.contains(named->name)) return true;
+  if (isDecidedAtRun(type)) return true;
   if (const std::optional<std::string> path = typePath(named->name)) return isChangeableStruct(*path);
   if (named->name == "Set" || named->name == "Array" || named->name == "Dictionary") return true;
   return std::ranges::find(geometryValues, named->name) != std::end(geometryValues);
+}
+
+bool KotlinEmitter::isDecidedAtRun(const IRType& type) const {
+  if (const auto* optional = type.as<IRType::optional>()) return isDecidedAtRun(*optional->wrapped);
+  // A value of a generic parameter, of Any or of a protocol a struct may
+  // conform to: valueCopy looks at what it holds as it runs.
+  const auto* named = type.as<IRType::named>();
+  if (!named) return false;
+  if (scope.typeParams.contains(named->name) || named->name == "Any") return true;
+  const std::optional<std::string> path = typePath(named->name);
+  return path && structFacts().valueProtocols.contains(*path);
 }
 
 bool KotlinEmitter::storesEveryArg(const IRExpr& callee, const std::optional<IRType>& expected) const {
@@ -201,17 +286,52 @@ bool KotlinEmitter::readsChangeablePlace(const IRExpr& value) const {
       base = &*subscript->base;
     } else if (const auto* ident = link->as<IRExpr::ident>()) {
       return !scope.isConstant(ident->name);
+    } else if (const auto* call = link->as<IRExpr::call>()) {
+      // A function of the module may hand out a value that lives elsewhere
+      // too: what it was given («snapshot(x)»), a property. The library's
+      // hand out values of their own, but for an element of the collection
+      // they are called on («first(where:)»), which lives in it.
+      if (callsModuleFunction(*call)) return true;
+      base = elementCollection(*link);
+      if (!base) return false;
     } else {
-      // A call hands out a value of its own; self may be changed by the
-      // method that reads it.
+      // self may be changed by the method that reads it.
       return link->is<IRExpr::selfRef>();
     }
-    // What a class holds can change under any name of it.
+    // What a class holds can change under any name of it, and a value
+    // whose type does not tell may be a class instance.
     const std::optional<IRType> held = typeOf(*base);
-    if (!held || !isCopiedValueType(*held)) return true;
+    if (!held || !isCopiedValueType(*held) || isDecidedAtRun(*held)) return true;
     link = base;
   }
   return true;
+}
+
+bool KotlinEmitter::callsModuleFunction(const IRExpr::call& call) const {
+  if (const auto* ident = call.callee->as<IRExpr::ident>()) {
+    return !scope.localType(ident->name) &&
+           (symbols.functionDecls.contains(ident->name) || scope.methodNames.contains(ident->name));
+  }
+  const auto* access = call.callee->as<IRExpr::member>();
+  if (!access || !access->base) return false;
+  const std::optional<std::string> owner = moduleTypeOfValue(**access->base);
+  return owner && members.type(*owner).method(access->name);
+}
+
+const IRExpr* KotlinEmitter::elementCollection(const IRExpr& value) const {
+  const auto* call = value.as<IRExpr::call>();
+  const auto* access = call ? call->callee->as<IRExpr::member>() : nullptr;
+  if (!access || !access->base) return nullptr;
+  const std::optional<IRType> collection = typeOf(**access->base);
+  std::optional<IRType> result = typeOf(value);
+  if (!collection || !result) return nullptr;
+  if (const auto* optional = result->as<IRType::optional>()) result = IRType(*optional->wrapped);
+  const IRType* element = nullptr;
+  if (const auto* array = collection->as<IRType::array>()) element = &*array->element;
+  if (const auto* set = collection->as<IRType::named>(); set && set->name == "Set" && set->args.size() == 1) {
+    element = &set->args.front();
+  }
+  return element && *element == *result ? &**access->base : nullptr;
 }
 
 void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const IRStmt::forIn& loop, Writer& writer) {
@@ -222,54 +342,36 @@ void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const I
   writer.line("var " + kw(name) + " = " + (shared ? "valueCopy(" + kw(name) + ")" : kw(name)));
 }
 
-void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, const NameSet& constructorNames,
-                                   const std::string& typeArgs, bool dataClass, Writer& writer) {
+void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, const std::string& typeArgs,
+                                   Writer& writer) {
   const std::string own = kwNested(*scope.typeName) + typeArgs;
-  // What a copy must not share: the stored `var`s that hold values (or may:
-  // those of a type not written). A `let` is never changed, so its value
-  // may be shared.
-  const auto copied = [&](const IRProperty& property) {
-    const std::string name = "this." + kw(property.name);
-    const bool value = property.type.is<IRType::inferred>() || isCopiedValueType(property.type);
-    return !property.isLet && value ? "valueCopy(" + name + ")" : name;
-  };
-  std::vector<std::string> args;
-  std::vector<std::string> assignments;
+  // The JVM's clone takes every field as it is and runs no constructor and
+  // no initializer, so a copy never makes again what its struct made once
+  // («let number = Ticket.nextNumber()»). What a copy must not share: the
+  // stored `var`s that hold values (or may: those of a type not written).
+  // A `let` is never changed, so its value may be shared.
+  // A lazy value's state and an observed value's own place are fields of
+  // their own: the copy keeps the state (made already, or not yet) and holds
+  // its value apart.
+  std::vector<std::string> copied;
   for (const IRProperty* property : stored) {
-    if (constructorNames.contains(property->name) && !dataClass) {
-      // Made by the constructor again, which takes every value.
-      args.push_back(kw(property->name) + " = " + copied(*property));
-    } else if (isLazy(*property)) {
-      // The copy keeps the state: the value made already, or none yet.
-      assignments.push_back("copy." + storedName(*property) + " = this." + storedName(*property) + ".copied()");
+    const bool value = property->type.is<IRType::inferred>() || isCopiedValueType(property->type);
+    if (isLazy(*property)) {
+      copied.push_back("copy." + storedName(*property) + " = this." + storedName(*property) + ".copied()");
     } else if (hasObservers(*property) && !property->isOverride) {
-      // Stored where the copy keeps it, which runs no observer.
-      assignments.push_back("copy." + storedName(*property) + " = valueCopy(this." + storedName(*property) + ")");
-    } else if (constructorNames.contains(property->name)) {
-      if (!property->isLet) {
-        const std::string value = copied(*property);
-        if (text::startsWith(value, "valueCopy(")) args.push_back(kw(property->name) + " = " + value);
-      }
-    } else if (!(property->isLet && property->initializer && !keptByCopies(*property))) {
-      // The copy's constructor gives a literal `let` its value again; every
-      // other stored property takes the original's.
-      assignments.push_back("copy." + kw(property->name) + " = " + copied(*property));
+      if (value) copied.push_back("copy." + storedName(*property) + " = valueCopy(this." + storedName(*property) + ")");
+    } else if (!property->isLet && value) {
+      copied.push_back("copy." + kw(property->name) + " = valueCopy(this." + kw(property->name) + ")");
     }
   }
-  // A struct with initializers of its own has no primary constructor: the
-  // copy is made blank, by a constructor no Swift code can call, and filled.
-  const std::string made = constructorNames.empty() ? own + "(StructCopying)"
-                           : dataClass               ? "copy(" + text::join(args, ", ") + ")"
-                                                     : own + "(" + text::join(args, ", ") + ")";
-  if (constructorNames.empty()) writer.line("private constructor(copying: StructCopying)");
-  if (assignments.empty()) {
-    writer.line("override fun structCopy(): " + own + " = " + made);
+  if (copied.empty()) {
+    writer.line("override fun structCopy(): " + own + " = clone() as " + own);
     return;
   }
   writer.line("override fun structCopy(): " + own + " {");
   writer.level += 1;
-  writer.line("val copy = " + made);
-  for (const std::string& line : assignments) writer.line(line);
+  writer.line("val copy = clone() as " + own);
+  for (const std::string& line : copied) writer.line(line);
   writer.line("return copy");
   writer.level -= 1;
   writer.line("}");

@@ -797,6 +797,9 @@ std::vector<IRProperty> SwiftLowering::lowerVariable(NodeId decl) const {
         NodeId parameters = tree.node(setter, swift::AccessorDecl::parameters);
         std::string_view setterName = tree.tokenText(parameters, swift::AccessorParameters::name);
         if (!setterName.empty()) property.setterParam = std::string(setterName);
+      } else if (getter && setter && !tree.node(setter, swift::AccessorDecl::body)) {
+        // A protocol's requirement «{ get set }»: settable, with nothing to run.
+        property.setter = std::vector<IRStmt>{};
       } else {
         property.willSet = observer(accessors, "willSet", "newValue");
         property.didSet = observer(accessors, "didSet", "oldValue");

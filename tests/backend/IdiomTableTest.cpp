@@ -2105,7 +2105,7 @@ func keepsIdentity(_ board: Board) -> Bool {
 }
 )",
        .kotlin = {"var trial = valueCopy(board)", "override fun structCopy(): Board {", "val size: Int = 3",
-                  "    var id: java.util.UUID = UUID()\n        private set"},
+                  "    val id: java.util.UUID = UUID()", "val copy = clone() as Board"},
        .probe = R"(fun probe() {
     val board = Board()
     board.place(1, at = 0)
@@ -2207,7 +2207,7 @@ func swapped<T>(_ first: Box<T>, _ second: Box<T>) -> Box<T> {
     return result
 }
 )",
-       .kotlin = {"data class Box<T>(", "override fun structCopy(): Box<T> = copy(value = valueCopy(this.value))",
+       .kotlin = {"data class Box<T>(", "copy.value = valueCopy(this.value)",
                   "result.value = valueCopy(second.value)"},
        .probe = R"(fun probe() {
     val numbers = Box(value = mutableListOf(1))

@@ -102,7 +102,7 @@ TEST(KotlinDeclsTypes, StructsAndClasses) {
        ") : SwiftStruct {\n"
        "    val size: Double\n"
        "        get() = 1.0\n"
-       "    override fun structCopy(): Point = copy()\n"
+       "    override fun structCopy(): Point = clone() as Point\n"
        "}"},
       {"a let with a value is no constructor parameter", {config}, 0,
        "class Config {\n"
@@ -115,13 +115,7 @@ TEST(KotlinDeclsTypes, StructsAndClasses) {
        "    constructor(side: Double) {\n"
        "        val length = side\n"
        "    }\n"
-       "    private constructor(copying: StructCopying)\n"
-       "    override fun structCopy(): Square {\n"
-       "        val copy = Square(StructCopying)\n"
-       "        copy.width = this.width\n"
-       "        copy.owner = this.owner\n"
-       "        return copy\n"
-       "    }\n"
+       "    override fun structCopy(): Square = clone() as Square\n"
        "}"},
       {"open class with superclass, protocol and platform conformances", {base, drawable, circle}, 2,
        "open class Circle(\n"
@@ -193,7 +187,7 @@ TEST(KotlinDeclsTypes, MembersAreReorderedAndStaticsGoToTheCompanion) {
                 "        }\n"
                 "    fun describe() {\n"
                 "    }\n"
-                "    override fun structCopy(): Temperature = copy()\n"
+                "    override fun structCopy(): Temperature = clone() as Temperature\n"
                 "    override fun toString(): String = description\n"
                 "    companion object {\n"
                 "        val zero: Double = 0.0\n"
@@ -493,14 +487,7 @@ TEST(KotlinDeclsTypes, InitializersThatDelegateDoSoInTheConstructorHead) {
             "    constructor() : this(width = 1.0, height = 2.0) {\n"
             "        flag = true\n"
             "    }\n"
-            "    private constructor(copying: StructCopying)\n"
-            "    override fun structCopy(): Size {\n"
-            "        val copy = Size(StructCopying)\n"
-            "        copy.width = this.width\n"
-            "        copy.height = this.height\n"
-            "        copy.flag = this.flag\n"
-            "        return copy\n"
-            "    }\n"
+            "    override fun structCopy(): Size = clone() as Size\n"
             "}");
 
   // An enum initializer assigns what the other factory makes; the raw-value
@@ -617,7 +604,7 @@ TEST(KotlinDeclsTypes, ProtocolsBecomeInterfaces) {
                      returning(withBody(function("describe"), {IRStmt::expr{intLit("2")}}), named("Double")), make};
   EXPECT_EQ(emitted(symbolsFor({named_, shape}), shape),
             "interface Shape : Named {\n"
-            "    val area: Double\n"
+            "    var area: Double\n"
             "    val scale: Double\n"
             "        get() = 1.0\n"
             "    val tag: Any\n"

@@ -690,6 +690,204 @@ func run() {
 }
 )swift",
        .printed = {"making 3", "3", "3", "making 5", "5", "3", "1 3", "Game of 4", "x", "[7, 7]"}},
+      // --- Values typed by a protocol, a generic parameter or Any are copied where
+      // Swift copies: valueCopy looks at what they hold as it runs.
+      {.name = "copiesOfValuesTypedByProtocolsAndGenerics",
+       .swift = R"swift(protocol Fee { var amount: Int { get set } }
+struct Flat: Fee { var amount: Int }
+class Shared: Fee {
+    var amount: Int
+    init(amount: Int) { self.amount = amount }
+}
+struct P { var x: Int }
+protocol Counter: AnyObject { var count: Int { get set } }
+final class Clicks: Counter { var count = 0 }
+protocol Listed { var names: [String] { get set } }
+final class Roster: Listed { var names = ["a"] }
+func snapshot<T>(_ v: T) -> T { v }
+func pick<T>(_ v: T) -> T { return v }
+func run() {
+    let fees: [Fee] = [Flat(amount: 1), Shared(amount: 2)]
+    var express = fees[0]
+    express.amount = 10
+    print(fees[0].amount, express.amount)
+    var other = fees[1]
+    other.amount = 20
+    print(fees[1].amount, other.amount)
+    var x = P(x: 1)
+    let c = snapshot(x)
+    x.x = 5
+    print(c.x, x.x)
+    let p = P(x: 2)
+    var q = pick(p)
+    q.x = 7
+    print(p.x, q.x)
+    var list = [1, 2]
+    let kept = snapshot(list)
+    list.append(3)
+    print(kept.count, list.count)
+    let anything: [Any] = [P(x: 3)]
+    var taken = anything[0] as! P
+    taken.x = 9
+    print((anything[0] as! P).x, taken.x)
+    let counters: [Counter] = [Clicks()]
+    var clicks = counters[0]
+    clicks.count = 3
+    print(counters[0].count)
+    let roster: Listed = Roster()
+    let names = roster.names
+    var same = roster
+    same.names.append("b")
+    print(names.count, roster.names.count)
+}
+)swift",
+       .printed = {"1 10", "20 20", "1 5", "2 7", "2 3", "3 9", "3", "1 2"}},
+
+      // --- A struct passed to a function and kept there keeps the value it had at
+      // the call; a closure that captures a var sees its later changes.
+      {.name = "structsKeptWhereTheyArePassed",
+       .swift = R"swift(struct Q { var x: Int }
+class Holder {
+    var q: Q
+    init(q: Q) { self.q = q }
+}
+func makeGetter(_ q: Q) -> () -> Int { { q.x } }
+func makeCounter() -> () -> Int {
+    var n = 0
+    let next = { () -> Int in
+        n += 1
+        return n
+    }
+    n = 10
+    return next
+}
+func keep(_ q: Q, in list: inout [Q]) { list.append(q) }
+func hold(_ q: Q) -> Holder { Holder(q: q) }
+func run() {
+    var q = Q(x: 1)
+    let get = makeGetter(q)
+    q.x = 100
+    print(get())
+    let holder = hold(q)
+    q.x = 5
+    print(holder.q.x)
+    var list: [Q] = []
+    keep(q, in: &list)
+    q.x = 6
+    print(list[0].x)
+    let counter = makeCounter()
+    print(counter(), counter())
+    var seen = 1
+    let show = { print(seen) }
+    seen = 2
+    show()
+}
+)swift",
+       .printed = {"1", "100", "5", "11 12", "2"}},
+
+      // --- A copy never runs its struct's initializers again.
+      {.name = "copiesNeverMakeAgainWhatTheirStructMade",
+       .swift = R"swift(var issued = 0
+struct Ticket {
+    static func nextNumber() -> Int {
+        issued += 1
+        return issued
+    }
+    let number = Ticket.nextNumber()
+    var seat = 0
+}
+struct Badge {
+    let number = Ticket.nextNumber()
+    var name: String
+    init(name: String) { self.name = name }
+}
+func keep(_ t: Ticket) -> [Ticket] { [t] }
+func run() {
+    var a = Ticket()
+    var b = a
+    b.seat = 3
+    a.seat = 1
+    let all = [a, b]
+    let kept = keep(b)
+    print(a.number, b.number, all[1].number, kept[0].number, issued)
+    print(a.seat, b.seat, all[1].seat)
+    let c = Ticket()
+    print(c.number, issued)
+    let badge = Badge(name: "x")
+    var other = badge
+    other.name = "y"
+    print(badge.number, other.number, badge.name, other.name, issued)
+}
+)swift",
+       .printed = {"1 1 1 1 1", "1 3 3", "2 2", "3 3 x y 3"}},
+
+      // --- Values reached through a class, a function, an element or an inout
+      // place; a mutating method of an enumeration called from another.
+      {.name = "valuesByOtherPaths",
+       .swift = R"swift(class Model {
+    var items: [String] = ["a"]
+    var origin = Point(x: 0)
+    func current() -> Point { origin }
+}
+struct Point { var x: Int }
+func pick<T>(_ v: T) -> T { v }
+func bump(_ value: inout Int) { value += 1 }
+enum Switch {
+    case on, off
+    mutating func flip() { self = self == .on ? .off : .on }
+    mutating func flipThrice() {
+        flip()
+        flip()
+        flip()
+    }
+}
+struct Speaker: Equatable {
+    var name: String
+    var volume = 5
+    init(name: String) { self.name = name }
+}
+struct Limits {
+    static func maximum() -> Int { 3 }
+    func clamp(_ value: Int) -> Int { min(value, Self.maximum()) }
+}
+func run() {
+    let model = Model()
+    let snapshot = model.items
+    model.items.append("b")
+    print(snapshot.count, model.items.count)
+    let now = model.current()
+    model.origin.x = 4
+    print(now.x, model.origin.x)
+    let p = Point(x: 1)
+    var q = pick(p)
+    q.x = 2
+    print(p.x, q.x)
+    var points = [Point(x: 1), Point(x: 2)]
+    let found = points.first(where: { $0.x == 1 })!
+    points[0].x = 5
+    print(found.x, points[0].x)
+    var scores = [1, 2, 3]
+    bump(&scores[1])
+    print(scores)
+    swap(&points[0], &points[1])
+    points[0].x += 10
+    print(points[0].x, points[1].x)
+    var first = 1
+    var second = 2
+    swap(&first, &second)
+    print(first, second)
+    var light = Switch.on
+    light.flipThrice()
+    print(light)
+    let speaker = Speaker(name: "x")
+    var louder = speaker
+    print(speaker == louder)
+    louder.volume = 6
+    print(speaker == louder, speaker.volume, louder.volume)
+    print(Limits().clamp(9))
+}
+)swift",
+       .printed = {"1 2", "0 4", "1 2", "1 5", "[1, 3, 3]", "12 5", "2 1", "off", "true", "false 5 6", "3"}},
   };
   return table;
 }

@@ -28,7 +28,7 @@ const std::vector<std::string> runtimeNames = {
     "OpenURLAction", "ModelContext", "rememberAppStorage", "ModelStore",
     // language and library
     "SwiftError", "swiftPrint", "swiftRangeFrom", "swiftRangeUpTo", "swiftRangeThrough", "strideThrough", "Task",
-    "TaskStatic", "valueCopy", "SwiftStruct", "StructCopying", "LazyStored",
+    "TaskStatic", "valueCopy", "SwiftStruct", "LazyStored",
     // values and styles
     "Font", "FontWeight", "FontDesign", "Alignment", "HorizontalAlignment", "VerticalAlignment", "TextAlignment",
     "ButtonRole", "Axis", "Edge", "DateFormatStyle", "FormatStyleLevel", "SwiftCalendar", "RoundingRule",

@@ -821,6 +821,10 @@ struct Row: View {
        .verdict = Verdict::counted,
        .with = R"swift(class Game { lazy var title: String = "a" { didSet { print(title) } } })swift",
        .without = R"swift(class Game { lazy var title: String = "a" })swift"},
+      {.name = "settableRequirement",
+       .verdict = Verdict::translated,
+       .with = R"(protocol Fee { var amount: Int { get set } })",
+       .without = R"(protocol Fee { var amount: Int { get } })"},
   };
   return table;
 }

@@ -225,7 +225,7 @@ TEST(SwiftFrontendDecl, TypeDeclarations) {
          t.inherits = {"AnyObject"};
          t.generics = std::vector<IRGenericParam>{{.name = "ID", .constraints = {}},
                                                   {.name = "Tag", .constraints = {"Hashable", "Codable"}}};
-         t.properties = {prop("name", named("String"))};
+         t.properties = {prop("name", named("String"), [](IRProperty& p) { p.setter.emplace(); })};
          t.functions = {func("rename", [](IRFunction& f) {
                           f.params = {param("to", "name", named("String"))};
                           f.returnType = named("Bool");
@@ -480,7 +480,8 @@ TEST(SwiftFrontendDecl, Properties) {
          p.setter.emplace();
        })}},
       {"var v: Int { get { } }", {prop("v", named("Int"), [](IRProperty& p) { p.getter.emplace(); })}},
-      {"var v: Int { get set }", {prop("v", named("Int"))}},
+      // A requirement that may be set: a setter with nothing to run.
+      {"var v: Int { get set }", {prop("v", named("Int"), [](IRProperty& p) { p.setter.emplace(); })}},
       {"var v: Int { set(nv) { } }", {prop("v", named("Int"))}},
       // Observers keep their bodies and the names their values are bound to.
       {"var v: Int { willSet { } didSet { } }", {prop("v", named("Int"), [](IRProperty& p) {

@@ -445,6 +445,7 @@ struct Variadic<Element> {}
 func print(_ items: Variadic<Any>, separator: String = " ", terminator: String = "\n")
 func debugPrint(_ items: Variadic<Any>)
 func dump(_ value: Any)
+func swap<T>(_ a: inout T, _ b: inout T)
 func min<T: Comparable>(_ x: T, _ y: T, _ rest: Variadic<T>) -> T
 func max<T: Comparable>(_ x: T, _ y: T, _ rest: Variadic<T>) -> T
 func abs(_ x: Int) -> Int

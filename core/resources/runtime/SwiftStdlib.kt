@@ -36,6 +36,13 @@ class InOut<T>(private val read: () -> T, private val write: (T) -> Unit) {
         set(newValue) = write(newValue)
 }
 
+/** Swift's swap(&a, &b): each place takes what the other held. */
+fun <T> swap(a: InOut<T>, b: InOut<T>) {
+    val held = a.value
+    a.value = b.value
+    b.value = held
+}
+
 // ---------------------------------------------------------------------------
 // Errors and printing
 
@@ -468,14 +475,15 @@ fun type(of: Any): kotlin.reflect.KClass<out Any> = of::class
 // stored, Kotlin shares the one object. Converted code stores valueCopy(x)
 // where changing the copy would otherwise change x.
 
-/** A Swift struct whose stored values can change, written as a Kotlin class. */
-interface SwiftStruct {
+/**
+ * A Swift struct whose stored values can change, written as a Kotlin class. It copies
+ * itself by clone, which runs no constructor and no initializer: a copy never makes
+ * again what its struct made once.
+ */
+interface SwiftStruct : Cloneable {
     /** A copy that shares nothing changeable with this value. */
     fun structCopy(): SwiftStruct
 }
-
-/** Picks the constructor that makes a blank instance for structCopy to fill. */
-object StructCopying
 
 /**
  * Swift's copy of a value: a struct, and an array, a dictionary, a set, a pair or

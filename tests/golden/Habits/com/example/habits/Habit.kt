@@ -134,7 +134,11 @@ data class Habit(
             completions.removeLast()
         }
     }
-    override fun structCopy(): Habit = copy(completions = valueCopy(this.completions))
+    override fun structCopy(): Habit {
+        val copy = clone() as Habit
+        copy.completions = valueCopy(this.completions)
+        return copy
+    }
     companion object {
         val samples: MutableList<Habit> = mutableListOf<Habit>(Habit(name = "Drink water", category = HabitCategory.health, schedule = Schedule.daily, dailyTarget = 8), Habit(name = "Read", category = HabitCategory.mind, schedule = Schedule.timesPerWeek(4), note = "Twenty pages at least"), Habit(name = "Inbox zero", category = HabitCategory.work, schedule = Schedule.weekdays), Habit(name = "Call a friend", category = HabitCategory.social, schedule = Schedule.timesPerWeek(1)), Habit(name = "Stretch", category = HabitCategory.health, schedule = Schedule.everyNDays(2), isArchived = true))
     }

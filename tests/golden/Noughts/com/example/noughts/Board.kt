@@ -36,7 +36,11 @@ data class Board(
         cells[index] = mark
         return true
     }
-    override fun structCopy(): Board = copy(cells = valueCopy(this.cells))
+    override fun structCopy(): Board {
+        val copy = clone() as Board
+        copy.cells = valueCopy(this.cells)
+        return copy
+    }
     companion object {
         val size: Int = 3
         val lines: MutableList<MutableList<Int>> = mutableListOf<MutableList<Int>>(mutableListOf<Int>(0, 1, 2), mutableListOf<Int>(3, 4, 5), mutableListOf<Int>(6, 7, 8), mutableListOf<Int>(0, 3, 6), mutableListOf<Int>(1, 4, 7), mutableListOf<Int>(2, 5, 8), mutableListOf<Int>(0, 4, 8), mutableListOf<Int>(2, 4, 6))

@@ -60,7 +60,7 @@ data class Trip(
             val end = endDate.formatted(date = FormatStyleLevel.abbreviated, time = FormatStyleLevel.omitted)
             return "${start} – ${end}"
         }
-    override fun structCopy(): Trip = copy()
+    override fun structCopy(): Trip = clone() as Trip
     companion object {
         val samples: MutableList<Trip> = mutableListOf<Trip>(Trip(name = "Spring in Lisbon", destination = "Lisbon, Portugal", startDate = Date().addingTimeInterval((86400.0 * 20.0)), endDate = Date().addingTimeInterval((86400.0 * 25.0)), transport = Transport.plane, notes = "Tram 28, pastéis de nata, Belém tower."), Trip(name = "Alps by rail", destination = "Zermatt, Switzerland", startDate = Date().addingTimeInterval((86400.0 * 60.0)), endDate = Date().addingTimeInterval((86400.0 * 67.0)), transport = Transport.train, isFavorite = true), Trip(name = "Island hopping", destination = "Split, Croatia", startDate = Date().addingTimeInterval((-86400.0 * 40.0)), endDate = Date().addingTimeInterval((-86400.0 * 33.0)), transport = Transport.boat))
     }
