@@ -14,6 +14,7 @@
 // holds decides how a local of an earlier name is written), so they are
 // kept in the one file that owns that bookkeeping.
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <span>
 #include <string>
@@ -925,13 +926,26 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
       }
     }
   }
+  const auto source = [&] {
+    std::vector<std::string> arguments;
+    for (const std::optional<std::string>& binding : p->bindings) arguments.push_back(binding.value_or("_"));
+    return "." + p->name + (arguments.empty() ? "" : "(" + text::join(arguments, ", ") + ")");
+  };
   if (!info) {
     // A case of no module enumeration (.some(let x), a case of a library
     // enumeration) has no Kotlin test we could name; the repair must see it.
-    std::vector<std::string> arguments;
-    for (const std::optional<std::string>& binding : p->bindings) arguments.push_back(binding.value_or("_"));
-    const std::string source = "." + p->name + (arguments.empty() ? "" : "(" + text::join(arguments, ", ") + ")");
-    return PatternTest{.test = todo(source, "Unbekannter Enum-Fall ." + p->name), .bindingLines = {}};
+    return PatternTest{.test = todo(source(), "Unbekannter Enum-Fall ." + p->name), .bindingLines = {}};
+  }
+  // A payload written as a value or a pattern of its own («.b(1)»,
+  // «.pair(.none, let x)») is a test of the payload the Kotlin does not make.
+  const auto nested = [](const std::optional<std::string>& binding) {
+    return binding && (!bindingName(*binding) || std::ranges::any_of(*binding, [](char c) {
+             const auto byte = static_cast<unsigned char>(c);
+             return !(std::isalnum(byte) || byte >= 0x80 || std::string_view("_`(), ?").find(c) != std::string_view::npos);
+           }));
+  };
+  if (std::ranges::any_of(p->bindings, nested)) {
+    return PatternTest{.test = todo(source(), "Muster in den Werten des Falls ." + p->name), .bindingLines = {}};
   }
 
   const std::string caseText = kwNested(info->name) + "." + KotlinEmitter::caseName(info->name, p->name);

@@ -39,11 +39,16 @@ TEST(KotlinStatements, EachStatementRule) {
         {guardStmt({casePattern(enumCase("circle", {"r"}), ident("shape"))}, {ret()})},
         "val sw1 = {0}\nif (!(sw1 is Shape.circle)) {\n    return\n}\nval r = (sw1 as Shape.circle).radius",
         {ident("shape")}});
-  // «case .rect(let w?, 1)»: an optional pattern binds the unwrapped name, a
-  // literal binds nothing.
+  // «case .rect(let w?, _)»: an optional pattern binds the unwrapped name.
   check({"payload bindings that are no plain names",
-        {guardStmt({casePattern(enumCase("rect", {"w?", "1"}), ident("shape"))}, {ret()})},
+        {guardStmt({casePattern(enumCase("rect", {"w?", std::nullopt}), ident("shape"))}, {ret()})},
         "val sw1 = {0}\nif (!(sw1 is Shape.rect)) {\n    return\n}\nval w = (sw1 as Shape.rect).width",
+        {ident("shape")}});
+  // «case .rect(let w?, 1)»: a value in the payload is a test the Kotlin
+  // does not make, a counted place.
+  check({"a value in the payload",
+        {guardStmt({casePattern(enumCase("rect", {"w?", "1"}), ident("shape"))}, {ret()})},
+        "val sw1 = {0}\nif (!(sw1 == TODO(\"tovrane: .rect(w?, 1)\"))) {\n    return\n}",
         {ident("shape")}});
   check({"assignment to a tuple takes the components",
         {assign(pairOf(ident("a"), ident("b")), "=", ident("pair"))},

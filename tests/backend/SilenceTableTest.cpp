@@ -120,6 +120,10 @@ const std::vector<Construct>& inventory() {
        .verdict = Verdict::counted,
        .with = "func g(_ ok: Bool) -> Int { check: if ok { break check }\nreturn 1 }",
        .without = "func g(_ ok: Bool) -> Int { if ok { }\nreturn 1 }"},
+      {.name = "valueInCasePayload",
+       .verdict = Verdict::counted,
+       .with = "enum Step { case wait(Int); case go }\nfunc g(_ s: Step) -> Int { switch s { case .wait(1): return 1\ndefault: return 0 } }",
+       .without = "enum Step { case wait(Int); case go }\nfunc g(_ s: Step) -> Int { switch s { case .wait: return 1\ndefault: return 0 } }"},
   };
   return table;
 }
