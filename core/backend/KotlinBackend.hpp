@@ -199,6 +199,8 @@ bool isBindingReference(std::string_view name);
 // What an enum class's member named like a member of Kotlin's Enum («name»,
 // «ordinal») is called instead («name_»).
 std::string renamedEnumMember(std::string_view name);
+// What a note calls a switch case or catch clause after the one that matches everything.
+inline constexpr std::string_view unreachableCase = "Fall nach einem Fall, der alles trifft";
 // The Kotlin type of view content: what a SwiftUI view value becomes.
 inline constexpr std::string_view composableContent = "@Composable () -> Unit";
 

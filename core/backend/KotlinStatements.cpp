@@ -9,10 +9,11 @@
 // `level`; lower `level`, then write "}". Lines that continue a block
 // ("} else {") stand one level lower between the two halves.
 //
-// Somewhat over 800 lines: statements, conditions, patterns and switches
-// open and close the same name frames and declare into them (what a block
-// holds decides how a local of an earlier name is written), so they are
-// kept in the one file that owns that bookkeeping.
+// About 1200 lines: statements, conditions, patterns, switches and catch
+// clauses open and close the same name frames and declare into them (what a
+// block holds decides how a local of an earlier name is written), and loops
+// and switches are the targets of the jumps inside them, so they are kept in
+// the one file that owns that bookkeeping.
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/KotlinJumps.hpp"
 #include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
@@ -41,9 +43,6 @@ void close(Writer& writer) {
 void writeAll(Writer& writer, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) writer.line(line);
 }
-
-// What a note calls a case after the one that matches everything.
-constexpr std::string_view unreachableCase = "Fall nach einem Fall, der alles trifft";
 
 // A pattern without its `where` condition.
 const IRPattern& unguarded(const IRPattern& pattern) {
@@ -142,80 +141,11 @@ const IRExpr::tuple* destructuredTuple(const IRPattern& pattern) {
   return destructures ? tuple : nullptr;
 }
 
-// Whether visit holds for a statement of stmts or of the blocks nested in
-// them; into loops only with intoLoops, into switches only with intoSwitches.
-template <typename Visit>
-bool anyNested(const std::vector<IRStmt>& stmts, bool intoLoops, bool intoSwitches, const Visit& visit) {
-  const auto inner = [&](const std::vector<IRStmt>& body) { return anyNested(body, intoLoops, intoSwitches, visit); };
-  for (const IRStmt& stmt : stmts) {
-    if (visit(stmt)) return true;
-    if (const auto* s = stmt.as<IRStmt::ifStmt>()) {
-      if (inner(s->then) || (s->els && inner(*s->els))) return true;
-    } else if (const auto* s = stmt.as<IRStmt::guardStmt>()) {
-      if (inner(s->els)) return true;
-    } else if (const auto* s = stmt.as<IRStmt::doCatch>()) {
-      if (inner(s->body) || (s->catchBody && inner(*s->catchBody))) return true;
-      if (s->clauses && std::ranges::any_of(*s->clauses, [&](const IRSwitchCase& c) { return inner(c.body); })) return true;
-    } else if (const auto* s = stmt.as<IRStmt::defer_>()) {
-      if (inner(s->body)) return true;
-    } else if (const auto* s = stmt.as<IRStmt::switchStmt>(); s && intoSwitches) {
-      if (std::ranges::any_of(s->cases, [&](const IRSwitchCase& c) { return inner(c.body); })) return true;
-    } else if (const auto* s = stmt.as<IRStmt::forIn>(); s && intoLoops) {
-      if (inner(s->body)) return true;
-    } else if (const auto* s = stmt.as<IRStmt::whileLoop>(); s && intoLoops) {
-      if (inner(s->body)) return true;
-    } else if (const auto* s = stmt.as<IRStmt::repeatWhile>(); s && intoLoops) {
-      if (inner(s->body)) return true;
-    }
-  }
-  return false;
-}
-
-// A case whose only statement is a plain `break`: it does nothing.
-bool onlyBreaks(const IRSwitchCase& c) {
-  const auto* jump = c.body.size() == 1 ? c.body.front().as<IRStmt::breakStmt>() : nullptr;
-  return jump && !jump->label;
-}
-
-// Whether a `break` leaves the switch from inside a case, which Kotlin's
-// `when` cannot be left by: the switch is then written inside a loop that
-// runs once, which the break leaves.
-bool switchNeedsExit(const IRStmt::switchStmt& s) {
-  const auto plainBreak = [](const IRStmt& stmt) {
-    const auto* jump = stmt.as<IRStmt::breakStmt>();
-    return jump && !jump->label;
-  };
-  const auto labelledBreak = [&](const IRStmt& stmt) {
-    const auto* jump = stmt.as<IRStmt::breakStmt>();
-    return jump && s.label && jump->label == s.label;
-  };
-  return std::ranges::any_of(s.cases, [&](const IRSwitchCase& c) {
-    return (!onlyBreaks(c) && anyNested(c.body, false, false, plainBreak)) || anyNested(c.body, true, true, labelledBreak);
-  });
-}
-
-// A loop or switch is a target of the jumps inside while it is written.
-class JumpScope {
- public:
-  JumpScope(EmitScope& scope, EmitScope::JumpTarget target) : scope_(scope) { scope_.jumps.push_back(std::move(target)); }
-  JumpScope(const JumpScope&) = delete;
-  JumpScope& operator=(const JumpScope&) = delete;
-  ~JumpScope() { scope_.jumps.pop_back(); }
-
- private:
-  EmitScope& scope_;
-};
-
-std::string labelled(const std::string& label) { return label.empty() ? label : label + "@ "; }
-
 // Swift's Result<Success, Failure>.
 bool isResult(const IRType& type) {
   const auto* named = type.as<IRType::named>();
   return named && named->name == "Result" && !named->args.empty();
 }
-
-// Whether a pattern matches every value: Kotlin writes it as the `else` branch.
-bool matchesAll(const IRPattern& pattern) { return pattern.is<IRPattern::wildcard>() || pattern.is<IRPattern::binding>(); }
 
 // A binding line as the pattern tests write it: «val name = value».
 struct BindingLine {
@@ -267,62 +197,6 @@ std::vector<std::string> KotlinEmitter::caseBindings(const std::vector<IRPattern
     lines.push_back(std::string(line->keyword) + " " + std::string(line->name) + " = " + chosen);
   }
   return lines;
-}
-
-bool KotlinEmitter::isErrorValue(const IRExpr& value) {
-  const std::optional<IRType> type = typeOf(value);
-  const auto* named = type ? type->as<IRType::named>() : nullptr;
-  return named && (named->name == "Error" || named->name == "any Error");
-}
-
-void KotlinEmitter::emitCatchClauses(const std::vector<IRSwitchCase>& clauses, Writer& writer) {
-  // The clauses test the Swift value thrown, in order; the first that
-  // matches runs, and the error goes on where none does, as Swift lets it
-  // only in a function or closure that throws.
-  const std::string caught = freshName("caught");
-  const std::string thrown = freshName("thrown");
-  open(writer, "} catch (" + caught + ": Exception) {");
-  writer.line("val " + thrown + " = " + caught + ".swiftValue");
-  open(writer, "when {");
-  bool catchesAll = false;
-  for (const IRSwitchCase& clause : clauses) {
-    if (catchesAll) {
-      noteLeftOut(unreachableCase, untranslatedPieces(clause), writer);
-      continue;
-    }
-    scope.push();
-    catchesAll = clause.patterns.empty() || std::ranges::any_of(clause.patterns, matchesAll);
-    std::vector<std::string> bindingLines;
-    std::string test = "else";
-    if (catchesAll) {
-      // The catch-all names the error `error`; «catch let e» names it e.
-      const auto named = std::ranges::find_if(clause.patterns, [](const IRPattern& p) { return p.is<IRPattern::binding>(); });
-      const std::string name = named != clause.patterns.end() ? named->as<IRPattern::binding>()->name
-                               : clause.patterns.empty()      ? "error"
-                                                              : "";
-      if (!name.empty()) {
-        scope.declare(name);
-        bindingLines.push_back("val " + kw(name) + " = " + caught);
-      }
-    } else {
-      std::vector<PatternTest> tests;
-      std::vector<std::string> alternatives;
-      for (const IRPattern& pattern : clause.patterns) {
-        tests.push_back(patternCondition(pattern, thrown, std::nullopt));
-        alternatives.push_back(tests.back().test);
-      }
-      test = text::join(alternatives, " || ");
-      bindingLines = caseBindings(clause.patterns, std::move(tests), thrown, std::nullopt, nullptr, true);
-    }
-    open(writer, test + " -> {");
-    writeAll(writer, bindingLines);
-    emitStmts(clause.body, writer);
-    close(writer);
-    scope.pop();
-  }
-  if (!catchesAll) writer.line("else -> throw " + caught);
-  close(writer);
-  close(writer);
 }
 
 void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
@@ -1234,30 +1108,6 @@ bool KotlinEmitter::containsLoopJump(const std::vector<IRStmt>& stmts) {
     }
   }
   return false;
-}
-
-std::string KotlinEmitter::jumpText(bool isBreak, const std::optional<std::string>& label) const {
-  const std::string jump = isBreak ? "break" : "continue";
-  for (auto target = scope.jumps.rbegin(); target != scope.jumps.rend(); ++target) {
-    const bool reached = label ? target->swiftLabel == label : isBreak || target->loop;
-    if (!reached) continue;
-    return target->kotlinLabel.empty() ? jump : jump + "@" + target->kotlinLabel;
-  }
-  return jump;
-}
-
-std::string KotlinEmitter::loopLabel(const std::optional<std::string>& label, const std::vector<IRStmt>& body) {
-  if (label) return kw(*label);
-  const auto plainContinue = [](const IRStmt& stmt) {
-    const auto* jump = stmt.as<IRStmt::continueStmt>();
-    return jump && !jump->label;
-  };
-  const bool passesSwitch = anyNested(body, false, true, [&](const IRStmt& stmt) {
-    const auto* s = stmt.as<IRStmt::switchStmt>();
-    return s && switchNeedsExit(*s) &&
-           std::ranges::any_of(s->cases, [&](const IRSwitchCase& c) { return anyNested(c.body, false, true, plainContinue); });
-  });
-  return passesSwitch ? freshName("loop") : "";
 }
 
 void KotlinEmitter::emitStmtAsExpression(const IRStmt& stmt, Writer& writer) {
