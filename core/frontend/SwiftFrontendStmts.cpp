@@ -122,9 +122,10 @@ IRStmt lowerDo(const SwiftLowering& lowering, NodeId stmt) {
   std::vector<IRStmt> body = blockBody(lowering, tree.node(stmt, sx::DoStmt::body));
   auto clauses = tree.elements(tree.node(stmt, sx::DoStmt::catchClauses));
   const auto itemsOf = [&](NodeId clause) { return tree.elements(tree.node(clause, sx::CatchClause::catchItems)); };
-  if (clauses.empty()) return IRStmt::doCatch{std::move(body), std::nullopt};
+  if (clauses.empty()) return IRStmt::doCatch{std::move(body), std::nullopt, std::nullopt};
   if (clauses.size() == 1 && itemsOf(clauses[0]).empty()) {
-    return IRStmt::doCatch{std::move(body), blockBody(lowering, tree.node(clauses[0], sx::CatchClause::body))};
+    return IRStmt::doCatch{std::move(body), blockBody(lowering, tree.node(clauses[0], sx::CatchClause::body)),
+                           std::nullopt};
   }
   std::vector<IRSwitchCase> lowered;
   for (NodeId clause : clauses) {

@@ -376,7 +376,7 @@ struct IRStmt {
   struct doCatch {
     std::vector<IRStmt> body;
     std::optional<std::vector<IRStmt>> catchBody;
-    std::optional<std::vector<IRSwitchCase>> clauses{};
+    std::optional<std::vector<IRSwitchCase>> clauses;
   };
   struct breakStmt {
     std::optional<std::string> label{};

@@ -473,7 +473,7 @@ TEST(KotlinIf, LoopJumpsAreFoundOutsideNestedLoops) {
   check({"in a switch case", {switchStmt(ident("x"), {caseOf({}, {breakStmt()})})}, true});
   check({"in a for loop", {forIn("i", ident("items"), {breakStmt()})}, false});
   check({"in a while loop", {whileLoop({}, {continueStmt()})}, false});
-  check({"in a do block", {IRStmt::doCatch{{breakStmt()}, std::nullopt}}, false});
+  check({"in a do block", {IRStmt::doCatch{{breakStmt()}, std::nullopt, std::nullopt}}, false});
   check({"in a defer block", {IRStmt::defer_{{breakStmt()}}}, false});
 }
 

@@ -74,9 +74,9 @@ TEST(KotlinStatements, EachStatementRule) {
         {ident("y"), ident("flag")}});
   check({"repeat while", {IRStmt::repeatWhile{{continueStmt()}, ident("flag")}}, "do {\n    continue\n} while ({0})",
         {ident("flag")}});
-  check({"do catch", {IRStmt::doCatch{{exprStmt(ident("x"))}, std::vector<IRStmt>{exprStmt(ident("y"))}}},
+  check({"do catch", {IRStmt::doCatch{{exprStmt(ident("x"))}, std::vector<IRStmt>{exprStmt(ident("y"))}, std::nullopt}},
         "try {\n    {0}\n} catch (error: Exception) {\n    {1}\n}", {ident("x"), ident("y")}});
-  check({"do without catch", {IRStmt::doCatch{{exprStmt(ident("x"))}, std::nullopt}},
+  check({"do without catch", {IRStmt::doCatch{{exprStmt(ident("x"))}, std::nullopt, std::nullopt}},
         "try {\n    {0}\n} catch (error: Exception) {\n}", {ident("x")}});
   check({"defer runs in place", {IRStmt::defer_{{breakStmt()}}}, "// tovrane: defer-Block (bitte prüfen)\nbreak"});
   check({"local type leaves no line", {IRStmt::localType{typeDecl(IRTypeKind::struct_, "Row")}}, ""});
@@ -108,7 +108,7 @@ TEST(KotlinStatements, DeclaredNamesLiveInTheirFrames) {
   h.emit({local("total", inferred(), true, intLit("0")),
           IRStmt::destructure{{"left", "right"}, ident("pair")},
           forIn("(k,v)", ident("pair"), {local("inner", inferred(), true, intLit("1"))}),
-          IRStmt::doCatch{{}, std::vector<IRStmt>{}},
+          IRStmt::doCatch{{}, std::vector<IRStmt>{}, std::nullopt},
           guardStmt({bind("unwrapped", ident("y"))}, {ret()}),
           IRStmt::localFunc{function("helper")}});
   for (const char* name : {"total", "left", "right", "unwrapped", "helper"}) {

@@ -251,8 +251,8 @@ std::vector<Golden> goldenCases() {
                  ident("x"), {IRSwitchCase{{IRPattern::guarded{IRPattern::binding{"n"}, ident("x")}}, {}}}}),
              R"({"switchStmt":{"_0":)" + X + R"(,"_1":[{"patterns":[{"guarded":{"_0":{"binding":{"_0":"n"}},"where":)" +
                  X + R"(}}],"body":[]}]}})"),
-      golden("do without catch", IRStmt(IRStmt::doCatch{{}, std::nullopt}), R"({"doCatch":{"body":[]}})"),
-      golden("do catch", IRStmt(IRStmt::doCatch{{}, std::vector<IRStmt>{}}), R"({"doCatch":{"body":[],"catchBody":[]}})"),
+      golden("do without catch", IRStmt(IRStmt::doCatch{{}, std::nullopt, std::nullopt}), R"({"doCatch":{"body":[]}})"),
+      golden("do catch", IRStmt(IRStmt::doCatch{{}, std::vector<IRStmt>{}, std::nullopt}), R"({"doCatch":{"body":[],"catchBody":[]}})"),
       golden("catch clauses with patterns and labels",
              IRStmt(IRStmt::doCatch{
                  {},
