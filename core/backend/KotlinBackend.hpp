@@ -86,6 +86,15 @@ class EmitScope {
   std::vector<NameSet> constants{{}};
   // Per open closure: Swift parameter name to Kotlin name.
   std::vector<std::map<std::string, std::string, std::less<>>> closureRename;
+  // The loops and switches being written, the innermost last: what a
+  // `break` or `continue` leaves. kotlinLabel: the label the Kotlin gives
+  // it, empty for none (a plain jump reaches it).
+  struct JumpTarget {
+    bool loop;
+    std::optional<std::string> swiftLabel;
+    std::string kotlinLabel;
+  };
+  std::vector<JumpTarget> jumps;
   // The last entry decides how `return` is written: plain, or "return@" + label.
   std::vector<std::optional<std::string>> returnLabels{std::nullopt};
   NameSet stateFields;
@@ -196,6 +205,8 @@ bool isBindingReference(std::string_view name);
 // What an enum class's member named like a member of Kotlin's Enum («name»,
 // «ordinal») is called instead («name_»).
 std::string renamedEnumMember(std::string_view name);
+// What a note calls a switch case or catch clause after the one that matches everything.
+inline constexpr std::string_view unreachableCase = "Fall nach einem Fall, der alles trifft";
 // The Kotlin type of view content: what a SwiftUI view value becomes.
 inline constexpr std::string_view composableContent = "@Composable () -> Unit";
 
@@ -831,6 +842,16 @@ class KotlinEmitter {
   PatternTest patternCondition(const IRPattern& pattern, const std::string& subject,
                                const std::optional<std::string>& enumHint, const IRType* subjectType = nullptr);
   std::optional<std::string> switchEnum(const IRExpr& subject, const std::vector<IRSwitchCase>& cases);
+  // The binding lines of a case of these patterns, whose tests are given
+  // (conditions: as Boolean tests of subject, else as `when` branch tests).
+  std::vector<std::string> caseBindings(const std::vector<IRPattern>& patterns, std::vector<PatternTest> tests,
+                                        const std::string& subject, const std::optional<std::string>& enumHint,
+                                        const IRType* typed, bool conditions);
+  // Whether a value is typed as Swift's Error, which Kotlin holds as the
+  // exception that carries the Swift value thrown.
+  bool isErrorValue(const IRExpr& value);
+  // The catch clauses of a `do` after its try block.
+  void emitCatchClauses(const std::vector<IRSwitchCase>& clauses, Writer& writer);
   void emitSwitch(const IRExpr& subject, const std::vector<IRSwitchCase>& cases, Writer& writer, bool view,
                   bool asExpression);
 
@@ -839,6 +860,11 @@ class KotlinEmitter {
               const std::optional<std::vector<IRStmt>>& els, Writer& writer, bool view, bool isElseIf);
   void emitElse(const std::optional<std::vector<IRStmt>>& els, Writer& writer, bool view);
   bool containsLoopJump(const std::vector<IRStmt>& stmts);
+  // A break or continue, to the target Swift gives it.
+  std::string jumpText(bool isBreak, const std::optional<std::string>& label) const;
+  // The Kotlin label a loop is written with: its Swift one, or one of its
+  // own where a `continue` inside must pass a switch written as a loop.
+  std::string loopLabel(const std::optional<std::string>& label, const std::vector<IRStmt>& body);
   void emitStmtAsExpression(const IRStmt& stmt, Writer& writer);
   void emitExpressionBody(const std::vector<IRStmt>& stmts, Writer& writer);
 

@@ -125,6 +125,8 @@ class DeclaredNames {
       if (const auto* s = stmt.as<IRStmt::doCatch>()) {
         stmts(s->body);
         if (s->catchBody) stmts(*s->catchBody);
+        if (s->clauses)
+          for (const IRSwitchCase& c : *s->clauses) stmts(c.body);
       }
       if (const auto* s = stmt.as<IRStmt::defer_>()) stmts(s->body);
       if (const auto* s = stmt.as<IRStmt::localFunc>()) function(*s->function);
@@ -284,6 +286,10 @@ bool returnsSomewhere(const std::vector<IRStmt>& stmts) {
     if (const auto* s = stmt.as<IRStmt::whileLoop>(); s && returnsSomewhere(s->body)) return true;
     if (const auto* s = stmt.as<IRStmt::doCatch>(); s && (returnsSomewhere(s->body) || (s->catchBody && returnsSomewhere(*s->catchBody))))
       return true;
+    if (const auto* s = stmt.as<IRStmt::doCatch>(); s && s->clauses) {
+      for (const IRSwitchCase& c : *s->clauses)
+        if (returnsSomewhere(c.body)) return true;
+    }
   }
   return false;
 }

@@ -153,6 +153,9 @@ bool isFailableEnumInit(const std::vector<IRStmt>& stmts) {
       }
     } else if (const auto* s = stmt.as<IRStmt::doCatch>()) {
       if (any(s->body) || (s->catchBody && any(*s->catchBody))) return true;
+      for (std::size_t i = 0; s->clauses && i < s->clauses->size(); ++i) {
+        if (any((*s->clauses)[i].body)) return true;
+      }
     } else if (const auto* s = stmt.as<IRStmt::defer_>()) {
       if (any(s->body)) return true;
     }

@@ -242,6 +242,10 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
                               ? closureExpr(*lambda->value, false, &function->params)
                               : expr(*e->value, none);
     const std::string type = kt(*e->type);
+    // An error is thrown wrapped: its Swift value is what is tested.
+    if (isErrorValue(*e->value) && type != "Throwable") {
+      operand = (e->value->is<IRExpr::ident>() ? operand : "(" + operand + ")") + ".swiftValue";
+    }
     if (e->keyword == "is") return "(" + operand + " is " + type + ")";
     if (e->keyword == "as?") return "(" + operand + " as? " + type + ")";
     // Swift's numeric conversions by cast are no-ops for the numbers Kotlin

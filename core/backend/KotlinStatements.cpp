@@ -9,11 +9,13 @@
 // `level`; lower `level`, then write "}". Lines that continue a block
 // ("} else {") stand one level lower between the two halves.
 //
-// Somewhat over 800 lines: statements, conditions, patterns and switches
-// open and close the same name frames and declare into them (what a block
-// holds decides how a local of an earlier name is written), so they are
-// kept in the one file that owns that bookkeeping.
+// About 1200 lines: statements, conditions, patterns, switches and catch
+// clauses open and close the same name frames and declare into them (what a
+// block holds decides how a local of an earlier name is written), and loops
+// and switches are the targets of the jumps inside them, so they are kept in
+// the one file that owns that bookkeeping.
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <span>
 #include <string>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/KotlinJumps.hpp"
 #include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
@@ -40,9 +43,6 @@ void close(Writer& writer) {
 void writeAll(Writer& writer, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) writer.line(line);
 }
-
-// What a note calls a case after the one that matches everything.
-constexpr std::string_view unreachableCase = "Fall nach einem Fall, der alles trifft";
 
 // A pattern without its `where` condition.
 const IRPattern& unguarded(const IRPattern& pattern) {
@@ -136,12 +136,68 @@ const IRExpr::tuple* destructuredTuple(const IRPattern& pattern) {
   if (!tuple || tuple->elements.size() < 2 || tuple->elements.size() > 3) return nullptr;
   const bool destructures = std::ranges::any_of(tuple->elements, [](const IRArg& element) {
     const auto* ident = element.value.as<IRExpr::ident>();
-    return ident && (ident->name == "_" || tupleBinding(element.value));
+    return (ident && (ident->name == "_" || tupleBinding(element.value))) || element.value.is<IRExpr::range>();
   });
   return destructures ? tuple : nullptr;
 }
 
+// Swift's Result<Success, Failure>.
+bool isResult(const IRType& type) {
+  const auto* named = type.as<IRType::named>();
+  return named && named->name == "Result" && !named->args.empty();
+}
+
+// A binding line as the pattern tests write it: «val name = value».
+struct BindingLine {
+  std::string_view keyword;
+  std::string_view name;
+  std::string_view value;
+};
+
+std::optional<BindingLine> bindingLine(std::string_view line) {
+  if (!line.starts_with("val ") && !line.starts_with("var ")) return std::nullopt;
+  const std::size_t equals = line.find(" = ");
+  if (equals == std::string_view::npos) return std::nullopt;
+  return BindingLine{line.substr(0, 3), line.substr(4, equals - 4), line.substr(equals + 3)};
+}
+
 }  // namespace
+
+std::vector<std::string> KotlinEmitter::caseBindings(const std::vector<IRPattern>& patterns,
+                                                     std::vector<PatternTest> tests, const std::string& subject,
+                                                     const std::optional<std::string>& enumHint, const IRType* typed,
+                                                     bool conditions) {
+  std::vector<std::size_t> binding;
+  for (std::size_t i = 0; i < tests.size(); ++i) {
+    if (!tests[i].bindingLines.empty()) binding.push_back(i);
+  }
+  if (binding.size() < 2) return binding.empty() ? std::vector<std::string>{} : tests[binding.front()].bindingLines;
+  // Several patterns bind the same names («case .circle(let r), .square(let r)»):
+  // each name takes the value of the pattern that matched.
+  std::vector<std::string> tested;
+  for (std::size_t i : binding) {
+    tested.push_back(conditions ? tests[i].test : patternCondition(patterns[i], subject, enumHint, typed).test);
+  }
+  std::vector<std::string> lines;
+  for (const std::string& first : tests[binding.front()].bindingLines) {
+    const std::optional<BindingLine> line = bindingLine(first);
+    if (!line) return tests[binding.front()].bindingLines;
+    std::string chosen;
+    for (std::size_t k = 0; k < binding.size(); ++k) {
+      std::optional<BindingLine> same;
+      for (const std::string& other : tests[binding[k]].bindingLines) {
+        same = bindingLine(other);
+        if (same && same->name == line->name) break;
+        same.reset();
+      }
+      if (!same) continue;
+      chosen += k + 1 == binding.size() ? std::string(same->value)
+                                        : "if (" + tested[k] + ") " + std::string(same->value) + " else ";
+    }
+    lines.push_back(std::string(line->keyword) + " " + std::string(line->name) + " = " + chosen);
+  }
+  return lines;
+}
 
 void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   const WarningList::Stretch stretch(warnings);
@@ -352,6 +408,8 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     close(writer);
     writeAll(writer, parts.bindingLines);
   } else if (const auto* s = stmt.as<IRStmt::forIn>()) {
+    const std::string label = loopLabel(s->label, s->body);
+    const JumpScope jumpScope(scope, EmitScope::JumpTarget{.loop = true, .swiftLabel = s->label, .kotlinLabel = label});
     scope.push();
     std::vector<std::string> unpacking;
     // «for var item in items»: Kotlin's loop variable cannot change, so the
@@ -359,19 +417,21 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const bool varLoop = text::startsWith(s->name, "var ") && !text::endsWith(s->name, ")");
     const std::string name = varLoop ? std::string(text::trimBlanks(std::string_view(s->name).substr(4))) : s->name;
     const std::string variable = loopVariable(*this, name, unpacking);
-    open(writer, "for (" + variable + " in " + expr(*s->seq) + ") {");
+    open(writer, labelled(label) + "for (" + variable + " in " + expr(*s->seq) + ") {");
     writeAll(writer, unpacking);
     emitLoopElement(name, varLoop, *s, writer);
     emitStmts(s->body, writer);
     close(writer);
     scope.pop();
   } else if (const auto* s = stmt.as<IRStmt::whileLoop>()) {
+    const std::string label = loopLabel(s->label, s->body);
+    const JumpScope jumpScope(scope, EmitScope::JumpTarget{.loop = true, .swiftLabel = s->label, .kotlinLabel = label});
     const CondParts parts = conditionParts(s->conds);
     const std::string test = text::join(parts.predicates, " && ");
     if (parts.prelude.empty()) {
-      open(writer, "while (" + test + ") {");
+      open(writer, labelled(label) + "while (" + test + ") {");
     } else {
-      open(writer, "while (true) {");
+      open(writer, labelled(label) + "while (true) {");
       writeAll(writer, parts.prelude);
       writer.line("if (!(" + test + ")) break");
       writeAll(writer, parts.bindingLines);
@@ -381,20 +441,36 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     scope.pop();
     close(writer);
   } else if (const auto* s = stmt.as<IRStmt::repeatWhile>()) {
-    open(writer, "do {");
+    const std::string label = loopLabel(s->label, s->body);
+    const JumpScope jumpScope(scope, EmitScope::JumpTarget{.loop = true, .swiftLabel = s->label, .kotlinLabel = label});
+    open(writer, labelled(label) + "do {");
     scope.push();
     emitStmts(s->body, writer);
     scope.pop();
     writer.level -= 1;
     writer.line("} while (" + expr(*s->cond) + ")");
   } else if (const auto* s = stmt.as<IRStmt::switchStmt>()) {
-    emitSwitch(*s->subject, s->cases, writer, false, false);
+    const bool exits = switchNeedsExit(*s);
+    const std::string label = !exits ? "" : s->label ? kw(*s->label) : freshName("switch");
+    if (exits) open(writer, labelled(label) + "do {");
+    {
+      const JumpScope jumpScope(scope, EmitScope::JumpTarget{.loop = false, .swiftLabel = s->label, .kotlinLabel = label});
+      emitSwitch(*s->subject, s->cases, writer, false, false);
+    }
+    if (exits) {
+      writer.level -= 1;
+      writer.line("} while (false)");
+    }
   } else if (const auto* s = stmt.as<IRStmt::doCatch>()) {
     open(writer, "try {");
     scope.push();
     emitStmts(s->body, writer);
     scope.pop();
     writer.level -= 1;
+    if (s->clauses) {
+      emitCatchClauses(*s->clauses, writer);
+      return;
+    }
     // A `do` without a catch clause is a scope: what it throws goes on.
     if (!s->catchBody) {
       writer.line("} finally {");
@@ -409,10 +485,10 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     }
     scope.pop();
     close(writer);
-  } else if (stmt.is<IRStmt::breakStmt>()) {
-    writer.line("break");
-  } else if (stmt.is<IRStmt::continueStmt>()) {
-    writer.line("continue");
+  } else if (const auto* s = stmt.as<IRStmt::breakStmt>()) {
+    writer.line(jumpText(true, s->label));
+  } else if (const auto* s = stmt.as<IRStmt::continueStmt>()) {
+    writer.line(jumpText(false, s->label));
   } else if (const auto* s = stmt.as<IRStmt::throwStmt>()) {
     writer.line("throw SwiftError(" + expr(*s->value) + ")");
   } else if (const auto* s = stmt.as<IRStmt::defer_>()) {
@@ -548,9 +624,14 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
   // only once they hold, as Swift does it, and so reads them unwrapped
   // (`let url = URL(string: text), let data = load(url)`).
   std::vector<std::string> bound;
+  // What the case patterns so far bind: a later condition reads those
+  // names («if case .square(let r) = shape, r > 5»), so it binds them first.
+  std::vector<std::string> caseBound;
   for (const IRCondition& cond : conds) {
     if (const auto* c = cond.as<IRCondition::bool_>()) {
-      parts.predicates.push_back(expr(*c->value));
+      std::string predicate = expr(*c->value);
+      if (!caseBound.empty()) predicate = "run { " + text::join(caseBound, "; ") + "; " + predicate + " }";
+      parts.predicates.push_back(std::move(predicate));
     } else if (const auto* c = cond.as<IRCondition::optionalBinding>()) {
       const bool again = scope.isBlockLocal(c->name);
       const auto* same = c->value->as<IRExpr::ident>();
@@ -579,6 +660,7 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
       const std::optional<IRType> type = typeOf(*c->value);
       PatternTest pattern = patternCondition(*c->pattern, subject, std::nullopt, type ? &*type : nullptr);
       parts.predicates.push_back(std::move(pattern.test));
+      caseBound.insert(caseBound.end(), pattern.bindingLines.begin(), pattern.bindingLines.end());
       for (std::string& line : pattern.bindingLines) parts.bindingLines.push_back(std::move(line));
     }
   }
@@ -599,10 +681,35 @@ KotlinEmitter::PatternTest KotlinEmitter::patternCondition(const IRPattern& patt
     inner.test = inner.test == "true" ? condition : "(" + inner.test + " && " + condition + ")";
     return inner;
   }
+  if (const auto* p = pattern.as<IRPattern::enumCase>();
+      p && subjectType && isResult(*subjectType) && (p->name == "success" || p->name == "failure")) {
+    const bool success = p->name == "success";
+    PatternTest result{.test = subject + (success ? ".isSuccess" : ".isFailure"), .bindingLines = {}};
+    const std::optional<std::string> name =
+        p->bindings.size() == 1 && p->bindings[0] ? bindingName(*p->bindings[0]) : std::nullopt;
+    if (name) {
+      // A failure of a type of the app's is the Swift value thrown with it.
+      const auto& args = subjectType->as<IRType::named>()->args;
+      const auto* failure = args.size() == 2 ? args[1].as<IRType::named>() : nullptr;
+      const bool anyError = !failure || failure->name == "Error" || failure->name == "any Error";
+      const std::string value = success    ? subject + ".getOrThrow()"
+                                : anyError ? subject + ".exceptionOrNull()!!"
+                                           : "(" + subject + ".exceptionOrNull()!!.swiftValue as " + kt(args[1]) + ")";
+      scope.declare(*name);
+      result.bindingLines.push_back("val " + kw(*name) + " = " + value);
+    }
+    return result;
+  }
   if (const IRExpr::tuple* tuple = destructuredTuple(pattern)) {
     static constexpr std::array<std::string_view, 3> components{"first", "second", "third"};
     PatternTest result{.test = "", .bindingLines = {}};
     std::vector<std::string> tests;
+    // The type of an element of the subject, which a value it is compared with takes.
+    const auto* tupleType = subjectType ? subjectType->as<IRType::tuple>() : nullptr;
+    const auto elementType = [&](std::size_t i) -> std::optional<IRType> {
+      if (!tupleType || i >= tupleType->elements.size()) return std::nullopt;
+      return tupleType->elements[i];
+    };
     for (std::size_t i = 0; i < tuple->elements.size(); ++i) {
       const IRExpr& element = tuple->elements[i].value;
       const std::string component = subject + "." + std::string(components[i]);
@@ -612,9 +719,10 @@ KotlinEmitter::PatternTest KotlinEmitter::patternCondition(const IRPattern& patt
         scope.declare(*name);
         result.bindingLines.push_back("val " + kw(*name) + " = " + component);
       } else if (element.is<IRExpr::range>()) {
-        tests.push_back(component + " in " + expr(element));
+        tests.push_back(component + " in " + expr(element, Hint{.type = elementType(i)}));
       } else {
-        tests.push_back(component + " == " + expr(element));
+        const std::optional<IRType> type = elementType(i);
+        tests.push_back(component + " == " + (type ? coerced(element, *type) : expr(element)));
       }
     }
     result.test = tests.empty() ? "true" : "(" + text::join(tests, " && ") + ")";
@@ -647,6 +755,15 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
     return PatternTest{.test = "else", .bindingLines = {"val " + kw(p->name) + " = " + subject}};
   }
   if (const auto* p = pattern.as<IRPattern::guarded>()) return patternTest(*p->pattern, subject, enumHint, subjectType);
+  if (const auto* p = pattern.as<IRPattern::cast>()) {
+    const std::string type = kt(p->type);
+    PatternTest result{.test = "is " + type, .bindingLines = {}};
+    if (p->name) {
+      scope.declare(*p->name);
+      result.bindingLines.push_back("val " + kw(*p->name) + " = " + subject + " as " + type);
+    }
+    return result;
+  }
   const auto* p = pattern.as<IRPattern::enumCase>();
   if (!p) return PatternTest{.test = "else", .bindingLines = {}};
 
@@ -674,8 +791,10 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
   // The enumeration the case is of, and its path.
   const ModuleSymbols::EnumInfo* info = nullptr;
   std::string_view path;
-  if (enumHint && members.enumCase(*enumHint, caseName)) {
-    path = *enumHint;
+  // The enumeration the subject has, else the one the pattern names.
+  for (const std::optional<std::string>* named : {&enumHint, &p->type}) {
+    if (info || !*named || !members.enumCase(**named, caseName)) continue;
+    path = **named;
     info = &symbols.enums.find(path)->second;
   }
   // A case of a library enumeration the subject is known to have.
@@ -692,13 +811,26 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
       }
     }
   }
+  const auto source = [&] {
+    std::vector<std::string> arguments;
+    for (const std::optional<std::string>& binding : p->bindings) arguments.push_back(binding.value_or("_"));
+    return "." + p->name + (arguments.empty() ? "" : "(" + text::join(arguments, ", ") + ")");
+  };
   if (!info) {
     // A case of no module enumeration (.some(let x), a case of a library
     // enumeration) has no Kotlin test we could name; the repair must see it.
-    std::vector<std::string> arguments;
-    for (const std::optional<std::string>& binding : p->bindings) arguments.push_back(binding.value_or("_"));
-    const std::string source = "." + p->name + (arguments.empty() ? "" : "(" + text::join(arguments, ", ") + ")");
-    return PatternTest{.test = todo(source, "Unbekannter Enum-Fall ." + p->name), .bindingLines = {}};
+    return PatternTest{.test = todo(source(), "Unbekannter Enum-Fall ." + p->name), .bindingLines = {}};
+  }
+  // A payload written as a value or a pattern of its own («.b(1)»,
+  // «.pair(.none, let x)») is a test of the payload the Kotlin does not make.
+  const auto nested = [](const std::optional<std::string>& binding) {
+    return binding && (!bindingName(*binding) || std::ranges::any_of(*binding, [](char c) {
+             const auto byte = static_cast<unsigned char>(c);
+             return !(std::isalnum(byte) || byte >= 0x80 || std::string_view("_`(), ?").find(c) != std::string_view::npos);
+           }));
+  };
+  if (std::ranges::any_of(p->bindings, nested)) {
+    return PatternTest{.test = todo(source(), "Muster in den Werten des Falls ." + p->name), .bindingLines = {}};
   }
 
   const std::string caseText = kwNested(info->name) + "." + KotlinEmitter::caseName(info->name, p->name);
@@ -820,6 +952,7 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
       // A `when` with a subject compares whole values only.
       guarded = guarded || pattern.is<IRPattern::guarded>() || destructuredTuple(inner);
       bindsValue = bindsValue || inner.is<IRPattern::binding>();
+      if (const auto* cast = inner.as<IRPattern::cast>()) bindsValue = bindsValue || cast->name.has_value();
       const auto* p = inner.as<IRPattern::enumCase>();
       if (!p) continue;
       for (const std::optional<std::string>& binding : p->bindings) bindsValue = bindsValue || binding.has_value();
@@ -827,10 +960,16 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
   }
 
   const std::string holder = freshName("sw");
-  const std::string subjectText = expr(subject);
+  std::string subjectText = expr(subject);
   const std::optional<std::string> enumName = switchEnum(subject, cases);
   const std::optional<IRType> subjectType = enumName ? std::nullopt : typeOf(subject);
   const IRType* typed = subjectType ? &*subjectType : nullptr;
+  // An error is thrown wrapped: its cases are cases of its Swift value.
+  if (isErrorValue(subject)) {
+    subjectText = (subject.is<IRExpr::ident>() ? subjectText : "(" + subjectText + ")") + ".swiftValue";
+  }
+  // Swift's Result is Kotlin's, whose cases only a Boolean test tells apart.
+  guarded = guarded || (typed && isResult(*typed));
   const bool definiteEnd = asExpression || (!view && needsDefiniteEnd(scope, cases));
   if (guarded) {
     // A `when` with a subject compares values only: cases with a `where`
@@ -887,14 +1026,15 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
         }
       }
     } else {
+      std::vector<PatternTest> patternTests;
       for (const IRPattern& pattern : c.patterns) {
-        PatternTest test = guarded ? patternCondition(pattern, tested, enumName, typed)
-                                   : patternTest(pattern, tested, enumName, typed);
-        tests.push_back(std::move(test.test));
-        for (std::string& line : test.bindingLines) bindingLines.push_back(std::move(line));
+        patternTests.push_back(guarded ? patternCondition(pattern, tested, enumName, typed)
+                                       : patternTest(pattern, tested, enumName, typed));
+        tests.push_back(patternTests.back().test);
       }
+      bindingLines = caseBindings(c.patterns, std::move(patternTests), tested, enumName, typed, guarded);
     }
-    const bool onlyBreak = c.body.size() == 1 && c.body.front().is<IRStmt::breakStmt>();
+    const bool onlyBreak = onlyBreaks(c);
     const std::vector<IRStmt> noStatements;
     const std::vector<IRStmt>& body = onlyBreak ? noStatements : c.body;
 

@@ -119,14 +119,22 @@ std::string loopName(const SwiftLowering& lowering, NodeId pattern) {
   return name;
 }
 
+// «for case P in s»: the loop runs over every element under a name no Swift
+// code can write («case»), and the body runs where the element matches P,
+// with the names P binds; a `where` clause is one more condition.
 IRStmt lowerFor(const SwiftLowering& lowering, NodeId loop) {
   const SyntaxTree& tree = lowering.tree;
-  std::string name = loopName(lowering, tree.node(loop, sx::ForStmt::pattern));
+  NodeId pattern = tree.node(loop, sx::ForStmt::pattern);
+  const bool matches = static_cast<bool>(tree.tokenOf(loop, sx::ForStmt::caseKeyword));
+  std::string name = matches ? "case" : loopName(lowering, pattern);
   IRExpr sequence = lowering.lowerExpr(tree.node(loop, sx::ForStmt::sequence));
   std::vector<IRStmt> body = blockBody(lowering, tree.node(loop, sx::ForStmt::body));
+  std::vector<IRCondition> conds;
+  if (matches) conds.emplace_back(IRCondition::casePattern{lowering.lowerPattern(pattern), IRExpr::ident{name}});
   if (NodeId where = tree.node(loop, sx::ForStmt::whereClause)) {
-    std::vector<IRCondition> conds;
     conds.emplace_back(IRCondition::bool_{lowering.lowerExpr(tree.node(where, sx::WhereClause::condition))});
+  }
+  if (!conds.empty()) {
     std::vector<IRStmt> filtered;
     filtered.emplace_back(IRStmt::ifStmt{std::move(conds), std::move(body), std::nullopt});
     body = std::move(filtered);
@@ -134,13 +142,31 @@ IRStmt lowerFor(const SwiftLowering& lowering, NodeId loop) {
   return IRStmt::forIn{std::move(name), std::move(sequence), std::move(body)};
 }
 
+// A lone catch-all keeps the form of a `do` with one catch body; any other
+// catch clauses are kept in order with their patterns and `where` conditions.
 IRStmt lowerDo(const SwiftLowering& lowering, NodeId stmt) {
   const SyntaxTree& tree = lowering.tree;
   std::vector<IRStmt> body = blockBody(lowering, tree.node(stmt, sx::DoStmt::body));
-  std::optional<std::vector<IRStmt>> catchBody;
   auto clauses = tree.elements(tree.node(stmt, sx::DoStmt::catchClauses));
-  if (!clauses.empty()) catchBody = blockBody(lowering, tree.node(clauses[0], sx::CatchClause::body));
-  return IRStmt::doCatch{std::move(body), std::move(catchBody)};
+  const auto itemsOf = [&](NodeId clause) { return tree.elements(tree.node(clause, sx::CatchClause::catchItems)); };
+  if (clauses.empty()) return IRStmt::doCatch{std::move(body), std::nullopt, std::nullopt};
+  if (clauses.size() == 1 && itemsOf(clauses[0]).empty()) {
+    return IRStmt::doCatch{std::move(body), blockBody(lowering, tree.node(clauses[0], sx::CatchClause::body)),
+                           std::nullopt};
+  }
+  std::vector<IRSwitchCase> lowered;
+  for (NodeId clause : clauses) {
+    IRSwitchCase catchClause{.patterns = {}, .body = blockBody(lowering, tree.node(clause, sx::CatchClause::body))};
+    for (NodeId item : itemsOf(clause)) {
+      IRPattern pattern = lowering.lowerPattern(tree.node(item, sx::CatchItem::pattern));
+      if (NodeId where = tree.node(item, sx::CatchItem::whereClause)) {
+        pattern = IRPattern::guarded{std::move(pattern), lowering.lowerExpr(tree.node(where, sx::WhereClause::condition))};
+      }
+      catchClause.patterns.push_back(std::move(pattern));
+    }
+    lowered.push_back(std::move(catchClause));
+  }
+  return IRStmt::doCatch{std::move(body), std::nullopt, std::move(lowered)};
 }
 
 bool bindsVariable(const SwiftLowering& lowering, NodeId valueBinding) {
@@ -172,6 +198,7 @@ IRPattern lowerExpressionPattern(const SwiftLowering& lowering, NodeId expr, boo
     if (tree.is(callee, SyntaxKind::memberAccessExpr)) {
       NodeId name = tree.node(callee, sx::MemberAccessExpr::declName);
       IRPattern::enumCase result{std::string(tree.tokenText(name, sx::DeclReferenceExpr::baseName)), {}};
+      if (NodeId base = tree.node(callee, sx::MemberAccessExpr::base)) result.type = lowering.src(base);
       std::vector<bool> isVar;
       for (NodeId argument : tree.elements(tree.node(expr, sx::FunctionCallExpr::arguments))) {
         bool changeable = allVar;
@@ -193,6 +220,21 @@ IRPattern lowerExpressionPattern(const SwiftLowering& lowering, NodeId expr, boo
     NodeId name = tree.node(expr, sx::MemberAccessExpr::declName);
     return IRPattern::enumCase{std::string(tree.tokenText(name, sx::DeclReferenceExpr::baseName)), {}};
   }
+  // «let x?» is «.some(let x)».
+  if (tree.is(expr, SyntaxKind::optionalChainingExpr)) {
+    std::string name = lowering.src(tree.node(expr, sx::OptionalChainingExpr::expression));
+    IRPattern::enumCase result{"some", {}};
+    result.bindings.emplace_back(name == "_" ? std::nullopt : std::optional(std::move(name)));
+    if (lowering.written && allVar) lowering.written->varBindings.insert(&result.bindings.front());
+    return result;
+  }
+  // «let e as T»: the value as a T, under the name when one is written.
+  if (tree.is(expr, SyntaxKind::asExpr) && !tree.tokenOf(expr, sx::AsExpr::questionOrExclamationMark)) {
+    std::string name = lowering.src(tree.node(expr, sx::AsExpr::expression));
+    IRType type = lowering.lowerType(tree.node(expr, sx::AsExpr::type));
+    if (name == "_") return IRPattern::cast{std::nullopt, std::move(type)};
+    return IRPattern::cast{std::move(name), std::move(type)};
+  }
   return IRPattern::expr{lowering.lowerExpr(expr)};
 }
 
@@ -203,6 +245,30 @@ bool isWarningDirective(const SyntaxTree& tree, NodeId item) {
   if (tree.is(item, SyntaxKind::macroExpansionDecl))
     return tree.tokenText(item, sx::MacroExpansionDecl::macroName) == "warning";
   return false;
+}
+
+template <typename Slot>
+std::optional<std::string> labelOf(const SyntaxTree& tree, NodeId stmt, Slot slot) {
+  const std::string_view label = tree.tokenText(stmt, slot);
+  if (label.empty()) return std::nullopt;
+  return std::string(label);
+}
+
+// A labelled loop or switch carries its label; a labelled `if` or `do`,
+// which a `break` of its label leaves too, stays untranslated.
+IRStmt lowerLabeled(const SwiftLowering& lowering, NodeId stmt) {
+  IRStmt inner = lowering.lowerStmt(lowering.tree.node(stmt, sx::LabeledStmt::statement));
+  std::optional<std::string> label = labelOf(lowering.tree, stmt, sx::LabeledStmt::label);
+  const auto labelled = [&](auto* loop) {
+    if (!loop) return false;
+    loop->label = std::move(label);
+    return true;
+  };
+  if (labelled(inner.as<IRStmt::forIn>()) || labelled(inner.as<IRStmt::whileLoop>()) ||
+      labelled(inner.as<IRStmt::repeatWhile>()) || labelled(inner.as<IRStmt::switchStmt>())) {
+    return inner;
+  }
+  return unsupportedStmt(lowering, stmt);
 }
 
 }  // namespace
@@ -280,9 +346,11 @@ IRStmt SwiftLowering::lowerStmt(NodeId stmt) const {
       return IRStmt::repeatWhile{std::move(body), lowerExpr(tree.node(stmt, sx::RepeatStmt::condition))};
     }
     case SyntaxKind::breakStmt:
-      return IRStmt::breakStmt{};
+      return IRStmt::breakStmt{labelOf(tree, stmt, sx::BreakStmt::label)};
     case SyntaxKind::continueStmt:
-      return IRStmt::continueStmt{};
+      return IRStmt::continueStmt{labelOf(tree, stmt, sx::ContinueStmt::label)};
+    case SyntaxKind::labeledStmt:
+      return lowerLabeled(*this, stmt);
     case SyntaxKind::throwStmt:
       return IRStmt::throwStmt{lowerExpr(tree.node(stmt, sx::ThrowStmt::expression))};
     case SyntaxKind::deferStmt:
@@ -398,6 +466,9 @@ std::vector<IRCondition> SwiftLowering::lowerConditions(NodeId conditionList) co
 
 IRPattern SwiftLowering::lowerPattern(NodeId pattern) const {
   if (tree.is(pattern, SyntaxKind::wildcardPattern)) return IRPattern::wildcard{};
+  if (tree.is(pattern, SyntaxKind::isTypePattern)) {
+    return IRPattern::cast{std::nullopt, lowerType(tree.node(pattern, sx::IsTypePattern::type))};
+  }
   if (tree.is(pattern, SyntaxKind::expressionPattern))
     return lowerExpressionPattern(*this, tree.node(pattern, sx::ExpressionPattern::expression), false);
   if (tree.is(pattern, SyntaxKind::valueBindingPattern)) {

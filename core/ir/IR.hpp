@@ -347,29 +347,43 @@ struct IRStmt {
     std::vector<IRCondition> conds;
     std::vector<IRStmt> els;
   };
+  // label: the name a labelled loop or switch is written with («outer: for …»),
+  // which a `break` or `continue` of that name leaves; absent without one.
   struct forIn {
     std::string name;
     Box<IRExpr> seq;
     std::vector<IRStmt> body;
+    std::optional<std::string> label{};
   };
   struct whileLoop {
     std::vector<IRCondition> conds;
     std::vector<IRStmt> body;
+    std::optional<std::string> label{};
   };
   struct repeatWhile {
     std::vector<IRStmt> body;
     Box<IRExpr> cond;
+    std::optional<std::string> label{};
   };
   struct switchStmt {
     Box<IRExpr> subject;
     std::vector<IRSwitchCase> cases;
+    std::optional<std::string> label{};
   };
+  // clauses: every catch clause in order, its patterns (none for the
+  // catch-all) and its body, where a clause has a pattern or there are
+  // several; catchBody is absent then. A lone catch-all is catchBody alone.
   struct doCatch {
     std::vector<IRStmt> body;
     std::optional<std::vector<IRStmt>> catchBody;
+    std::optional<std::vector<IRSwitchCase>> clauses;
   };
-  struct breakStmt {};
-  struct continueStmt {};
+  struct breakStmt {
+    std::optional<std::string> label{};
+  };
+  struct continueStmt {
+    std::optional<std::string> label{};
+  };
   struct throwStmt {
     Box<IRExpr> value;
   };
@@ -417,10 +431,12 @@ struct IRPattern {
   struct expr {
     Box<IRExpr> value;
   };
-  // One binding per argument; nullopt for `_`.
+  // One binding per argument; nullopt for `_`. type: the type written
+  // before the case («CartError.unknownSku(let name)»), absent for «.c(…)».
   struct enumCase {
     std::string name;
     std::vector<std::optional<std::string>> bindings;
+    std::optional<std::string> type{};
   };
   struct wildcard {};
   // `let name` alone: matches every value and binds it.
@@ -433,7 +449,13 @@ struct IRPattern {
     Box<IRExpr> condition;
   };
 
-  TOVRANE_IR_UNION_BODY(IRPattern, expr, enumCase, wildcard, binding, guarded)
+  // «is T» (no name) and «let name as T»: a value of the type T, bound as one.
+  struct cast {
+    std::optional<std::string> name;
+    IRType type;
+  };
+
+  TOVRANE_IR_UNION_BODY(IRPattern, expr, enumCase, wildcard, binding, guarded, cast)
 };
 
 // One case of a switch; empty patterns mean `default`.

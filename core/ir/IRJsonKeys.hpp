@@ -127,17 +127,21 @@ TOVRANE_IR_KEYS(IRStmt::guardStmt, unionCase("guardStmt", Field{"conds", &IRStmt
                                              Field{"els", &IRStmt::guardStmt::els}));
 TOVRANE_IR_KEYS(IRStmt::forIn,
                 unionCase("forIn", Field{"name", &IRStmt::forIn::name}, Field{"seq", &IRStmt::forIn::seq},
-                          Field{"body", &IRStmt::forIn::body}));
+                          Field{"body", &IRStmt::forIn::body}, Field{"label", &IRStmt::forIn::label}));
 TOVRANE_IR_KEYS(IRStmt::whileLoop, unionCase("whileLoop", Field{"conds", &IRStmt::whileLoop::conds},
-                                             Field{"body", &IRStmt::whileLoop::body}));
+                                             Field{"body", &IRStmt::whileLoop::body},
+                                             Field{"label", &IRStmt::whileLoop::label}));
 TOVRANE_IR_KEYS(IRStmt::repeatWhile, unionCase("repeatWhile", Field{"body", &IRStmt::repeatWhile::body},
-                                               Field{"cond", &IRStmt::repeatWhile::cond}));
+                                               Field{"cond", &IRStmt::repeatWhile::cond},
+                                               Field{"label", &IRStmt::repeatWhile::label}));
 TOVRANE_IR_KEYS(IRStmt::switchStmt, unionCase("switchStmt", Field{"_0", &IRStmt::switchStmt::subject},
-                                              Field{"_1", &IRStmt::switchStmt::cases}));
+                                              Field{"_1", &IRStmt::switchStmt::cases},
+                                              Field{"label", &IRStmt::switchStmt::label}));
 TOVRANE_IR_KEYS(IRStmt::doCatch, unionCase("doCatch", Field{"body", &IRStmt::doCatch::body},
-                                           Field{"catchBody", &IRStmt::doCatch::catchBody}));
-TOVRANE_IR_KEYS(IRStmt::breakStmt, unionCase("breakStmt"));
-TOVRANE_IR_KEYS(IRStmt::continueStmt, unionCase("continueStmt"));
+                                           Field{"catchBody", &IRStmt::doCatch::catchBody},
+                                           Field{"clauses", &IRStmt::doCatch::clauses}));
+TOVRANE_IR_KEYS(IRStmt::breakStmt, unionCase("breakStmt", Field{"label", &IRStmt::breakStmt::label}));
+TOVRANE_IR_KEYS(IRStmt::continueStmt, unionCase("continueStmt", Field{"label", &IRStmt::continueStmt::label}));
 TOVRANE_IR_KEYS(IRStmt::throwStmt, unionCase("throwStmt", Field{"_0", &IRStmt::throwStmt::value}));
 TOVRANE_IR_KEYS(IRStmt::defer_, unionCase("defer_", Field{"_0", &IRStmt::defer_::body}));
 TOVRANE_IR_KEYS(IRStmt::localFunc, unionCase("localFunc", Field{"_0", &IRStmt::localFunc::function}));
@@ -157,11 +161,14 @@ TOVRANE_IR_KEYS(IRCondition::casePattern, unionCase("casePattern", Field{"_0", &
 // IRPattern
 TOVRANE_IR_KEYS(IRPattern::expr, unionCase("expr", Field{"_0", &IRPattern::expr::value}));
 TOVRANE_IR_KEYS(IRPattern::enumCase, unionCase("enumCase", Field{"_0", &IRPattern::enumCase::name},
-                                               Field{"bindings", &IRPattern::enumCase::bindings}));
+                                               Field{"bindings", &IRPattern::enumCase::bindings},
+                                               Field{"type", &IRPattern::enumCase::type}));
 TOVRANE_IR_KEYS(IRPattern::wildcard, unionCase("wildcard"));
 TOVRANE_IR_KEYS(IRPattern::binding, unionCase("binding", Field{"_0", &IRPattern::binding::name}));
 TOVRANE_IR_KEYS(IRPattern::guarded, unionCase("guarded", Field{"_0", &IRPattern::guarded::pattern},
                                               Field{"where", &IRPattern::guarded::condition}));
+TOVRANE_IR_KEYS(IRPattern::cast, unionCase("cast", Field{"name", &IRPattern::cast::name},
+                                           Field{"type", &IRPattern::cast::type}));
 
 // IRExpr
 TOVRANE_IR_KEYS(IRExpr::ident, unionCase("ident", Field{"_0", &IRExpr::ident::name}));

@@ -154,6 +154,7 @@ class PieceCounter {
     } else if constexpr (std::is_same_v<Case, IRStmt::doCatch>) {
       addAll(node.body);
       if (node.catchBody) addAll(*node.catchBody);
+      if (node.clauses) addAll(*node.clauses);
     } else if constexpr (std::is_same_v<Case, IRStmt::defer_>) {
       addAll(node.body);
     } else if constexpr (std::is_same_v<Case, IRStmt::localFunc>) {

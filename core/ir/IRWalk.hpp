@@ -197,6 +197,7 @@ class IRWalk {
   void stmtCase(const IRStmt::doCatch& s) {
     all(s.body);
     if (s.catchBody) all(*s.catchBody);
+    if (s.clauses) all(*s.clauses);
   }
   void stmtCase(const IRStmt::throwStmt& s) { walk(*s.value); }
   void stmtCase(const IRStmt::defer_& s) { all(s.body); }

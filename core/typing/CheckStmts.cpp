@@ -119,6 +119,17 @@ void Checker::stmt(const IRStmt& value) {
     declare("error", libraryType("Error"));
     if (s->catchBody) stmts(*s->catchBody);
     frames_.pop_back();
+    // A clause's patterns test the thrown error; the catch-all names it `error`.
+    for (std::size_t i = 0; s->clauses && i < s->clauses->size(); ++i) {
+      const IRSwitchCase& clause = (*s->clauses)[i];
+      frames_.emplace_back();
+      statement([&] {
+        if (clause.patterns.empty()) declare("error", libraryType("Error"));
+        for (const IRPattern& casePattern : clause.patterns) pattern(casePattern, libraryType("Error"));
+      });
+      stmts(clause.body);
+      frames_.pop_back();
+    }
   } else if (const auto* s = value.as<IRStmt::throwStmt>()) {
     expr(*s->value);
   } else if (const auto* s = value.as<IRStmt::defer_>()) {
@@ -190,19 +201,25 @@ void Checker::pattern(const IRPattern& value, TypeId subject) {
     }
     expr(*p->value, subject);
   } else if (const auto* p = value.as<IRPattern::enumCase>()) {
-    TypeId owner = solver().resolved(subject);
+    const TypeId owner = solver().resolved(subject);
     std::vector<TypeId> payload;
     const bool optionalCase = arena_.kind(owner) == TypeKind::optional && (p->name == "some" || p->name == "none");
-    if (optionalCase) {
-      if (p->name == "some") payload.push_back(arena_.node(owner).children.front());
-    } else {
-      owner = arena_.unwrapped(owner);
-      for (const Found& found : membersOf(owner, p->name, true)) {
+    // Takes the payload of the case in the type cases; false when it has no such case.
+    const auto payloadOf = [&](TypeId cases) {
+      for (const Found& found : membersOf(arena_.unwrapped(cases), p->name, true)) {
         if (!found.member.enumCase) continue;
         const TypeNode& node = arena_.node(found.type);
         if (node.kind == TypeKind::function) payload.assign(node.children.begin(), node.children.end() - 1);
-        break;
+        return true;
       }
+      return false;
+    };
+    if (optionalCase) {
+      if (p->name == "some") payload.push_back(arena_.node(owner).children.front());
+    } else if (!payloadOf(owner) && p->type) {
+      // «CartError.unknownSku(let name)» names its enumeration where the
+      // subject does not tell it (a thrown error).
+      if (const std::optional<TypeId> written = decls_.resolveName(*p->type, code().decl)) payloadOf(*written);
     }
     for (std::size_t i = 0; i < p->bindings.size(); ++i) {
       if (!p->bindings[i]) continue;
@@ -220,6 +237,8 @@ void Checker::pattern(const IRPattern& value, TypeId subject) {
   } else if (const auto* p = value.as<IRPattern::guarded>()) {
     pattern(*p->pattern, subject);
     expr(*p->condition, libraryType("Bool"));
+  } else if (const auto* p = value.as<IRPattern::cast>(); p && p->name) {
+    declare(*p->name, decls_.resolve(p->type, code().decl).value_or(TypeArena::unknown));
   }
 }
 

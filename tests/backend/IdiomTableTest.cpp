@@ -2875,6 +2875,55 @@ class Settings: ObservableObject {
     check(cart.saved == listOf("tea")) { cart.saved }
 }
 @Composable fun uses() { Scoreboard() })"},
+      // Catch clauses in a throwing closure, whose error goes on where none
+      // matches; a switch over the caught error tests its Swift value; a
+      // labelled loop left from a filtered inner loop.
+      {.name = "catchInClosureAndSwitchOverError",
+       .swift = R"(enum LoadError: Error { case missing(String); case broken }
+func load(_ name: String) throws -> Int {
+    if name.isEmpty { throw LoadError.broken }
+    if name == "x" { throw LoadError.missing(name) }
+    return name.count
+}
+func loader() -> (String) throws -> Int {
+    return { name in
+        do {
+            return try load(name)
+        } catch LoadError.missing(let what) where what.count == 1 {
+            return -1
+        }
+    }
+}
+func explain(_ name: String) -> String {
+    do {
+        _ = try load(name)
+        return "ok"
+    } catch {
+        switch error {
+        case LoadError.broken: return "broken"
+        case let e as LoadError: return e == LoadError.broken ? "?" : "load"
+        default: return "other"
+        }
+    }
+}
+func firstBig(_ rows: [[Int]]) -> Int? {
+    var found: Int? = nil
+    search: for row in rows {
+        for value in row where value > 10 {
+            found = value
+            break search
+        }
+    }
+    return found
+}
+)",
+       .kotlin = {"else -> throw ", "break@search"},
+       .probe = R"(fun probe() {
+    check(explain("") == "broken" && explain("ab") == "ok" && explain("x") == "load")
+    check(loader()("x") == -1 && loader()("abc") == 3)
+    check(runCatching { loader()("") }.exceptionOrNull()?.swiftValue == LoadError.broken)
+    check(firstBig(mutableListOf(mutableListOf(1, 2), mutableListOf(30, 40))) == 30)
+})"},
   };
   return table;
 }

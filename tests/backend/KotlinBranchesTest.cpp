@@ -425,10 +425,12 @@ TEST(KotlinIf, WritesIfStatementsAndElseChains) {
   check({"a loop jump cannot leave run",
         {ifStmt({bind("v", ident("y"))}, {breakStmt()})},
         "if (true) {\n    val v = {0}\n    if (v != null) {\n        break\n    }\n}", {ident("y")}});
+  // Swift's break leaves the switch, which Kotlin writes as a loop run once.
   check({"a break of a nested switch counts",
         {ifStmt({bind("v", ident("y"))}, {switchStmt(ident("x"), {caseOf({}, {exprStmt(ident("x")), breakStmt()})})})},
-        "if (true) {\n    val v = {0}\n    if (v != null) {\n        when ({1}) {\n            else -> {\n"
-        "                {1}\n                break\n            }\n        }\n    }\n}",
+        "if (true) {\n    val v = {0}\n    if (v != null) {\n        switch1@ do {\n            when ({1}) {\n"
+        "                else -> {\n                    {1}\n                    break@switch1\n                }\n"
+        "            }\n        } while (false)\n    }\n}",
         {ident("y"), ident("x")}});
   check({"a break of a nested loop does not",
         {ifStmt({bind("v", ident("y"))}, {whileLoop({test(ident("flag"))}, {breakStmt()})})},
@@ -471,7 +473,7 @@ TEST(KotlinIf, LoopJumpsAreFoundOutsideNestedLoops) {
   check({"in a switch case", {switchStmt(ident("x"), {caseOf({}, {breakStmt()})})}, true});
   check({"in a for loop", {forIn("i", ident("items"), {breakStmt()})}, false});
   check({"in a while loop", {whileLoop({}, {continueStmt()})}, false});
-  check({"in a do block", {IRStmt::doCatch{{breakStmt()}, std::nullopt}}, false});
+  check({"in a do block", {IRStmt::doCatch{{breakStmt()}, std::nullopt, std::nullopt}}, false});
   check({"in a defer block", {IRStmt::defer_{{breakStmt()}}}, false});
 }
 

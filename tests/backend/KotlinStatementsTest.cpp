@@ -39,11 +39,16 @@ TEST(KotlinStatements, EachStatementRule) {
         {guardStmt({casePattern(enumCase("circle", {"r"}), ident("shape"))}, {ret()})},
         "val sw1 = {0}\nif (!(sw1 is Shape.circle)) {\n    return\n}\nval r = (sw1 as Shape.circle).radius",
         {ident("shape")}});
-  // «case .rect(let w?, 1)»: an optional pattern binds the unwrapped name, a
-  // literal binds nothing.
+  // «case .rect(let w?, _)»: an optional pattern binds the unwrapped name.
   check({"payload bindings that are no plain names",
-        {guardStmt({casePattern(enumCase("rect", {"w?", "1"}), ident("shape"))}, {ret()})},
+        {guardStmt({casePattern(enumCase("rect", {"w?", std::nullopt}), ident("shape"))}, {ret()})},
         "val sw1 = {0}\nif (!(sw1 is Shape.rect)) {\n    return\n}\nval w = (sw1 as Shape.rect).width",
+        {ident("shape")}});
+  // «case .rect(let w?, 1)»: a value in the payload is a test the Kotlin
+  // does not make, a counted place.
+  check({"a value in the payload",
+        {guardStmt({casePattern(enumCase("rect", {"w?", "1"}), ident("shape"))}, {ret()})},
+        "val sw1 = {0}\nif (!(sw1 == TODO(\"tovrane: .rect(w?, 1)\"))) {\n    return\n}",
         {ident("shape")}});
   check({"assignment to a tuple takes the components",
         {assign(pairOf(ident("a"), ident("b")), "=", ident("pair"))},
@@ -69,10 +74,10 @@ TEST(KotlinStatements, EachStatementRule) {
         {ident("y"), ident("flag")}});
   check({"repeat while", {IRStmt::repeatWhile{{continueStmt()}, ident("flag")}}, "do {\n    continue\n} while ({0})",
         {ident("flag")}});
-  check({"do catch", {IRStmt::doCatch{{exprStmt(ident("x"))}, std::vector<IRStmt>{exprStmt(ident("y"))}}},
+  check({"do catch", {IRStmt::doCatch{{exprStmt(ident("x"))}, std::vector<IRStmt>{exprStmt(ident("y"))}, std::nullopt}},
         "try {\n    {0}\n} catch (error: Exception) {\n    {1}\n}", {ident("x"), ident("y")}});
   // A `do` without a catch clause catches nothing: what it throws goes on.
-  check({"do without catch", {IRStmt::doCatch{{exprStmt(ident("x"))}, std::nullopt}},
+  check({"do without catch", {IRStmt::doCatch{{exprStmt(ident("x"))}, std::nullopt, std::nullopt}},
         "try {\n    {0}\n} finally {\n}", {ident("x")}});
   check({"defer runs in place", {IRStmt::defer_{{breakStmt()}}}, "// tovrane: defer-Block (bitte prüfen)\nbreak"});
   check({"local type leaves no line", {IRStmt::localType{typeDecl(IRTypeKind::struct_, "Row")}}, ""});
@@ -104,7 +109,7 @@ TEST(KotlinStatements, DeclaredNamesLiveInTheirFrames) {
   h.emit({local("total", inferred(), true, intLit("0")),
           IRStmt::destructure{{"left", "right"}, ident("pair")},
           forIn("(k,v)", ident("pair"), {local("inner", inferred(), true, intLit("1"))}),
-          IRStmt::doCatch{{}, std::vector<IRStmt>{}},
+          IRStmt::doCatch{{}, std::vector<IRStmt>{}, std::nullopt},
           guardStmt({bind("unwrapped", ident("y"))}, {ret()}),
           IRStmt::localFunc{function("helper")}});
   for (const char* name : {"total", "left", "right", "unwrapped", "helper"}) {

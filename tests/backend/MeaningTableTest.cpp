@@ -888,6 +888,157 @@ func run() {
 }
 )swift",
        .printed = {"1 2", "0 4", "1 2", "1 5", "[1, 3, 3]", "12 5", "2 1", "off", "true", "false 5 6", "3"}},
+
+      // --- Catch clauses: each with its pattern, in order, then the
+      // catch-all; where none matches the error goes on to the caller.
+      {.name = "catchClausesInOrder",
+       .swift = R"swift(enum Oops: Error { case a; case b(Int); case c(String) }
+struct Plain: Error { let code: Int }
+func fail(_ n: Int) throws {
+    switch n {
+    case 0: throw Oops.a
+    case 1: throw Oops.b(5)
+    case 2: throw Oops.b(0)
+    case 3: throw Plain(code: 7)
+    default: return
+    }
+}
+func classify(_ n: Int) -> String {
+    do {
+        try fail(n)
+        return "none"
+    } catch Oops.a {
+        return "a"
+    } catch Oops.b(let c) where c > 1 {
+        return "b\(c)"
+    } catch let p as Plain {
+        return "plain\(p.code)"
+    } catch {
+        return "other"
+    }
+}
+func check(_ n: Int) throws -> String {
+    do {
+        try fail(n)
+        return "none"
+    } catch Oops.a {
+        return "a"
+    } catch is Plain {
+        return "plain"
+    }
+}
+func outer(_ n: Int) -> String {
+    do {
+        return try check(n)
+    } catch let e {
+        return "rethrown \(e is Oops)"
+    }
+}
+func implicit(_ n: Int) -> String {
+    do {
+        try fail(n)
+        return "none"
+    } catch {
+        if let oops = error as? Oops, case .b(let v) = oops { return "b\(v)" }
+        return error is Plain ? "plain" : "other"
+    }
+}
+func run() {
+    print(classify(0), classify(1), classify(2), classify(3), classify(4))
+    print(outer(0), outer(1), outer(3), outer(4))
+    print(implicit(1), implicit(3), implicit(0))
+}
+)swift",
+       .printed = {"a b5 other plain7 none", "a rethrown true plain none", "b5 plain other"}},
+      // --- Patterns and labels: ranges inside tuples, one name bound by
+      // several patterns, Result's cases, type tests, labelled jumps, a
+      // break that leaves a switch inside a loop, loop patterns.
+      {.name = "patternsAndLabels",
+       .swift = R"swift(enum Shape { case circle(Double); case square(Double); case line }
+enum Oops: Error, Equatable { case a; case b(Int) }
+func zone(_ x: Int, _ y: Int) -> String {
+    switch (x, y) {
+    case (-2...2, -2...2): return "near"
+    case (0, _): return "axis"
+    default: return "far"
+    }
+}
+func size(_ s: Shape) -> Double {
+    switch s {
+    case .circle(let r), .square(let r): return r
+    case .line: return 0
+    }
+}
+func describe(_ r: Result<Int, Oops>) -> String {
+    switch r {
+    case .success(let v): return "ok \(v)"
+    case .failure(let e): return e == .a ? "fail a" : "fail other"
+    }
+}
+func kind(_ v: Any) -> String {
+    switch v {
+    case is String: return "text"
+    case let n as Int: return "int \(n + 1)"
+    default: return "other"
+    }
+}
+func scan(_ xs: [Int]) -> Int {
+    var total = 0
+    var i = 0
+    again: repeat {
+        i += 1
+        pick: switch xs[i - 1] {
+        case 0: break pick
+        case let n where n < 0: break again
+        default: total += xs[i - 1]
+        }
+    } while i < xs.count
+    return total
+}
+func run() {
+    print(zone(1, -1), zone(0, 5), zone(3, 3))
+    print(size(.circle(2)), size(.square(3)), size(.line))
+    print(describe(.success(4)), describe(.failure(.a)), describe(.failure(.b(1))))
+    print(kind("s"), kind(4), kind(2.5))
+    var found: [String] = []
+    outer: for i in 0..<4 {
+        for j in 0..<4 {
+            if j > i { continue outer }
+            if i + j == 5 { break outer }
+            found.append("\(i)\(j)")
+        }
+    }
+    print(found)
+    var log: [Int] = []
+    for i in 0..<6 {
+        switch i % 3 {
+        case 0:
+            if i > 2 { break }
+            log.append(i)
+        case 1:
+            continue
+        default:
+            log.append(i * 10)
+        }
+        log.append(-1)
+    }
+    print(log, scan([1, 0, 2, -1, 5]))
+    let maybe: [Int?] = [1, nil, 3]
+    var sum = 0
+    for case let .some(x) in maybe where x > 1 { sum += x }
+    for case let x? in maybe { sum += x * 10 }
+    for x in [1, 2, 3, 4] where x % 2 == 0 { sum += x * 100 }
+    print(sum)
+    if case (0...9, _) = (5, "z") { print("digit") }
+    let shape = Shape.square(7)
+    if case .circle(let r) = shape { print("circle", r) } else if case .square(let r) = shape, r > 5 { print("big square", r) }
+    guard case .square(let side) = shape else { return }
+    print(side)
+}
+)swift",
+       .printed = {"near axis far", "2.0 3.0 0.0", "ok 4 fail a fail other", "text int 5 other",
+                   "[\"00\", \"10\", \"11\", \"20\", \"21\", \"22\", \"30\", \"31\"]", "[0, -1, 20, -1, -1, 50, -1] 3",
+                   "643", "digit", "big square 7.0", "7.0"}},
   };
   return table;
 }

@@ -138,7 +138,7 @@ TEST(SwiftFrontendStmt, IfAndGuard) {
       {"if #available(iOS 17, *), ready { }", R"~(ifStmt(conds: [bool(boolLit(true)), bool(ident("ready"))], then: []))~"},
       {"if #unavailable(iOS 17) { }", R"~(ifStmt(conds: [bool(boolLit(false))], then: []))~"},
       {"if case let n? = opt { }",
-       R"~(ifStmt(conds: [casePattern(expr(postfix(ident("n"), "?")), ident("opt"))], then: []))~"},
+       R"~(ifStmt(conds: [casePattern(enumCase("some", bindings: ["n"]), ident("opt"))], then: []))~"},
   });
 }
 
@@ -149,15 +149,24 @@ TEST(SwiftFrontendStmt, Loops) {
       {"for _ in 0..<3 { }", R"~(forIn(name: "unused", seq: range(intLit("0"), "..<", intLit("3")), body: []))~"},
       {"for (key, value) in d { }", R"~(forIn(name: "(key,value)", seq: ident("d"), body: []))~"},
       {"for x: Int in xs { }", R"~(forIn(name: "x", seq: ident("xs"), body: []))~"},
-      {"for case let x? in xs { }", R"~(forIn(name: "let x?", seq: ident("xs"), body: []))~"},
+      {"for case let x? in xs { }",
+       R"~(forIn(name: "case", seq: ident("xs"), body: [ifStmt(conds: [casePattern(enumCase("some", bindings: ["x"]), ident("case"))], then: [])]))~"},
+      {"for case .done(let n) in steps where n > 1 { }",
+       R"~(forIn(name: "case", seq: ident("steps"), body: [ifStmt(conds: [casePattern(enumCase("done", bindings: ["n"]), ident("case")), bool(binary(ident("n"), ">", intLit("1")))], then: [])]))~"},
       {"for try await line in lines { }", R"~(forIn(name: "line", seq: ident("lines"), body: []))~"},
       {"while let next = it.next(), ok { }",
        R"~(whileLoop(conds: [optionalBinding(name: "next", value: call(member(ident("it"), "next"), [], trailing: [])), bool(ident("ok"))], body: []))~"},
       {"repeat { n -= 1 } while n > 0",
        R"~(repeatWhile(body: [assign(ident("n"), op: "-=", intLit("1"))], cond: binary(ident("n"), ">", intLit("0"))))~"},
       {"for x in xs { break outer\ncontinue outer\nbreak\ncontinue }",
-       R"~(forIn(name: "x", seq: ident("xs"), body: [breakStmt, continueStmt, breakStmt, continueStmt]))~"},
-      {"outer: for x in xs { break outer }", R"~(unsupported("outer: for x in xs { break outer }"))~"},
+       R"~(forIn(name: "x", seq: ident("xs"), body: [breakStmt(label: "outer"), continueStmt(label: "outer"), breakStmt, continueStmt]))~"},
+      {"outer: for x in xs { break outer }",
+       R"~(forIn(name: "x", seq: ident("xs"), body: [breakStmt(label: "outer")], label: "outer"))~"},
+      {"outer: while ok { }", R"~(whileLoop(conds: [bool(ident("ok"))], body: [], label: "outer"))~"},
+      {"pick: switch x { default: break pick }",
+       R"~(switchStmt(ident("x"), [{patterns: [], body: [breakStmt(label: "pick")]}], label: "pick"))~"},
+      // A labelled if or do, which a break of its label leaves, has no IR form.
+      {"check: if ok { break check }", R"~(unsupported("check: if ok { break check }"))~"},
   });
 }
 
@@ -168,7 +177,9 @@ TEST(SwiftFrontendStmt, JumpsAndErrors) {
       {"throw E.bad", R"~(throwStmt(member(ident("E"), "bad")))~"},
       {"defer { close() }", R"~(defer_([expr(call(ident("close"), [], trailing: []))]))~"},
       {"do { try f() } catch let e as MyError { a() } catch { b() }",
-       R"~(doCatch(body: [expr(tryExpr(call(ident("f"), [], trailing: []), "try"))], catchBody: [expr(call(ident("a"), [], trailing: []))]))~"},
+       R"~(doCatch(body: [expr(tryExpr(call(ident("f"), [], trailing: []), "try"))], clauses: [{patterns: [cast(name: "e", type: named("MyError", []))], body: [expr(call(ident("a"), [], trailing: []))]}, {patterns: [], body: [expr(call(ident("b"), [], trailing: []))]}]))~"},
+      {"do { try f() } catch E.bad(let n) where n > 1, is F { a() } catch let e { b(e) }",
+       R"~(doCatch(body: [expr(tryExpr(call(ident("f"), [], trailing: []), "try"))], clauses: [{patterns: [guarded(enumCase("bad", bindings: ["n"], type: "E"), where: binary(ident("n"), ">", intLit("1"))), cast(type: named("F", []))], body: [expr(call(ident("a"), [], trailing: []))]}, {patterns: [binding("e")], body: [expr(call(ident("b"), [{value: ident("e")}], trailing: []))]}]))~"},
       {"do { f() }", R"~(doCatch(body: [expr(call(ident("f"), [], trailing: []))]))~"},
       {"do throws(E) { f() } catch { }", R"~(doCatch(body: [expr(call(ident("f"), [], trailing: []))], catchBody: []))~"},
       {"switch x { case 1: fallthrough\ndefault: break }",
@@ -181,9 +192,9 @@ TEST(SwiftFrontendStmt, SwitchCasesAndPatterns) {
       {"switch s { case .a, .b: f() case .c(let v) where v > 0: g(v) case let .d(x, _): h(x) @unknown default: break }",
        R"~(switchStmt(ident("s"), [{patterns: [enumCase("a", bindings: []), enumCase("b", bindings: [])], body: [expr(call(ident("f"), [], trailing: []))]}, {patterns: [guarded(enumCase("c", bindings: ["v"]), where: binary(ident("v"), ">", intLit("0")))], body: [expr(call(ident("g"), [{value: ident("v")}], trailing: []))]}, {patterns: [enumCase("d", bindings: ["x", null])], body: [expr(call(ident("h"), [{value: ident("x")}], trailing: []))]}, {patterns: [], body: [breakStmt]}]))~"},
       {"switch n { case 1...5: a() case let n: b(n) case is String: c() case _: d() }",
-       R"~(switchStmt(ident("n"), [{patterns: [expr(range(intLit("1"), "...", intLit("5")))], body: [expr(call(ident("a"), [], trailing: []))]}, {patterns: [binding("n")], body: [expr(call(ident("b"), [{value: ident("n")}], trailing: []))]}, {patterns: [wildcard], body: [expr(call(ident("c"), [], trailing: []))]}, {patterns: [wildcard], body: [expr(call(ident("d"), [], trailing: []))]}]))~"},
+       R"~(switchStmt(ident("n"), [{patterns: [expr(range(intLit("1"), "...", intLit("5")))], body: [expr(call(ident("a"), [], trailing: []))]}, {patterns: [binding("n")], body: [expr(call(ident("b"), [{value: ident("n")}], trailing: []))]}, {patterns: [cast(type: named("String", []))], body: [expr(call(ident("c"), [], trailing: []))]}, {patterns: [wildcard], body: [expr(call(ident("d"), [], trailing: []))]}]))~"},
       {"switch r { case .success(let (a, b)): x() case Result.failure(var e): y() case .c(label: 1, .none, z): w() }",
-       R"~(switchStmt(ident("r"), [{patterns: [enumCase("success", bindings: ["(a, b)"])], body: [expr(call(ident("x"), [], trailing: []))]}, {patterns: [enumCase("failure", bindings: ["e"])], body: [expr(call(ident("y"), [], trailing: []))]}, {patterns: [enumCase("c", bindings: ["1", ".none", "z"])], body: [expr(call(ident("w"), [], trailing: []))]}]))~"},
+       R"~(switchStmt(ident("r"), [{patterns: [enumCase("success", bindings: ["(a, b)"])], body: [expr(call(ident("x"), [], trailing: []))]}, {patterns: [enumCase("failure", bindings: ["e"], type: "Result")], body: [expr(call(ident("y"), [], trailing: []))]}, {patterns: [enumCase("c", bindings: ["1", ".none", "z"])], body: [expr(call(ident("w"), [], trailing: []))]}]))~"},
       {"switch p { case (let a, 1): x() case Kind.plain: y() case name: z() }",
        R"~(switchStmt(ident("p"), [{patterns: [expr(tuple([{value: ident("let a")}, {value: intLit("1")}]))], body: [expr(call(ident("x"), [], trailing: []))]}, {patterns: [expr(member(ident("Kind"), "plain"))], body: [expr(call(ident("y"), [], trailing: []))]}, {patterns: [expr(ident("name"))], body: [expr(call(ident("z"), [], trailing: []))]}]))~"},
       // A binding with its condition, and a condition on every item of its own.

@@ -251,8 +251,20 @@ std::vector<Golden> goldenCases() {
                  ident("x"), {IRSwitchCase{{IRPattern::guarded{IRPattern::binding{"n"}, ident("x")}}, {}}}}),
              R"({"switchStmt":{"_0":)" + X + R"(,"_1":[{"patterns":[{"guarded":{"_0":{"binding":{"_0":"n"}},"where":)" +
                  X + R"(}}],"body":[]}]}})"),
-      golden("do without catch", IRStmt(IRStmt::doCatch{{}, std::nullopt}), R"({"doCatch":{"body":[]}})"),
-      golden("do catch", IRStmt(IRStmt::doCatch{{}, std::vector<IRStmt>{}}), R"({"doCatch":{"body":[],"catchBody":[]}})"),
+      golden("do without catch", IRStmt(IRStmt::doCatch{{}, std::nullopt, std::nullopt}), R"({"doCatch":{"body":[]}})"),
+      golden("do catch", IRStmt(IRStmt::doCatch{{}, std::vector<IRStmt>{}, std::nullopt}), R"({"doCatch":{"body":[],"catchBody":[]}})"),
+      golden("catch clauses with patterns and labels",
+             IRStmt(IRStmt::doCatch{
+                 {},
+                 std::nullopt,
+                 std::vector<IRSwitchCase>{
+                     IRSwitchCase{{IRPattern::enumCase{"bad", {"n"}, "E"}, IRPattern::cast{std::nullopt, named("F")},
+                                   IRPattern::cast{"e", named("G")}},
+                                  {IRStmt::breakStmt{"outer"}, IRStmt::continueStmt{"outer"}}},
+                     IRSwitchCase{{}, {}}}}),
+             R"({"doCatch":{"body":[],"clauses":[{"patterns":[{"enumCase":{"_0":"bad","bindings":["n"],"type":"E"}},)"
+             R"({"cast":{"type":{"named":{"_0":"F","_1":[]}}}},{"cast":{"name":"e","type":{"named":{"_0":"G","_1":[]}}}}],)"
+             R"("body":[{"breakStmt":{"label":"outer"}},{"continueStmt":{"label":"outer"}}]},{"patterns":[],"body":[]}]}})"),
       golden("throwStmt", IRStmt(IRStmt::throwStmt{ident("x")}), R"({"throwStmt":{"_0":)" + X + "}}"),
       golden("defer_", IRStmt(IRStmt::defer_{{exprStmt(ident("x"))}}),
              R"({"defer_":{"_0":[{"expr":{"_0":)" + X + "}}]}}"),
