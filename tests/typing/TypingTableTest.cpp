@@ -70,6 +70,13 @@ TEST(TypingTable, NamesTakeTheTypeSwiftInfers) {
       {"func f(p: (Int, String)) { switch p { case (0, let a): let b = a; default: break } }", "b", "String"},
       {"func f(x: [Int]?) { if case .some(var a) = x { a.append(1); let b = a } }", "b", "[Int]"},
       {"func f(x: Int?) { switch x { case .some(let a): let b = a; case .none: break } }", "b", "Int"},
+      // A value made by calling a generic type's name: its arguments tell
+      // the type's.
+      {"import SwiftUI\nstruct V { @State private var marks = Array(repeating: false, count: 9) }", "marks", "[Bool]"},
+      {"var marks = Array(repeating: 0.5, count: 9)", "marks", "[Double]"},
+      {"struct Box<T> { var value: T }\nstruct V { let box = Box(value: \"a\") }", "box", "Box<String>"},
+      {"struct V { var seen = Set([1, 2]) }", "seen", "Set<Int>"},
+      {"struct V { var names: Array = [\"a\"] }", "names", "[String]"},
   };
   for (const NameRow& row : rows) {
     SCOPED_TRACE(row.swift);
