@@ -184,6 +184,9 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   }
   if (const auto* e = value.as<IRExpr::postfix>()) {
     std::string operand = expr(*e->operand, none);
+    // A placeholder unwrapped is the placeholder: «TODO(…)!!» would leave
+    // an overloaded call around it ambiguous.
+    if (isBarePlaceholder(operand)) return operand;
     return e->op == "!" ? operand + "!!" : operand;
   }
   if (const auto* e = value.as<IRExpr::ternary>()) {
@@ -245,6 +248,13 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
     std::string operand = function && lambda && e->keyword == "as"
                               ? closureExpr(*lambda->value, false, &function->params)
                               : expr(*e->value, none);
+    // A view of the module is a composable function, which no value is.
+    const auto* named = e->type->as<IRType::named>();
+    const std::optional<std::string> path = named ? typePath(named->name) : std::nullopt;
+    if (path && symbols.views.contains(*path)) {
+      const std::string dropped[] = {operand};
+      return grownPlaceholder(todo(e->keyword + " " + named->name, "Umwandlung in eine Ansicht"), dropped, 0);
+    }
     const std::string type = kt(*e->type);
     if (e->keyword == "is") return "(" + operand + " is " + type + ")";
     if (e->keyword == "as?") return "(" + operand + " as? " + type + ")";

@@ -2850,6 +2850,39 @@ func hasUpper(_ s: String) -> Bool { s.rangeOfCharacter(from: CharacterSet.upper
        .kotlin = {"UserDefaults.standard"},
        .probe = R"(fun probe() { check(Store().defaults === UserDefaults.standard && empty().size == 0) })",
        .places = 3},
+      // Where Kotlin takes no placeholder (an assignment's target, an
+      // unwrapped value an overloaded call takes, a destructured value, a
+      // member property of no written type, a cast to a composable view),
+      // the place is the construct around it; each compiles and is counted.
+      {.name = "placeholdersWhereKotlinTakesNone",
+       .swift = R"swift(import SwiftUI
+struct Card: View {
+    var body: some View { Text("c") }
+}
+func quad() -> (Int, Int, Int, Int) { (1, 2, 3, 4) }
+final class Ticker {
+    let timer = Timer.publish(every: 1, on: .main, in: .common).autoconnect()
+    var pending = unknownMaker()
+}
+struct Holder {
+    let shade = unknownShade
+}
+func positions(any: Any) -> Color {
+    unknownStore.count = 3
+    unknownStore.items[0] += 1
+    unknownStore.title = "t" + unknownSuffix
+    let tint = Color(unknownColor!)
+    let (a, b, c, d) = unknownQuad()
+    print(a, b, c, d)
+    let (e, f, _, h) = quad()
+    print(e + f + h)
+    print(any is Card, any as? Card)
+    return tint
+}
+)swift",
+       .kotlin = {"val timer: Nothing = TODO(", "val shade: Nothing = TODO(", "val e: Int = tuple", "as? Card\")"},
+       .probe = R"(fun uses(): List<Any> = listOf(positions(1), Ticker(), Holder()))",
+       .places = 14},
   };
   return table;
 }
