@@ -248,7 +248,6 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     // Kotlin destructures no placeholder (a value of no type) and no tuple of
     // more than three elements (written as Any): the value is held as one
     // counted place, of type Nothing, which each name takes.
-    const std::optional<IRType> tuple = typeOf(*s->value);
     if (isBarePlaceholder(value) || names.size() > 3) {
       if (!isBarePlaceholder(value)) {
         const std::string dropped[] = {value};
@@ -258,6 +257,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       }
       const std::string holder = freshName("tuple");
       writer.line("val " + holder + ": Nothing = " + value);
+      const std::optional<IRType> tuple = typeOf(*s->value);
       const auto* elements = tuple ? tuple->as<IRType::tuple>() : nullptr;
       for (std::size_t i = 0; i < names.size(); ++i) {
         if (s->names[i] == "_") continue;
