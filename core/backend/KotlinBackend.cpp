@@ -83,7 +83,7 @@ const NameSet& floatNames() {
   return names;
 }
 const NameSet& longNames() {
-  static const NameSet names{"Int64"};
+  static const NameSet names{"Int64", "UInt64"};
   return names;
 }
 
@@ -352,6 +352,17 @@ std::optional<IRType> KotlinEmitter::memberType(std::string_view name) const {
   return spelled;
 }
 
+bool KotlinEmitter::namesWholeType(std::string_view name) const {
+  // A generic type named without its arguments («Set» of «Set([1, 2])»)
+  // leaves them to the value.
+  const std::optional<std::string>& owner = scope.typeName ? scope.typeName : scope.extendedType;
+  const std::optional<typing::TypeId> resolved =
+      types.resolveName(name, owner ? std::optional<std::string_view>(*owner) : std::nullopt);
+  if (!resolved) return true;
+  const std::optional<IRType> spelled = types.irType(*resolved);
+  return !spelled || typing::Typing::isComplete(*spelled);
+}
+
 std::string KotlinEmitter::typeName(std::string_view name) const { return typeNameAt(name, 0); }
 
 std::string KotlinEmitter::typeNameAt(std::string_view name, int depth) const {
@@ -370,19 +381,38 @@ std::string KotlinEmitter::typeNameAt(std::string_view name, int depth) const {
 
 std::string KotlinEmitter::kt(const IRType& type) const { return ktAt(type, 0); }
 
+std::string KotlinEmitter::ktArgs(const std::vector<const IRType*>& args) const {
+  std::vector<std::string> written;
+  for (const IRType* arg : args) {
+    written.push_back(kt(*arg));
+    if (written.back().empty()) return "";
+  }
+  return "<" + text::join(written, ", ") + ">";
+}
+
 std::string KotlinEmitter::ktAt(const IRType& type, int depth) const {
   const auto kt = [this, depth](const IRType& inner) { return ktAt(inner, depth); };
+  // A type with a part that cannot be written (inferred, unknown) cannot be
+  // written either: Kotlin has no «MutableList<>», the place infers it.
+  const auto generic = [&](std::string_view name, std::initializer_list<const IRType*> parts) {
+    std::vector<std::string> args;
+    for (const IRType* part : parts) {
+      args.push_back(kt(*part));
+      if (args.back().empty()) return std::string();
+    }
+    return std::string(name) + "<" + text::join(args, ", ") + ">";
+  };
   if (const auto* named = type.as<IRType::named>()) {
-    if (const IRType* element = setElement(type)) return "MutableSet<" + kt(*element) + ">";
-    if (named->name == "Result" && !named->args.empty()) return "Result<" + kt(named->args.front()) + ">";
+    if (const IRType* element = setElement(type)) return generic("MutableSet", {element});
+    if (named->name == "Result" && !named->args.empty()) return generic("Result", {&named->args.front()});
     // A range as Kotlin makes it from «a..<b» and «a...b»: of integers an
     // IntRange either way, half-open of other bounds an open-ended range.
     const bool range = named->name == "Range" || named->name == "ClosedRange";
     if (range && named->args.size() == 1 && !scope.typeParams.contains(named->name) && !typePath(named->name)) {
-      std::string bound = kt(named->args.front());
-      if (bound == "Int") return "IntRange";
-      return (named->name == "Range" ? "OpenEndRange<" : "ClosedRange<") + bound + ">";
+      if (kt(named->args.front()) == "Int") return "IntRange";
+      return generic(named->name == "Range" ? "OpenEndRange" : "ClosedRange", {&named->args.front()});
     }
+    if (named->args.empty() && !scope.typeParams.contains(named->name) && !namesWholeType(named->name)) return "";
     std::string text = typeNameAt(named->name, depth);
     if (named->args.empty()) {
       // A protocol with associated types names them: Kotlin writes a star for each.
@@ -390,7 +420,10 @@ std::string KotlinEmitter::ktAt(const IRType& type, int depth) const {
       return path && symbols.protocols.contains(*path) ? protocolType(*path) : text;
     }
     std::vector<std::string> args;
-    for (const IRType& arg : named->args) args.push_back(kt(arg));
+    for (const IRType& arg : named->args) {
+      args.push_back(kt(arg));
+      if (args.back().empty()) return "";
+    }
     return text + "<" + text::join(args, ", ") + ">";
   }
   if (const auto* optional = type.as<IRType::optional>()) {
@@ -401,26 +434,26 @@ std::string KotlinEmitter::ktAt(const IRType& type, int depth) const {
     if (wrapped.find("->") != std::string::npos) return "(" + wrapped + ")?";
     return wrapped + "?";
   }
-  if (const auto* array = type.as<IRType::array>()) return "MutableList<" + kt(*array->element) + ">";
+  if (const auto* array = type.as<IRType::array>()) return generic("MutableList", {&*array->element});
   if (const auto* dictionary = type.as<IRType::dictionary>()) {
-    return "MutableMap<" + kt(*dictionary->key) + ", " + kt(*dictionary->value) + ">";
+    return generic("MutableMap", {&*dictionary->key, &*dictionary->value});
   }
   if (const auto* tuple = type.as<IRType::tuple>()) {
     const auto& e = tuple->elements;
     // A dictionary's element, which the runtime hands on as the map's entry.
     const std::vector<std::string>* labels = symbols.written ? symbols.written->labels(*tuple) : nullptr;
-    if (labels && *labels == std::vector<std::string>{"key", "value"}) {
-      return "Map.Entry<" + kt(e[0]) + ", " + kt(e[1]) + ">";
-    }
-    if (e.size() == 2) return "Pair<" + kt(e[0]) + ", " + kt(e[1]) + ">";
-    if (e.size() == 3) return "Triple<" + kt(e[0]) + ", " + kt(e[1]) + ", " + kt(e[2]) + ">";
+    if (labels && *labels == std::vector<std::string>{"key", "value"}) return generic("Map.Entry", {&e[0], &e[1]});
+    if (e.size() == 2) return generic("Pair", {&e[0], &e[1]});
+    if (e.size() == 3) return generic("Triple", {&e[0], &e[1], &e[2]});
     return "Any";
   }
   if (const auto* function = type.as<IRType::function>()) {
     static const IRType voidType = IRType::named{"Void", {}};
     std::vector<std::string> params;
     for (const IRType& param : function->params) {
-      if (param != voidType) params.push_back(kt(param));
+      if (param == voidType) continue;
+      params.push_back(kt(param));
+      if (params.back().empty()) return "";
     }
     std::string result = kt(*function->result);
     // A closure that builds a view is content: composable, drawing instead
@@ -509,11 +542,10 @@ std::string KotlinEmitter::coerced(const IRExpr& value, const IRType& type) {
       std::string mapped = coerced(entry.value, *dictionary->value);
       entries.push_back(std::move(key) + " to " + std::move(mapped));
     }
-    return "mutableMapOf<" + kt(*dictionary->key) + ", " + kt(*dictionary->value) + ">(" +
-           text::join(entries, ", ") + ")";
+    return "mutableMapOf" + ktArgs({&*dictionary->key, &*dictionary->value}) + "(" + text::join(entries, ", ") + ")";
   }
   if (const IRType* element = setElement(type); element && arrayLit) {
-    return "mutableSetOf<" + kt(*element) + ">(" + coercedAll(arrayLit->elements, *element) + ")";
+    return "mutableSetOf" + ktArgs({element}) + "(" + coercedAll(arrayLit->elements, *element) + ")";
   }
   // «0...1» where a range of doubles is expected: Kotlin builds the range
   // type from the bounds, so they are written as doubles.
@@ -542,9 +574,9 @@ std::optional<std::string> KotlinEmitter::defaultValue(const IRType& type) const
     return std::nullopt;
   }
   if (type.is<IRType::optional>()) return "null";
-  if (const auto* array = type.as<IRType::array>()) return "mutableListOf<" + kt(*array->element) + ">()";
+  if (const auto* array = type.as<IRType::array>()) return "mutableListOf" + ktArgs({&*array->element}) + "()";
   if (const auto* dictionary = type.as<IRType::dictionary>()) {
-    return "mutableMapOf<" + kt(*dictionary->key) + ", " + kt(*dictionary->value) + ">()";
+    return "mutableMapOf" + ktArgs({&*dictionary->key, &*dictionary->value}) + "()";
   }
   return std::nullopt;
 }

@@ -466,6 +466,12 @@ class KotlinEmitter {
   // The Kotlin text of a library type's static member read through the
   // type's name («Font.Weight.bold»), as the library table spells it.
   std::optional<std::string> libraryTypeMember(const IRExpr& base, std::string_view name) const;
+  // Where value, the member `name` named through typeName or a call of a
+  // type's name («init»), names a library type that declares no such member
+  // or initializer (Swift's library has more than the runtime carries): the
+  // place's quote, «CharacterSet.uppercaseLetters».
+  std::optional<std::string> missingLibraryMember(const IRExpr& value, const IRExpr& typeName,
+                                                  std::string_view name) const;
   // The Kotlin member a labelled element of a tuple is read by («.first»),
   // when `base` is a tuple with that label.
   std::optional<std::string> tupleElement(const IRExpr& base, std::string_view label) const;
@@ -494,6 +500,12 @@ class KotlinEmitter {
   std::string typeName(std::string_view name) const;
   // Kotlin type text; empty for an inferred type.
   std::string kt(const IRType& type) const;
+  // Type arguments as written after a generic name («<Int, String>»);
+  // nothing where one of them cannot be written.
+  std::string ktArgs(const std::vector<const IRType*>& args) const;
+  // Whether a type name alone names a whole type: not a generic type
+  // named without its arguments.
+  bool namesWholeType(std::string_view name) const;
   bool isNumeric(const IRType& type, const NameSet& names) const;
   // The expression written so that literals take the expected type.
   std::string coerced(const IRExpr& value, const IRType& type);
@@ -635,6 +647,10 @@ class KotlinEmitter {
   // Whether value reads a stored property with observers that holds a value
   // of its own (a struct, an array, …), which a change in place must store.
   bool readsObservedValue(const IRExpr& value);
+  // The type a stored property holds: the written one where Kotlin can
+  // spell it, else the one Swift infers where that is whole, else the
+  // written one (inferred: Kotlin infers it).
+  IRType storedType(const IRProperty& property) const;
   std::string propType(const IRProperty& property);
 
   // --- Expressions (KotlinExpressions.cpp)
@@ -666,6 +682,19 @@ class KotlinEmitter {
   // paramTypes: the parameters' types when Kotlin cannot learn them from
   // where the lambda stands (written into its head).
   std::string closureExpr(const IRClosure& closure, bool viewMode, const std::vector<IRType>* paramTypes = nullptr);
+  // A call of callee with args and a trailing closure. Where a capture list
+  // makes copies, they are made in a block around the call, so that the
+  // closure stays a trailing lambda (one made by a block is no trailing
+  // lambda, and as an argument it would need its parameter's name).
+  std::string callWithClosure(const std::string& callee, const std::vector<std::string>& args,
+                              const IRClosure& closure, bool viewMode);
+  // A closure's lambda and the declarations of the copies its capture list
+  // makes, which go before it.
+  struct ClosureText {
+    std::string held;
+    std::string lambda;
+  };
+  ClosureText closureText(const IRClosure& closure, bool viewMode, const std::vector<IRType>* paramTypes);
 
   // --- Identifiers and members (KotlinExpressions.cpp)
   std::string identExpr(std::string_view name);

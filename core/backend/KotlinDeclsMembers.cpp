@@ -286,7 +286,9 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
   } else if (property.initializer) {
     const std::string value =
         type.empty() ? expr(*property.initializer) : coerced(*property.initializer, property.type);
-    writer.line(modifiers + (property.isLet ? "val " : "var ") + memberName(property.name) + annotation + " = " + value);
+    // A placeholder is of type Nothing, which a property must name.
+    const std::string typed = annotation.empty() && isBarePlaceholder(value) ? ": Nothing" : annotation;
+    writer.line(modifiers + (property.isLet ? "val " : "var ") + memberName(property.name) + typed + " = " + value);
   } else if (const std::optional<std::string> initial = defaultValue(property.type)) {
     writer.line(modifiers + "var " + memberName(property.name) + annotation + " = " + *initial);
   } else {
@@ -305,7 +307,7 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
   const std::string guessed = propType(property);
   const std::string type = kt(property.type);
   // The written type, else the guessed one; "Any" is left for Kotlin to infer.
-  const std::string shown = !type.empty() ? type : guessed == "Any" ? "" : guessed;
+  std::string shown = !type.empty() ? type : guessed == "Any" ? "" : guessed;
 
   std::string value;
   // A `let` without a value is set by the initializers, so the placeholder
@@ -330,6 +332,8 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
     return;
   }
 
+  // A placeholder is of type Nothing, which a property must name.
+  if (shown.empty() && isBarePlaceholder(value)) shown = "Nothing";
   if (!observable || property.isLet) {
     writer.line(modifiers + (isVal ? "val " : "var ") + kw(property.name) + (shown.empty() ? "" : ": " + shown) + " = " +
                 value);
@@ -339,13 +343,14 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
               "(" + value + ", neverEqualPolicy())");
 }
 
+IRType KotlinEmitter::storedType(const IRProperty& property) const {
+  if (!kt(property.type).empty()) return property.type;
+  const std::optional<IRType> inferred = declaredTypeOf(&property);
+  return inferred && typing::Typing::isComplete(*inferred) ? *inferred : property.type;
+}
+
 std::string KotlinEmitter::propType(const IRProperty& property) {
-  std::string type = kt(property.type);
-  // Without a written type, the one Swift infers from its initial value.
-  if (type.empty()) {
-    const std::optional<IRType> inferred = declaredTypeOf(&property);
-    if (inferred && typing::Typing::isComplete(*inferred)) type = kt(*inferred);
-  }
+  const std::string type = kt(storedType(property));
   return type.empty() ? "Any" : type;
 }
 

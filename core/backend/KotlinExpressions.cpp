@@ -123,7 +123,12 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   // new value, self is the local that holds it.
   if (value.is<IRExpr::selfRef>()) return scope.enumFactory ? "self" : scope.extensionContent.value_or("this");
   if (const auto* e = value.as<IRExpr::member>()) {
-    if (e->base) return memberExpr(**e->base, e->name, none);
+    if (e->base) {
+      if (std::optional<std::string> missing = missingLibraryMember(value, **e->base, e->name)) {
+        return todo(*missing, "Member der Bibliothek ohne Gegenst\xC3\xBC" "ck: " + *missing);
+      }
+      return memberExpr(**e->base, e->name, none);
+    }
     // The member of the type Swift found for it; the context's tables where
     // the type is one the library table does not spell.
     if (const std::optional<IRType> type = typeOf(value)) {
@@ -180,6 +185,9 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   }
   if (const auto* e = value.as<IRExpr::postfix>()) {
     std::string operand = expr(*e->operand, none);
+    // A placeholder unwrapped is the placeholder: «TODO(…)!!» would leave
+    // an overloaded call around it ambiguous.
+    if (isBarePlaceholder(operand)) return operand;
     return e->op == "!" ? operand + "!!" : operand;
   }
   if (const auto* e = value.as<IRExpr::ternary>()) {
@@ -241,6 +249,13 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
     std::string operand = function && lambda && e->keyword == "as"
                               ? closureExpr(*lambda->value, false, &function->params)
                               : expr(*e->value, none);
+    // A view of the module is a composable function, which no value is.
+    const auto* named = e->type->as<IRType::named>();
+    const std::optional<std::string> path = named ? typePath(named->name) : std::nullopt;
+    if (path && symbols.views.contains(*path)) {
+      const std::string dropped[] = {operand};
+      return grownPlaceholder(todo(e->keyword + " " + named->name, "Umwandlung in eine Ansicht"), dropped, 0);
+    }
     const std::string type = kt(*e->type);
     // An error is thrown wrapped: its Swift value is what is tested.
     if (isErrorValue(*e->value) && type != "Throwable") {
@@ -362,6 +377,22 @@ std::string KotlinEmitter::escapeSwiftText(std::string_view text) {
 }
 
 std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, const std::vector<IRType>* paramTypes) {
+  ClosureText made = closureText(closure, viewMode, paramTypes);
+  if (made.held.empty()) return made.lambda;
+  return "kotlin.run { " + made.held + made.lambda + " }";
+}
+
+std::string KotlinEmitter::callWithClosure(const std::string& callee, const std::vector<std::string>& args,
+                                           const IRClosure& closure, bool viewMode) {
+  ClosureText made = closureText(closure, viewMode, nullptr);
+  std::string call = args.empty() ? callee + " " + made.lambda
+                                  : callee + "(" + text::join(args, ", ") + ") " + made.lambda;
+  if (made.held.empty()) return call;
+  return "kotlin.run { " + made.held + call + " }";
+}
+
+KotlinEmitter::ClosureText KotlinEmitter::closureText(const IRClosure& closure, bool viewMode,
+                                                      const std::vector<IRType>* paramTypes) {
   // «[x] in»: the closure reads a copy of the value x has where it is made.
   std::vector<std::string> held;
   std::map<std::string, std::string, std::less<>> captures;
@@ -460,9 +491,8 @@ std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, 
   scope.closureRename.pop_back();
   scope.returnTypes.pop_back();
   scope.enumFactory = factory;
-  if (held.empty()) return lambda;
-  scope.closureRename.pop_back();
-  return "kotlin.run { " + text::join(held, "") + lambda + " }";
+  if (!held.empty()) scope.closureRename.pop_back();
+  return ClosureText{text::join(held, ""), std::move(lambda)};
 }
 
 }  // namespace tovrane

@@ -77,16 +77,16 @@ std::optional<IRType> spelledType(const IRExpr& value) {
 
 std::string KotlinEmitter::typeArgsOf(const IRExpr* call) const {
   const std::optional<IRType> made = call ? typeOf(*call) : std::nullopt;
-  std::vector<IRType> args;
-  if (const auto* named = made ? made->as<IRType::named>() : nullptr) args = named->args;
-  if (const auto* array = made ? made->as<IRType::array>() : nullptr) args = {*array->element};
-  if (const auto* dictionary = made ? made->as<IRType::dictionary>() : nullptr) {
-    args = {*dictionary->key, *dictionary->value};
+  if (const auto* named = made ? made->as<IRType::named>() : nullptr; named && !named->args.empty()) {
+    std::vector<const IRType*> args;
+    for (const IRType& arg : named->args) args.push_back(&arg);
+    return ktArgs(args);
   }
-  if (args.empty() || !std::ranges::all_of(args, typing::Typing::isComplete)) return "";
-  std::vector<std::string> written;
-  for (const IRType& arg : args) written.push_back(kt(arg));
-  return "<" + text::join(written, ", ") + ">";
+  if (const auto* array = made ? made->as<IRType::array>() : nullptr) return ktArgs({&*array->element});
+  if (const auto* dictionary = made ? made->as<IRType::dictionary>() : nullptr) {
+    return ktArgs({&*dictionary->key, &*dictionary->value});
+  }
+  return "";
 }
 
 std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRArg>& args,
@@ -134,9 +134,12 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
         }
         return "TaskStatic.sleep(" + expr(first.value, none) + ")";
       }
-      std::string nanoseconds = expr(first.value, none);
-      if (first.value.is<IRExpr::intLit>()) return "TaskStatic.sleep(" + nanoseconds + "L)";
-      return "TaskStatic.sleep((" + nanoseconds + ").toLong())";
+      // The nanoseconds are a UInt64, a Long in Kotlin, which a literal is
+      // written as once.
+      if (first.value.is<IRExpr::intLit>()) {
+        return "TaskStatic.sleep(" + coerced(first.value, IRType::named{"Int64", {}}) + ")";
+      }
+      return "TaskStatic.sleep((" + expr(first.value, none) + ").toLong())";
     }
     if (base && base->is<IRExpr::selfRef>() && n == "init") {
       // A constructor delegates in its head, before its body runs; only a
@@ -183,7 +186,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
                written && !written->empty()) {
       // «Result<Int, Error>.failure(e)»: Kotlin learns the success type
       // from nothing else than the arguments Swift writes.
-      calleeText = "Result." + kw(n) + "<" + kt(written->front()) + ">";
+      calleeText = "Result." + kw(n) + ktArgs({&written->front()});
     } else if (declaresMethod(*base, n)) {
       // The module type's own method, not the collection method the runtime renames.
       calleeText = memberExpr(*base, n, none);
@@ -205,8 +208,8 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     if (f == "precondition" || f == "assert") {
       return "check(" + (args.empty() ? std::string("true") : expr(args.front().value, none)) + ")";
     }
-    if (f == "withAnimation" && firstClosure) return "run " + closureExpr(*firstClosure, false);
-    if (f == "Task" && firstClosure) return "Task " + closureExpr(*firstClosure, false);
+    if (f == "withAnimation" && firstClosure) return callWithClosure("run", {}, *firstClosure, false);
+    if (f == "Task" && firstClosure) return callWithClosure("Task", {}, *firstClosure, false);
     if (f == "Optional" && args.size() == 1) return expr(args.front().value, hint);
     const bool strideThrough =
         f == "stride" && std::any_of(args.begin(), args.end(), [](const IRArg& arg) { return arg.label == "through"; });
@@ -220,6 +223,9 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       // Its initializer is left out, noted where the extension stands: the
       // call is a place of its own.
       return leavingArgsOut(todo(f + "(...)", "Initialisierer aus einer Erweiterung von " + f + " nicht \xC3\xBC" "bersetzt"));
+    } else if (const std::optional<std::string> missing = call ? missingLibraryMember(*call, callee, "init")
+                                                                : std::nullopt) {
+      return leavingArgsOut(todo(f + "(...)", "Initialisierer der Bibliothek ohne Gegenst\xC3\xBC" "ck: " + *missing));
     } else if (const std::optional<std::string> type = typePathOf(callee)) {
       // A generic type takes the arguments Swift gives it, written or inferred.
       const auto declared = symbols.types.find(*type);
@@ -242,6 +248,13 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       if (std::optional<std::string> empty = defaultValue(*collection)) return *empty;
     }
     calleeText = collection->is<IRType::array>() ? "Array" + typeArgsOf(call) : expr(callee, none);
+  } else if (const auto* literal = callee.as<IRExpr::closure>()) {
+    // A closure called where it is written: Kotlin learns its parameters'
+    // types from nothing around it.
+    const std::optional<IRType> type = typeOf(callee);
+    const auto* function = type ? type->as<IRType::function>() : nullptr;
+    const bool typed = function && std::ranges::all_of(function->params, typing::Typing::isComplete);
+    calleeText = closureExpr(*literal->value, false, typed ? &function->params : nullptr);
   } else {
     calleeText = expr(callee, none);
   }
@@ -286,10 +299,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       scope.tupleClosure = true;
     }
   }
-  const std::string lambda = closureExpr(*closure, false);
-  std::string result = argTexts.empty() ? calleeText + " " + lambda
-                                        : calleeText + "(" + text::join(argTexts, ", ") + ") " + lambda;
-  return result;
+  return callWithClosure(calleeText, argTexts, *closure, false);
 }
 
 const IRFunction* KotlinEmitter::extensionInit(std::string_view type, const std::vector<IRArg>& args,

@@ -399,6 +399,17 @@ std::optional<std::string> KotlinEmitter::libraryTypeMember(const IRExpr& base, 
   return libraryMember(named->name, withoutBackquotes(name));
 }
 
+std::optional<std::string> KotlinEmitter::missingLibraryMember(const IRExpr& value, const IRExpr& typeName,
+                                                               std::string_view name) const {
+  if (!types.typed(value) || types.typeOf(value) != typing::TypeArena::unknown) return std::nullopt;
+  const std::optional<IRType> type = spelledType(typeName);
+  const auto* named = type ? type->as<IRType::named>() : nullptr;
+  if (!named || !types.decls().library(named->name)) return std::nullopt;
+  const std::string_view first = std::string_view(named->name).substr(0, named->name.find('.'));
+  if (scope.knows(first) || typePath(first) || libraryMember(named->name, withoutBackquotes(name))) return std::nullopt;
+  return named->name + "." + std::string(name);
+}
+
 bool KotlinEmitter::isTypeMemberOnly(const std::string& path, std::string_view name) const {
   const MemberIndex::TypeMembers& own = members.type(path);
   if (own.instanceProperty(name)) return false;

@@ -30,7 +30,10 @@ std::optional<IRType> KotlinEmitter::placeholderType(const IRExpr& place, const 
     };
     if (const auto* named = inner.as<IRType::named>()) {
       const std::string_view name = named->name;
-      const bool known = scope.typeParams.contains(name) || typePath(name) || memberType(name) ||
+      // A view of the module is a composable function, no type of values.
+      const std::optional<std::string> path = typePath(name);
+      if (path && symbols.views.contains(*path)) return false;
+      const bool known = scope.typeParams.contains(name) || path || memberType(name) ||
                          libraryQualifier(name) || runtimeGlobals().contains(std::string(name)) ||
                          knownGlobals().contains(name) || typeName(name) != kwPath(name);
       return known && all(named->args);

@@ -301,7 +301,29 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       scope.declare(name);
       names.push_back(kw(name));
     }
-    writer.line("val (" + text::join(names, ", ") + ") = " + expr(*s->value));
+    std::string value = expr(*s->value);
+    // Kotlin destructures no placeholder (a value of no type) and no tuple of
+    // more than three elements (written as Any): the value is held as one
+    // counted place, of type Nothing, which each name takes.
+    if (isBarePlaceholder(value) || names.size() > 3) {
+      if (!isBarePlaceholder(value)) {
+        const std::string dropped[] = {value};
+        value = grownPlaceholder(todo("let (" + text::join(s->names, ", ") + ") = ...",
+                                      "Tupel mit " + std::to_string(names.size()) + " Elementen"),
+                                 dropped, 0);
+      }
+      const std::string holder = freshName("tuple");
+      writer.line("val " + holder + ": Nothing = " + value);
+      const std::optional<IRType> tuple = typeOf(*s->value);
+      const auto* elements = tuple ? tuple->as<IRType::tuple>() : nullptr;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (s->names[i] == "_") continue;
+        const std::string type = elements && i < elements->elements.size() ? kt(elements->elements[i]) : "";
+        writer.line("val " + names[i] + (type.empty() ? "" : ": " + type) + " = " + holder);
+      }
+      return;
+    }
+    writer.line("val (" + text::join(names, ", ") + ") = " + value);
   } else if (const auto* s = stmt.as<IRStmt::assign>()) {
     const IRExpr& target = selfLocal && s->target->is<IRExpr::selfRef>() ? *selfLocal : s->target.get();
     const auto* ident = target.as<IRExpr::ident>();
@@ -369,6 +391,13 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
                                              : factorySelf ? std::optional<IRType>(IRType::named{*scope.typeName, {}})
                                                            : typeOf(target);
     std::string rhs = targetType ? coerced(*s->value, *targetType) : expr(*s->value);
+    // An untranslated place is nothing Kotlin assigns to: the placeholder
+    // stands for the whole assignment, noting what the value held.
+    if (isBarePlaceholder(lhs) || text::startsWith(lhs, "(TODO(")) {
+      const std::string dropped[] = {rhs};
+      writer.line(grownPlaceholder(lhs, dropped, 0));
+      return;
+    }
     const std::optional<IRType> grown = s->op == "+=" ? typeOf(target) : std::nullopt;
     if (s->op == "=" || grown) rhs = storedCopy(*s->value, std::move(rhs), s->op == "=" ? targetType : grown);
     if (grown && grown->is<IRType::array>()) {

@@ -441,12 +441,13 @@ void KotlinEmitter::emitViewState(const IRProperty& p, Writer& writer) {
     emitQuery(p, writer);
     return;
   }
-  const std::string type = kt(p.type);
+  const IRType stored = storedType(p);
+  const std::string type = kt(stored);
   const bool focus = wrapper == "FocusState";
   std::string initial;
   if (p.initializer) {
-    initial = type.empty() ? expr(*p.initializer, Hint{}) : coerced(*p.initializer, p.type);
-    initial = storedCopy(*p.initializer, std::move(initial), p.type);
+    initial = type.empty() ? expr(*p.initializer, Hint{}) : coerced(*p.initializer, stored);
+    initial = storedCopy(*p.initializer, std::move(initial), stored);
   } else if (focus) {
     initial = type == "Boolean" ? "false" : "null";
   } else if (std::optional<std::string> fallback = defaultValue(p.type)) {

@@ -506,6 +506,7 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
   if (mod) parts.push_back(*mod);
 
   std::string trailingText;
+  std::string held;
   const IRClosure* single = trailing.size() == 1 ? closureOf(trailing.front().value) : nullptr;
   if (single) {
     // The stored property of a module view that a single trailing closure fills.
@@ -524,7 +525,9 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
     if (name == "ForEach" && params.size() == 2 && std::find(params.begin(), params.end(), "$0") == params.end()) {
       scope.tupleClosure = true;
     }
-    trailingText = " " + closureExpr(*single, trailingIsView);
+    ClosureText made = closureText(*single, trailingIsView, nullptr);
+    trailingText = " " + made.lambda;
+    held = std::move(made.held);
   } else if (trailing.size() >= 2) {
     for (std::size_t i = 0; i < trailing.size(); ++i) {
       const IRClosure* closure = closureOf(trailing[i].value);
@@ -536,11 +539,10 @@ void KotlinEmitter::emitViewArgs(const std::string& name, const std::vector<View
     }
   }
 
-  if (parts.empty() && !trailingText.empty()) {
-    writer.line(written + trailingText);
-  } else {
-    writer.line(written + "(" + text::join(parts, ", ") + ")" + trailingText);
-  }
+  std::string call = parts.empty() && !trailingText.empty() ? written + trailingText
+                                                             : written + "(" + text::join(parts, ", ") + ")" + trailingText;
+  // The copies a capture list makes are made before the view.
+  writer.line(held.empty() ? call : "kotlin.run { " + held + call + " }");
 }
 
 namespace {

@@ -62,6 +62,7 @@ constexpr LibraryType libraryTypeList[] = {
     {"String.Encoding"sv, ""sv, "utf8=null"sv},
     {"Locale"sv, ""sv, "current=java.util.Locale.getDefault()"sv},
     {"TaskPriority"sv, "TaskPriority"sv, "high medium low background userInitiated utility"sv},
+    {"UserDefaults"sv, "UserDefaults"sv, "standard"sv},
 };
 
 constexpr LibraryProperty libraryPropertyList[] = {

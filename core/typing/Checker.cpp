@@ -209,7 +209,15 @@ void Checker::checkBody(const std::vector<IRStmt>& body, Code code,
   codeFrames_.push_back(frames_.size());
   frames_.emplace_back();
   for (const auto& [name, type] : names) declare(name, type);
-  stmts(body);
+  // A body of one expression returns it: it is of the declared type, as a
+  // returned value is («func third() -> Double { 1 / 3 }» divides Doubles).
+  const IRStmt::expr* single = body.size() == 1 ? body.front().as<IRStmt::expr>() : nullptr;
+  const TypeNode& returns = arena_.node(codes_.back().returns);
+  if (single && !(returns.kind == TypeKind::tuple && returns.children.empty())) {
+    statement([&] { expr(*single->value, codes_.back().returns); });
+  } else {
+    stmts(body);
+  }
   frames_.pop_back();
   codeFrames_.pop_back();
   codes_.pop_back();
@@ -219,8 +227,7 @@ void Checker::checkProperty(const IRProperty& property, std::optional<DeclId> ow
   propertyOwners_[&property] = {owner, holder};
   const TypeId type = propertyType(property, owner, holder);
   const Code code = memberCode(owner, holder, property.isStatic || !owner);
-  const bool written = !property.type.is<IRType::inferred>();
-  if (property.initializer && written) {
+  if (property.initializer && writtenPropertyType(property, code)) {
     codes_.push_back(code);
     codeFrames_.push_back(frames_.size());
     frames_.emplace_back();
@@ -264,8 +271,8 @@ TypeId Checker::propertyType(const IRProperty& property, std::optional<DeclId> o
   }
   const Code code = memberCode(owner, holder, property.isStatic || !owner);
   TypeId type = TypeArena::unknown;
-  if (!property.type.is<IRType::inferred>()) {
-    type = decls_.resolve(property.type, code.decl).value_or(TypeArena::unknown);
+  if (const std::optional<TypeId> written = writtenPropertyType(property, code)) {
+    type = *written;
   } else if (typing_.contains(&property)) {
     // Used inside its own initial value: Swift rejects that.
     return TypeArena::unknown;
@@ -303,6 +310,19 @@ TypeId Checker::propertyType(const IRProperty& property, std::optional<DeclId> o
   }
   propertyTypes_.emplace(&property, type);
   table_.declared[&property] = type;
+  return type;
+}
+
+std::optional<TypeId> Checker::writtenPropertyType(const IRProperty& property, const Code& code) {
+  if (property.type.is<IRType::inferred>()) return std::nullopt;
+  const TypeId type = decls_.resolve(property.type, code.decl).value_or(TypeArena::unknown);
+  // A value made by calling a type's name is declared of that type
+  // («Array(repeating: false, count: 9)» an Array): the generic arguments
+  // the name leaves out, its value tells.
+  const TypeNode& node = arena_.node(type);
+  const bool argumentsLeftOut = node.kind != TypeKind::function && node.kind != TypeKind::tuple &&
+                                std::ranges::find(node.children, TypeArena::unknown) != node.children.end();
+  if (property.initializer && argumentsLeftOut) return std::nullopt;
   return type;
 }
 

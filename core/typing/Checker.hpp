@@ -100,6 +100,9 @@ class Checker {
   // The type of a property: written, or what its initializer gives; typed
   // on first use.
   TypeId propertyType(const IRProperty& property, std::optional<DeclId> owner, const IRTypeDecl* holder);
+  // The type a property's declaration tells, where it tells the whole; none
+  // where its value tells it.
+  std::optional<TypeId> writtenPropertyType(const IRProperty& property, const Code& code);
   TypeId paramType(const IRParam& param, const DeclContext& context);
   // The context of a member declared in holder (an extension, or the owner).
   Code memberCode(std::optional<DeclId> owner, const IRTypeDecl* holder, bool isStatic);

@@ -383,6 +383,8 @@ std::optional<std::pair<DeclId, std::vector<TypeId>>> TypeDecls::carrier(TypeId 
 }
 
 const std::vector<Member>& TypeDecls::members(DeclId id, std::string_view name) {
+  // «Animation.`default`» names the member «default».
+  if (name.size() >= 2 && name.front() == '`' && name.back() == '`') name = name.substr(1, name.size() - 2);
   // Kept: a name called again and again (an overloaded function) is
   // gathered once, however many overloads it has.
   auto key = std::pair(id, std::string(name));

@@ -33,6 +33,9 @@ class Typing {
   // The type of an expression as it stands, and the type its place expects.
   TypeId typeOf(const IRExpr& value) const;
   TypeId expectedType(const IRExpr& value) const;
+  // Whether the expression was typed (also where its type stayed unknown):
+  // false for nodes made after the typing ran.
+  bool typed(const IRExpr& value) const { return table_.exprs.contains(&value); }
   // The type of a declared name: a local (its IRStmt::local), a property, a
   // parameter, an optional binding (its IRCondition::optionalBinding), a
   // for-in loop's element (its IRStmt::forIn).

@@ -41,6 +41,40 @@ std::vector<std::pair<std::string, std::string>> swiftFiles(const Idiom& idiom) 
 
 std::string packageOf(const Idiom& idiom) { return std::string("idioms.") + idiom.name; }
 
+// The Kotlin's code without its comments and the contents of its string
+// and character literals, which may hold any text.
+std::string codeOf(std::string_view kotlin) {
+  std::string code;
+  std::size_t i = 0;
+  const auto skipPast = [&](std::string_view end) {
+    const std::size_t found = kotlin.find(end, i);
+    i = found == std::string_view::npos ? kotlin.size() : found + end.size();
+  };
+  while (i < kotlin.size()) {
+    const std::string_view rest = kotlin.substr(i);
+    if (rest.starts_with("//")) {
+      skipPast("\n");
+    } else if (rest.starts_with("/*")) {
+      skipPast("*/");
+    } else if (rest.starts_with("\"\"\"")) {
+      i += 3;
+      skipPast("\"\"\"");
+    } else if (rest.front() == '"' || rest.front() == '\'') {
+      const char quote = rest.front();
+      for (++i; i < kotlin.size() && kotlin[i] != quote; ++i) {
+        if (kotlin[i] == '\\') ++i;
+      }
+      ++i;
+    } else {
+      code += rest.front();
+      ++i;
+      continue;
+    }
+    code += ' ';
+  }
+  return code;
+}
+
 }  // namespace
 
 std::string ConvertedIdiom::joined() const {
@@ -61,6 +95,10 @@ ConvertedIdiom convertIdiom(const Idiom& idiom) {
     std::string name = TovraneConverter::kotlinFileName(file.path, taken);
     taken.push_back(name);
     converted.files.emplace_back(std::move(name), emitter.emitFile(file));
+    // Kotlin writes no empty type arguments: a type that cannot be written
+    // whole is left to Kotlin's inference.
+    EXPECT_EQ(codeOf(converted.files.back().second).find("<>"), std::string::npos)
+        << idiom.name << ": empty type arguments\n" << converted.files.back().second;
   }
   converted.counted = emitter.unsupportedCount;
   for (const ConversionWarning& warning : emitter.warnings) converted.warnings.push_back(warning.message);

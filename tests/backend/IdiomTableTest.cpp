@@ -2474,7 +2474,7 @@ func edited() -> Int {
     return Pin.samples[0].x + (Pin.byName["a"]?.x ?? 0)
 }
 )",
-       .kotlin = {"mutableStateOf(valueCopy(Pin.samples), neverEqualPolicy())", "var copy = valueCopy(pins)",
+       .kotlin = {"mutableStateOf<MutableList<Pin>>(valueCopy(Pin.samples), neverEqualPolicy())", "var copy = valueCopy(pins)",
                   "var list = valueCopy(Pin.samples)", "var table = valueCopy(Pin.byName)"},
        .probe = R"(fun probe() {
     check(edited() == 2)
@@ -2924,6 +2924,117 @@ func firstBig(_ rows: [[Int]]) -> Int? {
     check(runCatching { loader()("") }.exceptionOrNull()?.swiftValue == LoadError.broken)
     check(firstBig(mutableListOf(mutableListOf(1, 2), mutableListOf(30, 40))) == 30)
 })"},
+      // Literals alone in a body that returns a declared floating type are
+      // of that type: the division is the Double's.
+      {.name = "literalArithmeticUnderADeclaredFloatingType",
+       .swift = R"swift(import SwiftUI
+func third() -> Double { 1 / 3 }
+struct Gauge {
+    var half: Double { 7 / 2 }
+    static var doubled: CGFloat { 8 * 2 }
+    func pick(_ b: Bool) -> Double { b ? 1 / 2 : 3 }
+    func quarter() -> Float { 1 / 4 }
+}
+struct ScaleKey: EnvironmentKey {
+    static var defaultValue: Double { 8 / 5 }
+}
+)swift",
+       .kotlin = {"(1.0 / 3.0)", "(7.0 / 2.0)", "(if (b) (1.0 / 2.0) else 3.0)"},
+       .probe = R"(fun probe() {
+    check(third() == 1.0 / 3.0) { "${third()}" }
+    check(Gauge().half == 3.5 && Gauge.doubled == 16.0)
+    check(Gauge().pick(true) == 0.5 && Gauge().pick(false) == 3.0)
+    check(Gauge().quarter() == 0.25f)
+    check(ScaleKey.defaultValue == 1.6)
+})"},
+      // A closure with a capture list copies the values where it is made,
+      // also as the trailing closure of a call or a view.
+      {.name = "sleepsAndCaptureListsInTrailingClosures",
+       .swift = R"swift(import SwiftUI
+func later(_ n: Int, _ body: @escaping () -> Void) { body() }
+struct Poller: View {
+    @State private var errorMessage = ""
+    @State private var count = 0
+    var body: some View {
+        Button("Go") { [count] in print(count) }
+            .task {
+                try? await Task.sleep(nanoseconds: 500_000_000)
+                Task { @MainActor [errorMessage] in print(errorMessage) }
+                Task.detached { [count] in print(count) }
+                withAnimation { [count] in print(count) }
+                later(3) { [count] in print(count) }
+            }
+    }
+}
+)swift",
+       .kotlin = {"TaskStatic.sleep(500000000L)", "Task { swiftPrint(errorMessage"},
+       .probe = R"(@Composable fun uses() { Poller() })"},
+      // A value made by calling a generic type's name takes its arguments
+      // from the value; a property held by a placeholder is named Nothing.
+      {.name = "arraysWhoseElementTheValueTells",
+       .swift = R"swift(import SwiftUI
+struct Board: View {
+    @State private var marks = Array(repeating: false, count: 9)
+    let columns = Array(repeating: GridItem(.flexible()), count: 7)
+    var body: some View {
+        Text("\(marks.filter { $0 }.count)")
+    }
+}
+struct Tally {
+    var seen = Set([1, 2])
+    var counts = Array(repeating: 0.5, count: 3)
+}
+)swift",
+       .kotlin = {"mutableStateOf<MutableList<Boolean>>", "var counts: MutableList<Double>", "val columns: Nothing = TODO("},
+       .probe = R"(fun probe() { check(Tally().counts == mutableListOf(0.5, 0.5, 0.5) && Tally().seen.contains(2)) }
+@Composable fun uses() { Board() })",
+       .places = 1},
+      // What the runtime has of a library type is used; an initializer or a
+      // static member it lacks is a counted place.
+      {.name = "libraryMembersTheRuntimeLacks",
+       .swift = R"swift(import Foundation
+struct Store { var defaults: UserDefaults = .standard }
+func load(_ url: URL) -> Data? { try? Data(contentsOf: url) }
+func empty() -> Data { Data() }
+func uppers(_ s: String) -> Int { s.unicodeScalars.filter { CharacterSet.uppercaseLetters.contains($0) }.count }
+func hasUpper(_ s: String) -> Bool { s.rangeOfCharacter(from: CharacterSet.uppercaseLetters) != nil }
+)swift",
+       .kotlin = {"UserDefaults.standard"},
+       .probe = R"(fun probe() { check(Store().defaults === UserDefaults.standard && empty().size == 0) })",
+       .places = 3},
+      // Where Kotlin takes no placeholder (an assignment's target, an
+      // unwrapped value an overloaded call takes, a destructured value, a
+      // member property of no written type, a cast to a composable view),
+      // the place is the construct around it; each compiles and is counted.
+      {.name = "placeholdersWhereKotlinTakesNone",
+       .swift = R"swift(import SwiftUI
+struct Card: View {
+    var body: some View { Text("c") }
+}
+func quad() -> (Int, Int, Int, Int) { (1, 2, 3, 4) }
+final class Ticker {
+    let timer = Timer.publish(every: 1, on: .main, in: .common).autoconnect()
+    var pending = unknownMaker()
+}
+struct Holder {
+    let shade = unknownShade
+}
+func positions(any: Any) -> Color {
+    unknownStore.count = 3
+    unknownStore.items[0] += 1
+    unknownStore.title = "t" + unknownSuffix
+    let tint = Color(unknownColor!)
+    let (a, b, c, d) = unknownQuad()
+    print(a, b, c, d)
+    let (e, f, _, h) = quad()
+    print(e + f + h)
+    print(any is Card, any as? Card)
+    return tint
+}
+)swift",
+       .kotlin = {"val timer: Nothing = TODO(", "val shade: Nothing = TODO(", "val e: Int = tuple", "as? Card\")"},
+       .probe = R"(fun uses(): List<Any> = listOf(positions(1), Ticker(), Holder()))",
+       .places = 14},
   };
   return table;
 }

@@ -322,7 +322,10 @@ TEST(KotlinTypeMapping, KtWritesWholeTypes) {
       {"triple", tupleOf({intType, intType, named("Bool")}), "Triple<Int, Int, Boolean>"},
       {"empty tuple", tupleOf({}), "Any"},
       {"Result drops its error", named("Result", {intType, named("Error")}), "Result<Int>"},
-      {"Result without arguments", named("Result"), "Result"},
+      // A generic type named without its arguments cannot be written whole.
+      {"Result without arguments", named("Result"), ""},
+      {"Set without arguments", named("Set"), ""},
+      {"an array of an inferred element", arrayOf(inferred()), ""},
       {"dictionary of arrays", dictionaryOf(named("String"), arrayOf(intType)), "MutableMap<String, MutableList<Int>>"},
       {"Set", named("Set", {named("String")}), "MutableSet<String>"},
       {"Set with two arguments", named("Set", {intType, intType}), "MutableSet<Int, Int>"},

@@ -221,7 +221,7 @@ TEST(KotlinDeclsMembers, Properties) {
       {storedVar("note", optionalOf(named("Note"))), {}, "var note: Note? = null"},
       {storedVar("note", named("Note")), {"note"}, "override lateinit var note: Note"},
       {storedVar("any", inferred()), {}, "lateinit var any: Any"},
-      {guessed, {}, "var guessed = " + exprText(ident("start"))},
+      {guessed, {}, "var guessed: Nothing = " + exprText(ident("start"))},
       {progress, {}, "val progress: Double\n    get() {\n        return 0.0\n        return 1.0\n    }"},
   };
   for (const Case& c : cases) {

@@ -1039,6 +1039,36 @@ func run() {
        .printed = {"near axis far", "2.0 3.0 0.0", "ok 4 fail a fail other", "text int 5 other",
                    "[\"00\", \"10\", \"11\", \"20\", \"21\", \"22\", \"30\", \"31\"]", "[0, -1, 20, -1, -1, 50, -1] 3",
                    "643", "digit", "big square 7.0", "7.0"}},
+      // --- Bodies of one expression return it as the declared type.
+      {.name = "literalsInBodiesOfOneExpression",
+       .swift = R"swift(func third() -> Double { 1 / 3 }
+struct Gauge {
+    var half: Double { 7 / 2 }
+    static var doubled: Double { 8 * 2 }
+    func pick(_ b: Bool) -> Double { b ? 1 / 2 : 3 }
+}
+func whole() -> Int { 7 / 2 }
+func run() {
+    print(third())
+    print(Gauge().half, Gauge.doubled, Gauge().pick(true), Gauge().pick(false), whole())
+}
+)swift",
+       .printed = {"0.3333333333333333", "3.5 16.0 0.5 3.0 3"}},
+      // --- A capture list copies where the closure is made, also a
+      // trailing closure.
+      {.name = "captureListsOfTrailingClosures",
+       .swift = R"swift(func later(_ body: @escaping () -> Void) -> () -> Void { body }
+func adding(_ n: Int, _ body: @escaping (Int) -> Int) -> (Int) -> Int { body }
+func run() {
+    var count = 1
+    let f = later { [count] in print(count) }
+    let g = adding(2) { [count] x in x + count }
+    count = 5
+    f()
+    print(g(10), count)
+}
+)swift",
+       .printed = {"1", "11 5"}},
   };
   return table;
 }

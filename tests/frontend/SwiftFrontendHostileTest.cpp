@@ -566,7 +566,11 @@ TEST(SwiftFrontendHostile, ADollarThatNamesNothingIsAPlaceholder) {
   for (const std::string swift : {"func f() { let y = $$$$$ }\n", "let y = $$$$$\n"}) {
     SCOPED_TRACE(swift);
     const Converted out = convertedWithIR(swift);
-    EXPECT_NE(out.kotlin.find(R"(val y = TODO("tovrane: \$"))"), std::string::npos) << out.kotlin;
+    // A property held by a placeholder is typed Nothing, which Kotlin takes; a local infers it.
+    const bool property = swift.starts_with("let");
+    EXPECT_NE(out.kotlin.find(property ? R"(val y: Nothing = TODO("tovrane: \$"))" : R"(val y = TODO("tovrane: \$"))"),
+              std::string::npos)
+        << out.kotlin;
     ASSERT_EQ(out.warnings.size(), 2u);
     EXPECT_EQ(out.warnings[0].message, "Nicht unterstützter Ausdruck");
     EXPECT_EQ(out.warnings[0].source, "$");

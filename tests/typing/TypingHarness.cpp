@@ -25,6 +25,14 @@ struct NameFinder {
   void type(const IRType&) {}
 };
 
+// The value a body of one expression gives back, if it is one.
+const IRExpr* singleValue(const std::optional<std::vector<IRStmt>>& body) {
+  if (!body || body->size() != 1) return nullptr;
+  if (const auto* s = body->front().as<IRStmt::expr>()) return &*s->value;
+  if (const auto* s = body->front().as<IRStmt::ret>(); s && s->value) return &**s->value;
+  return nullptr;
+}
+
 const void* findName(const IRModule& module, std::string_view name, const IRExpr** value) {
   NameFinder finder{name};
   IRWalk<NameFinder> walk(finder);
@@ -33,12 +41,15 @@ const void* findName(const IRModule& module, std::string_view name, const IRExpr
     NameFinder& finder;
     void visit(const IRTypeDecl& decl) {
       for (const IRProperty& property : decl.properties) {
-        if (property.name == finder.name) finder.take(&property, property.initializer ? &*property.initializer : nullptr);
+        if (property.name == finder.name) {
+          finder.take(&property, property.initializer ? &*property.initializer : singleValue(property.getter));
+        }
       }
       for (const IRFunction& function : decl.functions) visit(function);
       for (const IRTypeDecl& nested : decl.nested) visit(nested);
     }
     void visit(const IRFunction& function) {
+      if (function.name == finder.name) finder.take(&function, singleValue(function.body));
       for (const IRParam& param : function.params) {
         if (param.name == finder.name) finder.take(&param, nullptr);
       }

@@ -18,7 +18,9 @@ struct TypedSwift {
 
   // The type of the first local, property or parameter of that name.
   std::string typeOfName(std::string_view name) const;
-  // The value of the first local or property of that name with its
+  // The value of the first local or property of that name (or that a
+  // function or computed property of that name gives back in a body of one
+  // expression) with its
   // literals, names, implicit members and closure parameters annotated
   // («Color(red: (200: Double / 255: Double), …): Color»).
   std::string typedValue(std::string_view name) const;

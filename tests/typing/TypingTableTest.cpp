@@ -72,6 +72,13 @@ TEST(TypingTable, NamesTakeTheTypeSwiftInfers) {
       {"func f(p: (Int, String)) { switch p { case (0, let a): let b = a; default: break } }", "b", "String"},
       {"func f(x: [Int]?) { if case .some(var a) = x { a.append(1); let b = a } }", "b", "[Int]"},
       {"func f(x: Int?) { switch x { case .some(let a): let b = a; case .none: break } }", "b", "Int"},
+      // A value made by calling a generic type's name: its arguments tell
+      // the type's.
+      {"import SwiftUI\nstruct V { @State private var marks = Array(repeating: false, count: 9) }", "marks", "[Bool]"},
+      {"var marks = Array(repeating: 0.5, count: 9)", "marks", "[Double]"},
+      {"struct Box<T> { var value: T }\nstruct V { let box = Box(value: \"a\") }", "box", "Box<String>"},
+      {"struct V { var seen = Set([1, 2]) }", "seen", "Set<Int>"},
+      {"struct V { var names: Array = [\"a\"] }", "names", "[String]"},
   };
   for (const NameRow& row : rows) {
     SCOPED_TRACE(row.swift);
@@ -112,6 +119,13 @@ TEST(TypingTable, ContextTypesTheParts) {
       {"func f() { let n = [3, 1].sorted { $0 > $1 } }", "n", "[3: Int, 1: Int].sorted() { $0: Int, $1: Int in ($0: Int > $1: Int) }"},
       // A place passed in-out has the parameter's type.
       {"func g(_ x: inout Double) {}\nfunc f() { var v = 1.0; let n = g(&v) }", "n", "g(…: Double)"},
+      // A body of one expression gives back a value of the declared type.
+      {"func third() -> Double { 1 / 3 }", "third", "(1: Double / 3: Double)"},
+      {"struct G { var half: Double { 7 / 2 } }", "half", "(7: Double / 2: Double)"},
+      {"import SwiftUI\nstruct K: EnvironmentKey { static var defaultValue: Double { 8 * 2 } }", "defaultValue",
+       "(8: Double * 2: Double)"},
+      {"func pick(_ b: Bool) -> Double { b ? 1 / 2 : 3 }", "pick", "b: Bool ? (1: Double / 2: Double) : 3: Double"},
+      {"func whole() -> Int { 7 / 2 }", "whole", "(7: Int / 2: Int)"},
   };
   for (const ValueRow& row : rows) {
     SCOPED_TRACE(row.swift);

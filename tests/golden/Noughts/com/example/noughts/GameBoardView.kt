@@ -16,7 +16,7 @@ fun GameBoardView(difficulty: Difficulty, onFinish: (Board, Int) -> Unit, mod: M
 class GameBoardViewView(var difficulty: Difficulty, var onFinish: (Board, Int) -> Unit) {
     var board by mutableStateOf<Board>(Board(), neverEqualPolicy())
     var turn by mutableStateOf<Mark>(Mark.cross, neverEqualPolicy())
-    var spin by mutableStateOf(Angle.zero, neverEqualPolicy())
+    var spin by mutableStateOf<Angle>(Angle.zero, neverEqualPolicy())
     var clock by mutableStateOf<GameClock>(GameClock(), neverEqualPolicy())
     private val cellSize: CGSize = CGSize(width = 84.0, height = 84.0)
     private val computer: ComputerPlayer

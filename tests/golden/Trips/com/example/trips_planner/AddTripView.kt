@@ -18,7 +18,7 @@ class AddTripViewView(var onSave: (Trip) -> Unit) {
     var name by mutableStateOf<String>("", neverEqualPolicy())
     var destination by mutableStateOf<String>("", neverEqualPolicy())
     var startDate by mutableStateOf<java.util.Date>(Date(), neverEqualPolicy())
-    var endDate by mutableStateOf(Date().addingTimeInterval((86400.0 * 3.0)), neverEqualPolicy())
+    var endDate by mutableStateOf<java.util.Date>(Date().addingTimeInterval((86400.0 * 3.0)), neverEqualPolicy())
     var transport by mutableStateOf<Transport>(Transport.plane, neverEqualPolicy())
     var notes by mutableStateOf<String>("", neverEqualPolicy())
     private val canSave: Boolean
