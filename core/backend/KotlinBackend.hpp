@@ -610,6 +610,8 @@ class KotlinEmitter {
   // call the writer made up).
   std::string callExpr(const IRExpr& callee, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
                        const Hint& hint, const IRExpr* call = nullptr);
+  // The expression that names the type the typing gives value («Outer.Inner»).
+  std::optional<IRExpr> spelledTypeOf(const IRExpr& value) const;
   // The type arguments of the generic type a call makes, in angle brackets,
   // where Swift tells them all; empty otherwise.
   std::string typeArgsOf(const IRExpr* call) const;

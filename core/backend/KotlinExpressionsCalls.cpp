@@ -75,6 +75,25 @@ std::optional<IRType> spelledType(const IRExpr& value) {
   return std::nullopt;
 }
 
+std::optional<IRExpr> KotlinEmitter::spelledTypeOf(const IRExpr& value) const {
+  std::optional<IRType> type = typeOf(value);
+  const auto* named = type ? type->as<IRType::named>() : nullptr;
+  if (!named || named->name.empty()) return std::nullopt;
+  std::string_view rest = named->name;
+  std::optional<IRExpr> spelled;
+  while (!rest.empty()) {
+    const std::size_t dot = rest.find('.');
+    std::string part(rest.substr(0, dot));
+    rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+    if (spelled) {
+      spelled = IRExpr::member{std::move(*spelled), std::move(part)};
+    } else {
+      spelled = IRExpr::ident{std::move(part)};
+    }
+  }
+  return spelled;
+}
+
 std::string KotlinEmitter::typeArgsOf(const IRExpr* call) const {
   const std::optional<IRType> made = call ? typeOf(*call) : std::nullopt;
   std::vector<IRType> args;
@@ -149,6 +168,11 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       return leavingArgsOut(todo("DispatchQueue", "DispatchQueue: bitte durch Task/Coroutine ersetzen"));
     }
     if (!base) {
+      if (std::optional<IRExpr> made = n == "init" && call ? spelledTypeOf(*call) : std::nullopt) {
+        // «.init(…)» calls the initialiser of the type Swift expects there,
+        // written as that type's name called.
+        return callExpr(*made, args, trailing, hint, call);
+      }
       if (n == "constant") {
         calleeText = "Binding.constant";
       } else if (n == "system" && (hint.callee == "font" || hint.label == "font")) {

@@ -2772,6 +2772,30 @@ struct LevelPicker: View {
     check(storedOrDefault("idioms.level", Level.relaxed) == Level.sharp)
 }
 @Composable fun uses() { LevelPicker() })"},
+      // «.init(…)» calls the initialiser of the type expected there, a
+      // library type's or the module's own, nested ones too; «Type.init(…)»
+      // is the type called.
+      {.name = "initializerByLeadingDot",
+       .swift = R"(import SwiftUI
+struct Event { let id: UUID; let date: Date }
+struct Outer {
+    struct Inner { var n = 1 }
+    var inner: Inner = .init(n: 2)
+}
+func make() -> Event { Event(id: .init(), date: .init()) }
+func size() -> CGSize { CGSize.init(width: 3, height: 4) }
+func sized() -> CGSize {
+    let s: CGSize = .init(width: 5, height: 6)
+    return s
+}
+func inner() -> Outer.Inner { return .init() }
+)",
+       .kotlin = {"Event(id = UUID(), date = Date())", "CGSize(width = 5.0, height = 6.0)"},
+       .probe = R"(fun probe() {
+    check(make().id != make().id)
+    check(size().width == 3.0 && size().height == 4.0 && sized().width == 5.0)
+    check(inner().n == 1 && Outer().inner.n == 2)
+})"},
   };
   return table;
 }
