@@ -530,7 +530,9 @@ class KotlinEmitter {
   void emitFunctionBody(const std::vector<IRStmt>& body, Writer& writer, bool returns,
                         const std::optional<IRType>& returnType);
   void emitFunctionBody(std::vector<IRStmt>&&, Writer&, bool, const std::optional<IRType>&) = delete;
-  void emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers);
+  // open: the modifier a class's overridable members take ("open " or none).
+  void emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers,
+                    std::string_view open = "");
   void emitGetter(const std::vector<IRStmt>& getter, Writer& writer, const IRType& type);
   void emitGetter(std::vector<IRStmt>&&, Writer&, const IRType&) = delete;
   void emitSetter(const IRProperty& property, Writer& writer);

@@ -240,10 +240,15 @@ void KotlinEmitter::emitSetter(const IRProperty& property, Writer& writer) {
   scope.pop();
 }
 
-void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers) {
+void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers,
+                                 std::string_view open) {
   warnings.endRun();
   std::string modifiers = property.isPrivate ? "private " : "";
-  if (protocolMembers.contains(property.name) || property.isOverride) modifiers += "override ";
+  if (protocolMembers.contains(property.name) || property.isOverride) {
+    modifiers += "override ";
+  } else if (!property.isPrivate) {
+    modifiers += open;
+  }
   const std::string type = kt(property.type);
   const std::string annotation = type.empty() ? "" : ": " + type;
 

@@ -2796,6 +2796,27 @@ func inner() -> Outer.Inner { return .init() }
     check(size().width == 3.0 && size().height == 4.0 && sized().width == 5.0)
     check(inner().n == 1 && Outer().inner.n == 2)
 })"},
+      // A class's computed property can be overridden by a subclass, which
+      // reads the superclass's through super; a private one cannot.
+      {.name = "overriddenComputedProperty",
+       .swift = R"(class Base: CustomStringConvertible {
+    var description: String { "Base" }
+    var depth: Int { 1 }
+    private var secret: Int { 7 }
+    func hidden() -> Int { secret }
+}
+class Child: Base {
+    override var description: String { super.description + "+Child" }
+    override var depth: Int { super.depth + 1 }
+}
+)",
+       .kotlin = {"open val description: String", "override val description: String"},
+       .probe = R"(fun probe() {
+    check(Child().description == "Base+Child")
+    check("${Child()}" == "Base+Child")
+    val base: Base = Child()
+    check(base.depth == 2 && base.hidden() == 7)
+})"},
   };
   return table;
 }
