@@ -500,8 +500,11 @@ void KotlinEmitter::emitViewBody(const std::vector<IRStmt>& stmts, Writer& write
   // A `return` in a view member leaves the member itself, whatever lambda
   // encloses the member's text.
   std::vector<std::optional<std::string>> saved = std::exchange(scope.returnLabels, {std::nullopt});
+  // The view locals of the body are content only inside it.
+  const NameSet content = scope.contentValues;
   for (const IRStmt& stmt : stmts) emitViewStmt(stmt, writer);
   scope.returnLabels = std::move(saved);
+  scope.contentValues = content;
 }
 
 void KotlinEmitter::emitViewInitFunction(const IRFunction& initializer, const std::vector<ViewField>& fields,

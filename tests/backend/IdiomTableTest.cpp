@@ -2817,6 +2817,31 @@ class Child: Base {
     val base: Base = Child()
     check(base.depth == 2 && base.hidden() == 7)
 })"},
+      // A view kept in a local of a body is shown where the local is named,
+      // as often as it is named; other locals stay values.
+      {.name = "viewInALocal",
+       .swift = R"swift(import SwiftUI
+struct Card: View {
+    let title: String
+    var body: some View { Text(title) }
+}
+func makeCard(_ title: String) -> Card { Card(title: title) }
+struct Single: View {
+    var body: some View {
+        let view = makeCard("x")
+        return view
+    }
+}
+struct Twice: View {
+    var body: some View {
+        let card = Card(title: "y").padding()
+        let count = 2
+        return VStack { card; card; Text("\(count)") }
+    }
+}
+)swift",
+       .kotlin = {"val view: @Composable () -> Unit = {", "val count = 2"},
+       .probe = R"(@Composable fun uses() { Single(); Twice() })"},
   };
   return table;
 }
