@@ -14,7 +14,8 @@
 namespace tovrane {
 namespace {
 
-// Methods after which a two-parameter trailing closure receives one pair or
+// Methods after which a two-parameter trailing closure, its parameters named
+// or anonymous («zip(a, b).map { "\($0)=\($1)" }»), receives one pair or
 // map entry that Kotlin destructures.
 const NameSet& tupleCallees() {
   static const NameSet names{"map",   "forEach",  "filter",     "compactMap", "flatMap",
@@ -305,8 +306,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   if (const auto* member = callee.as<IRExpr::member>()) {
     const auto& params = closure->params;
     const bool library = !member->base || !declaresMethod(**member->base, member->name);
-    if (library && tupleCallees().contains(member->name) && params.size() == 2 &&
-        std::find(params.begin(), params.end(), "$0") == params.end()) {
+    if (library && tupleCallees().contains(member->name) && params.size() == 2) {
       scope.tupleClosure = true;
     }
   }

@@ -2842,6 +2842,19 @@ struct Twice: View {
 )swift",
        .kotlin = {"val view: @Composable () -> Unit = {", "val count = 2"},
        .probe = R"(@Composable fun uses() { Single(); Twice() })"},
+      // A closure of two anonymous parameters over pairs or entries takes
+      // each element apart, as one with named parameters does.
+      {.name = "anonymousPairParameters",
+       .swift = R"swift(func pairs(_ a: [String], _ b: [Int]) -> [String] { zip(a, b).map { "\($0)=\($1)" } }
+func has(_ a: [String], _ b: [Int]) -> Bool { zip(a, b).contains { $0 == "b" && $1 == 2 } }
+func entries(_ d: [String: Int]) -> [String] { d.map { "\($0):\($1)" } }
+)swift",
+       .kotlin = {"{ (p0, p1) ->"},
+       .probe = R"(fun probe() {
+    check(pairs(mutableListOf("a", "b", "c"), mutableListOf(1, 2)) == listOf("a=1", "b=2"))
+    check(has(mutableListOf("a", "b"), mutableListOf(1, 2)) && !has(mutableListOf("b"), mutableListOf(1)))
+    check(entries(mutableMapOf("k" to 1)) == listOf("k:1"))
+})"},
   };
   return table;
 }
