@@ -2855,6 +2855,31 @@ func entries(_ d: [String: Int]) -> [String] { d.map { "\($0):\($1)" } }
     check(has(mutableListOf("a", "b"), mutableListOf(1, 2)) && !has(mutableListOf("b"), mutableListOf(1)))
     check(entries(mutableMapOf("k" to 1)) == listOf("k:1"))
 })"},
+      // A case pattern that names no values tests the case alone, whether
+      // the case carries values or not, and whatever the subject is.
+      {.name = "casePatternWithoutItsValues",
+       .swift = R"(enum Phase {
+    case idle, loading(Int), done(String)
+    var isLoading: Bool {
+        if case .loading = self { return true }
+        return false
+    }
+}
+func finished(_ phase: Phase) -> Bool {
+    if case .done = phase { return true }
+    return false
+}
+func idle(_ phase: Phase) -> Bool {
+    if case .idle = phase { return true }
+    return false
+}
+)",
+       .kotlin = {"is Phase.loading", "is Phase.done"},
+       .probe = R"(fun probe() {
+    check(Phase.loading(1).isLoading && !Phase.idle.isLoading && !Phase.done("x").isLoading)
+    check(finished(Phase.done("x")) && !finished(Phase.loading(2)))
+    check(idle(Phase.idle) && !idle(Phase.loading(3)))
+})"},
   };
   return table;
 }
