@@ -414,6 +414,9 @@ class KotlinEmitter {
   // Whether the type at path has members of that name, and all of them
   // static: a member read through the type.
   bool isTypeMemberOnly(const std::string& path, std::string_view name) const;
+  // The class that holds a view's or an app's state and statics; none for
+  // another type.
+  std::optional<std::string> viewHolder(std::string_view path) const;
   // The Kotlin text of a library type's static member read through the
   // type's name («Font.Weight.bold»), as the library table spells it.
   std::optional<std::string> libraryTypeMember(const IRExpr& base, std::string_view name) const;

@@ -152,7 +152,7 @@ KotlinEmitter::ViewField KotlinEmitter::classify(const IRProperty& property) {
 void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::string_view path) {
   const std::string own(path);
   const bool isApp = symbols.apps.contains(own);
-  const std::string holder = kwMade("", kwNested(own), isApp ? "Root" : "View");
+  const std::string holder = *viewHolder(own);
 
   // Installed first: the fields' types are named from inside the view.
   scope = EmitScope();

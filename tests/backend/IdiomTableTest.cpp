@@ -2880,6 +2880,35 @@ func idle(_ phase: Phase) -> Bool {
     check(finished(Phase.done("x")) && !finished(Phase.loading(2)))
     check(idle(Phase.idle) && !idle(Phase.loading(3)))
 })"},
+      // A view's statics, named through Self or through the view's name,
+      // inside the view or from outside it.
+      {.name = "staticsOfAView",
+       .swift = R"swift(import SwiftUI
+struct Clock: View {
+    static let formatter: DateFormatter = {
+        let formatter = DateFormatter()
+        formatter.dateFormat = "yyyy"
+        formatter.timeZone = TimeZone(identifier: "UTC")
+        return formatter
+    }()
+    static var ticks: Int { 3 }
+    static func twice(_ n: Int) -> Int { n * 2 }
+    var body: some View {
+        VStack {
+            Text(Self.formatter.string(from: Date()))
+            Text("\(Self.ticks) \(Clock.twice(Self.ticks))")
+        }
+    }
+}
+func year(_ date: Date) -> String { Clock.formatter.string(from: date) }
+func ticks() -> Int { Clock.twice(Clock.ticks) }
+)swift",
+       .kotlin = {"ClockView.formatter.string(", "ClockView.twice(ClockView.ticks)"},
+       .probe = R"(fun probe() {
+    check(year(Date(timeIntervalSince1970 = 0)) == "1970")
+    check(ticks() == 6)
+}
+@Composable fun uses() { Clock() })"},
   };
   return table;
 }
