@@ -10,6 +10,16 @@
 namespace tovrane {
 namespace {
 
+// A property set only after construction. Kotlin's lateinit takes no
+// primitive and no value class (Color, a Compose value class): those are
+// held by a delegate that fails alike when read before they are set.
+std::string setLater(const std::string& modifiers, const std::string& name, const std::string& type) {
+  if (type == "Color" || type == "Char") {
+    return modifiers + "var " + name + ": " + type + " by kotlin.properties.Delegates.notNull()";
+  }
+  return modifiers + "lateinit var " + name + ": " + type;
+}
+
 // Saves the return labels and makes `return` inside the member plain,
 // whatever lambda or enumeration factory the member is written in; restores
 // them when done.
@@ -283,7 +293,7 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
   } else if (const std::optional<std::string> initial = defaultValue(property.type)) {
     writer.line(modifiers + "var " + memberName(property.name) + annotation + " = " + *initial);
   } else {
-    writer.line(modifiers + "lateinit var " + memberName(property.name) + ": " + (type.empty() ? "Any" : type));
+    writer.line(setLater(modifiers, memberName(property.name), type.empty() ? "Any" : type));
   }
 }
 
@@ -311,7 +321,7 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
     value = std::move(*initial);
     isVal = false;
   } else {
-    writer.line(modifiers + "lateinit var " + kw(property.name) + ": " + guessed);
+    writer.line(setLater(modifiers, kw(property.name), guessed));
     return;
   }
 

@@ -2909,6 +2909,42 @@ func ticks() -> Int { Clock.twice(Clock.ticks) }
     check(ticks() == 6)
 }
 @Composable fun uses() { Clock() })"},
+      // Properties of a value class or a primitive set by an initializer,
+      // of a struct, a class and a view, copied with their struct.
+      {.name = "valueSetByAnInitializer",
+       .swift = R"swift(import SwiftUI
+struct Badge {
+    private var tint: Color
+    var mark: Character
+    init(hot: Bool) {
+        tint = hot ? .red : .blue
+        mark = hot ? "!" : "?"
+    }
+    func isHot() -> Bool { tint == .red }
+}
+final class Lamp {
+    var glow: Color
+    init() { glow = .yellow }
+}
+struct Swatch: View {
+    private var tint: Color
+    init(hot: Bool) { tint = hot ? .red : .blue }
+    var body: some View { Text("a").foregroundColor(tint) }
+}
+func copied() -> Bool {
+    let badge = Badge(hot: true)
+    var other = badge
+    other.mark = "?"
+    return badge.mark == "!" && other.isHot()
+}
+)swift",
+       .kotlin = {"private var tint: Color by kotlin.properties.Delegates.notNull()"},
+       .probe = R"(fun probe() {
+    check(Badge(hot = true).isHot() && !Badge(hot = false).isHot())
+    check(Badge(hot = false).mark == '?' && Lamp().glow == Color.yellow)
+    check(copied())
+}
+@Composable fun uses() { Swatch(hot = true) })"},
   };
   return table;
 }
