@@ -463,6 +463,9 @@ class KotlinEmitter {
   // Whether the type at path has members of that name, and all of them
   // static: a member read through the type.
   bool isTypeMemberOnly(const std::string& path, std::string_view name) const;
+  // The class that holds a view's or an app's state and statics; none for
+  // another type.
+  std::optional<std::string> viewHolder(std::string_view path) const;
   // The Kotlin text of a library type's static member read through the
   // type's name («Font.Weight.bold»), as the library table spells it.
   std::optional<std::string> libraryTypeMember(const IRExpr& base, std::string_view name) const;
@@ -612,7 +615,9 @@ class KotlinEmitter {
   void emitFunctionBody(const std::vector<IRStmt>& body, Writer& writer, bool returns,
                         const std::optional<IRType>& returnType);
   void emitFunctionBody(std::vector<IRStmt>&&, Writer&, bool, const std::optional<IRType>&) = delete;
-  void emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers);
+  // open: the modifier a class's overridable members take ("open " or none).
+  void emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers,
+                    std::string_view open = "");
   void emitGetter(const std::vector<IRStmt>& getter, Writer& writer, const IRType& type);
   void emitGetter(std::vector<IRStmt>&&, Writer&, const IRType&) = delete;
   void emitSetter(const IRProperty& property, Writer& writer);
@@ -751,6 +756,8 @@ class KotlinEmitter {
   // call the writer made up).
   std::string callExpr(const IRExpr& callee, const std::vector<IRArg>& args, const std::vector<IRArg>& trailing,
                        const Hint& hint, const IRExpr* call = nullptr);
+  // The expression that names the type the typing gives value («Outer.Inner»).
+  std::optional<IRExpr> spelledTypeOf(const IRExpr& value) const;
   // The type arguments of the generic type a call makes, in angle brackets,
   // where Swift tells them all; empty otherwise.
   std::string typeArgsOf(const IRExpr* call) const;

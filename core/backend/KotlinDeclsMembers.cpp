@@ -10,6 +10,16 @@
 namespace tovrane {
 namespace {
 
+// A property set only after construction. Kotlin's lateinit takes no
+// primitive and no value class (Color, a Compose value class): those are
+// held by a delegate that fails alike when read before they are set.
+std::string setLater(const std::string& modifiers, const std::string& name, const std::string& type) {
+  if (type == "Color" || type == "Char") {
+    return modifiers + "var " + name + ": " + type + " by kotlin.properties.Delegates.notNull()";
+  }
+  return modifiers + "lateinit var " + name + ": " + type;
+}
+
 // Saves the return labels and makes `return` inside the member plain,
 // whatever lambda or enumeration factory the member is written in; restores
 // them when done.
@@ -245,10 +255,15 @@ void KotlinEmitter::emitSetter(const IRProperty& property, Writer& writer) {
   scope.pop();
 }
 
-void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers) {
+void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, const MemberNames& protocolMembers,
+                                 std::string_view open) {
   warnings.endRun();
   std::string modifiers = property.isPrivate ? "private " : "";
-  if (protocolMembers.contains(property.name) || property.isOverride) modifiers += "override ";
+  if (protocolMembers.contains(property.name) || property.isOverride) {
+    modifiers += "override ";
+  } else if (!property.isPrivate) {
+    modifiers += open;
+  }
   const std::string type = kt(property.type);
   const std::string annotation = type.empty() ? "" : ": " + type;
 
@@ -292,7 +307,7 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
   } else if (const std::optional<std::string> initial = defaultValue(property.type)) {
     writer.line(modifiers + "var " + memberName(property.name) + annotation + " = " + *initial);
   } else {
-    writer.line(modifiers + "lateinit var " + memberName(property.name) + ": " + (type.empty() ? "Any" : type));
+    writer.line(setLater(modifiers, memberName(property.name), type.empty() ? "Any" : type));
   }
 }
 
@@ -324,7 +339,7 @@ void KotlinEmitter::emitStoredProperty(const IRProperty& property, Writer& write
     value = std::move(*initial);
     isVal = false;
   } else if (!backed) {
-    writer.line(modifiers + "lateinit var " + kw(property.name) + ": " + guessed);
+    writer.line(setLater(modifiers, kw(property.name), guessed));
     return;
   }
   if (backed) {

@@ -468,7 +468,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
                        fromConstructor);
   }
   for (const IRProperty& property : decl.properties) {
-    if (property.getter && !property.isStatic) emitProperty(property, writer, protocolNames);
+    if (property.getter && !property.isStatic) emitProperty(property, writer, protocolNames, open);
   }
   if (callsSuper && !hasInit) {
     // The superclass's initializers, handed on unchanged.

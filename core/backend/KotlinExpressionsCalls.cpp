@@ -14,7 +14,8 @@
 namespace tovrane {
 namespace {
 
-// Methods after which a two-parameter trailing closure receives one pair or
+// Methods after which a two-parameter trailing closure, its parameters named
+// or anonymous («zip(a, b).map { "\($0)=\($1)" }»), receives one pair or
 // map entry that Kotlin destructures.
 const NameSet& tupleCallees() {
   static const NameSet names{"map",   "forEach",  "filter",     "compactMap", "flatMap",
@@ -73,6 +74,25 @@ std::optional<IRType> spelledType(const IRExpr& value) {
     if (wrapped) return IRType::optional{std::move(*wrapped)};
   }
   return std::nullopt;
+}
+
+std::optional<IRExpr> KotlinEmitter::spelledTypeOf(const IRExpr& value) const {
+  std::optional<IRType> type = typeOf(value);
+  const auto* named = type ? type->as<IRType::named>() : nullptr;
+  if (!named || named->name.empty()) return std::nullopt;
+  std::string_view rest = named->name;
+  std::optional<IRExpr> spelled;
+  while (!rest.empty()) {
+    const std::size_t dot = rest.find('.');
+    std::string part(rest.substr(0, dot));
+    rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+    if (spelled) {
+      spelled = IRExpr::member{std::move(*spelled), std::move(part)};
+    } else {
+      spelled = IRExpr::ident{std::move(part)};
+    }
+  }
+  return spelled;
 }
 
 std::string KotlinEmitter::typeArgsOf(const IRExpr* call) const {
@@ -152,6 +172,11 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       return leavingArgsOut(todo("DispatchQueue", "DispatchQueue: bitte durch Task/Coroutine ersetzen"));
     }
     if (!base) {
+      if (std::optional<IRExpr> made = n == "init" && call ? spelledTypeOf(*call) : std::nullopt) {
+        // «.init(…)» calls the initialiser of the type Swift expects there,
+        // written as that type's name called.
+        return callExpr(*made, args, trailing, hint, call);
+      }
       if (n == "constant") {
         calleeText = "Binding.constant";
       } else if (n == "system" && (hint.callee == "font" || hint.label == "font")) {
@@ -294,8 +319,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   if (const auto* member = callee.as<IRExpr::member>()) {
     const auto& params = closure->params;
     const bool library = !member->base || !declaresMethod(**member->base, member->name);
-    if (library && tupleCallees().contains(member->name) && params.size() == 2 &&
-        std::find(params.begin(), params.end(), "$0") == params.end()) {
+    if (library && tupleCallees().contains(member->name) && params.size() == 2) {
       scope.tupleClosure = true;
     }
   }

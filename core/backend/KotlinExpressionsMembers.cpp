@@ -333,7 +333,7 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
   if (std::optional<std::string> binding = bindingTo(base, name)) return *binding;
   // «Self.maximum», which the IR writes as self: a member of the type.
   if (base.is<IRExpr::selfRef>() && scope.typeName && isTypeMemberOnly(*scope.typeName, name)) {
-    return kwNested(*scope.typeName) + "." + caseName(*scope.typeName, name);
+    return viewHolder(*scope.typeName).value_or(kwNested(*scope.typeName)) + "." + caseName(*scope.typeName, name);
   }
   if (ident) {
     const std::string& type = ident->name;
@@ -352,6 +352,11 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
     }
     if (type == "Color" && swiftColorNames().contains(name)) return "Color." + std::string(name);
     if (type == "Font") return "Font." + std::string(name);
+    // A view's statics live with its holder («Clock.formatter»).
+    if (const std::optional<std::string> holder = path ? viewHolder(*path) : std::nullopt;
+        holder && isTypeMemberOnly(*path, name)) {
+      return *holder + "." + caseName(*path, name);
+    }
     // A nested type named through its parent.
     if (path) {
       const std::string nested = *path + "." + std::string(name);
@@ -408,6 +413,12 @@ std::optional<std::string> KotlinEmitter::missingLibraryMember(const IRExpr& val
   const std::string_view first = std::string_view(named->name).substr(0, named->name.find('.'));
   if (scope.knows(first) || typePath(first) || libraryMember(named->name, withoutBackquotes(name))) return std::nullopt;
   return named->name + "." + std::string(name);
+}
+
+std::optional<std::string> KotlinEmitter::viewHolder(std::string_view path) const {
+  const bool isApp = symbols.apps.contains(path);
+  if (!isApp && !symbols.views.contains(path)) return std::nullopt;
+  return kwMade("", kwNested(path), isApp ? "Root" : "View");
 }
 
 bool KotlinEmitter::isTypeMemberOnly(const std::string& path, std::string_view name) const {

@@ -826,6 +826,17 @@ KotlinEmitter::PatternTest KotlinEmitter::patternTest(const IRPattern& pattern, 
     path = **named;
     info = &symbols.enums.find(path)->second;
   }
+  // The module enumeration the typing gives the subject, whose case may
+  // carry values that the pattern leaves unnamed («if case .loading = self»).
+  const auto* subjectNamed = !info && subjectType ? subjectType->as<IRType::named>() : nullptr;
+  if (const std::optional<std::string> owner = subjectNamed ? typePath(subjectNamed->name) : std::nullopt;
+      owner && members.enumCase(*owner, caseName)) {
+    const auto found = symbols.enums.find(*owner);
+    if (found != symbols.enums.end()) {
+      path = found->first;
+      info = &found->second;
+    }
+  }
   // A case of a library enumeration the subject is known to have.
   const std::optional<std::string> libraryCase =
       !info && subjectType && p->bindings.empty() ? typedMember(caseName, *subjectType) : std::nullopt;

@@ -157,7 +157,7 @@ KotlinEmitter::ViewField KotlinEmitter::classify(const IRProperty& property) {
 void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::string_view path) {
   const std::string own(path);
   const bool isApp = symbols.apps.contains(own);
-  const std::string holder = kwMade("", kwNested(own), isApp ? "Root" : "View");
+  const std::string holder = *viewHolder(own);
 
   // Installed first: the fields' types are named from inside the view.
   scope = EmitScope();
@@ -523,8 +523,11 @@ void KotlinEmitter::emitViewBody(const std::vector<IRStmt>& stmts, Writer& write
   // A `return` in a view member leaves the member itself, whatever lambda
   // encloses the member's text.
   std::vector<std::optional<std::string>> saved = std::exchange(scope.returnLabels, {std::nullopt});
+  // The view locals of the body are content only inside it.
+  const NameSet content = scope.contentValues;
   for (const IRStmt& stmt : stmts) emitViewStmt(stmt, writer);
   scope.returnLabels = std::move(saved);
+  scope.contentValues = content;
 }
 
 void KotlinEmitter::emitViewInitFunction(const IRFunction& initializer, const std::vector<ViewField>& fields,

@@ -146,6 +146,16 @@ void KotlinEmitter::emitViewStmt(const IRStmt& stmt, Writer& writer) {
     emitIf(s->conds, s->then, s->els, writer, true, false);
   } else if (const auto* s = stmt.as<IRStmt::switchStmt>()) {
     emitSwitch(*s->subject, s->cases, writer, true, false);
+  } else if (const auto* s = stmt.as<IRStmt::local>(); s && s->isLet && s->value && isViewExpr(**s->value)) {
+    // A view kept in a local («let card = makeCard(…); return card») is
+    // content, shown where the local is.
+    writer.line("val " + kw(s->name) + ": @Composable () -> Unit = {");
+    writer.level += 1;
+    emitView(**s->value, writer);
+    writer.level -= 1;
+    writer.line("}");
+    scope.declare(s->name);
+    scope.contentValues.insert(s->name);
   } else if (const auto* s = stmt.as<IRStmt::forIn>()) {
     scope.push();
     scope.declare(s->name);

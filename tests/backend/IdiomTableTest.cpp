@@ -3035,6 +3035,179 @@ func positions(any: Any) -> Color {
        .kotlin = {"val timer: Nothing = TODO(", "val shade: Nothing = TODO(", "val e: Int = tuple", "as? Card\")"},
        .probe = R"(fun uses(): List<Any> = listOf(positions(1), Ticker(), Holder()))",
        .places = 14},
+      // «.init(…)» calls the initialiser of the type expected there, a
+      // library type's or the module's own, nested ones too; «Type.init(…)»
+      // is the type called.
+      {.name = "initializerByLeadingDot",
+       .swift = R"(import SwiftUI
+struct Event { let id: UUID; let date: Date }
+struct Outer {
+    struct Inner { var n = 1 }
+    var inner: Inner = .init(n: 2)
+}
+func make() -> Event { Event(id: .init(), date: .init()) }
+func size() -> CGSize { CGSize.init(width: 3, height: 4) }
+func sized() -> CGSize {
+    let s: CGSize = .init(width: 5, height: 6)
+    return s
+}
+func inner() -> Outer.Inner { return .init() }
+)",
+       .kotlin = {"Event(id = UUID(), date = Date())", "CGSize(width = 5.0, height = 6.0)"},
+       .probe = R"(fun probe() {
+    check(make().id != make().id)
+    check(size().width == 3.0 && size().height == 4.0 && sized().width == 5.0)
+    check(inner().n == 1 && Outer().inner.n == 2)
+})"},
+      // A class's computed property can be overridden by a subclass, which
+      // reads the superclass's through super; a private one cannot.
+      {.name = "overriddenComputedProperty",
+       .swift = R"(class Base: CustomStringConvertible {
+    var description: String { "Base" }
+    var depth: Int { 1 }
+    private var secret: Int { 7 }
+    func hidden() -> Int { secret }
+}
+class Child: Base {
+    override var description: String { super.description + "+Child" }
+    override var depth: Int { super.depth + 1 }
+}
+)",
+       .kotlin = {"open val description: String", "override val description: String"},
+       .probe = R"(fun probe() {
+    check(Child().description == "Base+Child")
+    check("${Child()}" == "Base+Child")
+    val base: Base = Child()
+    check(base.depth == 2 && base.hidden() == 7)
+})"},
+      // A view kept in a local of a body is shown where the local is named,
+      // as often as it is named; other locals stay values.
+      {.name = "viewInALocal",
+       .swift = R"swift(import SwiftUI
+struct Card: View {
+    let title: String
+    var body: some View { Text(title) }
+}
+func makeCard(_ title: String) -> Card { Card(title: title) }
+struct Single: View {
+    var body: some View {
+        let view = makeCard("x")
+        return view
+    }
+}
+struct Twice: View {
+    var body: some View {
+        let card = Card(title: "y").padding()
+        let count = 2
+        return VStack { card; card; Text("\(count)") }
+    }
+}
+)swift",
+       .kotlin = {"val view: @Composable () -> Unit = {", "val count = 2"},
+       .probe = R"(@Composable fun uses() { Single(); Twice() })"},
+      // A closure of two anonymous parameters over pairs or entries takes
+      // each element apart, as one with named parameters does.
+      {.name = "anonymousPairParameters",
+       .swift = R"swift(func pairs(_ a: [String], _ b: [Int]) -> [String] { zip(a, b).map { "\($0)=\($1)" } }
+func has(_ a: [String], _ b: [Int]) -> Bool { zip(a, b).contains { $0 == "b" && $1 == 2 } }
+func entries(_ d: [String: Int]) -> [String] { d.map { "\($0):\($1)" } }
+)swift",
+       .kotlin = {"{ (p0, p1) ->"},
+       .probe = R"(fun probe() {
+    check(pairs(mutableListOf("a", "b", "c"), mutableListOf(1, 2)) == listOf("a=1", "b=2"))
+    check(has(mutableListOf("a", "b"), mutableListOf(1, 2)) && !has(mutableListOf("b"), mutableListOf(1)))
+    check(entries(mutableMapOf("k" to 1)) == listOf("k:1"))
+})"},
+      // A case pattern that names no values tests the case alone, whether
+      // the case carries values or not, and whatever the subject is.
+      {.name = "casePatternWithoutItsValues",
+       .swift = R"(enum Phase {
+    case idle, loading(Int), done(String)
+    var isLoading: Bool {
+        if case .loading = self { return true }
+        return false
+    }
+}
+func finished(_ phase: Phase) -> Bool {
+    if case .done = phase { return true }
+    return false
+}
+func idle(_ phase: Phase) -> Bool {
+    if case .idle = phase { return true }
+    return false
+}
+)",
+       .kotlin = {"is Phase.loading", "is Phase.done"},
+       .probe = R"(fun probe() {
+    check(Phase.loading(1).isLoading && !Phase.idle.isLoading && !Phase.done("x").isLoading)
+    check(finished(Phase.done("x")) && !finished(Phase.loading(2)))
+    check(idle(Phase.idle) && !idle(Phase.loading(3)))
+})"},
+      // A view's statics, named through Self or through the view's name,
+      // inside the view or from outside it.
+      {.name = "staticsOfAView",
+       .swift = R"swift(import SwiftUI
+struct Clock: View {
+    static let formatter: DateFormatter = {
+        let formatter = DateFormatter()
+        formatter.dateFormat = "yyyy"
+        formatter.timeZone = TimeZone(identifier: "UTC")
+        return formatter
+    }()
+    static var ticks: Int { 3 }
+    static func twice(_ n: Int) -> Int { n * 2 }
+    var body: some View {
+        VStack {
+            Text(Self.formatter.string(from: Date()))
+            Text("\(Self.ticks) \(Clock.twice(Self.ticks))")
+        }
+    }
+}
+func year(_ date: Date) -> String { Clock.formatter.string(from: date) }
+func ticks() -> Int { Clock.twice(Clock.ticks) }
+)swift",
+       .kotlin = {"ClockView.formatter.string(", "ClockView.twice(ClockView.ticks)"},
+       .probe = R"(fun probe() {
+    check(year(Date(timeIntervalSince1970 = 0)) == "1970")
+    check(ticks() == 6)
+}
+@Composable fun uses() { Clock() })"},
+      // Properties of a value class or a primitive set by an initializer,
+      // of a struct, a class and a view, copied with their struct.
+      {.name = "valueSetByAnInitializer",
+       .swift = R"swift(import SwiftUI
+struct Badge {
+    private var tint: Color
+    var mark: Character
+    init(hot: Bool) {
+        tint = hot ? .red : .blue
+        mark = hot ? "!" : "?"
+    }
+    func isHot() -> Bool { tint == .red }
+}
+final class Lamp {
+    var glow: Color
+    init() { glow = .yellow }
+}
+struct Swatch: View {
+    private var tint: Color
+    init(hot: Bool) { tint = hot ? .red : .blue }
+    var body: some View { Text("a").foregroundColor(tint) }
+}
+func copied() -> Bool {
+    let badge = Badge(hot: true)
+    var other = badge
+    other.mark = "?"
+    return badge.mark == "!" && other.isHot()
+}
+)swift",
+       .kotlin = {"private var tint: Color by kotlin.properties.Delegates.notNull()"},
+       .probe = R"(fun probe() {
+    check(Badge(hot = true).isHot() && !Badge(hot = false).isHot())
+    check(Badge(hot = false).mark == '?' && Lamp().glow == Color.yellow)
+    check(copied())
+}
+@Composable fun uses() { Swatch(hot = true) })"},
   };
   return table;
 }

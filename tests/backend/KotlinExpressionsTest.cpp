@@ -652,8 +652,8 @@ TEST_F(KotlinExpressions, TrailingClosuresBecomeLambdasOrNamedArguments) {
   cases.push_back({"dict.map { key, value in key }",
                    call(member(ident("dict"), "map"), {}, {arg(lambda({"key", "value"}, ident("key")))}),
                    "dict.map_ { (key, value) -> key }"});
-  cases.push_back({"list.map { $0 * 2 }", call(member(ident("list"), "map"), {}, {arg(lambda({"$0", "$1"}, ident("$1")))}),
-                   "list.map_ { p0, p1 -> p1 }"});
+  cases.push_back({"list.map { $1 }", call(member(ident("list"), "map"), {}, {arg(lambda({"$0", "$1"}, ident("$1")))}),
+                   "list.map_ { (p0, p1) -> p1 }"});
   cases.push_back({"list.reduce(0) { a, b in a }",
                    call(member(ident("list"), "reduce"), {arg(intLit("0"))}, {arg(lambda({"a", "b"}, ident("a")))}),
                    "list.reduce(0) { a, b -> a }"});
