@@ -14,17 +14,6 @@ namespace {
 // Whether a pattern matches every value: the clause catches every error.
 bool matchesAll(const IRPattern& pattern) { return pattern.is<IRPattern::wildcard>() || pattern.is<IRPattern::binding>(); }
 
-// Writes the line that opens a block, and the block's lines go one level deeper.
-void open(Writer& writer, const std::string& text) {
-  writer.line(text);
-  writer.level += 1;
-}
-
-void close(Writer& writer) {
-  writer.level -= 1;
-  writer.line("}");
-}
-
 }  // namespace
 
 bool KotlinEmitter::isErrorValue(const IRExpr& value) {
@@ -39,9 +28,9 @@ void KotlinEmitter::emitCatchClauses(const std::vector<IRSwitchCase>& clauses, W
   // only in a function or closure that throws.
   const std::string caught = freshName("caught");
   const std::string thrown = freshName("thrown");
-  open(writer, "} catch (" + caught + ": Exception) {");
+  writer.open("} catch (" + caught + ": Exception) {");
   writer.line("val " + thrown + " = " + caught + ".swiftValue");
-  open(writer, "when {");
+  writer.open("when {");
   bool catchesAll = false;
   for (const IRSwitchCase& clause : clauses) {
     if (catchesAll) {
@@ -72,15 +61,15 @@ void KotlinEmitter::emitCatchClauses(const std::vector<IRSwitchCase>& clauses, W
       test = text::join(alternatives, " || ");
       bindingLines = caseBindings(clause.patterns, std::move(tests), thrown, std::nullopt, nullptr, true);
     }
-    open(writer, test + " -> {");
+    writer.open(test + " -> {");
     for (const std::string& line : bindingLines) writer.line(line);
     emitStmts(clause.body, writer);
-    close(writer);
+    writer.close();
     scope.pop();
   }
   if (!catchesAll) writer.line("else -> throw " + caught);
-  close(writer);
-  close(writer);
+  writer.close();
+  writer.close();
 }
 
 }  // namespace tovrane

@@ -14,9 +14,12 @@ namespace {
 // primitive and no value class (Color, a Compose value class): those are
 // held by a delegate that fails alike when read before they are set.
 std::string setLater(const std::string& modifiers, const std::string& name, const std::string& type) {
-  if (type == "Color" || type == "Char") {
-    return modifiers + "var " + name + ": " + type + " by kotlin.properties.Delegates.notNull()";
-  }
+  // Kotlin's lateinit takes neither a value class nor a primitive. Swift
+  // sets the property in every initializer before any read, so it may start
+  // at a value nothing reads; a plain field, unlike a delegate, is no object
+  // that a struct's copy would share with its original.
+  if (type == "Color") return modifiers + "var " + name + ": Color = Color.Unspecified";
+  if (type == "Char") return modifiers + "var " + name + ": Char = '\\u0000'";
   return modifiers + "lateinit var " + name + ": " + type;
 }
 

@@ -30,16 +30,6 @@
 namespace tovrane {
 namespace {
 
-void open(Writer& writer, const std::string& text) {
-  writer.line(text);
-  writer.level += 1;
-}
-
-void close(Writer& writer) {
-  writer.level -= 1;
-  writer.line("}");
-}
-
 void writeAll(Writer& writer, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) writer.line(line);
 }
@@ -432,9 +422,9 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     writeAll(writer, parts.prelude);
     std::vector<std::string> negated;
     for (const std::string& predicate : parts.predicates) negated.push_back("!(" + predicate + ")");
-    open(writer, "if (" + (negated.empty() ? std::string("false") : text::join(negated, " || ")) + ") {");
+    writer.open("if (" + (negated.empty() ? std::string("false") : text::join(negated, " || ")) + ") {");
     emitStmts(s->els, writer);
-    close(writer);
+    writer.close();
     writeAll(writer, parts.bindingLines);
   } else if (const auto* s = stmt.as<IRStmt::forIn>()) {
     const std::string label = loopLabel(s->label, s->body);
@@ -446,11 +436,11 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const bool varLoop = text::startsWith(s->name, "var ") && !text::endsWith(s->name, ")");
     const std::string name = varLoop ? std::string(text::trimBlanks(std::string_view(s->name).substr(4))) : s->name;
     const std::string variable = loopVariable(*this, name, unpacking);
-    open(writer, labelled(label) + "for (" + variable + " in " + expr(*s->seq) + ") {");
+    writer.open(labelled(label) + "for (" + variable + " in " + expr(*s->seq) + ") {");
     writeAll(writer, unpacking);
     emitLoopElement(name, varLoop, *s, writer);
     emitStmts(s->body, writer);
-    close(writer);
+    writer.close();
     scope.pop();
   } else if (const auto* s = stmt.as<IRStmt::whileLoop>()) {
     const std::string label = loopLabel(s->label, s->body);
@@ -458,9 +448,9 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     const CondParts parts = conditionParts(s->conds);
     const std::string test = text::join(parts.predicates, " && ");
     if (parts.prelude.empty()) {
-      open(writer, labelled(label) + "while (" + test + ") {");
+      writer.open(labelled(label) + "while (" + test + ") {");
     } else {
-      open(writer, labelled(label) + "while (true) {");
+      writer.open(labelled(label) + "while (true) {");
       writeAll(writer, parts.prelude);
       writer.line("if (!(" + test + ")) break");
       writeAll(writer, parts.bindingLines);
@@ -468,11 +458,11 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
     scope.push();
     emitStmts(s->body, writer);
     scope.pop();
-    close(writer);
+    writer.close();
   } else if (const auto* s = stmt.as<IRStmt::repeatWhile>()) {
     const std::string label = loopLabel(s->label, s->body);
     const JumpScope jumpScope(scope, EmitScope::JumpTarget{.loop = true, .swiftLabel = s->label, .kotlinLabel = label});
-    open(writer, labelled(label) + "do {");
+    writer.open(labelled(label) + "do {");
     scope.push();
     emitStmts(s->body, writer);
     scope.pop();
@@ -481,7 +471,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   } else if (const auto* s = stmt.as<IRStmt::switchStmt>()) {
     const bool exits = switchNeedsExit(*s);
     const std::string label = !exits ? "" : s->label ? kw(*s->label) : freshName("switch");
-    if (exits) open(writer, labelled(label) + "do {");
+    if (exits) writer.open(labelled(label) + "do {");
     {
       const JumpScope jumpScope(scope, EmitScope::JumpTarget{.loop = false, .swiftLabel = s->label, .kotlinLabel = label});
       emitSwitch(*s->subject, s->cases, writer, false, false);
@@ -491,7 +481,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       writer.line("} while (false)");
     }
   } else if (const auto* s = stmt.as<IRStmt::doCatch>()) {
-    open(writer, "try {");
+    writer.open("try {");
     scope.push();
     emitStmts(s->body, writer);
     scope.pop();
@@ -506,14 +496,14 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       writer.line("}");
       return;
     }
-    open(writer, "} catch (error: Exception) {");
+    writer.open("} catch (error: Exception) {");
     scope.push();
     scope.declare("error");
     if (s->catchBody) {
       emitStmts(*s->catchBody, writer);
     }
     scope.pop();
-    close(writer);
+    writer.close();
   } else if (const auto* s = stmt.as<IRStmt::breakStmt>()) {
     writer.line(jumpText(true, s->label));
   } else if (const auto* s = stmt.as<IRStmt::continueStmt>()) {
@@ -557,12 +547,12 @@ void emitLeaving(KotlinEmitter& emitter, Stmts stmts, Writer& writer, const std:
     // Swift runs a defer however the block is left, after the statements
     // that follow it; a later defer runs first, as the nesting makes it.
     // The block's value, written last, is the try's.
-    open(writer, "try {");
+    writer.open("try {");
     emitLeaving(emitter, stmts.subspan(i + 1), writer, last);
     writer.level -= 1;
-    open(writer, "} finally {");
+    writer.open("} finally {");
     emitter.emitStmts(deferred->body, writer);
-    close(writer);
+    writer.close();
     return;
   }
   if (last) last();
@@ -585,9 +575,9 @@ void KotlinEmitter::emitFactoryDelegation(const IRExpr::call& delegation, bool f
   if (delegatesToRawValue(delegation) && !forced) {
     scope.declare("delegated");
     writer.line("val delegated = " + made);
-    open(writer, "if (!(delegated != null)) {");
+    writer.open("if (!(delegated != null)) {");
     writer.line("return null");
-    close(writer);
+    writer.close();
     writer.line("self = delegated");
     return;
   }
@@ -1014,11 +1004,11 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
   if (guarded) {
     // A `when` with a subject compares values only: cases with a `where`
     // condition need the form without one, on the subject held before.
-    if (asExpression) open(writer, "run {");
+    if (asExpression) writer.open("run {");
     writer.line("val " + holder + " = " + subjectText);
-    open(writer, "when {");
+    writer.open("when {");
   } else {
-    open(writer, bindsValue ? "when (val " + holder + " = " + subjectText + ") {" : "when (" + subjectText + ") {");
+    writer.open(bindsValue ? "when (val " + holder + " = " + subjectText + ") {" : "when (" + subjectText + ") {");
   }
   const std::string& tested = bindsValue || guarded ? holder : subjectText;
 
@@ -1078,7 +1068,7 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
     const std::vector<IRStmt> noStatements;
     const std::vector<IRStmt>& body = onlyBreak ? noStatements : c.body;
 
-    open(writer, text::join(tests, guarded ? " || " : ", ") + " -> {");
+    writer.open(text::join(tests, guarded ? " || " : ", ") + " -> {");
     writeAll(writer, bindingLines);
     if (view) {
       for (const IRStmt& stmt : body) emitViewStmt(stmt, writer);
@@ -1090,7 +1080,7 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
     } else {
       emitStmts(body, writer);
     }
-    close(writer);
+    writer.close();
     scope.pop();
   }
   // A Swift switch without default covers every value, so the else branch
@@ -1098,8 +1088,8 @@ void KotlinEmitter::emitSwitch(const IRExpr& subject, const std::vector<IRSwitch
   // kinder than failing. Failing is right where Kotlin has to see the
   // `when` end in every case: a value, a definite assignment, a return.
   if (!hasElse) writer.line(definiteEnd ? "else -> error(\"unerwarteter Fall\")" : "else -> {}");
-  close(writer);
-  if (guarded && asExpression) close(writer);
+  writer.close();
+  if (guarded && asExpression) writer.close();
 }
 
 // --- If, else chains and expression bodies
@@ -1121,7 +1111,7 @@ void KotlinEmitter::emitIf(const std::vector<IRCondition>& conds, const std::vec
   const CondParts parts = conditionParts(conds);
   const std::string test = parts.predicates.empty() ? "true" : text::join(parts.predicates, " && ");
   if (isBooleanOnly(conds)) {
-    open(writer, "if (" + test + ") {");
+    writer.open("if (" + test + ") {");
     writeAll(writer, parts.bindingLines);
     emitBranch(then);
     writer.level -= 1;
@@ -1130,14 +1120,14 @@ void KotlinEmitter::emitIf(const std::vector<IRCondition>& conds, const std::vec
     // A break or continue cannot leave a `run` lambda, so a branch holding
     // one is wrapped in a block that is a plain statement.
     const bool jumps = containsLoopJump(then) || (els && containsLoopJump(*els));
-    open(writer, jumps ? "if (true) {" : "run {");
+    writer.open(jumps ? "if (true) {" : "run {");
     writeAll(writer, parts.prelude);
-    open(writer, "if (" + test + ") {");
+    writer.open("if (" + test + ") {");
     writeAll(writer, parts.bindingLines);
     emitBranch(then);
     writer.level -= 1;
     emitElse(els, writer, view);
-    close(writer);
+    writer.close();
   }
   scope.pop();
 }
@@ -1154,7 +1144,7 @@ void KotlinEmitter::emitElse(const std::optional<std::vector<IRStmt>>& els, Writ
     emitIf(elseIf->conds, elseIf->then, elseIf->els, writer, view, true);
     return;
   }
-  open(writer, "} else {");
+  writer.open("} else {");
   scope.push();
   if (view) {
     for (const IRStmt& stmt : *els) emitViewStmt(stmt, writer);
@@ -1162,7 +1152,7 @@ void KotlinEmitter::emitElse(const std::optional<std::vector<IRStmt>>& els, Writ
     emitStmts(*els, writer);
   }
   scope.pop();
-  close(writer);
+  writer.close();
 }
 
 bool KotlinEmitter::containsLoopJump(const std::vector<IRStmt>& stmts) {
@@ -1197,20 +1187,20 @@ void KotlinEmitter::emitStmtAsExpression(const IRStmt& stmt, Writer& writer) {
   const CondParts parts = conditionParts(s->conds);
   const bool wrapped = !parts.prelude.empty();
   if (wrapped) {
-    open(writer, "run {");
+    writer.open("run {");
     writeAll(writer, parts.prelude);
   }
-  open(writer, "if (" + text::join(parts.predicates, " && ") + ") {");
+  writer.open("if (" + text::join(parts.predicates, " && ") + ") {");
   writeAll(writer, parts.bindingLines);
   scope.valueType = valueType;
   emitExpressionBody(s->then, writer);
   writer.level -= 1;
-  open(writer, "} else {");
+  writer.open("} else {");
   const std::vector<IRStmt> noStatements;
   scope.valueType = valueType;
   emitExpressionBody(s->els ? *s->els : noStatements, writer);
-  close(writer);
-  if (wrapped) close(writer);
+  writer.close();
+  if (wrapped) writer.close();
 }
 
 void KotlinEmitter::emitExpressionBody(const std::vector<IRStmt>& stmts, Writer& writer) {

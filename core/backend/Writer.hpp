@@ -33,6 +33,16 @@ class Writer {
   // The next text written starts with head: what is written next completes
   // the line («return » in front of an if written as a value).
   void startLine(std::string_view head);
+  // Writes the line that opens a block; the block's lines go one level deeper
+  // until close() writes its closing brace.
+  void open(std::string_view text) {
+    line(text);
+    level += 1;
+  }
+  void close() {
+    level -= 1;
+    line("}");
+  }
 
   // Counted when asked, line by line.
   std::size_t lineCount() const;

@@ -3201,7 +3201,7 @@ func copied() -> Bool {
     return badge.mark == "!" && other.isHot()
 }
 )swift",
-       .kotlin = {"private var tint: Color by kotlin.properties.Delegates.notNull()"},
+       .kotlin = {"private var tint: Color = Color.Unspecified"},
        .probe = R"(fun probe() {
     check(Badge(hot = true).isHot() && !Badge(hot = false).isHot())
     check(Badge(hot = false).mark == '?' && Lamp().glow == Color.yellow)

@@ -114,9 +114,10 @@ class UseWriter {
       const auto* named = param.type.as<IRType::named>();
       const bool many = named && named->name == "Variadic";
       const IRType& type = many && !named->args.empty() ? named->args.front() : param.type;
-      params.push_back("_ a" + std::to_string(i) + ": " + swiftType(type, bound_));
+      // An in-out parameter is given a place: the use's own, passed on in-out.
+      params.push_back("_ a" + std::to_string(i) + ": " + (param.isInout ? "inout " : "") + swiftType(type, bound_));
       const bool labelled = param.label && *param.label != "_";
-      args.push_back((labelled ? *param.label + ": " : "") + "a" + std::to_string(i));
+      args.push_back((labelled ? *param.label + ": " : "") + (param.isInout ? "&a" : "a") + std::to_string(i));
     }
     const std::string list = text::join(args, ", ");
     std::string call;
