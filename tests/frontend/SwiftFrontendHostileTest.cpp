@@ -157,12 +157,18 @@ TEST(SwiftFrontendHostile, KeyPathsAndOptionalMarksCountAsChainLinks) {
 // The Kotlin file a conversion writes for one Swift file, and how many
 // warnings it gave.
 std::pair<std::string, std::size_t> converted(const std::string& swift) {
-  KotlinEmitter emitter(SymbolCollector::collect(SymbolCollector::mergeExtensions(
-                            IRModule{.files = {SwiftFrontend().parse(swift, "ContentView.swift")}})),
-                        "com.example.app");
-  // The module's own file, which the typing has seen.
-  std::string kotlin = emitter.emitFile(emitter.symbols.module->files[0]);
-  return {std::move(kotlin), emitter.warnings.size()};
+  std::pair<std::string, std::size_t> result;
+  // On the stack a conversion runs on, as the pipeline gives it: a chain at
+  // the nesting cap goes deeper than a test thread's stack, in a sanitizer
+  // build above all.
+  runWithLargeStack([&] {
+    KotlinEmitter emitter(SymbolCollector::collect(SymbolCollector::mergeExtensions(
+                              IRModule{.files = {SwiftFrontend().parse(swift, "ContentView.swift")}})),
+                          "com.example.app");
+    // The module's own file, which the typing has seen.
+    result = {emitter.emitFile(emitter.symbols.module->files[0]), emitter.warnings.size()};
+  });
+  return result;
 }
 
 // The deepest level of a file's syntax tree, counted without recursion.
