@@ -139,6 +139,13 @@ class EmitScope {
   // that type as the extension names it, whose type aliases its members use.
   std::optional<std::string> extendedType;
   bool isViewHolder = false;
+  // Whether the type being written is a struct whose stored values can change.
+  bool selfIsValue = false;
+  // While a member of such a struct that does not mutate it is written: its
+  // closures that may outlive the member and read self. Swift's closure holds
+  // the value self has where the closure is made, so each reads a copy made
+  // there, which later changes of the original do not reach.
+  std::set<const IRClosure*> selfCopies;
   // The last entry is the type a returned value is coerced to.
   std::vector<std::optional<IRType>> returnTypes{std::nullopt};
   // One-shot request that the next closure destructure its two parameters.
@@ -458,6 +465,8 @@ class KotlinEmitter {
   // The type of a declared name: an IRStmt::local, an IRProperty, an
   // IRParam, an IRCondition::optionalBinding, an IRStmt::forIn's element.
   std::optional<IRType> declaredTypeOf(const void* node) const;
+  // The closures of a member's body that may outlive it and read self.
+  std::set<const IRClosure*> closuresKeepingSelf(const std::vector<IRStmt>& body) const;
   // The path of the module type an expression's value has, optionals unwrapped.
   std::optional<std::string> moduleTypeOfValue(const IRExpr& value) const;
   // Whether the type at path has members of that name, and all of them
@@ -649,8 +658,9 @@ class KotlinEmitter {
   std::string inoutStore(const IRExpr& place, const std::string& written);
   // The Kotlin place a store to target goes to directly (directStores).
   std::optional<std::string> directStore(const IRExpr& target) const;
-  // Whether value reads a stored property with observers that holds a value
-  // of its own (a struct, an array, …), which a change in place must store.
+  // Whether value reads a stored property with observers, or a computed one
+  // with a setter, that holds a value of its own (a struct, an array, …),
+  // which a change in place must store.
   bool readsObservedValue(const IRExpr& value);
   // The type a stored property holds: the written one where Kotlin can
   // spell it, else the one Swift infers where that is whole, else the
@@ -700,6 +710,13 @@ class KotlinEmitter {
     std::string lambda;
   };
   ClosureText closureText(const IRClosure& closure, bool viewMode, const std::vector<IRType>* paramTypes);
+  // The closure's text made where a copy of self is this, when it is one of
+  // scope.selfCopies; else as it is.
+  std::string withCopyOfSelf(const IRClosure& closure, std::string made) const;
+  // The Kotlin names of the closure's parameters that closures made in it
+  // keep, and that are values Swift copies.
+  std::vector<std::string> paramsKept(const IRClosure& closure, const std::vector<std::string>& names,
+                                      const std::map<std::string, std::string, std::less<>>& renames);
 
   // --- Identifiers and members (KotlinExpressions.cpp)
   std::string identExpr(std::string_view name);

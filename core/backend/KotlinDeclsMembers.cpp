@@ -286,7 +286,12 @@ void KotlinEmitter::emitProperty(const IRProperty& property, Writer& writer, con
     scope.push();
     writer.line(modifiers + (property.setter ? "var " : "val ") + memberName(property.name) + annotation);
     writer.level += 1;
+    // A getter does not mutate self: its closures hold a copy of it.
+    std::set<const IRClosure*> outer =
+        std::exchange(scope.selfCopies, scope.selfIsValue && !property.isStatic ? closuresKeepingSelf(*property.getter)
+                                                                                : std::set<const IRClosure*>());
     emitGetter(*property.getter, writer, property.type);
+    scope.selfCopies = std::move(outer);
     emitSetter(property, writer);
     writer.level -= 1;
     scope.pop();

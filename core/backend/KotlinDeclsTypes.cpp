@@ -114,7 +114,14 @@ std::string rawValueText(KotlinEmitter& emitter, const std::string& rawType, con
 void emitMethod(KotlinEmitter& emitter, const IRFunction& function, Writer& writer, bool override,
                 std::string_view open) {
   if (function.body) {
+    // Self in a method that does not mutate it is a value, which a closure
+    // that outlives the call holds as it was.
+    const bool selfValue = emitter.scope.selfIsValue && !function.isMutating;
+    std::set<const IRClosure*> outer = std::exchange(
+        emitter.scope.selfCopies,
+        selfValue ? emitter.closuresKeepingSelf(*function.body) : std::set<const IRClosure*>());
     emitter.emitFunction(function, writer, std::nullopt, override, open);
+    emitter.scope.selfCopies = std::move(outer);
     return;
   }
   IRFunction placeholder = function;
@@ -410,6 +417,7 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   // A struct whose stored values can change is copied wherever Swift copies it.
   const bool changeable = isStruct && isChangeableStruct(own);
   if (changeable) supertypes.push_back("SwiftStruct");
+  scope.selfIsValue = changeable;
   const std::vector<OperatorOfType> operators = operatorsOf(decl);
   const auto writes = [&](std::string_view member) {
     return std::ranges::any_of(operators, [&](const OperatorOfType& found) { return found.op.form->member == member; });

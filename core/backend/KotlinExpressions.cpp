@@ -378,8 +378,34 @@ std::string KotlinEmitter::escapeSwiftText(std::string_view text) {
 
 std::string KotlinEmitter::closureExpr(const IRClosure& closure, bool viewMode, const std::vector<IRType>* paramTypes) {
   ClosureText made = closureText(closure, viewMode, paramTypes);
-  if (made.held.empty()) return made.lambda;
-  return "kotlin.run { " + made.held + made.lambda + " }";
+  if (made.held.empty()) return withCopyOfSelf(closure, std::move(made.lambda));
+  return withCopyOfSelf(closure, "kotlin.run { " + made.held + made.lambda + " }");
+}
+
+std::vector<std::string> KotlinEmitter::paramsKept(const IRClosure& closure, const std::vector<std::string>& names,
+                                                   const std::map<std::string, std::string, std::less<>>& renames) {
+  // The lambda is handed the caller's own value («items.map { item in
+  // { item.count } }» is handed each element of items): a closure made in
+  // it that may outlive it would see the caller's later changes.
+  std::vector<std::string> copied;
+  const NameSet kept = namesKeptByClosures(closure.body);
+  const std::vector<typing::TypeId>* given = types.closureParams(closure);
+  for (std::size_t i = 0; i < names.size() && i < closure.params.size(); ++i) {
+    if (names[i] == "_" || !kept.contains(closure.params[i])) continue;
+    const std::optional<IRType> type =
+        given && given->size() == names.size() ? types.irType((*given)[i]) : std::nullopt;
+    if (type && !isCopiedValueType(*type)) continue;
+    const auto renamed = renames.find(names[i]);
+    copied.push_back(renamed == renames.end() ? names[i] : renamed->second);
+  }
+  return copied;
+}
+
+std::string KotlinEmitter::withCopyOfSelf(const IRClosure& closure, std::string made) const {
+  if (!scope.selfCopies.contains(&closure)) return made;
+  // The lambda is made where the copy is this: what it reads of self, by
+  // name or by «this», is the copy's.
+  return "kotlin.with(this@" + kwNested(*scope.typeName) + ".structCopy()) { " + made + " }";
 }
 
 std::string KotlinEmitter::callWithClosure(const std::string& callee, const std::vector<std::string>& args,
@@ -387,8 +413,8 @@ std::string KotlinEmitter::callWithClosure(const std::string& callee, const std:
   ClosureText made = closureText(closure, viewMode, nullptr);
   std::string call = args.empty() ? callee + " " + made.lambda
                                   : callee + "(" + text::join(args, ", ") + ") " + made.lambda;
-  if (made.held.empty()) return call;
-  return "kotlin.run { " + made.held + call + " }";
+  if (made.held.empty()) return withCopyOfSelf(closure, std::move(call));
+  return withCopyOfSelf(closure, "kotlin.run { " + made.held + call + " }");
 }
 
 KotlinEmitter::ClosureText KotlinEmitter::closureText(const IRClosure& closure, bool viewMode,
@@ -424,6 +450,7 @@ KotlinEmitter::ClosureText KotlinEmitter::closureText(const IRClosure& closure, 
   } else {
     params = names;
   }
+  const std::vector<std::string> copied = viewMode ? std::vector<std::string>() : paramsKept(closure, names, renames);
   scope.closureRename.push_back(std::move(renames));
   scope.push();
   for (const std::string& param : params) scope.declare(param);
@@ -432,6 +459,12 @@ KotlinEmitter::ClosureText KotlinEmitter::closureText(const IRClosure& closure, 
 
   Writer writer(&writtenBytes);
   writer.level = 1;
+  for (const std::string& param : copied) {
+    scope.declareBlockLocal(param);
+    // The semicolon ends the call: a lambda on the next line is no
+    // trailing lambda of it.
+    writer.line("val " + kw(param) + " = valueCopy(" + kw(param) + ");");
+  }
   if (viewMode) {
     emitViewBlock(closure.body, writer);
   } else {

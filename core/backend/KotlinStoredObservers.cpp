@@ -160,14 +160,18 @@ bool KotlinEmitter::readsObservedValue(const IRExpr& value) {
     }
   }
   if (!name) return false;
-  // The stored property: where the type or a superclass declares it, else
-  // for a bare name a variable of the module's.
+  // The property: where the type or a superclass declares it, else for a
+  // bare name a variable of the module's. A computed one with a setter is
+  // such a place too: Swift gets its value, changes it and sets it, while the
+  // Kotlin would change in place what the getter hands out (a value made
+  // afresh, whose change is lost, or the stored one, behind the setter's back).
   const IRProperty* declared = nullptr;
   for (int depth = 0; owner && !declared && depth < 64; ++depth) {
     const auto type = symbols.types.find(*owner);
     if (type == symbols.types.end()) break;
     for (const IRProperty& property : type->second->properties) {
-      if (property.name == *name && !property.getter && property.isStatic == isStatic) declared = &property;
+      if (property.name == *name && (!property.getter || property.setter) && property.isStatic == isStatic)
+        declared = &property;
     }
     owner = superclassOf(*type->second);
   }
@@ -179,7 +183,7 @@ bool KotlinEmitter::readsObservedValue(const IRExpr& value) {
       }
     }
   }
-  if (!declared || !hasObservers(*declared)) return false;
+  if (!declared || !(hasObservers(*declared) || declared->setter)) return false;
   const std::optional<IRType> held = typeOf(value);
   return isCopiedValueType(held ? *held : declared->type);
 }

@@ -72,14 +72,23 @@ struct NamesRead {
   NameSet& names;
   void expr(const IRExpr& value) {
     if (const auto* ident = value.as<IRExpr::ident>()) names.insert(ident->name);
+    if (value.is<IRExpr::selfRef>()) names.insert("self");
   }
   void type(const IRType&) {}
 };
 
-// The names read by the closures of a body that may be called after it has
-// run: those returned, stored or handed to a function that may keep them.
-struct ClosureReads {
+NameSet namesReadIn(const std::vector<IRStmt>& body) {
   NameSet names;
+  NamesRead read{names};
+  IRWalk<NamesRead> walk(read);
+  for (const IRStmt& stmt : body) walk.walk(stmt);
+  return names;
+}
+
+// The closures of a body that may be called after it has run: those
+// returned, stored or handed to a function that may keep them.
+struct KeptClosures {
+  std::vector<const IRClosure*> kept;
   std::set<const IRClosure*> atOnce;
   void expr(const IRExpr& value) {
     if (const auto* call = value.as<IRExpr::call>()) {
@@ -93,21 +102,71 @@ struct ClosureReads {
         }
       }
     } else if (const auto* closure = value.as<IRExpr::closure>(); closure && !atOnce.contains(&*closure->value)) {
-      NamesRead read{names};
-      IRWalk<NamesRead> walk(read);
-      for (const IRStmt& stmt : closure->value->body) walk.walk(stmt);
+      kept.push_back(&*closure->value);
     }
   }
+  void type(const IRType&) {}
+};
+
+std::vector<const IRClosure*> keptClosures(const std::vector<IRStmt>& body) {
+  KeptClosures closures;
+  IRWalk<KeptClosures> walk(closures);
+  for (const IRStmt& stmt : body) walk.walk(stmt);
+  return std::move(closures.kept);
+}
+
+// The names a name stands for where it is read: a `let` that shares
+// another's value («let p = param»), and a local function, which reads what
+// it reads whenever it is called.
+struct ReadThrough {
+  std::map<std::string, NameSet, std::less<>> names;
+  NameSet functions;
+  void stmt(const IRStmt& stmt) {
+    if (const auto* local = stmt.as<IRStmt::local>(); local && local->isLet && local->value) {
+      if (const auto* ident = unwrapped(**local->value).as<IRExpr::ident>()) names[local->name].insert(ident->name);
+    } else if (const auto* function = stmt.as<IRStmt::localFunc>(); function && function->function->body) {
+      names[function->function->name].merge(namesReadIn(*function->function->body));
+      functions.insert(function->function->name);
+    }
+  }
+  void expr(const IRExpr&) {}
   void type(const IRType&) {}
 };
 
 }  // namespace
 
 NameSet namesKeptByClosures(const std::vector<IRStmt>& body) {
-  ClosureReads reads;
-  IRWalk<ClosureReads> walk(reads);
+  NameSet kept;
+  for (const IRClosure* closure : keptClosures(body)) kept.merge(namesReadIn(closure->body));
+  ReadThrough through;
+  IRWalk<ReadThrough> walk(through);
   for (const IRStmt& stmt : body) walk.walk(stmt);
-  return std::move(reads.names);
+  // A local function may outlive the body by any path (a closure that calls
+  // it, a reference to it), so what it reads is kept as well.
+  std::vector<std::string> pending(kept.begin(), kept.end());
+  pending.insert(pending.end(), through.functions.begin(), through.functions.end());
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    const auto found = through.names.find(name);
+    if (found == through.names.end()) continue;
+    for (const std::string& read : found->second) {
+      if (kept.insert(read).second) pending.push_back(read);
+    }
+  }
+  return kept;
+}
+
+std::set<const IRClosure*> KotlinEmitter::closuresKeepingSelf(const std::vector<IRStmt>& body) const {
+  std::set<const IRClosure*> keeping;
+  for (const IRClosure* closure : keptClosures(body)) {
+    const NameSet read = namesReadIn(closure->body);
+    const bool readsSelf = std::ranges::any_of(read, [&](const std::string& name) {
+      return name == "self" || scope.names.front().contains(name) || scope.inherited.contains(name);
+    });
+    if (readsSelf) keeping.insert(closure);
+  }
+  return keeping;
 }
 
 const KotlinEmitter::StructFacts& KotlinEmitter::structFacts() const {

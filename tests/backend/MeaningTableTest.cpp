@@ -1069,6 +1069,179 @@ func run() {
 }
 )swift",
        .printed = {"1", "11 5"}},
+      // --- A closure made in a struct's method that does not mutate it holds the
+      // value self has there: later changes of the original do not reach it.
+      {.name = "selfOfAStructHeldByItsClosures",
+       .swift = R"swift(struct Counter {
+    var count = 0
+    var log: [Int] = []
+    func reader() -> () -> Int { { self.count } }
+    func implicitReader() -> () -> Int { { count + log.count } }
+    func later(_ body: @escaping () -> Int) -> () -> Int { body }
+    func trailingReader() -> () -> Int { later { count } }
+    func adder() -> (Int) -> Int { { x in x + count } }
+    var getter: () -> Int { { count } }
+    func summed() -> Int { [1, 2].map { $0 + count }.reduce(0, +) }
+}
+final class Holder {
+    var counter = Counter(count: 2)
+}
+func run() {
+    var c = Counter(count: 1)
+    let r = c.reader()
+    let i = c.implicitReader()
+    let t = c.trailingReader()
+    let g = c.getter
+    let add = c.adder()
+    c.count = 5
+    c.log.append(1)
+    print(r(), i(), t(), g(), add(10), c.summed())
+    let holder = Holder()
+    let h = holder.counter.reader()
+    holder.counter.count = 9
+    print(h(), holder.counter.reader()())
+}
+)swift",
+       .printed = {"1 1 1 1 11 13", "2 9"}},
+      // --- A closure made inside another closure keeps the value the outer one was
+      // handed, whatever the collection it came from holds later.
+      {.name = "closureParametersKeptByInnerClosures",
+       .swift = R"swift(struct Item { var count: Int }
+func later(_ body: @escaping () -> Int) -> () -> Int { body }
+func run() {
+    var items = [Item(count: 1), Item(count: 2)]
+    let readers = items.map { item in { item.count } }
+    let kept = items.map { item in later { item.count * 10 } }
+    items[0].count = 7
+    print(readers[0](), readers[1](), kept[0]())
+    var actions: [() -> Void] = []
+    items.forEach { item in actions.append { print(item.count) } }
+    items[1].count = 9
+    actions[1]()
+    let make: (Item) -> () -> Int = { item in { item.count } }
+    var one = Item(count: 3)
+    let f = make(one)
+    one.count = 4
+    print(f(), one.count)
+    let indexed = items.enumerated().map { (i, item) in { i + item.count } }
+    items[0].count = 0
+    print(indexed[0]())
+}
+)swift",
+       .printed = {"1 2 10", "2", "3 4", "7"}},
+      // --- A parameter kept under another name or by a local function keeps the
+      // value it had at the call; a local function sees a local var's changes.
+      {.name = "parametersKeptThroughAliasesAndLocalFunctions",
+       .swift = R"swift(struct Q { var x: Int }
+func aliasKept(_ q: Q) -> () -> Int {
+    let p = q
+    return { p.x }
+}
+func localKept(_ q: Q) -> () -> Int {
+    func read() -> Int { q.x }
+    return { read() }
+}
+func localOfLocal() -> () -> Int {
+    var n = Q(x: 1)
+    func read() -> Int { n.x }
+    n.x = 2
+    return { read() }
+}
+final class Box {
+    var items: [Q] = []
+    var one: Q?
+}
+func store(_ q: Q, in box: Box) {
+    let p = q
+    box.items.append(p)
+    box.one = p
+}
+func localStored(_ q: Q, in box: Box) {
+    func keep() { box.items.append(q) }
+    keep()
+}
+func aliasOfAlias(_ q: Q) -> () -> Int {
+    let p = q
+    let r = p
+    return { r.x }
+}
+func run() {
+    var q = Q(x: 1)
+    let a = aliasKept(q)
+    let l = localKept(q)
+    let aa = aliasOfAlias(q)
+    let box = Box()
+    store(q, in: box)
+    localStored(q, in: box)
+    q.x = 50
+    print(a(), l(), aa(), localOfLocal()(), box.items[0].x, box.one!.x, box.items[1].x)
+}
+)swift",
+       .printed = {"1 1 1 2 1 1 1"}},
+      // --- A change deep inside a place runs the observers of the place and the
+      // setter of a computed property on its way, once each, as Swift gets,
+      // changes and sets the value.
+      {.name = "changesThroughChainsOfObservedAndComputedPlaces",
+       .swift = R"swift(struct Inner {
+    var c = 0
+    mutating func bump() { c += 1 }
+}
+struct Mid {
+    var b = Inner()
+    var list = [Inner()]
+}
+struct Tally {
+    var value = 0 { didSet { changes += 1 } }
+    var changes = 0
+}
+struct Grid {
+    var cells = [0, 0]
+    subscript(i: Int) -> Int {
+        get { cells[i] }
+        set { cells[i] = newValue }
+    }
+}
+struct Store {
+    var items: [String: Mid] = [:] { didSet { count += 1 } }
+    var count = 0
+    mutating func bump() { items["k"]?.b.c += 1 }
+}
+final class Model {
+    var log: [String] = []
+    var root = Mid() {
+        willSet { log.append("will \(newValue.b.c) from \(root.b.c)") }
+        didSet { log.append("root \(oldValue.b.c) to \(root.b.c)") }
+    }
+    var mid: Mid {
+        get { root }
+        set { root = newValue }
+    }
+    var maybe: Mid? = Mid() { didSet { log.append("maybe \(maybe?.b.c ?? -1)") } }
+    var table: [String: Mid] = ["k": Mid()] { didSet { log.append("table \(table["k"]?.b.c ?? -1)") } }
+    var grid = Grid() { didSet { log.append("grid \(grid[1])") } }
+    var tallies = [Tally()] { didSet { log.append("tallies \(tallies[0].changes)") } }
+}
+func run() {
+    let m = Model()
+    m.mid.b.c = 3
+    m.root.b.c += 1
+    m.root.list.append(Inner())
+    m.root.list[1].bump()
+    m.grid[1] = 5
+    m.tallies[0].value = 2
+    m.maybe?.b.c = 2
+    m.maybe!.list[0].c = 6
+    m.table["k"]?.b.c += 3
+    print(m.log)
+    print(m.root.b.c, m.root.list.count, m.root.list[1].c, m.grid[1], m.tallies[0].changes, m.maybe!.list[0].c, m.table["k"]!.b.c)
+    var s = Store()
+    s.items["k"] = Mid()
+    s.items["k"]?.b.c += 1
+    s.bump()
+    print(s.count, s.items["k"]!.b.c)
+}
+)swift",
+       .printed = {"[\"will 3 from 0\", \"root 0 to 3\", \"will 4 from 3\", \"root 3 to 4\", \"will 4 from 4\", \"root 4 to 4\", \"will 4 from 4\", \"root 4 to 4\", \"grid 5\", \"tallies 1\", \"maybe 2\", \"maybe 2\", \"table 3\"]", "4 2 1 5 1 6 3", "3 2"}},
   };
   return table;
 }

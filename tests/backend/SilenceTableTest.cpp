@@ -901,6 +901,12 @@ struct Row: View {
        .verdict = Verdict::counted,
        .with = "enum Step { case wait(Int); case go }\nfunc g(_ s: Step) -> Int { switch s { case .wait(1): return 1\ndefault: return 0 } }",
        .without = "enum Step { case wait(Int); case go }\nfunc g(_ s: Step) -> Int { switch s { case .wait: return 1\ndefault: return 0 } }"},
+      // A closure made where self may not change holds a copy of it; where
+      // self may change, the closure changes or reads self itself.
+      {.name = "mutatingMethodWithClosureReadingSelf",
+       .verdict = Verdict::translated,
+       .with = "func apply(_ f: () -> Void) { f() }\nstruct Counter { var n = 0; mutating func show() { apply { print(n) } } }",
+       .without = "func apply(_ f: () -> Void) { f() }\nstruct Counter { var n = 0; func show() { apply { print(n) } } }"},
   };
   return table;
 }
