@@ -116,7 +116,7 @@ void emitMethod(KotlinEmitter& emitter, const IRFunction& function, Writer& writ
   if (function.body) {
     // Self in a method that does not mutate it is a value, which a closure
     // that outlives the call holds as it was.
-    const bool selfValue = emitter.scope.selfIsValue && !function.isMutating;
+    const bool selfValue = emitter.scope.selfIsValue && !function.isMutating && !function.isStatic;
     std::set<const IRClosure*> outer = std::exchange(
         emitter.scope.selfCopies,
         selfValue ? emitter.closuresKeepingSelf(*function.body) : std::set<const IRClosure*>());

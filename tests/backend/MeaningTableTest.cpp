@@ -1082,6 +1082,8 @@ func run() {
     func adder() -> (Int) -> Int { { x in x + count } }
     var getter: () -> Int { { count } }
     func summed() -> Int { [1, 2].map { $0 + count }.reduce(0, +) }
+    static var made = 7
+    static func madeReader() -> () -> Int { { made } }
 }
 final class Holder {
     var counter = Counter(count: 2)
@@ -1099,10 +1101,10 @@ func run() {
     let holder = Holder()
     let h = holder.counter.reader()
     holder.counter.count = 9
-    print(h(), holder.counter.reader()())
+    print(h(), holder.counter.reader()(), Counter.madeReader()())
 }
 )swift",
-       .printed = {"1 1 1 1 11 13", "2 9"}},
+       .printed = {"1 1 1 1 11 13", "2 9 7"}},
       // --- A closure made inside another closure keeps the value the outer one was
       // handed, whatever the collection it came from holds later.
       {.name = "closureParametersKeptByInnerClosures",
