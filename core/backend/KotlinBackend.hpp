@@ -146,6 +146,11 @@ class EmitScope {
   // the value self has where the closure is made, so each reads a copy made
   // there, which later changes of the original do not reach.
   std::set<const IRClosure*> selfCopies;
+  // While a function or an initializer is written: the names that its
+  // closures which may outlive it read (namesKeptByClosures). A binding
+  // among them (a loop's element, an `if let`) holds a copy of its value,
+  // as Swift's does, not the element the collection still holds.
+  NameSet keptNames;
   // The last entry is the type a returned value is coerced to.
   std::vector<std::optional<IRType>> returnTypes{std::nullopt};
   // One-shot request that the next closure destructure its two parameters.

@@ -99,6 +99,7 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   if (!receiver && isDerivedCompound(function)) return;
   warnings.endRun();
   scope.push();
+  NameSet outerKept = std::exchange(scope.keptNames, function.body ? namesKeptByClosures(*function.body) : NameSet());
   const PlainReturns plainReturns(scope);
   scope.returnTypes.push_back(function.returnType);
   const FunctionTypeParams generics(scope, function);
@@ -197,6 +198,7 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
     writer.line(inlineBlock(std::move(quoted), true));
   }
 
+  scope.keptNames = std::move(outerKept);
   scope.pop();
   scope.returnTypes.pop_back();
 }

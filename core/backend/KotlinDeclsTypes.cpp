@@ -534,6 +534,8 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
 void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool callsSuper) {
   warnings.endRun();
   scope.push();
+  NameSet outerKept =
+      std::exchange(scope.keptNames, initializer.body ? namesKeptByClosures(*initializer.body) : NameSet());
   const std::string params = paramList(initializer);
   auto savedLabels = std::exchange(scope.returnLabels, {std::nullopt});
   std::span<const IRStmt> body;
@@ -586,6 +588,7 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
   writer.level -= 1;
   writer.line("}");
   scope.returnLabels = std::move(savedLabels);
+  scope.keptNames = std::move(outerKept);
   scope.pop();
 }
 

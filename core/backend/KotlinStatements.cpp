@@ -669,7 +669,7 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
       scope.declare(c->name);
       scope.declareBlockLocal(c->name);
       const std::string name = again ? localNameAgain(c->name) : kw(c->name);
-      if (changeable) value = storedCopy(*c->value, std::move(value));
+      if (changeable || scope.keptNames.contains(c->name)) value = storedCopy(*c->value, std::move(value));
       parts.prelude.push_back((changeable ? "var " : "val ") + name + " = " + value);
       bound.push_back(name + " != null");
       parts.predicates.push_back(bound.back());

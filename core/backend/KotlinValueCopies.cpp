@@ -394,11 +394,14 @@ const IRExpr* KotlinEmitter::elementCollection(const IRExpr& value) const {
 }
 
 void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const IRStmt::forIn& loop, Writer& writer) {
-  if (text::startsWith(name, "(") || !isVar) return;
+  // The element a closure keeps is the value it had in this round.
+  const bool kept = scope.keptNames.contains(name);
+  if (text::startsWith(name, "(") || !(isVar || kept)) return;
   const std::optional<IRType> element = declaredTypeOf(&loop);
   const bool shared = !element || isCopiedValueType(*element);
+  if (!isVar && !shared) return;
   scope.declareBlockLocal(name);
-  writer.line("var " + kw(name) + " = " + (shared ? "valueCopy(" + kw(name) + ")" : kw(name)));
+  writer.line((isVar ? "var " : "val ") + kw(name) + " = " + (shared ? "valueCopy(" + kw(name) + ")" : kw(name)));
 }
 
 void KotlinEmitter::emitStructCopy(std::span<const IRProperty* const> stored, const std::string& typeArgs,

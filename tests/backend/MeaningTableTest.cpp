@@ -1244,6 +1244,26 @@ func run() {
 }
 )swift",
        .printed = {"[\"will 3 from 0\", \"root 0 to 3\", \"will 4 from 3\", \"root 3 to 4\", \"will 4 from 4\", \"root 4 to 4\", \"will 4 from 4\", \"root 4 to 4\", \"grid 5\", \"tallies 1\", \"maybe 2\", \"maybe 2\", \"table 3\"]", "4 2 1 5 1 6 3", "3 2"}},
+      // --- A loop's element and an `if let` or `guard let` binding that a
+      // closure keeps hold the value they were bound to.
+      {.name = "bindingsKeptByClosures",
+       .swift = R"swift(struct Item { var count: Int }
+func run() {
+    var items = [Item(count: 1), Item(count: 2)]
+    var readers: [() -> Int] = []
+    for item in items { readers.append { item.count } }
+    var first: () -> Int = { 0 }
+    if let item = items.first { first = { item.count } }
+    guard let last = items.last else { return }
+    let lastReader = { last.count }
+    var plain: [Int] = []
+    for item in items { plain.append(item.count) }
+    items[0].count = 7
+    items[1].count = 8
+    print(readers[0](), readers[1](), first(), lastReader(), plain)
+}
+)swift",
+       .printed = {"1 2 1 2 [1, 2]"}},
   };
   return table;
 }
