@@ -395,8 +395,20 @@ const IRExpr* KotlinEmitter::elementCollection(const IRExpr& value) const {
 
 void KotlinEmitter::emitLoopElement(const std::string& name, bool isVar, const IRStmt::forIn& loop, Writer& writer) {
   // The element a closure keeps is the value it had in this round.
+  if (text::startsWith(name, "(") && text::endsWith(name, ")")) {
+    // «for (i, item) in items.enumerated()»: each part on its own, whose
+    // type valueCopy looks at as it runs.
+    const std::string_view parts = std::string_view(name).substr(1, name.size() - 2);
+    for (const std::string_view part : text::splitOutsideBrackets(parts, ',')) {
+      const std::string element(text::trimBlanks(part));
+      if (isVar || !scope.keptNames.contains(element)) continue;
+      scope.declareBlockLocal(element);
+      writer.line("val " + kw(element) + " = valueCopy(" + kw(element) + ")");
+    }
+    return;
+  }
   const bool kept = scope.keptNames.contains(name);
-  if (text::startsWith(name, "(") || !(isVar || kept)) return;
+  if (!(isVar || kept)) return;
   const std::optional<IRType> element = declaredTypeOf(&loop);
   const bool shared = !element || isCopiedValueType(*element);
   if (!isVar && !shared) return;

@@ -1258,12 +1258,13 @@ func run() {
     let lastReader = { last.count }
     var plain: [Int] = []
     for item in items { plain.append(item.count) }
+    for (i, item) in items.enumerated() where i == 1 { readers.append { item.count * 100 } }
     items[0].count = 7
     items[1].count = 8
-    print(readers[0](), readers[1](), first(), lastReader(), plain)
+    print(readers[0](), readers[1](), first(), lastReader(), plain, readers[2]())
 }
 )swift",
-       .printed = {"1 2 1 2 [1, 2]"}},
+       .printed = {"1 2 1 2 [1, 2] 200"}},
   };
   return table;
 }
