@@ -8,17 +8,20 @@
 // state seeded from a parameter, elements appended, inserted or put into a
 // dictionary, a field of a struct made by its memberwise initializer, an
 // associated value of a case, an element of a literal, a `for var` loop
-// variable, a parameter that a closure outliving the call reads) and the
-// value may live elsewhere too, the Kotlin stores valueCopy(value), the
-// runtime's deep copy; every changeable struct has a member structCopy that
-// copies its stored values. A value of a generic parameter, of Any or of a
-// protocol may be a struct or a class instance: valueCopy decides as it
-// runs. Values made right where they are stored (a literal, a construction)
-// are not copied, nor are values Kotlin can share because no one can change
-// them: class instances (references in Swift too), enumeration cases,
-// strings, numbers, structs without a `var`. A `let` is never changed, so it
-// shares what it is given, unless what gave it can change (a place, a
-// function of the module that may hand out one).
+// variable, a parameter, a closure's parameter, a loop's element or an
+// `if let` that a closure outliving the call reads, directly, through a `let`
+// of the same value or through a local function, and self of a struct's
+// member that does not mutate it, which such a closure reads as a copy made
+// where it is made) and the value may live elsewhere too, the Kotlin stores
+// valueCopy(value), the runtime's deep copy; every changeable struct has a
+// member structCopy that copies its stored values. A value of a generic
+// parameter, of Any or of a protocol may be a struct or a class instance:
+// valueCopy decides as it runs. Values made right where they are stored (a
+// literal, a construction) are not copied, nor are values Kotlin can share
+// because no one can change them: class instances (references in Swift
+// too), enumeration cases, strings, numbers, structs without a `var`. A `let`
+// is never changed, so it shares what it is given, unless what gave it can
+// change (a place, a function of the module that may hand out one).
 #include <algorithm>
 #include <cctype>
 #include <utility>
