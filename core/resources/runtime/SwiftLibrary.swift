@@ -221,10 +221,11 @@ struct String: Hashable, Comparable, ExpressibleByStringLiteral, CustomStringCon
     func index(before i: Int) -> Int
     func data(using encoding: String.Encoding) -> Data?
     func caseInsensitiveCompare(_ other: String) -> ComparisonResult
-    func shuffled() -> String
+    func shuffled() -> [Character]
     func count(where predicate: (Character) -> Bool) -> Int
     mutating func append(_ other: String)
     mutating func append(_ character: Character)
+    mutating func removeLast() -> Character
     enum Encoding { case utf8 }
 }
 
@@ -300,7 +301,6 @@ struct Array<Element>: Sequence, Collection, Hashable {
     func min(by areInIncreasingOrder: (Element, Element) -> Bool) -> Element?
     func max(by areInIncreasingOrder: (Element, Element) -> Bool) -> Element?
     func randomElement() -> Element?
-    func joined(separator: String = "") -> String
     func elementsEqual(_ other: [Element]) -> Bool
     func split(separator: Element) -> [[Element]]
 }
@@ -312,6 +312,17 @@ extension Array<Int> {
     func sorted() -> [Element]
     func min() -> Element?
     func max() -> Element?
+}
+
+// Swift joins a sequence of strings into one string, and a sequence of
+// arrays into one array of their elements: in both its element's type,
+// which is what the conversion reads for every element.
+extension Array<[Int]> {
+    func joined() -> Element
+}
+
+extension Array<String> {
+    func joined(separator: String) -> String
 }
 
 struct Dictionary<Key: Hashable, Value>: Sequence, Collection, Hashable {
@@ -338,6 +349,8 @@ struct Dictionary<Key: Hashable, Value>: Sequence, Collection, Hashable {
     func contains(where predicate: ((key: Key, value: Value)) -> Bool) -> Bool
     func first(where predicate: ((key: Key, value: Value)) -> Bool) -> (key: Key, value: Value)?
     func forEach(_ body: ((key: Key, value: Value)) -> Void)
+    func min(by areInIncreasingOrder: ((key: Key, value: Value), (key: Key, value: Value)) -> Bool) -> (key: Key, value: Value)?
+    func max(by areInIncreasingOrder: ((key: Key, value: Value), (key: Key, value: Value)) -> Bool) -> (key: Key, value: Value)?
 }
 
 struct Set<Element: Hashable>: Sequence, Collection, Hashable {
@@ -346,7 +359,7 @@ struct Set<Element: Hashable>: Sequence, Collection, Hashable {
     var count: Int { get }
     var isEmpty: Bool { get }
     var first: Element? { get }
-    mutating func insert(_ newMember: Element) -> Bool
+    mutating func insert(_ newMember: Element) -> (inserted: Bool, memberAfterInsert: Element)
     mutating func remove(_ member: Element) -> Element?
     mutating func removeAll()
     mutating func formUnion(_ other: [Element])
@@ -363,7 +376,7 @@ struct Set<Element: Hashable>: Sequence, Collection, Hashable {
     func isDisjoint(with other: Set<Element>) -> Bool
     func map<T>(_ transform: (Element) -> T) -> [T]
     func compactMap<T>(_ transform: (Element) -> T?) -> [T]
-    func filter(_ isIncluded: (Element) -> Bool) -> [Element]
+    func filter(_ isIncluded: (Element) -> Bool) -> Set<Element>
     func sorted(by areInIncreasingOrder: (Element, Element) -> Bool) -> [Element]
     func forEach(_ body: (Element) -> Void)
     func allSatisfy(_ predicate: (Element) -> Bool) -> Bool
@@ -550,6 +563,7 @@ class DateFormatter {
     func string(from date: Date) -> String
     func date(from string: String) -> Date?
     enum Style { case none, short, medium, long, full }
+    var monthSymbols: [String] { get }
 }
 
 class NumberFormatter {
@@ -588,6 +602,7 @@ struct Calendar {
     func isDateInYesterday(_ date: Date) -> Bool
     func isDateInTomorrow(_ date: Date) -> Bool
     func isDate(_ date1: Date, inSameDayAs date2: Date) -> Bool
+    func range(of smaller: Calendar.Component, in larger: Calendar.Component, for date: Date) -> Range<Int>?
     enum Component { case era, year, month, day, hour, minute, second, weekday, weekOfYear, nanosecond }
     enum Identifier { case gregorian }
 }
@@ -620,12 +635,15 @@ class UserDefaults {
     func object(forKey key: String) -> Any?
     func set(_ value: Any?, forKey key: String)
     func removeObject(forKey key: String)
+    func data(forKey key: String) -> Data?
+    func register(defaults registrationDictionary: [String: Any])
 }
 
 class Timer {
     static func scheduledTimer(withTimeInterval interval: TimeInterval, repeats: Bool, block: (Timer) -> Void) -> Timer
     func invalidate()
     var timeInterval: TimeInterval { get }
+    var tolerance: TimeInterval { get set }
 }
 
 struct DispatchTime: Comparable {
@@ -751,6 +769,7 @@ struct Angle: Hashable {
 
 struct CGSize: Hashable {
     init(width: Double, height: Double)
+    init()
     static let zero: CGSize
     var width: Double { get set }
     var height: Double { get set }

@@ -370,6 +370,7 @@ data class CGSize(var width: Double, var height: Double) : SwiftStruct {
 }
 
 fun CGSize(width: Number, height: Number): CGSize = CGSize(width.toDouble(), height.toDouble())
+fun CGSize(): CGSize = CGSize(0.0, 0.0)
 
 data class CGPoint(var x: Double, var y: Double) : SwiftStruct {
     override fun structCopy(): CGPoint = copy()
