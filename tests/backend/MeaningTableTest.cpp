@@ -1136,6 +1136,25 @@ func run() {
 }
 )swift",
        .printed = {"29", "1 13 0 24", "5", "7", "5", "true", "2", "January 12", "0.0 0.0"}},
+      {.name = "swiftUIValues",
+       .swift = R"swift(import SwiftUI
+func run() {
+    var path = NavigationPath()
+    let before = path
+    path.append(1)
+    path.append("zwei")
+    print(path.count, before.isEmpty, path.isEmpty)
+    path.removeLast()
+    print(path.count)
+    print(Gradient(colors: [.red, .blue]).colors.count)
+    var insets = EdgeInsets()
+    let kept = insets
+    insets.leading = 8
+    let wide = EdgeInsets(top: 1, leading: 2, bottom: 3, trailing: 4)
+    print(insets.top, insets.leading, kept.leading, wide.trailing)
+}
+)swift",
+       .printed = {"2 true false", "1", "2", "0.0 8.0 0.0 4.0"}},
   };
   return table;
 }

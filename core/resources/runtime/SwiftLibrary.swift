@@ -702,14 +702,7 @@ struct Color: View, ShapeStyle, Hashable {
     static let clear: Color
     static let primary: Color
     static let secondary: Color
-    static let tertiary: Color
     static let accentColor: Color
-    static let background: Color
-    static let ultraThinMaterial: Color
-    static let thinMaterial: Color
-    static let regularMaterial: Color
-    static let thickMaterial: Color
-    static let bar: Color
     func opacity(_ opacity: Double) -> Color
     var gradient: Color { get }
 }
@@ -752,7 +745,18 @@ enum Alignment { case center, leading, trailing, top, bottom, topLeading, topTra
 enum HorizontalAlignment { case leading, center, trailing }
 enum VerticalAlignment { case top, center, bottom, firstTextBaseline, lastTextBaseline }
 enum TextAlignment { case leading, center, trailing }
-enum Edge { case top, bottom, leading, trailing, horizontal, vertical, all }
+enum Edge {
+    case top, leading, bottom, trailing
+    struct Set: Hashable {
+        static let top: Edge.Set
+        static let leading: Edge.Set
+        static let bottom: Edge.Set
+        static let trailing: Edge.Set
+        static let horizontal: Edge.Set
+        static let vertical: Edge.Set
+        static let all: Edge.Set
+    }
+}
 enum Axis { case horizontal, vertical }
 enum ButtonRole { case destructive, cancel }
 enum ColorScheme { case light, dark }
@@ -836,6 +840,15 @@ struct Text: View {
     init(_ date: Date, style: Text.DateStyle)
     static func +(lhs: Text, rhs: Text) -> Text
     enum DateStyle { case date, time, relative, timer, offset }
+    // What styles a text alone gives a text, so that styled texts join with +.
+    func bold(_ isActive: Bool = true) -> Text
+    func italic(_ isActive: Bool = true) -> Text
+    func font(_ font: Font?) -> Text
+    func fontWeight(_ weight: Font.Weight?) -> Text
+    func foregroundColor(_ color: Color?) -> Text
+    func foregroundStyle(_ style: ShapeStyle) -> Text
+    func strikethrough(_ isActive: Bool = true, color: Color? = nil) -> Text
+    func underline(_ isActive: Bool = true, color: Color? = nil) -> Text
 }
 
 struct Image: View {
@@ -984,7 +997,9 @@ struct WindowGroup: Scene { init(@ViewBuilder content: () -> View) }
 extension View {
     func padding() -> some View
     func padding(_ length: Double) -> some View
-    func padding(_ edges: Edge, _ length: Double? = nil) -> some View
+    func padding(_ edges: Edge.Set, _ length: Double? = nil) -> some View
+    func padding(_ edges: [Edge.Set], _ length: Double? = nil) -> some View
+    func padding(_ insets: EdgeInsets) -> some View
     func frame(width: Double? = nil, height: Double? = nil, alignment: Alignment = .center) -> some View
     func frame(minWidth: Double? = nil, idealWidth: Double? = nil, maxWidth: Double? = nil, minHeight: Double? = nil, idealHeight: Double? = nil, maxHeight: Double? = nil, alignment: Alignment = .center) -> some View
     func offset(x: Double = 0, y: Double = 0) -> some View
@@ -1059,7 +1074,61 @@ extension View {
     func contentShape<S: Shape>(_ shape: S) -> some View
     func scaledToFit() -> some View
     func scaledToFill() -> some View
+    func environment<V>(_ keyPath: WritableKeyPath<EnvironmentValues, V>, _ value: V) -> some View
 }
+
+// The styles a shape or a text is filled with beside colours: materials,
+// the levels of the foreground, the background.
+struct Material: ShapeStyle {
+    static let ultraThin: Material
+    static let thin: Material
+    static let regular: Material
+    static let thick: Material
+    static let ultraThick: Material
+    static let bar: Material
+}
+struct HierarchicalShapeStyle: ShapeStyle {
+    static let primary: HierarchicalShapeStyle
+    static let secondary: HierarchicalShapeStyle
+    static let tertiary: HierarchicalShapeStyle
+    static let quaternary: HierarchicalShapeStyle
+}
+struct BackgroundStyle: ShapeStyle {}
+extension ShapeStyle {
+    static var ultraThinMaterial: Material { get }
+    static var thinMaterial: Material { get }
+    static var regularMaterial: Material { get }
+    static var thickMaterial: Material { get }
+    static var ultraThickMaterial: Material { get }
+    static var bar: Material { get }
+    static var tertiary: HierarchicalShapeStyle { get }
+    static var quaternary: HierarchicalShapeStyle { get }
+    static var background: BackgroundStyle { get }
+}
+
+struct Gradient: Hashable {
+    init(colors: [Color])
+    var colors: [Color] { get }
+}
+
+struct EdgeInsets: Hashable {
+    init()
+    init(top: Double, leading: Double, bottom: Double, trailing: Double)
+    var top: Double { get set }
+    var leading: Double { get set }
+    var bottom: Double { get set }
+    var trailing: Double { get set }
+}
+
+struct NavigationPath {
+    init()
+    var count: Int { get }
+    var isEmpty: Bool { get }
+    mutating func append<V: Hashable>(_ value: V)
+    mutating func removeLast(_ k: Int = 1)
+}
+
+struct WritableKeyPath<Root, Value> {}
 
 struct AnyTransition {
     static let opacity: AnyTransition
