@@ -3221,9 +3221,13 @@ struct Greeting: View {
     let fade = Gradient(colors: [.red, .blue])
     let frost: Material = .thin
     let sides: Edge.Set = .horizontal
+    var caption: Text { Text("Schritt ").bold() + Text(verbatim: name) }
+    var mark: Image { Image(systemName: "star") }
     var body: some View {
         NavigationStack(path: $path) {
             VStack {
+                caption
+                mark
                 Text("Hallo ").bold() + Text(name).italic().foregroundColor(.red) + Text(" \(step)")
                 (Text("a").underline() + Text(verbatim: "b")).font(.title)
                 Text("c").padding(EdgeInsets(top: 1, leading: 2, bottom: 3, trailing: 4))
@@ -3254,7 +3258,8 @@ func origin() -> CGSize {
                   "TextPiece(\" ${step}\"))",
                   "Text(TextPiece(\"a\", Mod().underline()) + TextPiece(\"b\"), mod = Mod().font(Font.title))",
                   "Mod().padding(EdgeInsets(top = 1.0, leading = 2.0, bottom = 3.0, trailing = 4.0))",
-                  "Mod().fill(Color.thickMaterial)", ".environment(LocalColorScheme, ColorScheme.dark)"},
+                  "Mod().fill(Color.thickMaterial)", ".environment(LocalColorScheme, ColorScheme.dark)",
+                  "fun caption() {\n        Text(TextPiece(\"Schritt \", Mod().bold()) + TextPiece(name))"},
        .probe = R"(fun probe() { check(origin() == CGSize(2.0, 3.0)) }
 fun timers(): () -> Timer = ::ticking
 @Composable fun show() { Greeting() })"},
