@@ -5,7 +5,6 @@
 // modifiers without an Android counterpart never stop the emission: a view
 // becomes a counted placeholder that still compiles, a modifier is left out.
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <utility>
 
@@ -609,9 +608,15 @@ bool KotlinEmitter::holdsAppView(const IRExpr& view) {
 }
 
 std::optional<std::string> KotlinEmitter::textPieces(const IRExpr& value) {
-  // The modifiers that give a text a text, as the library table declares them on Text.
-  static constexpr std::array<std::string_view, 8> textModifiers{
-      "bold", "italic", "font", "fontWeight", "foregroundColor", "foregroundStyle", "strikethrough", "underline"};
+  // The modifiers that give a text a text: the methods the library table
+  // declares on Text with a Text as their result.
+  const std::optional<typing::DeclId> text = types.decls().library("Text");
+  const auto isTextModifier = [&](std::string_view name) {
+    return text && std::ranges::any_of(types.decls().nominal(*text).decl->functions, [&](const IRFunction& method) {
+             const auto* result = method.returnType ? method.returnType->as<IRType::named>() : nullptr;
+             return method.name == name && result && result->name == "Text";
+           });
+  };
   // The operands, left to right: Swift's + groups to the left.
   std::vector<const IRExpr*> operands;
   const IRExpr* left = &value;
@@ -629,7 +634,7 @@ std::optional<std::string> KotlinEmitter::textPieces(const IRExpr& value) {
     const auto* call = operand->as<IRExpr::call>();
     for (const auto* member = call ? call->callee->as<IRExpr::member>() : nullptr; member && member->base;
          member = call ? call->callee->as<IRExpr::member>() : nullptr) {
-      if (std::ranges::find(textModifiers, member->name) == textModifiers.end()) return std::nullopt;
+      if (!isTextModifier(member->name)) return std::nullopt;
       modifiers.push_back(ModifierEntry{member->name, call->args, call->trailing});
       call = (*member->base)->as<IRExpr::call>();
     }
@@ -690,17 +695,16 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
     // counterpart, and only environment objects stay.
     const std::optional<std::string> key =
         name == "environment" && entry.args.size() == 2 ? keyPathName(entry.args.front().value) : std::nullopt;
+    std::optional<IRType> provided;
     if (const IRProperty* custom = key ? environmentValue(*key) : nullptr) {
-      const std::string value = coerced(entry.args[1].value, qualified(custom->type, ""));
-      chain += ".environment(" + environmentLocal(*key) + ", " + value + ")";
-      continue;
+      provided = qualified(custom->type, "");
+    } else if (key && runtimeGlobals().contains(environmentLocal(*key))) {
+      if (const std::optional<std::string_view> type = libraryPropertyType("EnvironmentValues", *key)) {
+        provided = IRType::named{std::string(*type), {}};
+      }
     }
-    const std::optional<std::string_view> libraryValue =
-        key && runtimeGlobals().contains(environmentLocal(*key)) ? libraryPropertyType("EnvironmentValues", *key)
-                                                                 : std::nullopt;
-    if (libraryValue) {
-      const std::string value = coerced(entry.args[1].value, IRType::named{std::string(*libraryValue), {}});
-      chain += ".environment(" + environmentLocal(*key) + ", " + value + ")";
+    if (provided) {
+      chain += ".environment(" + environmentLocal(*key) + ", " + coerced(entry.args[1].value, *provided) + ")";
       continue;
     }
     if (name == "environment" && !entry.args.empty() && isKeyPath(entry.args.front().value)) {

@@ -1128,7 +1128,7 @@ class SwiftCalendar(identifier: Any? = null) {
         set(java.util.Calendar.MILLISECOND, 0)
     }.time
 
-    /** The values the smaller component takes within the larger one that holds the date («1..<31» for the days of a month). */
+    /** The values the smaller component takes within the larger one that holds the date («1..<32» for the days of January). */
     fun range(of: Component, `in`: Component, `for`: java.util.Date): IntRange? {
         val within = calendar(`for`)
         val field = field(of)
