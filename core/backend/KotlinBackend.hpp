@@ -1022,6 +1022,10 @@ class KotlinEmitter {
 
   // --- Modifier chains (KotlinViews.cpp)
   std::string modString(const std::vector<ModifierEntry>& modifiers);
+  // «Text("a").bold() + Text("b")»: the pieces of texts joined with +, each
+  // with the chain of its own text modifiers; none where an operand is no
+  // such text.
+  std::optional<std::string> textPieces(const IRExpr& value);
   // Whether a modifier is given code of the app's: a closure, a function of
   // the app's, a binding, or a view that holds one (holdsAppView).
   bool holdsAppCode(const ModifierEntry& entry);

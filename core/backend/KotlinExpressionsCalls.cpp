@@ -139,6 +139,13 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       if (!target) return todo(".toggle()", "Nicht unterstützter Ausdruck");
       return "(" + *target + " = !" + *target + ")";
     }
+    // A Kotlin string never changes: its last character is read, then a
+    // shorter string stored in its place.
+    if (base && n == "removeLast" && args.empty() && trailing.empty() && isTyped(*base, "String")) {
+      const std::optional<std::string> target = writtenTwice([&] { return expr(*base, none); });
+      if (!target) return todo(".removeLast()", "Nicht unterstützter Ausdruck");
+      return *target + ".last().also { " + *target + " = " + *target + ".dropLast(1) }";
+    }
     if (base && isIdent(*base, "Task") && n == "sleep" && !args.empty()) {
       const IRArg& first = args.front();
       if (first.label == "for") {

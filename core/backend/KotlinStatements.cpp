@@ -249,6 +249,15 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       writeTouch(mutatedContainer(*call->base));
       return;
     }
+    if (call && *call->name == "removeLast" && call->call->args.empty() && call->call->trailing.empty() &&
+        isTyped(*call->base, "String") && !isDefaultSubscript(*call->base)) {
+      const InPlaceScope inPlace(*this, mutatedContainer(*call->base));
+      if (const std::optional<std::string> base = writtenTwice([&] { return expr(*call->base); })) {
+        writer.line(*base + " = " + *base + ".dropLast(1)");
+        writeTouch(mutatedContainer(*call->base));
+        return;
+      }
+    }
     const bool mutating =
         call && (mutatingMethods().contains(*call->name) || symbols.mutatingFunctions.contains(*call->name));
     {

@@ -34,7 +34,7 @@ namespace tovrane {
 namespace {
 
 // The runtime's values of the platform whose fields can change.
-constexpr std::string_view geometryValues[] = {"CGSize", "CGPoint", "CGRect"};
+constexpr std::string_view changeableValues[] = {"CGSize", "CGPoint", "CGRect", "EdgeInsets", "NavigationPath"};
 
 // A value without the `try` or `await` in front of it.
 const IRExpr& unwrapped(const IRExpr& value) {
@@ -228,7 +228,7 @@ bool KotlinEmitter::isCopiedValueType(const IRType& type) const {
   if (isDecidedAtRun(type)) return true;
   if (const std::optional<std::string> path = typePath(named->name)) return isChangeableStruct(*path);
   if (named->name == "Set" || named->name == "Array" || named->name == "Dictionary") return true;
-  return std::ranges::find(geometryValues, named->name) != std::end(geometryValues);
+  return std::ranges::find(changeableValues, named->name) != std::end(changeableValues);
 }
 
 bool KotlinEmitter::isDecidedAtRun(const IRType& type) const {

@@ -10,6 +10,8 @@
 
 #include "core/backend/KotlinBackend.hpp"
 #include "core/backend/KotlinViewSupport.hpp"
+#include "core/backend/LibraryTypes.hpp"
+#include "core/backend/RuntimeGlobals.hpp"
 #include "core/ir/IRPieces.hpp"
 #include "core/ir/IRWalk.hpp"
 #include "core/support/Text.hpp"
@@ -300,6 +302,10 @@ void KotlinEmitter::emitView(const IRExpr& value, Writer& writer) {
       writer.line(grouped(kw(member->name) + "()"));
       return;
     }
+  }
+  if (const std::optional<std::string> pieces = textPieces(*view)) {
+    writer.line("Text(" + *pieces + (mod ? ", " + *mod : "") + ")");
+    return;
   }
   const std::string description = describe(*view);
   // A run of stray pieces names its length; any other expression its own
@@ -601,6 +607,53 @@ bool KotlinEmitter::holdsAppView(const IRExpr& view) {
   return finder.found;
 }
 
+std::optional<std::string> KotlinEmitter::textPieces(const IRExpr& value) {
+  // The modifiers that give a text a text: the methods the library table
+  // declares on Text with a Text as their result.
+  const std::optional<typing::DeclId> text = types.decls().library("Text");
+  const auto isTextModifier = [&](std::string_view name) {
+    return text && std::ranges::any_of(types.decls().nominal(*text).decl->functions, [&](const IRFunction& method) {
+             const auto* result = method.returnType ? method.returnType->as<IRType::named>() : nullptr;
+             return method.name == name && result && result->name == "Text";
+           });
+  };
+  // The operands, left to right: Swift's + groups to the left.
+  std::vector<const IRExpr*> operands;
+  const IRExpr* left = &value;
+  for (const auto* sum = left->as<IRExpr::binary>(); sum && sum->op == "+"; sum = left->as<IRExpr::binary>()) {
+    operands.push_back(&*sum->rhs);
+    left = &*sum->lhs;
+  }
+  if (operands.empty()) return std::nullopt;
+  operands.push_back(left);
+  std::reverse(operands.begin(), operands.end());
+  // Each operand's text and its modifiers, all checked before any is written.
+  std::vector<std::pair<const IRArg*, std::vector<ModifierEntry>>> pieces;
+  for (const IRExpr* operand : operands) {
+    std::vector<ModifierEntry> modifiers;
+    const auto* call = operand->as<IRExpr::call>();
+    for (const auto* member = call ? call->callee->as<IRExpr::member>() : nullptr; member && member->base;
+         member = call ? call->callee->as<IRExpr::member>() : nullptr) {
+      if (!isTextModifier(member->name)) return std::nullopt;
+      modifiers.push_back(ModifierEntry{member->name, call->args, call->trailing});
+      call = (*member->base)->as<IRExpr::call>();
+    }
+    if (!call || !isIdent(*call->callee, "Text") || call->args.size() != 1 || !call->trailing.empty()) {
+      return std::nullopt;
+    }
+    const IRArg& content = call->args.front();
+    if (content.label && *content.label != "verbatim") return std::nullopt;
+    std::reverse(modifiers.begin(), modifiers.end());
+    pieces.emplace_back(&content, std::move(modifiers));
+  }
+  std::vector<std::string> written;
+  for (const auto& [content, modifiers] : pieces) {
+    const std::string chain = modString(modifiers);
+    written.push_back("TextPiece(" + expr(content->value, Hint{}) + (chain == "Mod()" ? "" : ", " + chain) + ")");
+  }
+  return text::join(written, " + ");
+}
+
 std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers) {
   std::string chain = "Mod()";
   for (const ModifierEntry& entry : modifiers) {
@@ -637,13 +690,21 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       continue;
     }
     // «.environment(\.key, value)» of a value the module declares provides
-    // its CompositionLocal; SwiftUI's own values have no Android
+    // its CompositionLocal, and so does one of SwiftUI's own values that the
+    // runtime provides (the colour scheme); the others have no Android
     // counterpart, and only environment objects stay.
     const std::optional<std::string> key =
         name == "environment" && entry.args.size() == 2 ? keyPathName(entry.args.front().value) : std::nullopt;
+    std::optional<IRType> provided;
     if (const IRProperty* custom = key ? environmentValue(*key) : nullptr) {
-      const std::string value = coerced(entry.args[1].value, qualified(custom->type, ""));
-      chain += ".environment(" + environmentLocal(*key) + ", " + value + ")";
+      provided = qualified(custom->type, "");
+    } else if (key && runtimeGlobals().contains(environmentLocal(*key))) {
+      if (const std::optional<std::string_view> type = libraryPropertyType("EnvironmentValues", *key)) {
+        provided = IRType::named{std::string(*type), {}};
+      }
+    }
+    if (provided) {
+      chain += ".environment(" + environmentLocal(*key) + ", " + coerced(entry.args[1].value, *provided) + ")";
       continue;
     }
     if (name == "environment" && !entry.args.empty() && isKeyPath(entry.args.front().value)) {

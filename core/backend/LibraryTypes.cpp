@@ -12,7 +12,7 @@ using std::string_view_literals::operator""sv;
 // written text; a type without members qualifies only the static functions
 // called with a leading dot («.system(size: 20)» for a Font).
 constexpr LibraryType libraryTypeList[] = {
-    {"Edge"sv, "Edge"sv, "top bottom leading trailing horizontal vertical all"sv},
+    {"Edge"sv, "Edge"sv, "top bottom leading trailing"sv},
     {"Alignment"sv, "Alignment"sv,
      "center leading trailing top bottom topLeading topTrailing bottomLeading bottomTrailing"sv},
     {"HorizontalAlignment"sv, "HorizontalAlignment"sv, "leading center trailing"sv},
@@ -63,6 +63,15 @@ constexpr LibraryType libraryTypeList[] = {
     {"Locale"sv, ""sv, "current=java.util.Locale.getDefault()"sv},
     {"TaskPriority"sv, "TaskPriority"sv, "high medium low background userInitiated utility"sv},
     {"UserDefaults"sv, "UserDefaults"sv, "standard"sv},
+    {"Edge.Set"sv, "Edge"sv, "top bottom leading trailing horizontal vertical all"sv},
+    // Shape styles beside colours, drawn as the colours that stand for them.
+    {"Material"sv, ""sv,
+     "ultraThin=Color.ultraThinMaterial thin=Color.thinMaterial regular=Color.regularMaterial "
+     "thick=Color.thickMaterial ultraThick=Color.ultraThickMaterial bar=Color.bar ultraThinMaterial=Color.ultraThinMaterial "
+     "thinMaterial=Color.thinMaterial regularMaterial=Color.regularMaterial thickMaterial=Color.thickMaterial "
+     "ultraThickMaterial=Color.ultraThickMaterial"sv},
+    {"HierarchicalShapeStyle"sv, ""sv,
+     "primary=Color.primary secondary=Color.secondary tertiary=Color.tertiary quaternary=Color.quaternary"sv},
 };
 
 constexpr LibraryProperty libraryPropertyList[] = {

@@ -234,7 +234,10 @@ NameSet viewMembers(std::span<const IRProperty* const> properties, std::span<con
     const std::string& n = named->name;
     if (n == "View" || n == "some View" || n == "AnyView" || n == "Scene") return true;
     const std::optional<std::string> typePath = symbols.typePath(n, path);
-    return typePath && (symbols.views.contains(*typePath) || symbols.apps.contains(*typePath));
+    // SwiftUI's texts and images are content however they are made («var
+    // title: Text { Text("a").bold() + Text("b") }»).
+    if (!typePath) return named->args.empty() && (n == "Text" || n == "Image");
+    return symbols.views.contains(*typePath) || symbols.apps.contains(*typePath);
   };
   // A stored closure that builds a view: marked @ViewBuilder, or with a view
   // as its result («let content: () -> Content» with Content: View).

@@ -1772,7 +1772,7 @@ struct Swatches: View {
     var body: some View {
         VStack {
             Color(.systemGray6).cornerRadius(8)
-            Text("a").padding(EdgeInsets(top: 1, leading: 2, bottom: 3, trailing: 4))
+            Text("a").padding(PaddingInsets(top: 1, leading: 2, bottom: 3, trailing: 4))
             Text(LocalizedStringKey("key"))
             Text(String(stars: 3))
             Text(unknownTitle)
@@ -3208,6 +3208,61 @@ func copied() -> Bool {
     check(copied())
 }
 @Composable fun uses() { Swatch(hot = true) })"},
+      // The library's SwiftUI values as apps use them: texts joined with
+      // their own styles, the padding of each edge, the styles beside
+      // colours, a navigation path, the colour scheme given to a subtree.
+      {.name = "libraryViewValues",
+       .swift = R"swift(import SwiftUI
+struct Greeting: View {
+    @State private var path = NavigationPath()
+    @State private var step = 0
+    @State private var insets = EdgeInsets()
+    var name = "Welt"
+    let fade = Gradient(colors: [.red, .blue])
+    let frost: Material = .thin
+    let sides: Edge.Set = .horizontal
+    var caption: Text { Text("Schritt ").bold() + Text(verbatim: name) }
+    var mark: Image { Image(systemName: "star") }
+    var body: some View {
+        NavigationStack(path: $path) {
+            VStack {
+                caption
+                mark
+                Text("Hallo ").bold() + Text(name).italic().foregroundColor(.red) + Text(" \(step)")
+                (Text("a").underline() + Text(verbatim: "b")).font(.title)
+                Text("c").padding(EdgeInsets(top: 1, leading: 2, bottom: 3, trailing: 4))
+                Text("d").padding(insets).padding(.horizontal, 4).padding(sides)
+                Rectangle().fill(.ultraThinMaterial)
+                Rectangle().fill(Material.thick).background(frost)
+                Text("e").foregroundStyle(.tertiary).background(.regularMaterial)
+                Text("\(path.count) \(fade.colors.count)")
+                Button("Weiter") { path.append(step); step += 1 }
+            }
+            .task(id: step) { print(step) }
+            .environment(\.colorScheme, .dark)
+        }
+    }
+}
+func ticking() -> Timer {
+    let timer = Timer.scheduledTimer(withTimeInterval: 1, repeats: true) { _ in }
+    timer.tolerance = 0.2
+    return timer
+}
+func origin() -> CGSize {
+    var size = CGSize()
+    size = .init(width: 2, height: 3)
+    return size
+}
+)swift",
+       .kotlin = {"Text(TextPiece(\"Hallo \", Mod().bold()) + TextPiece(name, Mod().italic().foregroundColor(Color.red)) + "
+                  "TextPiece(\" ${step}\"))",
+                  "Text(TextPiece(\"a\", Mod().underline()) + TextPiece(\"b\"), mod = Mod().font(Font.title))",
+                  "Mod().padding(EdgeInsets(top = 1.0, leading = 2.0, bottom = 3.0, trailing = 4.0))",
+                  "Mod().fill(Color.thickMaterial)", ".environment(LocalColorScheme, ColorScheme.dark)",
+                  "fun caption() {\n        Text(TextPiece(\"Schritt \", Mod().bold()) + TextPiece(name))"},
+       .probe = R"(fun probe() { check(origin() == CGSize(2.0, 3.0)) }
+fun timers(): () -> Timer = ::ticking
+@Composable fun show() { Greeting() })"},
   };
   return table;
 }

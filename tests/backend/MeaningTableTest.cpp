@@ -1265,6 +1265,92 @@ func run() {
 }
 )swift",
        .printed = {"1 2 1 2 [1, 2] 200"}},
+      // --- The library's values are of the types Swift gives them.
+      {.name = "libraryCollectionResults",
+       .swift = R"swift(func run() {
+    var numbers: Set<Int> = [1, 2]
+    let added = numbers.insert(3)
+    print(added.inserted, added.memberAfterInsert)
+    let (again, member) = numbers.insert(3)
+    print(again, member, numbers.count)
+    var evens = numbers.filter { $0 % 2 == 0 }
+    print(evens.insert(2).inserted, evens.count)
+    let one = "a".shuffled()
+    print(one, "abc".shuffled().count)
+    let nested = [[1, 2], [3]]
+    print(Array(nested.joined()), [Int](nested.joined()))
+    var flat: [String] = []
+    for word in [["x"], ["y", "z"]].joined() { flat.append(word) }
+    print(flat, ["p", "q"].joined(), ["p", "q"].joined(separator: "-"))
+    let scores = ["a": 1, "b": 5, "c": 3]
+    let best = scores.max(by: { $0.value < $1.value })!
+    let least = scores.min { $0.value < $1.value }!
+    print(best.key, best.value, least.key)
+}
+)swift",
+       .printed = {"true 3", "false 3 3", "false 1", "[\"a\"] 3", "[1, 2, 3] [1, 2, 3]", "[\"x\", \"y\", \"z\"] pq p-q",
+                   "b 5 a"}},
+      {.name = "stringRemoveLast",
+       .swift = R"swift(struct Word { var text = "ab" }
+func run() {
+    var name = "hello"
+    let last = name.removeLast()
+    print(last, name)
+    name.removeLast()
+    print(name)
+    var word = Word()
+    let copy = word
+    word.text.removeLast()
+    print(word.text, copy.text, word.text.removeLast(), word.text.isEmpty)
+}
+)swift",
+       .printed = {"o hell", "hel", "a ab a true"}},
+      {.name = "foundationValues",
+       .swift = R"swift(import Foundation
+func run() {
+    let calendar = Calendar.current
+    let february = calendar.date(from: DateComponents(year: 2024, month: 2, day: 10))!
+    print(calendar.range(of: .day, in: .month, for: february)!.count)
+    let months = calendar.range(of: .month, in: .year, for: february)!
+    let hours = calendar.range(of: .hour, in: .day, for: february)!
+    print(months.lowerBound, months.upperBound, hours.lowerBound, hours.upperBound)
+    let defaults = UserDefaults.standard
+    defaults.register(defaults: ["meaningVolume": 5])
+    print(defaults.integer(forKey: "meaningVolume"))
+    defaults.set(7, forKey: "meaningVolume")
+    print(defaults.integer(forKey: "meaningVolume"))
+    defaults.removeObject(forKey: "meaningVolume")
+    print(defaults.integer(forKey: "meaningVolume"))
+    print(defaults.data(forKey: "meaningBlob") == nil)
+    defaults.set("hi".data(using: .utf8), forKey: "meaningBlob")
+    print(defaults.data(forKey: "meaningBlob")?.count ?? 0)
+    let formatter = DateFormatter()
+    formatter.locale = Locale(identifier: "en_US")
+    print(formatter.monthSymbols[0], formatter.monthSymbols.count)
+    let size = CGSize()
+    print(size.width, size.height)
+}
+)swift",
+       .printed = {"29", "1 13 0 24", "5", "7", "5", "true", "2", "January 12", "0.0 0.0"}},
+      {.name = "swiftUIValues",
+       .swift = R"swift(import SwiftUI
+func run() {
+    var path = NavigationPath()
+    let before = path
+    path.append(1)
+    path.append("zwei")
+    print(path.count, before.isEmpty, path.isEmpty)
+    path.removeLast()
+    print(path.count)
+    print(Gradient(colors: [.red, .blue]).colors.count)
+    var insets = EdgeInsets()
+    let kept = insets
+    insets.leading = 8
+    let wide = EdgeInsets(top: 1, leading: 2, bottom: 3, trailing: 4)
+    print(insets.top, insets.leading, kept.leading, wide.trailing)
+}
+)swift",
+       .printed = {"2 true false", "1", "2", "0.0 8.0 0.0 4.0"}},
   };
   return table;
 }

@@ -456,7 +456,12 @@ TEST(SymbolCollectorCollect, ViewFunctionsAreTheMembersThatProduceViews) {
   IRFunction generic = function("wrapped");
   generic.returnType = arrayOf(named("View"));
   IRFunction plain = function("tap");
-  view.functions = {row, built, text, generic, plain};
+  // SwiftUI's own text and image, with no type of the module of that name.
+  IRFunction styled = function("styled");
+  styled.returnType = named("Text");
+  IRFunction icon = function("icon");
+  icon.returnType = named("Image");
+  view.functions = {row, built, text, generic, plain, styled, icon};
 
   IRTypeDecl badge = typeDecl(IRTypeKind::struct_, "Badge");
   badge.inherits = {"View"};
@@ -467,7 +472,7 @@ TEST(SymbolCollectorCollect, ViewFunctionsAreTheMembersThatProduceViews) {
   IRModule module{
       .files = {IRFile{.path = "A.swift", .decls = {declOf(view), declOf(badge), declOf(app)}}}};
   const ModuleSymbols symbols = SymbolCollector::collect(module);
-  EXPECT_EQ(symbols.viewFunctions.at("CardView"), (NameSet{"body", "built", "caption", "content", "header", "row"}));
+  EXPECT_EQ(symbols.viewFunctions.at("CardView"), (NameSet{"body", "built", "caption", "content", "header", "icon", "row", "styled"}));
   EXPECT_EQ(symbols.viewFunctions.at("Badge"), NameSet{});
   EXPECT_EQ(symbols.viewFunctions.at("MainApp"), NameSet{"body"});
   EXPECT_EQ(symbols.viewFunctions.size(), 3u);

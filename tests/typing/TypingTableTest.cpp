@@ -112,7 +112,7 @@ TEST(TypingTable, ContextTypesTheParts) {
       {"func f(x: Double) { let b = x == 0 }", "b", "(x: Double == 0: Double)"},
       {"func f(x: Double?) { let b = x ?? 0 }", "b", "(x: Double? ?? 0: Double)"},
       {"import SwiftUI\nfunc f() { let v = Text(\"a\").padding(.horizontal, 16) }", "v",
-       "Text(\"…\": String).padding(.horizontal: Edge, 16: Double)"},
+       "Text(\"…\": String).padding(.horizontal: Edge.Set, 16: Double)"},
       {"import SwiftUI\nfunc f() { let v = Text(\"a\").padding(16) }", "v", "Text(\"…\": String).padding(16: Double)"},
       {"import SwiftUI\nfunc f() { let v = Text(\"a\").frame(width: 100) }", "v",
        "Text(\"…\": String).frame(width: 100: Double)"},

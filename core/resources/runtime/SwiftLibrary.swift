@@ -221,10 +221,11 @@ struct String: Hashable, Comparable, ExpressibleByStringLiteral, CustomStringCon
     func index(before i: Int) -> Int
     func data(using encoding: String.Encoding) -> Data?
     func caseInsensitiveCompare(_ other: String) -> ComparisonResult
-    func shuffled() -> String
+    func shuffled() -> [Character]
     func count(where predicate: (Character) -> Bool) -> Int
     mutating func append(_ other: String)
     mutating func append(_ character: Character)
+    mutating func removeLast() -> Character
     enum Encoding { case utf8 }
 }
 
@@ -300,7 +301,6 @@ struct Array<Element>: Sequence, Collection, Hashable {
     func min(by areInIncreasingOrder: (Element, Element) -> Bool) -> Element?
     func max(by areInIncreasingOrder: (Element, Element) -> Bool) -> Element?
     func randomElement() -> Element?
-    func joined(separator: String = "") -> String
     func elementsEqual(_ other: [Element]) -> Bool
     func split(separator: Element) -> [[Element]]
 }
@@ -312,6 +312,17 @@ extension Array<Int> {
     func sorted() -> [Element]
     func min() -> Element?
     func max() -> Element?
+}
+
+// Swift joins a sequence of strings into one string, and a sequence of
+// arrays into one array of their elements: in both its element's type,
+// which is what the conversion reads for every element.
+extension Array<[Int]> {
+    func joined() -> Element
+}
+
+extension Array<String> {
+    func joined(separator: String) -> String
 }
 
 struct Dictionary<Key: Hashable, Value>: Sequence, Collection, Hashable {
@@ -338,6 +349,8 @@ struct Dictionary<Key: Hashable, Value>: Sequence, Collection, Hashable {
     func contains(where predicate: ((key: Key, value: Value)) -> Bool) -> Bool
     func first(where predicate: ((key: Key, value: Value)) -> Bool) -> (key: Key, value: Value)?
     func forEach(_ body: ((key: Key, value: Value)) -> Void)
+    func min(by areInIncreasingOrder: ((key: Key, value: Value), (key: Key, value: Value)) -> Bool) -> (key: Key, value: Value)?
+    func max(by areInIncreasingOrder: ((key: Key, value: Value), (key: Key, value: Value)) -> Bool) -> (key: Key, value: Value)?
 }
 
 struct Set<Element: Hashable>: Sequence, Collection, Hashable {
@@ -346,7 +359,7 @@ struct Set<Element: Hashable>: Sequence, Collection, Hashable {
     var count: Int { get }
     var isEmpty: Bool { get }
     var first: Element? { get }
-    mutating func insert(_ newMember: Element) -> Bool
+    mutating func insert(_ newMember: Element) -> (inserted: Bool, memberAfterInsert: Element)
     mutating func remove(_ member: Element) -> Element?
     mutating func removeAll()
     mutating func formUnion(_ other: [Element])
@@ -363,7 +376,7 @@ struct Set<Element: Hashable>: Sequence, Collection, Hashable {
     func isDisjoint(with other: Set<Element>) -> Bool
     func map<T>(_ transform: (Element) -> T) -> [T]
     func compactMap<T>(_ transform: (Element) -> T?) -> [T]
-    func filter(_ isIncluded: (Element) -> Bool) -> [Element]
+    func filter(_ isIncluded: (Element) -> Bool) -> Set<Element>
     func sorted(by areInIncreasingOrder: (Element, Element) -> Bool) -> [Element]
     func forEach(_ body: (Element) -> Void)
     func allSatisfy(_ predicate: (Element) -> Bool) -> Bool
@@ -550,6 +563,7 @@ class DateFormatter {
     func string(from date: Date) -> String
     func date(from string: String) -> Date?
     enum Style { case none, short, medium, long, full }
+    var monthSymbols: [String] { get }
 }
 
 class NumberFormatter {
@@ -588,6 +602,7 @@ struct Calendar {
     func isDateInYesterday(_ date: Date) -> Bool
     func isDateInTomorrow(_ date: Date) -> Bool
     func isDate(_ date1: Date, inSameDayAs date2: Date) -> Bool
+    func range(of smaller: Calendar.Component, in larger: Calendar.Component, for date: Date) -> Range<Int>?
     enum Component { case era, year, month, day, hour, minute, second, weekday, weekOfYear, nanosecond }
     enum Identifier { case gregorian }
 }
@@ -620,12 +635,15 @@ class UserDefaults {
     func object(forKey key: String) -> Any?
     func set(_ value: Any?, forKey key: String)
     func removeObject(forKey key: String)
+    func data(forKey key: String) -> Data?
+    func register(defaults registrationDictionary: [String: Any])
 }
 
 class Timer {
     static func scheduledTimer(withTimeInterval interval: TimeInterval, repeats: Bool, block: (Timer) -> Void) -> Timer
     func invalidate()
     var timeInterval: TimeInterval { get }
+    var tolerance: TimeInterval { get set }
 }
 
 struct DispatchTime: Comparable {
@@ -684,14 +702,7 @@ struct Color: View, ShapeStyle, Hashable {
     static let clear: Color
     static let primary: Color
     static let secondary: Color
-    static let tertiary: Color
     static let accentColor: Color
-    static let background: Color
-    static let ultraThinMaterial: Color
-    static let thinMaterial: Color
-    static let regularMaterial: Color
-    static let thickMaterial: Color
-    static let bar: Color
     func opacity(_ opacity: Double) -> Color
     var gradient: Color { get }
 }
@@ -734,7 +745,18 @@ enum Alignment { case center, leading, trailing, top, bottom, topLeading, topTra
 enum HorizontalAlignment { case leading, center, trailing }
 enum VerticalAlignment { case top, center, bottom, firstTextBaseline, lastTextBaseline }
 enum TextAlignment { case leading, center, trailing }
-enum Edge { case top, bottom, leading, trailing, horizontal, vertical, all }
+enum Edge {
+    case top, leading, bottom, trailing
+    struct Set: Hashable {
+        static let top: Edge.Set
+        static let leading: Edge.Set
+        static let bottom: Edge.Set
+        static let trailing: Edge.Set
+        static let horizontal: Edge.Set
+        static let vertical: Edge.Set
+        static let all: Edge.Set
+    }
+}
 enum Axis { case horizontal, vertical }
 enum ButtonRole { case destructive, cancel }
 enum ColorScheme { case light, dark }
@@ -751,6 +773,7 @@ struct Angle: Hashable {
 
 struct CGSize: Hashable {
     init(width: Double, height: Double)
+    init()
     static let zero: CGSize
     var width: Double { get set }
     var height: Double { get set }
@@ -817,6 +840,15 @@ struct Text: View {
     init(_ date: Date, style: Text.DateStyle)
     static func +(lhs: Text, rhs: Text) -> Text
     enum DateStyle { case date, time, relative, timer, offset }
+    // What styles a text alone gives a text, so that styled texts join with +.
+    func bold(_ isActive: Bool = true) -> Text
+    func italic(_ isActive: Bool = true) -> Text
+    func font(_ font: Font?) -> Text
+    func fontWeight(_ weight: Font.Weight?) -> Text
+    func foregroundColor(_ color: Color?) -> Text
+    func foregroundStyle(_ style: ShapeStyle) -> Text
+    func strikethrough(_ isActive: Bool = true, color: Color? = nil) -> Text
+    func underline(_ isActive: Bool = true, color: Color? = nil) -> Text
 }
 
 struct Image: View {
@@ -965,7 +997,9 @@ struct WindowGroup: Scene { init(@ViewBuilder content: () -> View) }
 extension View {
     func padding() -> some View
     func padding(_ length: Double) -> some View
-    func padding(_ edges: Edge, _ length: Double? = nil) -> some View
+    func padding(_ edges: Edge.Set, _ length: Double? = nil) -> some View
+    func padding(_ edges: [Edge.Set], _ length: Double? = nil) -> some View
+    func padding(_ insets: EdgeInsets) -> some View
     func frame(width: Double? = nil, height: Double? = nil, alignment: Alignment = .center) -> some View
     func frame(minWidth: Double? = nil, idealWidth: Double? = nil, maxWidth: Double? = nil, minHeight: Double? = nil, idealHeight: Double? = nil, maxHeight: Double? = nil, alignment: Alignment = .center) -> some View
     func offset(x: Double = 0, y: Double = 0) -> some View
@@ -1040,7 +1074,61 @@ extension View {
     func contentShape<S: Shape>(_ shape: S) -> some View
     func scaledToFit() -> some View
     func scaledToFill() -> some View
+    func environment<V>(_ keyPath: WritableKeyPath<EnvironmentValues, V>, _ value: V) -> some View
 }
+
+// The styles a shape or a text is filled with beside colours: materials,
+// the levels of the foreground, the background.
+struct Material: ShapeStyle {
+    static let ultraThin: Material
+    static let thin: Material
+    static let regular: Material
+    static let thick: Material
+    static let ultraThick: Material
+    static let bar: Material
+}
+struct HierarchicalShapeStyle: ShapeStyle {
+    static let primary: HierarchicalShapeStyle
+    static let secondary: HierarchicalShapeStyle
+    static let tertiary: HierarchicalShapeStyle
+    static let quaternary: HierarchicalShapeStyle
+}
+struct BackgroundStyle: ShapeStyle {}
+extension ShapeStyle {
+    static var ultraThinMaterial: Material { get }
+    static var thinMaterial: Material { get }
+    static var regularMaterial: Material { get }
+    static var thickMaterial: Material { get }
+    static var ultraThickMaterial: Material { get }
+    static var bar: Material { get }
+    static var tertiary: HierarchicalShapeStyle { get }
+    static var quaternary: HierarchicalShapeStyle { get }
+    static var background: BackgroundStyle { get }
+}
+
+struct Gradient: Hashable {
+    init(colors: [Color])
+    var colors: [Color] { get }
+}
+
+struct EdgeInsets: Hashable {
+    init()
+    init(top: Double, leading: Double, bottom: Double, trailing: Double)
+    var top: Double { get set }
+    var leading: Double { get set }
+    var bottom: Double { get set }
+    var trailing: Double { get set }
+}
+
+struct NavigationPath {
+    init()
+    var count: Int { get }
+    var isEmpty: Bool { get }
+    mutating func append<V: Hashable>(_ value: V)
+    mutating func removeLast(_ k: Int = 1)
+}
+
+struct WritableKeyPath<Root, Value> {}
 
 struct AnyTransition {
     static let opacity: AnyTransition

@@ -90,7 +90,8 @@ fun swiftDescription(value: Any?): String = when (value) {
     else -> value.toString()
 }
 
-private fun swiftDebug(value: Any?): String = if (value is String) "\"" + value + "\"" else swiftDescription(value)
+// Swift quotes a Character inside a collection as it quotes a String.
+private fun swiftDebug(value: Any?): String = if (value is String || value is Char) "\"" + value + "\"" else swiftDescription(value)
 
 val Any?.description: String get() = swiftDescription(this)
 
@@ -594,7 +595,9 @@ fun <T> Iterable<T>.min(by: (T, T) -> Boolean): T? = toList().minWithOrNull(swif
 fun <T> Iterable<T>.max(by: (T, T) -> Boolean): T? = toList().maxWithOrNull(swiftOrder(by))
 fun <T : Comparable<T>> Iterable<T>.min(): T? = minOrNull()
 fun <T : Comparable<T>> Iterable<T>.max(): T? = maxOrNull()
-fun Iterable<*>.joined(separator: String = ""): String = joinToString(separator) { swiftDescription(it) }
+fun Iterable<String>.joined(separator: String = ""): String = joinToString(separator)
+/** Swift's joined() of arrays: their elements in one array, in order. */
+fun <T> Iterable<Iterable<T>>.joined(): MutableList<T> = flatten().toMutableList()
 fun <T> Iterable<T>.elementsEqual(other: Iterable<T>): Boolean = toList() == other.toList()
 fun <T> Iterable<T>.split(separator: T): MutableList<MutableList<T>> {
     val out = mutableListOf<MutableList<T>>()
@@ -645,7 +648,11 @@ fun <T> MutableList<T>.move(fromOffsets: Iterable<Int>, toOffset: Int) {
     for (element in moving) add(target++, element)
 }
 
-fun <T> MutableSet<T>.insert(newMember: T): Boolean = add(newMember)
+/** Whether the member was new, and the member the set holds afterwards: an equal one it held before wins. */
+fun <T> MutableSet<T>.insert(newMember: T): Pair<Boolean, T> =
+    if (add(newMember)) Pair(true, newMember) else Pair(false, find { it == newMember } ?: newMember)
+/** A set's filter gives a set, as Swift's does. */
+fun <T> Set<T>.filter_(isIncluded: (T) -> Boolean): MutableSet<T> = filterTo(LinkedHashSet(), isIncluded)
 fun <T> MutableSet<T>.formUnion(other: Iterable<T>) { addAll(other) }
 fun <T> MutableSet<T>.formIntersection(other: Iterable<T>) { retainAll(other.toSet()) }
 fun <T> MutableSet<T>.subtract(other: Iterable<T>) { removeAll(other.toSet()) }
@@ -685,6 +692,8 @@ fun <K, V> Map<K, V>.sorted(by: (Map.Entry<K, V>, Map.Entry<K, V>) -> Boolean): 
     entries.sortedWith(swiftOrder(by)).toMutableList()
 fun <K, V> Map<K, V>.contains(where: (Map.Entry<K, V>) -> Boolean): Boolean = entries.any(where)
 fun <K, V> Map<K, V>.first(where: (Map.Entry<K, V>) -> Boolean): Map.Entry<K, V>? = entries.firstOrNull(where)
+fun <K, V> Map<K, V>.min(by: (Map.Entry<K, V>, Map.Entry<K, V>) -> Boolean): Map.Entry<K, V>? = entries.min(by)
+fun <K, V> Map<K, V>.max(by: (Map.Entry<K, V>, Map.Entry<K, V>) -> Boolean): Map.Entry<K, V>? = entries.max(by)
 // Swift compares (key, value) tuples element by element; `.0` and `.1` name their parts.
 operator fun <K : Comparable<K>, V : Comparable<V>> Map.Entry<K, V>.compareTo(other: Map.Entry<K, V>): Int =
     key.compareTo(other.key).takeIf { it != 0 } ?: value.compareTo(other.value)
@@ -754,7 +763,7 @@ fun String.reversed_(): String = reversed().toString()
 fun String.filter_(isIncluded: (Char) -> Boolean): String = filter(isIncluded)
 fun <R> String.map_(transform: (Char) -> R): MutableList<R> = map(transform).toMutableList()
 fun <R : Any> String.compactMap(transform: (Char) -> R?): MutableList<R> = mapNotNull(transform).toMutableList()
-fun String.shuffled_(): String = toList().shuffled().joinToString("")
+fun String.shuffled_(): MutableList<Char> = toList().shuffled().toMutableList()
 fun String.sorted_(): MutableList<Char> = toList().sorted().toMutableList()
 fun String.allSatisfy(predicate: (Char) -> Boolean): Boolean = all(predicate)
 fun String.count(where: (Char) -> Boolean): Int = toList().kotlinCount(where)
@@ -857,6 +866,8 @@ class DateFormatter {
     }
 
     fun string(from: java.util.Date): String = format()?.format(from) ?: ""
+    val monthSymbols: MutableList<String>
+        get() = java.text.DateFormatSymbols.getInstance(locale as? Locale ?: Locale.getDefault()).months.take(12).toMutableList()
     fun date(from: String): java.util.Date? = try {
         format()?.parse(from)
     } catch (e: java.text.ParseException) {
@@ -1117,6 +1128,14 @@ class SwiftCalendar(identifier: Any? = null) {
         set(java.util.Calendar.MILLISECOND, 0)
     }.time
 
+    /** The values the smaller component takes within the larger one that holds the date («1..<32» for the days of January). */
+    fun range(of: Component, `in`: Component, `for`: java.util.Date): IntRange? {
+        val within = calendar(`for`)
+        val field = field(of)
+        val shift = if (of == Component.month) 1 else 0
+        return (within.getActualMinimum(field) + shift) until (within.getActualMaximum(field) + shift + 1)
+    }
+
     fun isDate(date: java.util.Date, inSameDayAs: java.util.Date): Boolean = startOfDay(date) == startOfDay(inSameDayAs)
     fun isDateInToday(date: java.util.Date): Boolean = isDate(date, java.util.Date())
     fun isDateInYesterday(date: java.util.Date): Boolean = isDate(date, java.util.Date(System.currentTimeMillis() - 86_400_000L))
@@ -1374,6 +1393,8 @@ class DispatchQueue private constructor() {
  */
 class Timer private constructor(val timeInterval: Double) {
     private var job: Job? = null
+    /** Taken and kept: the timer fires on time, which the tolerance allows. */
+    var tolerance: Double = 0.0
     val isValid: Boolean get() = job?.isActive == true
 
     fun invalidate() {
@@ -1404,6 +1425,8 @@ fun <T> withAnimation(animation: Any? = null, body: () -> T): T = body()
 
 class SwiftUserDefaults internal constructor() {
     private val memory = HashMap<String, Any?>()
+    /** What register(defaults:) gives, read where nothing is stored; never stored itself. */
+    private val registered = HashMap<String, Any?>()
     private val preferences get() = SwiftApp.context?.getSharedPreferences("tovrane", android.content.Context.MODE_PRIVATE)
 
     fun set(value: Any?, forKey: String) {
@@ -1421,16 +1444,23 @@ class SwiftUserDefaults internal constructor() {
             is Boolean -> editor.putBoolean(forKey, value)
             is Double -> editor.putString(forKey, "d:$value")
             is Float -> editor.putFloat(forKey, value)
+            is ByteArray -> editor.putString(forKey, "b:" + java.util.Base64.getEncoder().encodeToString(value))
             else -> editor.putString(forKey, swiftDescription(value))
         }
         editor.apply()
     }
 
     private fun raw(key: String): Any? {
-        val prefs = preferences ?: return memory[key]
-        if (!prefs.contains(key)) return null
+        val prefs = preferences ?: return memory[key] ?: registered[key]
+        if (!prefs.contains(key)) return registered[key]
         return try {
-            prefs.getString(key, null)?.let { if (it.startsWith("d:")) it.substring(2).toDoubleOrNull() ?: it else it }
+            prefs.getString(key, null)?.let {
+                when {
+                    it.startsWith("d:") -> it.substring(2).toDoubleOrNull() ?: it
+                    it.startsWith("b:") -> try { java.util.Base64.getDecoder().decode(it.substring(2)) } catch (e: IllegalArgumentException) { it }
+                    else -> it
+                }
+            }
         } catch (e: ClassCastException) {
             readOther(prefs, key)
         }
@@ -1445,7 +1475,11 @@ class SwiftUserDefaults internal constructor() {
     fun double(forKey: String): Double = (raw(forKey) as? Number)?.toDouble() ?: 0.0
     fun bool(forKey: String): Boolean = raw(forKey) as? Boolean ?: false
     fun `object`(forKey: String): Any? = raw(forKey)
+    fun data(forKey: String): ByteArray? = raw(forKey) as? ByteArray
     fun removeObject(forKey: String) = set(null, forKey)
+    fun register(defaults: Map<String, Any?>) {
+        registered.putAll(defaults)
+    }
 }
 
 object UserDefaults {

@@ -145,7 +145,11 @@ import androidx.compose.ui.layout.ContentScale
 import androidx.compose.ui.platform.LocalContext
 import androidx.compose.ui.platform.LocalUriHandler
 import androidx.compose.ui.res.painterResource
+import androidx.compose.ui.text.AnnotatedString
+import androidx.compose.ui.text.SpanStyle
 import androidx.compose.ui.text.TextStyle
+import androidx.compose.ui.text.buildAnnotatedString
+import androidx.compose.ui.text.withStyle
 import androidx.compose.ui.text.font.FontFamily
 import androidx.compose.ui.text.font.FontStyle
 import androidx.compose.ui.text.style.TextAlign
@@ -195,6 +199,15 @@ val androidx.compose.ui.graphics.Color.Companion.thinMaterial: Color get() = Com
 val androidx.compose.ui.graphics.Color.Companion.regularMaterial: Color get() = ComposeColor(0x99F2F2F7)
 val androidx.compose.ui.graphics.Color.Companion.thickMaterial: Color get() = ComposeColor(0xCCF2F2F7)
 val androidx.compose.ui.graphics.Color.Companion.bar: Color get() = ComposeColor(0xF0F9F9F9)
+val androidx.compose.ui.graphics.Color.Companion.ultraThickMaterial: Color get() = ComposeColor(0xE6F2F2F7)
+val androidx.compose.ui.graphics.Color.Companion.quaternary: Color get() = ComposeColor(0x668E8E93)
+
+/** A gradient's colours, spread evenly from its start to its end. */
+data class Gradient(private val stops: List<Color>) {
+    val colors: MutableList<Color> get() = stops.toMutableList()
+}
+
+fun Gradient(colors: Iterable<Color>): Gradient = Gradient(stops = colors.toList())
 
 fun Color(red: Number, green: Number, blue: Number, opacity: Number = 1.0): Color =
     ComposeColor(red.toFloat().coerceIn(0f, 1f), green.toFloat().coerceIn(0f, 1f), blue.toFloat().coerceIn(0f, 1f), opacity.toFloat().coerceIn(0f, 1f))
@@ -370,6 +383,33 @@ data class CGSize(var width: Double, var height: Double) : SwiftStruct {
 }
 
 fun CGSize(width: Number, height: Number): CGSize = CGSize(width.toDouble(), height.toDouble())
+fun CGSize(): CGSize = CGSize(0.0, 0.0)
+
+/** The space padding leaves on each side of a view, in points. */
+data class EdgeInsets(var top: Double, var leading: Double, var bottom: Double, var trailing: Double) : SwiftStruct {
+    override fun structCopy(): EdgeInsets = copy()
+}
+
+fun EdgeInsets(top: Number = 0, leading: Number = 0, bottom: Number = 0, trailing: Number = 0): EdgeInsets =
+    EdgeInsets(top.toDouble(), leading.toDouble(), bottom.toDouble(), trailing.toDouble())
+
+/**
+ * The values pushed onto a navigation stack, kept as a value: the stack shows
+ * its root screen, and the path counts what the app pushed and removed.
+ */
+class NavigationPath private constructor(private val values: MutableList<Any?>) : SwiftStruct {
+    constructor() : this(mutableListOf())
+
+    val count: Int get() = values.size
+    val isEmpty: Boolean get() = values.isEmpty()
+    fun append(value: Any?) {
+        values.add(value)
+    }
+    fun removeLast(k: Int = 1) {
+        repeat(minOf(k, values.size)) { values.removeAt(values.size - 1) }
+    }
+    override fun structCopy(): NavigationPath = NavigationPath(values.toMutableList())
+}
 
 data class CGPoint(var x: Double, var y: Double) : SwiftStruct {
     override fun structCopy(): CGPoint = copy()
@@ -467,8 +507,12 @@ fun currentOpenURL(): OpenURLAction {
     return remember(handler) { OpenURLAction { url -> runCatching { handler.openUri(url) } } }
 }
 
+/** The colour scheme `.environment(\.colorScheme, …)` gives the views it holds; none follows the system's. */
+val LocalColorScheme = compositionLocalOf<ColorScheme?> { null }
+
 @Composable
-fun currentColorScheme(): ColorScheme = if (isSystemInDarkTheme()) ColorScheme.dark else ColorScheme.light
+fun currentColorScheme(): ColorScheme =
+    LocalColorScheme.current ?: if (isSystemInDarkTheme()) ColorScheme.dark else ColorScheme.light
 
 /** The values `@Environment(\.key)` reads, together. */
 class EnvironmentValues(val dismiss: DismissAction, val colorScheme: ColorScheme, val openURL: OpenURLAction)
@@ -667,6 +711,7 @@ class Mod internal constructor(internal val ops: List<ModOp>) {
     fun padding() = padding(Edge.all, 16)
     fun padding(length: Number) = padding(Edge.all, length)
     fun padding(edges: Edge, length: Number? = null) = padding(listOf(edges), length)
+    fun padding(insets: EdgeInsets) = modifier { it.padding(insets.leading.pt, insets.top.pt, insets.trailing.pt, insets.bottom.pt) }
     fun padding(edges: Iterable<*>, length: Number? = null): Mod {
         val names = edgeNames(edges)
         val amount = (length ?: 16).pt
@@ -1016,32 +1061,38 @@ fun WindowGroup(mod: Mod = Mod(), content: @Composable () -> Unit) {
 // ---------------------------------------------------------------------------
 // Text, images and shapes
 
+/** How a run of text looks in this style: its font, weight, slant, colour and lines. */
+private fun SwiftStyle.span(): SpanStyle {
+    val font = font ?: Font.body
+    return SpanStyle(
+        color = color ?: Color.Unspecified,
+        fontSize = font.size.sp,
+        fontWeight = (weight ?: font.weight)?.compose,
+        fontStyle = if (italic || font.italic) FontStyle.Italic else null,
+        fontFamily = when (font.design) {
+            FontDesign.monospaced -> FontFamily.Monospace
+            FontDesign.serif -> FontFamily.Serif
+            else -> null
+        },
+        textDecoration = when {
+            strikethrough && underline -> TextDecoration.combine(listOf(TextDecoration.LineThrough, TextDecoration.Underline))
+            strikethrough -> TextDecoration.LineThrough
+            underline -> TextDecoration.Underline
+            else -> null
+        },
+    )
+}
+
 @Composable
-internal fun SwiftText(text: String, modifier: Modifier) {
+internal fun SwiftText(text: String, modifier: Modifier) = SwiftText(AnnotatedString(text), modifier)
+
+@Composable
+internal fun SwiftText(text: AnnotatedString, modifier: Modifier) {
     val style = LocalSwiftStyle.current
-    val font = style.font ?: Font.body
-    val decoration = when {
-        style.strikethrough && style.underline -> TextDecoration.combine(listOf(TextDecoration.LineThrough, TextDecoration.Underline))
-        style.strikethrough -> TextDecoration.LineThrough
-        style.underline -> TextDecoration.Underline
-        else -> null
-    }
     MaterialText(
         text = text,
         modifier = modifier,
-        color = style.color ?: Color.Unspecified,
-        style = TextStyle(
-            fontSize = font.size.sp,
-            fontWeight = (style.weight ?: font.weight)?.compose,
-            fontStyle = if (style.italic || font.italic) FontStyle.Italic else null,
-            fontFamily = when (font.design) {
-                FontDesign.monospaced -> FontFamily.Monospace
-                FontDesign.serif -> FontFamily.Serif
-                else -> null
-            },
-            textAlign = style.alignment?.compose ?: TextAlign.Unspecified,
-            textDecoration = decoration,
-        ),
+        style = TextStyle(textAlign = style.alignment?.compose ?: TextAlign.Unspecified).merge(style.span()),
         maxLines = style.lineLimit ?: Int.MAX_VALUE,
         overflow = if (style.lineLimit != null) TextOverflow.Ellipsis else TextOverflow.Clip,
     )
@@ -1052,11 +1103,38 @@ fun Text(content: String, mod: Mod = Mod()) {
     Node(mod) { modifier -> SwiftText(content, modifier) }
 }
 
+/** Numbers, dates and the like, written as Swift prints them in a text. */
+private fun textOf(value: Any?): String =
+    if (value is java.util.Date) value.formatted(FormatStyleLevel.abbreviated, FormatStyleLevel.shortened) else swiftDescription(value)
+
 /** Text of any value: numbers, dates and the like, written as Swift prints them. */
 @Composable
 fun Text(value: Any?, mod: Mod = Mod()) {
-    val text = if (value is java.util.Date) value.formatted(FormatStyleLevel.abbreviated, FormatStyleLevel.shortened) else swiftDescription(value)
-    Text(text, mod)
+    Text(textOf(value), mod)
+}
+
+/**
+ * Texts joined with +, as SwiftUI joins them into one text: each piece keeps
+ * the styles its own modifiers give it, within those of the whole.
+ */
+class TextPieces internal constructor(internal val pieces: List<Pair<String, Mod>>) {
+    operator fun plus(other: TextPieces) = TextPieces(pieces + other.pieces)
+}
+
+fun TextPiece(content: Any?, mod: Mod = Mod()): TextPieces = TextPieces(listOf(textOf(content) to mod))
+
+@Composable
+fun Text(pieces: TextPieces, mod: Mod = Mod()) {
+    Node(mod) { modifier ->
+        val whole = LocalSwiftStyle.current
+        val text = buildAnnotatedString {
+            for ((content, piece) in pieces.pieces) {
+                val style = piece.ops.fold(whole) { style, op -> op.style?.invoke(style) ?: style }
+                withStyle(style.span()) { append(content) }
+            }
+        }
+        SwiftText(text, modifier)
+    }
 }
 
 private val symbolIcons: Map<String, ImageVector> by lazy {
