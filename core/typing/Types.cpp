@@ -1,5 +1,6 @@
 #include "core/typing/Types.hpp"
 
+#include <optional>
 #include <utility>
 
 namespace tovrane::typing {
@@ -67,18 +68,21 @@ TypeId TypeArena::param(ParamId param) {
 TypeId TypeArena::variable() { return make(TypeNode{TypeKind::variable, variables_++, {}, {}}); }
 
 TypeId TypeArena::map(TypeId id, const std::function<TypeId(TypeId)>& leaf) {
-  const TypeNode& original = node(id);
-  if (original.children.empty()) return leaf(id);
-  TypeNode mapped = original;
-  bool changed = false;
-  for (TypeId& child : mapped.children) {
+  const std::size_t count = node(id).children.size();
+  if (count == 0) return leaf(id);
+  // Most types map to themselves: the node is copied once a part changes.
+  // Mapping a part may add nodes, so the node is looked up again each time.
+  std::optional<TypeNode> mapped;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TypeId child = node(id).children[i];
     const TypeId next = map(child, leaf);
-    changed = changed || next != child;
-    child = next;
+    if (next == child) continue;
+    if (!mapped) mapped = node(id);
+    mapped->children[i] = next;
   }
-  if (!changed) return id;
-  if (mapped.kind == TypeKind::optional) return optional(mapped.children.front());
-  return make(std::move(mapped));
+  if (!mapped) return id;
+  if (mapped->kind == TypeKind::optional) return optional(mapped->children.front());
+  return make(std::move(*mapped));
 }
 
 bool TypeArena::any(TypeId id, const std::function<bool(TypeId)>& test) const {
