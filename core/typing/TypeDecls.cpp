@@ -263,8 +263,10 @@ std::optional<TypeId> TypeDecls::resolveIn(std::string_view written, const DeclC
   const std::string_view name = bareName(written);
   if (name.empty()) return std::nullopt;
   if (name == "Void" || name == "()") return arena_.voidType();
-  // «Outer<A>.Inner»: the dots outside angle brackets.
-  const std::vector<std::string_view> pieces = text::splitOutsideBrackets(name, '.');
+  // «Outer<A>.Inner»: the dots outside angle brackets. Most names have
+  // none, and are not split.
+  const std::vector<std::string_view> pieces =
+      name.find('.') == std::string_view::npos ? std::vector<std::string_view>{} : text::splitOutsideBrackets(name, '.');
   if (pieces.size() > 1) {
     // «Outer.Inner», «App.Item» (the module's own), «Array<Int>.Index».
     std::size_t first = 0;

@@ -184,8 +184,8 @@ class TypeDecls {
   const WrittenTypes* moduleWritten_;
   std::vector<Nominal> nominals_;
   std::vector<GenericParam> params_;
-  std::map<std::string, DeclId, std::less<>> modulePaths_;
-  std::map<std::string, DeclId, std::less<>> libraryNames_;
+  ByName<DeclId> modulePaths_;
+  ByName<DeclId> libraryNames_;
   std::map<const IRTypeDecl*, DeclId> ids_;
   // By DeclId, made on first use.
   std::vector<std::unique_ptr<MemberTable>> tables_;

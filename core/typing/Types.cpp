@@ -1,5 +1,6 @@
 #include "core/typing/Types.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -18,6 +19,7 @@ TypeId TypeArena::make(TypeNode node) {
   if (node.kind == TypeKind::variable) {
     const TypeId id{static_cast<std::uint32_t>(nodes_.size())};
     nodes_.push_back(std::move(node));
+    holdsVariable_.push_back(true);
     return id;
   }
   // Labels that are all empty are no labels: a tuple written without them
@@ -28,6 +30,7 @@ TypeId TypeArena::make(TypeNode node) {
   if (const auto found = interned_.find(node); found != interned_.end()) return found->second;
   const TypeId id{static_cast<std::uint32_t>(nodes_.size())};
   interned_.emplace(node, id);
+  holdsVariable_.push_back(std::ranges::any_of(node.children, [&](TypeId child) { return holdsVariable(child); }));
   nodes_.push_back(std::move(node));
   return id;
 }
