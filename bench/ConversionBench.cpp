@@ -14,12 +14,33 @@
 // Swift copies may make one. The
 // high-water mark is the process's: run one family per process for its own,
 //   bench_ConversionBench --benchmark_filter='costPerByte/garbage lines/4194304'
+//
+// Phases: each example and the generated project converted whole, then its
+// stages run again one by one on the same sources, CPU time each: parse
+// (the pre-pass, the syntax tree and operator folding), frontend (lowering
+// to IR, merging extensions, collecting the symbols), typing (the typing
+// component made and freed) and writing (the rest of the whole conversion:
+// the Kotlin and the project's files). The reported time is the whole
+// conversion's CPU time; peakMiB is the most memory one whole conversion
+// adds, measured in a child process of its own.
+#include "core/backend/SymbolCollector.hpp"
+#include "core/frontend/ConditionalCompilation.hpp"
+#include "core/frontend/SwiftFrontend.hpp"
 #include "core/project/Converter.hpp"
+#include "core/project/ProjectScanner.hpp"
 #include "core/support/Files.hpp"
+#include "core/swift/SwiftSyntax.hpp"
+#include "core/typing/Typing.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <fstream>
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,6 +84,11 @@ struct GeneratedProject {
   }
 };
 
+const fs::path& generatedProject() {
+  static const GeneratedProject generated;
+  return generated.project;
+}
+
 double peakMiB() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -70,13 +96,13 @@ double peakMiB() {
 }
 
 void wholeConversion(benchmark::State& state) {
-  static const GeneratedProject generated;
+  static const ScratchFolder scratch;
   static int run = 0;
   long long lines = 0;
   std::vector<fs::path> outputs;
   for (auto _ : state) {
-    outputs.push_back(generated.scratch.root / ("Out" + std::to_string(run++)));
-    const auto result = TovraneConverter().convert(generated.project, outputs.back(), {}, nullptr);
+    outputs.push_back(scratch.root / ("Out" + std::to_string(run++)));
+    const auto result = TovraneConverter().convert(generatedProject(), outputs.back(), {}, nullptr);
     lines += result.swiftLines;
   }
   // Removed only after the timed loop: on a file system without a journal,
@@ -88,6 +114,136 @@ void wholeConversion(benchmark::State& state) {
   state.counters["peakMiB"] = peakMiB();
 }
 BENCHMARK(wholeConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CPU seconds of the whole process, all its threads: a conversion may run
+// its deepest recursions on a thread of its own.
+double cpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <typename Step>
+double cpuOf(Step step) {
+  const double start = cpuSeconds();
+  step();
+  return cpuSeconds() - start;
+}
+
+// The process's resident anonymous memory: a child starts with these pages
+// (file-backed ones, the code, it maps again as it runs).
+double anonymousResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  double size = 0;
+  double resident = 0;
+  double fileBacked = 0;
+  statm >> size >> resident >> fileBacked;
+  return (resident - fileBacked) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The high-water mark of a child that converts once, less what the child
+// started with (the parent's resident pages, which it shares). Memory the
+// parent freed but kept would be reused by the child unseen: it is handed
+// back first.
+double conversionPeakMiB(const fs::path& project, const fs::path& output) {
+  ::malloc_trim(0);
+  const double before = anonymousResidentMiB();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    try {
+      TovraneConverter().convert(project, output, {}, nullptr);
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  fs::remove_all(output);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0 - before;
+}
+
+struct PhaseSeconds {
+  double parse = 0;
+  double frontend = 0;
+  double typing = 0;
+  double writing = 0;
+};
+
+PhaseSeconds phaseSeconds(const fs::path& project, const fs::path& output) {
+  const ProjectScan scan = ProjectScanner().scan(project);
+  std::vector<std::string> sources;
+  for (const fs::path& file : scan.swiftFiles) sources.push_back(files::readFile(file));
+
+  const double whole = cpuOf([&] { TovraneConverter().convert(project, output, {}, nullptr); });
+  fs::remove_all(output);
+  PhaseSeconds phases;
+  phases.parse = cpuOf([&] {
+    for (const std::string& source : sources) {
+      swift::SyntaxTree tree = swift::parse(ConditionalCompilation::resolve(source));
+      swift::fold(tree);
+      benchmark::DoNotOptimize(tree);
+    }
+  });
+  IRModule parsed;
+  auto written = std::make_shared<WrittenTypes>();
+  const double lowered = cpuOf([&] {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      std::vector<SkippedSource> skipped;
+      parsed.files.push_back(SwiftFrontend().parse(sources[i], scan.swiftFiles[i].filename().string(), skipped,
+                                                   written.get()));
+    }
+  });
+  std::shared_ptr<const IRModule> merged;
+  const double collected = cpuOf([&] {
+    merged = std::make_shared<const IRModule>(SymbolCollector::mergeExtensions(std::move(parsed), scan.moduleName));
+    benchmark::DoNotOptimize(SymbolCollector::collect(merged, scan.moduleName, written));
+  });
+  phases.typing = cpuOf([&] { const typing::Typing typed(*merged, written.get(), scan.moduleName); });
+  phases.frontend = lowered - phases.parse + collected;
+  phases.writing = whole - lowered - collected - phases.typing;
+  return phases;
+}
+
+void phases(benchmark::State& state, const fs::path& project) {
+  static const ScratchFolder scratch;
+  // The library's declarations are parsed once per process, by the first
+  // typing: not a cost of the conversions timed here.
+  static const double libraryMs = cpuOf([] { typing::swiftLibrary(); }) * 1000.0;
+  const fs::path output = scratch.root / "Out";
+  PhaseSeconds total;
+  for (auto _ : state) {
+    const PhaseSeconds run = phaseSeconds(project, output);
+    state.SetIterationTime(run.parse + run.frontend + run.typing + run.writing);
+    total.parse += run.parse;
+    total.frontend += run.frontend;
+    total.typing += run.typing;
+    total.writing += run.writing;
+  }
+  const auto perRunMs = [&](double seconds) {
+    return benchmark::Counter(seconds * 1000.0, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["parseMs"] = perRunMs(total.parse);
+  state.counters["frontendMs"] = perRunMs(total.frontend);
+  state.counters["typingMs"] = perRunMs(total.typing);
+  state.counters["writingMs"] = perRunMs(total.writing);
+  state.counters["typingShare"] = total.typing / (total.parse + total.frontend + total.typing + total.writing);
+  state.counters["libraryMs"] = libraryMs;
+  state.counters["peakMiB"] = conversionPeakMiB(project, output);
+}
+
+const bool phasesRegistered = [] {
+  for (const char* example : {"Counter", "Habits", "Noughts", "Trips"})
+    benchmark::RegisterBenchmark((std::string("phases/") + example).c_str(), phases,
+                                 fs::path(TOVRANE_SOURCE_DIR) / "examples" / example)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+  benchmark::RegisterBenchmark("phases/generated", [](benchmark::State& state) { phases(state, generatedProject()); })
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
+  return true;
+}();
 
 // Plain view code: the counter example's view, again and again under new names.
 std::string viewCode(std::size_t bytes) {

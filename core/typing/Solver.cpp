@@ -60,14 +60,18 @@ TypeId Solver::shallow(TypeId type) const {
 }
 
 TypeId Solver::resolved(TypeId type) {
-  return arena_.map(shallow(type), [this](TypeId leaf) {
+  type = shallow(type);
+  if (!arena_.holdsVariable(type)) return type;
+  return arena_.map(type, [this](TypeId leaf) {
     const TypeId next = shallow(leaf);
     return next == leaf ? leaf : resolved(next);
   });
 }
 
 TypeId Solver::finished(TypeId type) {
-  return arena_.map(resolved(type), [this](TypeId leaf) {
+  type = resolved(type);
+  if (!arena_.holdsVariable(type)) return type;
+  return arena_.map(type, [this](TypeId leaf) {
     const Variable* open = variable(leaf);
     if (!open) return leaf;
     return open->literal == LiteralKind::none ? TypeArena::unknown : defaultOf(open->literal);

@@ -263,8 +263,10 @@ std::optional<TypeId> TypeDecls::resolveIn(std::string_view written, const DeclC
   const std::string_view name = bareName(written);
   if (name.empty()) return std::nullopt;
   if (name == "Void" || name == "()") return arena_.voidType();
-  // «Outer<A>.Inner»: the dots outside angle brackets.
-  const std::vector<std::string_view> pieces = text::splitOutsideBrackets(name, '.');
+  // «Outer<A>.Inner»: the dots outside angle brackets. Most names have
+  // none, and are not split.
+  const std::vector<std::string_view> pieces =
+      name.find('.') == std::string_view::npos ? std::vector<std::string_view>{} : text::splitOutsideBrackets(name, '.');
   if (pieces.size() > 1) {
     // «Outer.Inner», «App.Item» (the module's own), «Array<Int>.Index».
     std::size_t first = 0;
@@ -307,10 +309,10 @@ std::optional<TypeId> TypeDecls::resolveIn(std::string_view written, const DeclC
     if (local->first == name) return bareNominal(local->second);
   }
   // What a name means in a type does not change: each is looked up once.
-  const auto key = std::pair(context.owner, std::string(name));
-  if (const auto known = names_.find(key); known != names_.end()) return known->second;
+  const std::uint32_t scope = context.owner ? static_cast<std::uint32_t>(*context.owner) : fileLevel;
+  if (const auto known = names_[scope].find(name); known != names_[scope].end()) return known->second;
   std::optional<TypeId> found = resolveOutside(name, context, depth);
-  names_.emplace(key, found);
+  names_[scope].emplace(name, found);
   return found;
 }
 
@@ -387,17 +389,18 @@ const std::vector<Member>& TypeDecls::members(DeclId id, std::string_view name) 
   if (name.size() >= 2 && name.front() == '`' && name.back() == '`') name = name.substr(1, name.size() - 2);
   // Kept: a name called again and again (an overloaded function) is
   // gathered once, however many overloads it has.
-  auto key = std::pair(id, std::string(name));
-  if (const auto known = members_.find(key); known != members_.end()) return known->second;
+  ByName<std::vector<Member>>& known = members_[static_cast<std::uint32_t>(id)];
+  if (const auto found = known.find(name); found != known.end()) return found->second;
   // A member type that names itself («typealias ID = ID», an `id` of type
   // ID) is asked about again while its answer is worked out: then it has none.
   static const std::vector<Member> none;
+  auto key = std::pair(id, std::string(name));
   if (!asked_.insert(key).second) return none;
   std::vector<Member> found;
   std::vector<DeclId> seen;
   collectMembers(id, name, found, seen, 0);
   asked_.erase(key);
-  return members_.insert_or_assign(std::move(key), std::move(found)).first->second;
+  return known.insert_or_assign(std::move(key.second), std::move(found)).first->second;
 }
 
 const TypeDecls::MemberTable& TypeDecls::memberTable(DeclId id) {
@@ -561,12 +564,12 @@ bool TypeDecls::conforms(DeclId id, std::string_view protocol) {
   };
   std::vector<Frame> open;
   const auto enter = [&](DeclId next) -> std::optional<bool> {
-    const auto known = conformances_.find(std::pair(next, std::string(protocol)));
-    if (known != conformances_.end()) return known->second;
+    ByName<bool>& answers = conformances_[static_cast<std::uint32_t>(next)];
+    if (const auto known = answers.find(protocol); known != answers.end()) return known->second;
     const Nominal& own = nominal(next);
     bool named = own.decl->name == protocol || own.path == protocol;
     for (const std::string& written : own.decl->inherits) named = named || bareName(written) == protocol;
-    conformances_.emplace(std::pair(next, std::string(protocol)), named);
+    answers.emplace(protocol, named);
     if (named) return true;
     open.push_back(Frame{next, supertypes(next)});
     return std::nullopt;
@@ -581,7 +584,8 @@ bool TypeDecls::conforms(DeclId id, std::string_view protocol) {
     const TypeId super = top.supers[top.next++];
     if (arena_.kind(super) != TypeKind::nominal) continue;
     if (enter(DeclId{arena_.node(super).ref}).value_or(false)) {
-      for (const Frame& below : open) conformances_[std::pair(below.id, std::string(protocol))] = true;
+      for (const Frame& below : open)
+        conformances_[static_cast<std::uint32_t>(below.id)].insert_or_assign(std::string(protocol), true);
       return true;
     }
   }

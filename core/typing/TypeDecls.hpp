@@ -33,6 +33,10 @@ struct TransparentHash {
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 
+// Answers kept by name, asked with a string_view: a lookup copies no name.
+template <typename Value>
+using ByName = std::unordered_map<std::string, Value, TransparentHash, std::equal_to<>>;
+
 struct GenericParam {
   std::string name;
   std::vector<std::string> constraints;
@@ -180,8 +184,8 @@ class TypeDecls {
   const WrittenTypes* moduleWritten_;
   std::vector<Nominal> nominals_;
   std::vector<GenericParam> params_;
-  std::map<std::string, DeclId, std::less<>> modulePaths_;
-  std::map<std::string, DeclId, std::less<>> libraryNames_;
+  ByName<DeclId> modulePaths_;
+  ByName<DeclId> libraryNames_;
   std::map<const IRTypeDecl*, DeclId> ids_;
   // By DeclId, made on first use.
   std::vector<std::unique_ptr<MemberTable>> tables_;
@@ -197,14 +201,16 @@ class TypeDecls {
   std::map<DeclId, std::vector<TypeId>> supertypes_;
   std::map<DeclId, std::map<std::string, std::vector<DeclId>, std::less<>>> reaches_;
   // What conforms has answered, by nominal and protocol.
-  std::map<std::pair<DeclId, std::string>, bool> conformances_;
+  std::unordered_map<std::uint32_t, ByName<bool>> conformances_;
   // The protocol whose Self each Self parameter is.
   std::map<ParamId, DeclId> selfOwners_;
   // The members being looked up, by nominal and name.
   std::set<std::pair<DeclId, std::string>> asked_;
-  std::map<std::pair<DeclId, std::string>, std::vector<Member>> members_;
-  // What a simple name means inside a nominal (none: at file level).
-  std::map<std::pair<std::optional<DeclId>, std::string>, std::optional<TypeId>> names_;
+  std::unordered_map<std::uint32_t, ByName<std::vector<Member>>> members_;
+  // What a simple name means inside a nominal, by its DeclId (fileLevel:
+  // outside every nominal).
+  static constexpr std::uint32_t fileLevel = UINT32_MAX;
+  std::unordered_map<std::uint32_t, ByName<std::optional<TypeId>>> names_;
 };
 
 }  // namespace tovrane::typing

@@ -5,10 +5,10 @@
 // variables) and the parameter types of each closure. Keys are addresses
 // of nodes of the module that was typed; a node made later (a copy) has no
 // entry.
-#include <unordered_map>
 #include <vector>
 
 #include "core/ir/IR.hpp"
+#include "core/typing/NodeMap.hpp"
 #include "core/typing/Types.hpp"
 
 namespace tovrane::typing {
@@ -20,13 +20,13 @@ struct ExprFacts {
 };
 
 struct TypeTable {
-  std::unordered_map<const IRExpr*, ExprFacts> exprs;
+  NodeMap<IRExpr, ExprFacts> exprs;
   // Locals, properties, optional bindings, for-in loops (their element),
   // parameters, by their node.
-  std::unordered_map<const void*, TypeId> declared;
-  std::unordered_map<const IRClosure*, std::vector<TypeId>> closureParams;
+  NodeMap<void, TypeId> declared;
+  NodeMap<IRClosure, std::vector<TypeId>> closureParams;
   // The function or initializer each call was found to call.
-  std::unordered_map<const IRExpr::call*, const IRFunction*> callees;
+  NodeMap<IRExpr::call, const IRFunction*> callees;
 };
 
 }  // namespace tovrane::typing

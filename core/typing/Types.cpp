@@ -1,5 +1,7 @@
 #include "core/typing/Types.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace tovrane::typing {
@@ -17,6 +19,7 @@ TypeId TypeArena::make(TypeNode node) {
   if (node.kind == TypeKind::variable) {
     const TypeId id{static_cast<std::uint32_t>(nodes_.size())};
     nodes_.push_back(std::move(node));
+    holdsVariable_.push_back(true);
     return id;
   }
   // Labels that are all empty are no labels: a tuple written without them
@@ -27,6 +30,7 @@ TypeId TypeArena::make(TypeNode node) {
   if (const auto found = interned_.find(node); found != interned_.end()) return found->second;
   const TypeId id{static_cast<std::uint32_t>(nodes_.size())};
   interned_.emplace(node, id);
+  holdsVariable_.push_back(std::ranges::any_of(node.children, [&](TypeId child) { return holdsVariable(child); }));
   nodes_.push_back(std::move(node));
   return id;
 }
@@ -67,18 +71,21 @@ TypeId TypeArena::param(ParamId param) {
 TypeId TypeArena::variable() { return make(TypeNode{TypeKind::variable, variables_++, {}, {}}); }
 
 TypeId TypeArena::map(TypeId id, const std::function<TypeId(TypeId)>& leaf) {
-  const TypeNode& original = node(id);
-  if (original.children.empty()) return leaf(id);
-  TypeNode mapped = original;
-  bool changed = false;
-  for (TypeId& child : mapped.children) {
+  const std::size_t count = node(id).children.size();
+  if (count == 0) return leaf(id);
+  // Most types map to themselves: the node is copied once a part changes.
+  // Mapping a part may add nodes, so the node is looked up again each time.
+  std::optional<TypeNode> mapped;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TypeId child = node(id).children[i];
     const TypeId next = map(child, leaf);
-    changed = changed || next != child;
-    child = next;
+    if (next == child) continue;
+    if (!mapped) mapped = node(id);
+    mapped->children[i] = next;
   }
-  if (!changed) return id;
-  if (mapped.kind == TypeKind::optional) return optional(mapped.children.front());
-  return make(std::move(mapped));
+  if (!mapped) return id;
+  if (mapped->kind == TypeKind::optional) return optional(mapped->children.front());
+  return make(std::move(*mapped));
 }
 
 bool TypeArena::any(TypeId id, const std::function<bool(TypeId)>& test) const {

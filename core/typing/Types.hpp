@@ -84,6 +84,8 @@ class TypeArena {
   bool any(TypeId id, const std::function<bool(TypeId)>& test) const;
   // The type without its optional layers.
   TypeId unwrapped(TypeId id) const;
+  // Whether the type is a variable of the solver or has one among its parts.
+  bool holdsVariable(TypeId id) const { return holdsVariable_[static_cast<std::uint32_t>(id)]; }
   std::size_t size() const { return nodes_.size(); }
 
  private:
@@ -91,6 +93,9 @@ class TypeArena {
     std::size_t operator()(const TypeNode& node) const;
   };
   std::vector<TypeNode> nodes_;
+  // By TypeId: kept beside the nodes, as the solver asks it of every type
+  // it settles and most types hold no variable.
+  std::vector<bool> holdsVariable_;
   std::unordered_map<TypeNode, TypeId, Hash> interned_;
   std::uint32_t variables_ = 0;
 };

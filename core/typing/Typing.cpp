@@ -37,28 +37,27 @@ Typing::Typing(const IRModule& module, const WrittenTypes* written, std::string 
 bool Typing::hasMadeEquality(const IRTypeDecl& decl) const { return madeEquality_.contains(&decl); }
 
 TypeId Typing::typeOf(const IRExpr& value) const {
-  const auto found = table_.exprs.find(&value);
-  return found == table_.exprs.end() ? TypeArena::unknown : found->second.type;
+  const ExprFacts* found = table_.exprs.find(&value);
+  return found ? found->type : TypeArena::unknown;
 }
 
 TypeId Typing::expectedType(const IRExpr& value) const {
-  const auto found = table_.exprs.find(&value);
-  return found == table_.exprs.end() ? TypeArena::unknown : found->second.expected;
+  const ExprFacts* found = table_.exprs.find(&value);
+  return found ? found->expected : TypeArena::unknown;
 }
 
 TypeId Typing::declaredType(const void* node) const {
-  const auto found = table_.declared.find(node);
-  return found == table_.declared.end() ? TypeArena::unknown : found->second;
+  const TypeId* found = table_.declared.find(node);
+  return found ? *found : TypeArena::unknown;
 }
 
 const std::vector<TypeId>* Typing::closureParams(const IRClosure& closure) const {
-  const auto found = table_.closureParams.find(&closure);
-  return found == table_.closureParams.end() ? nullptr : &found->second;
+  return table_.closureParams.find(&closure);
 }
 
 const IRFunction* Typing::callee(const IRExpr::call& call) const {
-  const auto found = table_.callees.find(&call);
-  return found == table_.callees.end() ? nullptr : found->second;
+  const IRFunction* const* found = table_.callees.find(&call);
+  return found ? *found : nullptr;
 }
 
 std::optional<TypeId> Typing::resolveName(std::string_view name, std::optional<std::string_view> ownerPath) const {
