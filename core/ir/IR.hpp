@@ -472,6 +472,9 @@ struct IRParam {
   IRType type;
   std::optional<IRExpr> defaultValue{};
   bool isInout = false;
+  // «@autoclosure () -> T»: the caller writes a T, evaluated only when the
+  // function calls the parameter.
+  bool isAutoclosure = false;
 };
 
 struct IREnumCase {
