@@ -97,14 +97,16 @@ std::vector<std::string> KotlinEmitter::renameLines(const IRFunction& function) 
   for (const IRParam& param : function.params) {
     const bool renamed = param.label && *param.label != param.name;
     // Kotlin hands the function the caller's own value: a closure that
-    // keeps it would see the caller's later changes.
-    const bool copied = !param.isInout && kept.contains(param.name) && isCopiedValueType(param.type);
+    // keeps it would see the caller's later changes, and a change of a
+    // consumed value would change the caller's.
+    const bool copied =
+        !param.isInout && (kept.contains(param.name) || param.isConsuming) && isCopiedValueType(param.type);
     // Kotlin hands a vararg over as its own array type: the body reads
     // Swift's array, a list of the arguments.
     const bool variadic = variadicElement(param) != nullptr;
-    if (!renamed && !copied && !variadic) continue;
+    if (!renamed && !copied && !variadic && !param.isConsuming) continue;
     const std::string given = kw(renamed ? *param.label : param.name);
-    lines.push_back("val " + kw(param.name) + " = " +
+    lines.push_back((param.isConsuming ? "var " : "val ") + kw(param.name) + " = " +
                     (variadic ? given + ".toMutableList()" : copied ? "valueCopy(" + given + ")" : given));
     scope.declareBlockLocal(param.name);
   }

@@ -828,9 +828,13 @@ std::vector<IRParam> SwiftLowering::lowerParams(NodeId parameterList) const {
     if (!tree.tokenText(parameter, swift::FunctionParameter::ellipsis).empty())
       param.type = IRType::named{"Variadic", {std::move(param.type)}};
     if (tree.is(type, SyntaxKind::attributedType)) {
-      if (NodeId specifiers = tree.node(type, swift::AttributedType::specifiers))
-        for (NodeId specifier : tree.elements(specifiers))
-          if (tree.src(specifier) == "inout") param.isInout = true;
+      if (NodeId specifiers = tree.node(type, swift::AttributedType::specifiers)) {
+        for (NodeId specifier : tree.elements(specifiers)) {
+          const std::string_view written = tree.src(specifier);
+          if (written == "inout") param.isInout = true;
+          if (written == "consuming" || written == "__owned") param.isConsuming = true;
+        }
+      }
       for (const std::string& attribute : attributes(tree.node(type, swift::AttributedType::attributes)))
         if (attribute == "autoclosure") param.isAutoclosure = true;
     }

@@ -475,6 +475,8 @@ struct IRParam {
   // «@autoclosure () -> T»: the caller writes a T, evaluated only when the
   // function calls the parameter.
   bool isAutoclosure = false;
+  // «consuming»: the function owns its copy of the value and may change it.
+  bool isConsuming = false;
 };
 
 struct IREnumCase {

@@ -80,7 +80,8 @@ TOVRANE_IR_KEYS(IRGenericParam,
 TOVRANE_IR_KEYS(IRParam, record(Field{"label", &IRParam::label}, Field{"name", &IRParam::name},
                                 Field{"type", &IRParam::type}, Field{"defaultValue", &IRParam::defaultValue},
                                 Field{"isInout", &IRParam::isInout},
-                                Field{"isAutoclosure", &IRParam::isAutoclosure}));
+                                Field{"isAutoclosure", &IRParam::isAutoclosure},
+                                Field{"isConsuming", &IRParam::isConsuming}));
 TOVRANE_IR_KEYS(IREnumCase, record(Field{"name", &IREnumCase::name}, Field{"associated", &IREnumCase::associated},
                                    Field{"rawValue", &IREnumCase::rawValue}));
 TOVRANE_IR_KEYS(IRSwitchCase, record(Field{"patterns", &IRSwitchCase::patterns}, Field{"body", &IRSwitchCase::body}));

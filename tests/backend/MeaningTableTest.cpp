@@ -1110,6 +1110,25 @@ func run() {
 }
 )swift",
        .printed = {"true true 0", "true 1", "leer - 1", "5 3", "true"}},
+      // --- A consumed parameter is the callee's own value: what it changes
+      // stays there, but for an object, which both sides share.
+      {.name = "consumingParameters",
+       .swift = R"swift(struct Buf { var n = 0; var tags: [String] = [] }
+final class Box { var n = 0 }
+func bump(_ c: consuming Buf) -> Int { c.n += 1; c.tags.append("x"); return c.n }
+func peek(_ b: borrowing Buf) -> Int { b.n }
+func restart(_ count: consuming Int) -> Int { count += 10; return count }
+func touch(_ box: consuming Box) -> Int { box.n += 1; return box.n }
+func run() {
+    let b = Buf()
+    print(bump(b), b.n, b.tags.count, peek(b))
+    let start = 1
+    print(restart(start), start)
+    let box = Box()
+    print(touch(box), box.n)
+}
+)swift",
+       .printed = {"1 0 0 0", "11 1", "1 1"}},
   };
   return table;
 }

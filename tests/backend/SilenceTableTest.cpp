@@ -383,10 +383,10 @@ func f() throws -> Int { throw .bad })",
       {.name = "ownershipModifiers",
        .verdict = Verdict::silent,
        .with = R"(struct Buf { var n = 0 }
-func size(_ b: borrowing Buf, _ c: consuming Buf) -> Int { b.n + c.n })",
+func size(_ b: borrowing Buf, _ c: Buf) -> Int { b.n + c.n })",
        .without = R"(struct Buf { var n = 0 }
 func size(_ b: Buf, _ c: Buf) -> Int { b.n + c.n })",
-       .why = "they say how a value is passed, not what it holds: the callee sees the same value"},
+       .why = "it says how a value is passed, not what it holds: the callee sees the same value and cannot change it"},
       {.name = "weakLocal",
        .verdict = Verdict::silent,
        .with = R"(class Node {}
@@ -922,6 +922,13 @@ struct Row: View {
        .verdict = Verdict::counted,
        .with = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch let e as DecodingError { return 1 } catch { return 3 } }",
        .without = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch { return 3 } }"},
+      // A consumed parameter is the callee's own copy, which it may change.
+      {.name = "consumingParameter",
+       .verdict = Verdict::translated,
+       .with = R"(struct Buf { var n = 0 }
+func size(_ c: consuming Buf) -> Int { c.n })",
+       .without = R"(struct Buf { var n = 0 }
+func size(_ c: Buf) -> Int { c.n })"},
       {.name = "catchForeignErrorCase",
        .verdict = Verdict::counted,
        .with = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch CocoaError.fileNoSuchFile { return 1 } catch { return 3 } }",
