@@ -3269,6 +3269,24 @@ func attempt(_ n: Int) -> String {
        .kotlin = {},
        .probe = R"(fun probe() { check(attempt(0) == "ok 0" && attempt(1) == "bad") })",
        .places = 2},
+      // Kotlin's pairs and triples end at three elements: a tuple of four,
+      // its pattern and its destructuring are counted places that compile.
+      {.name = "tuplesOfFourElements",
+       .swift = R"swift(func four() -> (Int, Int, String, Double) { (1, 2, "c", 4.5) }
+func pick(_ t: (Int, Int, Int, Int)) -> Int {
+    switch t {
+    case (0, _, _, let d): return d
+    default: return -1
+    }
+}
+func spread() -> Int {
+    let (a, b, c, d) = four()
+    return a + b + c.count + Int(d)
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun uses(): Int = spread())",
+       .places = 4},
   };
   return table;
 }
