@@ -57,11 +57,11 @@ constexpr std::pair<std::string_view, std::string_view> kotlinTypeNames[] = {
     {"Date.FormatStyle.DateStyle"sv, "FormatStyleLevel"sv},
     {"Date.FormatStyle.TimeStyle"sv, "FormatStyleLevel"sv},
     {"Date.FormatStyle.Symbol"sv, "String"sv},
+    {"FormatStyle"sv, "NumberFormatStyle"sv},
     // Values the runtime takes without telling them apart.
     {"Calendar.Identifier"sv, "Any?"sv},
     {"ToolbarItemPlacement"sv, "Any?"sv},
     {"CharacterSet"sv, "Any?"sv},
-    {"FormatStyle"sv, "Any?"sv},
     {"String.Encoding"sv, "Any?"sv},
     {"Edge.Set"sv, "Edge"sv},
     {"Material"sv, "Color"sv},

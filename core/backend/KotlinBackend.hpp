@@ -253,6 +253,9 @@ const IRExpr* placeBase(const IRExpr& link);
 // The names that closures of a body read where they may be called after the
 // body has run (returned, stored, handed on): what they read is kept.
 NameSet namesKeptByClosures(const std::vector<IRStmt>& body);
+// The element type of a variadic parameter («_ xs: Int...»); none for any
+// other parameter.
+const IRType* variadicElement(const IRParam& param);
 // The type an expression spells as a type: «Item», «Outer.Item», «[Item]»,
 // «[String: Int]», «Item?».
 std::optional<IRType> spelledType(const IRExpr& value);
@@ -693,6 +696,10 @@ class KotlinEmitter {
   // The text of «Text(value, format: …)» or «Text(date, style: …)»; a
   // counted place where the runtime cannot honour the format.
   std::string textOfFormat(const IRExpr& value, const IRArg& format);
+  // «value.formatted(style)»: a number style as the runtime formats it; a
+  // counted place for a style it cannot honour. None for the forms the
+  // runtime's own `formatted` takes (none, or a date's `date:` and `time:`).
+  std::optional<std::string> formattedCall(const IRExpr& value, const std::vector<IRArg>& args);
   std::string escapeSwiftText(std::string_view text);
   // A string literal of one character as a Kotlin char literal; none for
   // any other expression.
@@ -908,6 +915,10 @@ class KotlinEmitter {
   // Whether a value is typed as Swift's Error, which Kotlin holds as the
   // exception that carries the Swift value thrown.
   bool isErrorValue(const IRExpr& value);
+  // The error type a catch clause tests for («catch let e as URLError»,
+  // «catch DecodingError.dataCorrupted») that neither the module nor the
+  // library table declares; none where it names no such type.
+  std::optional<std::string> foreignErrorType(const IRSwitchCase& clause) const;
   // The catch clauses of a `do` after its try block.
   void emitCatchClauses(const std::vector<IRSwitchCase>& clauses, Writer& writer);
   void emitSwitch(const IRExpr& subject, const std::vector<IRSwitchCase>& cases, Writer& writer, bool view,

@@ -1,6 +1,7 @@
 // Catch clauses: each tests the Swift value thrown with its patterns, in
 // order, as a switch case tests its subject; the first that matches runs.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,28 @@ bool KotlinEmitter::isErrorValue(const IRExpr& value) {
   return named && (named->name == "Error" || named->name == "any Error");
 }
 
+std::optional<std::string> KotlinEmitter::foreignErrorType(const IRSwitchCase& clause) const {
+  for (const IRPattern& written : clause.patterns) {
+    const IRPattern* pattern = &written;
+    if (const auto* guarded = pattern->as<IRPattern::guarded>()) pattern = &*guarded->pattern;
+    std::optional<std::string> name;
+    if (const auto* cast = pattern->as<IRPattern::cast>()) {
+      if (const auto* named = cast->type.as<IRType::named>()) name = named->name;
+    } else if (const auto* member = pattern->as<IRPattern::enumCase>()) {
+      name = member->type;
+    } else if (const auto* value = pattern->as<IRPattern::expr>()) {
+      // «catch CocoaError.fileNoSuchFile»: a value named through its type.
+      const IRExpr* link = &*value->value;
+      if (const auto* call = link->as<IRExpr::call>()) link = &*call->callee;
+      const auto* member = link->as<IRExpr::member>();
+      const auto* type = member && member->base ? (*member->base)->as<IRExpr::ident>() : nullptr;
+      if (type && !type->name.empty() && std::isupper(static_cast<unsigned char>(type->name.front()))) name = type->name;
+    }
+    if (name && !typePath(*name) && !types.resolveName(*name, std::nullopt)) return name;
+  }
+  return std::nullopt;
+}
+
 void KotlinEmitter::emitCatchClauses(const std::vector<IRSwitchCase>& clauses, Writer& writer) {
   // The clauses test the Swift value thrown, in order; the first that
   // matches runs, and the error goes on where none does, as Swift lets it
@@ -35,6 +58,12 @@ void KotlinEmitter::emitCatchClauses(const std::vector<IRSwitchCase>& clauses, W
   for (const IRSwitchCase& clause : clauses) {
     if (catchesAll) {
       noteLeftOut(unreachableCase, untranslatedPieces(clause), writer);
+      continue;
+    }
+    if (const std::optional<std::string> type = foreignErrorType(clause)) {
+      // No value of a type that neither the app nor the library table
+      // declares is ever thrown by the Kotlin; the clause is a place.
+      noteLeftOut("catch \xE2\x80\xA6 " + *type + " (Fehlertyp ohne Gegenst\xC3\xBC" "ck)", 1 + untranslatedPieces(clause), writer);
       continue;
     }
     scope.push();

@@ -47,6 +47,11 @@ class PlainReturns {
 
 }  // namespace
 
+const IRType* variadicElement(const IRParam& param) {
+  const auto* named = param.type.as<IRType::named>();
+  return named && named->name == "Variadic" && named->args.size() == 1 ? &named->args.front() : nullptr;
+}
+
 FunctionTypeParams::FunctionTypeParams(EmitScope& scope, const IRFunction& function)
     : scope_(scope), saved_(scope.typeParams) {
   if (!function.generics) return;
@@ -60,9 +65,11 @@ std::string KotlinEmitter::paramList(const IRFunction& function) { return text::
 std::vector<std::string> KotlinEmitter::paramTexts(const IRFunction& function) {
   std::vector<std::string> texts;
   for (const IRParam& param : function.params) {
+    const IRType* element = variadicElement(param);
     scope.declare(param.label.value_or(param.name));
-    scope.declare(param.name, param.type);
-    std::string type = kt(param.type);
+    // The body holds a variadic parameter's arguments as an array.
+    scope.declare(param.name, element ? IRType::array{*element} : param.type);
+    std::string type = kt(element ? *element : param.type);
     // An inout parameter is a box of the caller's variable, used through
     // its value.
     if (param.isInout) {
@@ -71,8 +78,14 @@ std::vector<std::string> KotlinEmitter::paramTexts(const IRFunction& function) {
     } else {
       scope.declareConstant(param.name);
     }
-    std::string text = kw(param.label.value_or(param.name)) + ": " + (type.empty() ? "Any?" : type);
-    if (param.defaultValue) text += " = " + coerced(*param.defaultValue, param.type);
+    std::string text = std::string(element ? "vararg " : "") + kw(param.label.value_or(param.name)) + ": " +
+                       (type.empty() ? "Any?" : type);
+    if (param.defaultValue && param.isAutoclosure) {
+      const auto* function = param.type.as<IRType::function>();
+      text += " = { " + (function ? coerced(*param.defaultValue, *function->result) : expr(*param.defaultValue)) + " }";
+    } else if (param.defaultValue) {
+      text += " = " + coerced(*param.defaultValue, param.type);
+    }
     texts.push_back(std::move(text));
   }
   return texts;
@@ -84,11 +97,17 @@ std::vector<std::string> KotlinEmitter::renameLines(const IRFunction& function) 
   for (const IRParam& param : function.params) {
     const bool renamed = param.label && *param.label != param.name;
     // Kotlin hands the function the caller's own value: a closure that
-    // keeps it would see the caller's later changes.
-    const bool copied = !param.isInout && kept.contains(param.name) && isCopiedValueType(param.type);
-    if (!renamed && !copied) continue;
+    // keeps it would see the caller's later changes, and a change of a
+    // consumed value would change the caller's.
+    const bool copied =
+        !param.isInout && (kept.contains(param.name) || param.isConsuming) && isCopiedValueType(param.type);
+    // Kotlin hands a vararg over as its own array type: the body reads
+    // Swift's array, a list of the arguments.
+    const bool variadic = variadicElement(param) != nullptr;
+    if (!renamed && !copied && !variadic && !param.isConsuming) continue;
     const std::string given = kw(renamed ? *param.label : param.name);
-    lines.push_back("val " + kw(param.name) + " = " + (copied ? "valueCopy(" + given + ")" : given));
+    lines.push_back((param.isConsuming ? "var " : "val ") + kw(param.name) + " = " +
+                    (variadic ? given + ".toMutableList()" : copied ? "valueCopy(" + given + ")" : given));
     scope.declareBlockLocal(param.name);
   }
   return lines;

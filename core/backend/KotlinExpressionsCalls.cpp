@@ -146,6 +146,9 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       if (!target) return todo(".removeLast()", "Nicht unterstützter Ausdruck");
       return *target + ".last().also { " + *target + " = " + *target + ".dropLast(1) }";
     }
+    if (base && n == "formatted" && trailing.empty()) {
+      if (std::optional<std::string> formatted = formattedCall(*base, args)) return *formatted;
+    }
     if (base && isIdent(*base, "Task") && n == "sleep" && !args.empty()) {
       const IRArg& first = args.front();
       if (first.label == "for") {
@@ -309,6 +312,26 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     // What else it drops: the callee and the other arguments.
     argTexts[i] = std::move(calleeText);
     return grownPlaceholder(std::move(kept), argTexts, untranslatedPieces(trailing));
+  }
+  // Each argument as the parameter Swift hands it to takes it: Kotlin
+  // takes a vararg's by position only, and an autoclosure's as a lambda.
+  const auto* called = call ? call->as<IRExpr::call>() : nullptr;
+  if (const IRFunction* function = called ? types.callee(*called) : nullptr) {
+    const std::vector<IRParam>& params = function->params;
+    std::size_t next = 0;
+    bool variadicOpen = false;
+    for (std::size_t i = 0; i < args.size() && i < argTexts.size(); ++i) {
+      if (variadicOpen && !args[i].label) continue;
+      while (next < params.size() && params[next].label != args[i].label) ++next;
+      if (next == params.size()) break;
+      const IRParam& param = params[next++];
+      variadicOpen = variadicElement(param) != nullptr;
+      const std::string named = args[i].label ? kw(*args[i].label) + " = " : "";
+      if (!text::startsWith(argTexts[i], named)) continue;
+      std::string value = argTexts[i].substr(named.size());
+      if (param.isAutoclosure) value = "{ " + value + " }";
+      argTexts[i] = (variadicOpen ? "" : named) + value;
+    }
   }
 
   if (trailing.size() >= 2) {

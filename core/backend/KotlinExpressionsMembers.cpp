@@ -39,7 +39,6 @@ bool in(const std::string_view (&names)[N], std::string_view name) {
 constexpr std::string_view shapeNames[] = {"circle", "capsule", "rectangle"};
 constexpr std::string_view roundingRules[] = {
     "up", "down", "toNearestOrEven", "toNearestOrAwayFromZero", "towardZero", "awayFromZero"};
-constexpr std::string_view numberStyles[] = {"number", "percent", "currency"};
 constexpr std::string_view symbolWidths[] = {"wide",          "narrow",        "twoDigits",
                                                            "defaultDigits", "twoDigitsHour", "abbreviated"};
 constexpr std::string_view dateFields[] = {"month", "weekday", "day", "year", "hour", "minute"};
@@ -159,7 +158,6 @@ constexpr ImplicitRule implicitRules[] = {
         return prefixed("RoundingRule.", c.name);
       }
       if (c.callee == "Calendar" || c.label == "identifier") return "null";
-      if (c.callee == "formatted" && in(numberStyles, c.name)) return "null";
       if (in(symbolWidths, c.name) && in(dateFields, c.callee)) return stringLiteral(c.name);
       if ((c.label == "date" || c.label == "time") && in(styleLevels, c.name)) {
         return prefixed("FormatStyleLevel.", c.name);

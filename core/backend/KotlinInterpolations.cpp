@@ -2,10 +2,10 @@
 // «\(total, specifier: "%.2f")» with the printf format in the device's
 // locale, «\(x, format: .currency(code: "EUR"))» with the number style and
 // «\(date, style: .date)» with the date style, and so does a text made of a
-// value and its format («Text(total, format: .currency(code: "EUR"))»); the
-// runtime does each as Swift does. The forms it cannot honour (other format styles, a date's
-// relative styles, `privacy:`, an interpolation of the app's own) are
-// counted places.
+// value and its format («Text(total, format: .currency(code: "EUR"))»), and
+// so does a value's «formatted(…)»; the runtime does each as Swift does.
+// The forms it cannot honour (other format styles, a date's relative
+// styles, `privacy:`, an interpolation of the app's own) are counted places.
 #include "core/backend/KotlinBackend.hpp"
 #include "core/support/Text.hpp"
 
@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view unsupportedInterpolation = "Nicht unterst\xC3\xBCtzte Interpolation";
 constexpr std::string_view unsupportedTextFormat = "Nicht unterst\xC3\xBCtztes Format eines Texts";
+constexpr std::string_view unsupportedFormatted = "Nicht unterst\xC3\xBCtztes Format";
 
 // `.name` written without a base.
 bool isImplicit(const IRExpr& value, std::string_view name) {
@@ -25,6 +26,22 @@ bool isImplicit(const IRExpr& value, std::string_view name) {
 const IRExpr::call* implicitCall(const IRExpr& value, std::string_view name) {
   const auto* call = value.as<IRExpr::call>();
   return call && call->trailing.empty() && isImplicit(*call->callee, name) ? call : nullptr;
+}
+
+// «.dateTime.day()», «.number.grouping(.never)»: a chain that starts at a
+// leading dot.
+bool writtenFromLeadingDot(const IRExpr& value) {
+  const IRExpr* link = &value;
+  while (true) {
+    if (const auto* call = link->as<IRExpr::call>()) {
+      link = &*call->callee;
+    } else if (const auto* member = link->as<IRExpr::member>()) {
+      if (!member->base) return true;
+      link = &**member->base;
+    } else {
+      return false;
+    }
+  }
 }
 
 }  // namespace
@@ -84,6 +101,17 @@ std::string KotlinEmitter::interpolated(const IRExpr& value) {
 std::string KotlinEmitter::textOfFormat(const IRExpr& value, const IRArg& format) {
   if (std::optional<std::string> text = formattedText(value, format)) return *text;
   return todo("Text(\xE2\x80\xA6, " + format.label.value_or("_") + ": " + describe(format.value) + ")", unsupportedTextFormat);
+}
+
+std::optional<std::string> KotlinEmitter::formattedCall(const IRExpr& value, const std::vector<IRArg>& args) {
+  // A style held in a value is the runtime's to format with.
+  if (args.size() != 1 || args.front().label || !writtenFromLeadingDot(args.front().value)) return std::nullopt;
+  if (std::optional<std::string> style = numberStyle(args.front().value)) {
+    return *style + ".format(" + expr(value, Hint{}) + ")";
+  }
+  // A date's `.dateTime` fields, grouping, a list or a byte count: each
+  // shows its value in a way of its own that no runtime style has.
+  return todo(".formatted(" + describe(args.front().value) + ")", unsupportedFormatted);
 }
 
 }  // namespace tovrane

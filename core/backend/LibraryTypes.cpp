@@ -58,7 +58,7 @@ constexpr LibraryType libraryTypeList[] = {
      "automatic=null primaryAction=null confirmationAction=null cancellationAction=null navigationBarLeading=null "
      "navigationBarTrailing=null topBarLeading=null topBarTrailing=null bottomBar=null"sv},
     {"CharacterSet"sv, ""sv, "whitespaces=null whitespacesAndNewlines=null newlines=null punctuationCharacters=null"sv},
-    {"FormatStyle"sv, ""sv, "number=null percent=null"sv},
+    {"FormatStyle"sv, "NumberFormatStyle"sv, "number percent"sv},
     {"String.Encoding"sv, ""sv, "utf8=null"sv},
     {"Locale"sv, ""sv, "current=java.util.Locale.getDefault()"sv},
     {"TaskPriority"sv, "TaskPriority"sv, "high medium low background userInitiated utility"sv},

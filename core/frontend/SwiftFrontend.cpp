@@ -824,10 +824,20 @@ std::vector<IRParam> SwiftLowering::lowerParams(NodeId parameterList) const {
     std::string name(second.empty() ? first : second);
     IRParam param{.label = std::nullopt, .name = name == "_" ? "unused" : name, .type = lowerType(type)};
     if (first != "_") param.label = std::string(first);
-    if (tree.is(type, SyntaxKind::attributedType))
-      if (NodeId specifiers = tree.node(type, swift::AttributedType::specifiers))
-        for (NodeId specifier : tree.elements(specifiers))
-          if (tree.src(specifier) == "inout") param.isInout = true;
+    // «Int...» takes any number of Ints, as the library table writes it.
+    if (!tree.tokenText(parameter, swift::FunctionParameter::ellipsis).empty())
+      param.type = IRType::named{"Variadic", {std::move(param.type)}};
+    if (tree.is(type, SyntaxKind::attributedType)) {
+      if (NodeId specifiers = tree.node(type, swift::AttributedType::specifiers)) {
+        for (NodeId specifier : tree.elements(specifiers)) {
+          const std::string_view written = tree.src(specifier);
+          if (written == "inout") param.isInout = true;
+          if (written == "consuming" || written == "__owned") param.isConsuming = true;
+        }
+      }
+      for (const std::string& attribute : attributes(tree.node(type, swift::AttributedType::attributes)))
+        if (attribute == "autoclosure") param.isAutoclosure = true;
+    }
     if (NodeId defaultValue = tree.node(parameter, swift::FunctionParameter::defaultValue))
       param.defaultValue = lowerExpr(tree.node(defaultValue, swift::InitializerClause::value));
     params.push_back(std::move(param));

@@ -472,6 +472,11 @@ struct IRParam {
   IRType type;
   std::optional<IRExpr> defaultValue{};
   bool isInout = false;
+  // «@autoclosure () -> T»: the caller writes a T, evaluated only when the
+  // function calls the parameter.
+  bool isAutoclosure = false;
+  // «consuming»: the function owns its copy of the value and may change it.
+  bool isConsuming = false;
 };
 
 struct IREnumCase {

@@ -79,7 +79,9 @@ TOVRANE_IR_KEYS(IRGenericParam,
                 record(Field{"name", &IRGenericParam::name}, Field{"constraints", &IRGenericParam::constraints}));
 TOVRANE_IR_KEYS(IRParam, record(Field{"label", &IRParam::label}, Field{"name", &IRParam::name},
                                 Field{"type", &IRParam::type}, Field{"defaultValue", &IRParam::defaultValue},
-                                Field{"isInout", &IRParam::isInout}));
+                                Field{"isInout", &IRParam::isInout},
+                                Field{"isAutoclosure", &IRParam::isAutoclosure},
+                                Field{"isConsuming", &IRParam::isConsuming}));
 TOVRANE_IR_KEYS(IREnumCase, record(Field{"name", &IREnumCase::name}, Field{"associated", &IREnumCase::associated},
                                    Field{"rawValue", &IREnumCase::rawValue}));
 TOVRANE_IR_KEYS(IRSwitchCase, record(Field{"patterns", &IRSwitchCase::patterns}, Field{"body", &IRSwitchCase::body}));

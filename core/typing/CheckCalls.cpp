@@ -67,6 +67,8 @@ Checker::Signature Checker::signatureOf(const IRFunction& function, const Member
       const TypeNode& node = arena_.node(type);
       const bool many = node.kind == TypeKind::nominal && decls_.nominal(DeclId{node.ref}).path == "Variadic";
       if (many) type = node.children.empty() ? TypeArena::unknown : node.children.front();
+      // «@autoclosure () -> T»: the caller writes the T.
+      if (param.isAutoclosure && node.kind == TypeKind::function && node.children.size() == 1) type = node.children.front();
       labels.push_back(param.label);
       params.push_back(type);
       defaults.push_back(param.defaultValue.has_value());

@@ -3263,6 +3263,85 @@ func origin() -> CGSize {
        .probe = R"(fun probe() { check(origin() == CGSize(2.0, 3.0)) }
 fun timers(): () -> Timer = ::ticking
 @Composable fun show() { Greeting() })"},
+      // A value's formatted(…) formats as the same value interpolated with
+      // that format (the probe states what Swift shows in en_US); a style
+      // the runtime cannot honour is a counted place.
+      {.name = "formattedValues",
+       .swift = R"swift(import SwiftUI
+func price(_ total: Double) -> String { total.formatted(.currency(code: "EUR")) }
+func twoDigits(_ value: Double) -> String { value.formatted(.number.precision(.fractionLength(2))) }
+func upToTwo(_ value: Double) -> String { value.formatted(.number.precision(.fractionLength(0...2))) }
+func share(_ part: Double) -> String { part.formatted(.percent) }
+func wholeShare(_ part: Int) -> String { part.formatted(.percent) }
+func plain(_ value: Double) -> String { value.formatted() }
+func count(_ n: Int) -> String { n.formatted() }
+func shown(_ n: Int) -> String { n.formatted(.number) }
+func day(_ date: Date) -> String { date.formatted(.dateTime.day().month()) }
+struct Receipt: View {
+    var total = 3.5
+    var body: some View { Text(total, format: .currency(code: "USD")) }
+}
+)swift",
+       .kotlin = {"NumberFormatStyle.currency(\"EUR\").format(total)", "NumberFormatStyle.percent.format(part)"},
+       .probe = R"(fun probe() {
+    val saved = java.util.Locale.getDefault()
+    try {
+        java.util.Locale.setDefault(java.util.Locale.US)
+        check(price(1200.5) == "\u20AC1,200.50") { price(1200.5) }
+        check(twoDigits(3.14159) == "3.14" && twoDigits(2.0) == "2.00")
+        check(upToTwo(2.0) == "2" && upToTwo(1234.567) == "1,234.57")
+        check(share(0.256) == "25.6%" && wholeShare(25) == "25%")
+        check(plain(1200.5) == "1,200.5" && plain(3.14159) == "3.14159" && plain(2.0) == "2") { plain(3.14159) }
+        check(count(1234567) == "1,234,567" && shown(-42) == "-42")
+    } finally {
+        java.util.Locale.setDefault(saved)
+    }
+}
+@Composable fun uses() { Receipt() })",
+       .places = 1},
+      // A catch clause for an error type that neither the app nor the
+      // library table declares is a counted place; the errors the app
+      // throws still reach the clauses after it.
+      {.name = "catchOfForeignErrorTypes",
+       .swift = R"swift(import Foundation
+enum Oops: Error { case bad }
+func fail(_ n: Int) throws -> Int { if n > 0 { throw Oops.bad }; return n }
+func attempt(_ n: Int) -> String {
+    do {
+        let value = try fail(n)
+        return "ok \(value)"
+    } catch let e as URLError {
+        return "url \(e.code)"
+    } catch DecodingError.dataCorrupted(let context) {
+        return "decoding \(context)"
+    } catch Oops.bad {
+        return "bad"
+    } catch {
+        return "other"
+    }
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() { check(attempt(0) == "ok 0" && attempt(1) == "bad") })",
+       .places = 2},
+      // Kotlin's pairs and triples end at three elements: a tuple of four,
+      // its pattern and its destructuring are counted places that compile.
+      {.name = "tuplesOfFourElements",
+       .swift = R"swift(func four() -> (Int, Int, String, Double) { (1, 2, "c", 4.5) }
+func pick(_ t: (Int, Int, Int, Int)) -> Int {
+    switch t {
+    case (0, _, _, let d): return d
+    default: return -1
+    }
+}
+func spread() -> Int {
+    let (a, b, c, d) = four()
+    return a + b + c.count + Int(d)
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun uses(): Int = spread())",
+       .places = 4},
   };
   return table;
 }

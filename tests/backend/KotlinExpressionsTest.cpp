@@ -506,7 +506,8 @@ TEST_F(KotlinExpressions, ImplicitMembersFollowTheOrderedRules) {
       {"dateTime", h("", ""), "DateFormatStyle.dateTime"},
       {"up", h("rounded", ""), "RoundingRule.up"},
       {"gregorian", h("Calendar", "identifier"), "null"},
-      {"number", h("formatted", ""), "null"},
+      // A format style is the format's to write, never dropped as null.
+      {"number", h("formatted", ""), std::nullopt},
       {"wide", h("month", ""), "\"wide\""},
       {"abbreviated", h("", "date"), "FormatStyleLevel.abbreviated"},
       {"month", h("", ""), "SwiftCalendar.Component.month"},

@@ -1351,6 +1351,66 @@ func run() {
 }
 )swift",
        .printed = {"2 true false", "1", "2", "0.0 8.0 0.0 4.0"}},
+      // --- Variadic parameters take any number of arguments, none too, and
+      // hold them as an array; labelled ones too, with more parameters after.
+      {.name = "variadicParameters",
+       .swift = R"swift(func sum(_ xs: Int...) -> Int { xs.reduce(0, +) }
+func joined(_ words: String..., separator: String) -> String { words.joined(separator: separator) }
+func total(of values: Double..., scale: Double = 1) -> Double { values.reduce(0, +) * scale }
+func firstOr<T>(_ fallback: T, _ items: T...) -> T { items.first ?? fallback }
+struct Bag {
+    var items: [Int]
+    init(_ items: Int...) { self.items = items }
+    func has(_ xs: Int...) -> Bool { xs.allSatisfy { items.contains($0) } }
+}
+func run() {
+    print(sum(1, 2, 3), sum(), sum(4))
+    print(joined("a", "b", "c", separator: "-"), joined(separator: "+").isEmpty)
+    print(total(of: 1.5, 2.5), total(of: 1, 2, 3, scale: 2), total())
+    print(firstOr(0, 7, 8), firstOr("x"))
+    let bag = Bag(1, 2, 3)
+    print(bag.items.count, bag.has(1, 3), bag.has(4), Bag().items)
+}
+)swift",
+       .printed = {"6 0 4", "a-b-c true", "4.0 12.0 0.0", "7 x", "3 true false []"}},
+      // --- An autoclosure's argument is evaluated only when, and each time,
+      // the function calls it.
+      {.name = "autoclosureParameters",
+       .swift = R"swift(var calls = 0
+func cost() -> Int { calls += 1; return calls }
+func check(_ c: @autoclosure () -> Bool) -> Bool { c() }
+func either(_ a: Bool, or b: @autoclosure () -> Bool) -> Bool { a ? true : b() }
+func note(_ text: @autoclosure () -> String = "leer", when on: Bool) -> String { on ? text() : "-" }
+func twice(_ n: @autoclosure () -> Int) -> Int { n() + n() }
+func run() {
+    print(check(1 < 2), either(true, or: cost() > 0), calls)
+    print(either(false, or: cost() > 0), calls)
+    print(note(when: true), note("x\(cost())", when: false), calls)
+    print(twice(cost()), calls)
+    let ratio = 0.5
+    print(check(ratio > 0.25))
+}
+)swift",
+       .printed = {"true true 0", "true 1", "leer - 1", "5 3", "true"}},
+      // --- A consumed parameter is the callee's own value: what it changes
+      // stays there, but for an object, which both sides share.
+      {.name = "consumingParameters",
+       .swift = R"swift(struct Buf { var n = 0; var tags: [String] = [] }
+final class Box { var n = 0 }
+func bump(_ c: consuming Buf) -> Int { c.n += 1; c.tags.append("x"); return c.n }
+func peek(_ b: borrowing Buf) -> Int { b.n }
+func restart(_ count: consuming Int) -> Int { count += 10; return count }
+func touch(_ box: consuming Box) -> Int { box.n += 1; return box.n }
+func run() {
+    let b = Buf()
+    print(bump(b), b.n, b.tags.count, peek(b))
+    let start = 1
+    print(restart(start), start)
+    let box = Box()
+    print(touch(box), box.n)
+}
+)swift",
+       .printed = {"1 0 0 0", "11 1", "1 1"}},
   };
   return table;
 }

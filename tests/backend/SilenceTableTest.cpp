@@ -383,10 +383,10 @@ func f() throws -> Int { throw .bad })",
       {.name = "ownershipModifiers",
        .verdict = Verdict::silent,
        .with = R"(struct Buf { var n = 0 }
-func size(_ b: borrowing Buf, _ c: consuming Buf) -> Int { b.n + c.n })",
+func size(_ b: borrowing Buf, _ c: Buf) -> Int { b.n + c.n })",
        .without = R"(struct Buf { var n = 0 }
 func size(_ b: Buf, _ c: Buf) -> Int { b.n + c.n })",
-       .why = "they say how a value is passed, not what it holds: the callee sees the same value"},
+       .why = "it says how a value is passed, not what it holds: the callee sees the same value and cannot change it"},
       {.name = "weakLocal",
        .verdict = Verdict::silent,
        .with = R"(class Node {}
@@ -907,6 +907,38 @@ struct Row: View {
        .verdict = Verdict::translated,
        .with = "func apply(_ f: () -> Void) { f() }\nstruct Counter { var n = 0; mutating func show() { apply { print(n) } } }",
        .without = "func apply(_ f: () -> Void) { f() }\nstruct Counter { var n = 0; func show() { apply { print(n) } } }"},
+      // --- A value's formatted(…), as its interpolation with the format.
+      {.name = "formattedNumberStyle",
+       .verdict = Verdict::translated,
+       .with = R"swift(func shown(_ x: Double) -> String { x.formatted(.currency(code: "EUR")) })swift",
+       .without = R"swift(func shown(_ x: Double) -> String { x.formatted() })swift"},
+      {.name = "formattedPercent",
+       .verdict = Verdict::translated,
+       .with = R"swift(func shown(_ x: Double) -> String { x.formatted(.percent) })swift",
+       .without = R"swift(func shown(_ x: Double) -> String { x.formatted() })swift"},
+      {.name = "formattedDateTimeFields",
+       .verdict = Verdict::counted,
+       .with = R"swift(func shown(_ d: Date) -> String { d.formatted(.dateTime.day().month()) })swift",
+       .without = R"swift(func shown(_ d: Date) -> String { d.formatted() })swift"},
+      {.name = "formattedOtherStyle",
+       .verdict = Verdict::counted,
+       .with = R"swift(func shown(_ n: Int) -> String { n.formatted(.number.grouping(.never)) })swift",
+       .without = R"swift(func shown(_ n: Int) -> String { n.formatted(.number) })swift"},
+      {.name = "catchForeignErrorType",
+       .verdict = Verdict::counted,
+       .with = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch let e as DecodingError { return 1 } catch { return 3 } }",
+       .without = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch { return 3 } }"},
+      // A consumed parameter is the callee's own copy, which it may change.
+      {.name = "consumingParameter",
+       .verdict = Verdict::translated,
+       .with = R"(struct Buf { var n = 0 }
+func size(_ c: consuming Buf) -> Int { c.n })",
+       .without = R"(struct Buf { var n = 0 }
+func size(_ c: Buf) -> Int { c.n })"},
+      {.name = "catchForeignErrorCase",
+       .verdict = Verdict::counted,
+       .with = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch CocoaError.fileNoSuchFile { return 1 } catch { return 3 } }",
+       .without = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch { return 3 } }"},
   };
   return table;
 }

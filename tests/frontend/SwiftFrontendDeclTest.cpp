@@ -544,7 +544,8 @@ TEST(SwiftFrontendDecl, FunctionsAndInitializers) {
          IRParam inout = param("label", "y", arrayOf(named("String")));
          inout.isInout = true;
          // A parameter constrained to View is view content.
-         f.params = {param(std::nullopt, "x", named("View")), inout, param("z", "z", named("Int")),
+         // A variadic parameter's type is written as the library table writes it.
+         f.params = {param(std::nullopt, "x", named("View")), inout, param("z", "z", named("Variadic", {named("Int")})),
                      param(std::nullopt, "unused", named("Int"))};
          f.returnType = named("View");
          f.generics = std::vector<IRGenericParam>{{.name = "T", .constraints = {"View", "Equatable"}}};
@@ -571,6 +572,15 @@ TEST(SwiftFrontendDecl, FunctionsAndInitializers) {
          f.params = {param("x", "x", named("T"))};
          f.isInit = true;
          f.generics = std::vector<IRGenericParam>{{.name = "T", .constraints = {}}};
+       })},
+      // The caller of an autoclosure writes its result; other attributes say nothing of that.
+      {"func check(_ c: @autoclosure () -> Bool, _ m: @autoclosure @escaping () -> String, d: @escaping () -> Int)",
+       func("check", [](IRFunction& f) {
+         IRParam condition = param(std::nullopt, "c", IRType::function{{}, named("Bool")});
+         condition.isAutoclosure = true;
+         IRParam message = param(std::nullopt, "m", IRType::function{{}, named("String")});
+         message.isAutoclosure = true;
+         f.params = {condition, message, param("d", "d", IRType::function{{}, named("Int")})};
        })},
   };
   for (const auto& c : cases) {

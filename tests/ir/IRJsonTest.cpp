@@ -111,7 +111,7 @@ std::vector<Golden> goldenCases() {
 
   IRFunction fullFunction{.name = "init",
                           .params = {IRParam{.label = "to", .name = "x", .type = named("Int"),
-                                             .defaultValue = intLit("1"), .isInout = true}},
+                                             .defaultValue = intLit("1"), .isInout = true, .isAutoclosure = true}},
                           .returnType = named("Void"),
                           .body = std::vector<IRStmt>{},
                           .isStatic = true,
@@ -280,13 +280,13 @@ std::vector<Golden> goldenCases() {
              R"({"type":{"_0":{"kind":"enum","name":"Shape","inherits":["String","Codable"],"attributes":["frozen"],"properties":[{"name":"p","type":{"inferred":{}},"isLet":false,"isStatic":false,"isOverride":false,"otherAttributes":[],"setterParam":"newValue","isPrivate":false}],"functions":[)" +
                  MIN_FUNCTION +
                  R"(],"cases":[{"name":"circle","associated":[{"name":"value0","type":)" + INT +
-                 R"(,"isInout":false}]},{"name":"none","associated":[],"rawValue":{"stringLit":{"_0":[]}}}],"nested":[{"kind":"class","name":"Inner","inherits":[],"attributes":[],"properties":[],"functions":[],"cases":[],"nested":[],"typealiases":{}}],"typealiases":{"Id":)" +
+                 R"(,"isInout":false,"isAutoclosure":false,"isConsuming":false}]},{"name":"none","associated":[],"rawValue":{"stringLit":{"_0":[]}}}],"nested":[{"kind":"class","name":"Inner","inherits":[],"attributes":[],"properties":[],"functions":[],"cases":[],"nested":[],"typealiases":{}}],"typealiases":{"Id":)" +
                  INT + R"(,"Name":{"named":{"_0":"String","_1":[]}}},"generics":[]}}})"),
       golden("function decl without body", IRDecl(IRDecl::function{function("f")}),
              R"({"function":{"_0":)" + MIN_FUNCTION + "}}"),
       golden("function with everything", fullFunction,
              R"({"name":"init","params":[{"label":"to","name":"x","type":)" + INT + R"(,"defaultValue":)" + ONE +
-                 R"(,"isInout":true}],"returnType":)" + VOID +
+                 R"(,"isInout":true,"isAutoclosure":true,"isConsuming":false}],"returnType":)" + VOID +
                  R"(,"body":[],"isStatic":true,"isMutating":true,"isAsync":true,"isThrows":true,"isInit":true,"isPrivate":true,"attributes":["MainActor","discardableResult"],"isOverride":true,"generics":[{"name":"T","constraints":["Comparable"]}]})"),
       golden("variable", IRDecl(IRDecl::variable{storedVar("n", named("Int"))}),
              R"({"variable":{"_0":{"name":"n","type":)" + INT +
@@ -298,7 +298,7 @@ std::vector<Golden> goldenCases() {
              R"({"name":"n","type":)" + INT +
                  R"(,"isLet":false,"isStatic":false,"isOverride":false,"otherAttributes":[],"getter":[],"setterParam":"newValue","isPrivate":false})"),
       golden("unlabeled param", IRParam{.name = "x", .type = named("Int")},
-             R"({"name":"x","type":)" + INT + R"(,"isInout":false})"),
+             R"({"name":"x","type":)" + INT + R"(,"isInout":false,"isAutoclosure":false,"isConsuming":false})"),
       golden("typeAlias", IRDecl(IRDecl::typeAlias{"Id", named("Int")}),
              R"({"typeAlias":{"_0":"Id","_1":)" + INT + "}}"),
       golden("unsupported decl", IRDecl(IRDecl::unsupported{"operatorDecl", "infix operator <>"}),
@@ -394,8 +394,8 @@ TEST(IRJson, ReaderToleratesNullOptionalsUnknownKeysAndAnyKeyOrder) {
       {reencode<IRType>, R"({"inferred":{"note":1}})", R"({"inferred":{}})"},
       {reencode<IRExpr>, R"({"ident":{"_0":"x"},"note":"y"})", X},
       {reencode<IRExpr>, R"({"note":{"_0":"y"},"ident":{"_0":"x","_1":5}})", X},
-      {reencode<IRParam>, R"({"isInout":false,"type":{"inferred":{}},"name":"x","label":null})",
-       R"({"name":"x","type":{"inferred":{}},"isInout":false})"},
+      {reencode<IRParam>, R"({"isConsuming":false,"isAutoclosure":false,"isInout":false,"type":{"inferred":{}},"name":"x","label":null})",
+       R"({"name":"x","type":{"inferred":{}},"isInout":false,"isAutoclosure":false,"isConsuming":false})"},
       {reencode<IRArg>, R"({"value":{"nilLit":{}},"extra":[1,2]})", R"({"value":{"nilLit":{}}})"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.reencode(c.input), c.written) << c.input;
@@ -438,6 +438,9 @@ TEST(IRJson, ReaderFailsWithKindAndPath) {
        Kind::typeMismatch, "$.decls[1].type._0"},
       {readError<IRParam>, "{" + minimalParam + "}", Kind::keyNotFound, "$.isInout"},
       {readError<IRParam>, "{" + minimalParam + R"(,"isInout":"no"})", Kind::typeMismatch, "$.isInout"},
+      {readError<IRParam>, "{" + minimalParam + R"(,"isInout":false})", Kind::keyNotFound, "$.isAutoclosure"},
+      {readError<IRParam>, "{" + minimalParam + R"(,"isInout":false,"isAutoclosure":false})", Kind::keyNotFound,
+       "$.isConsuming"},
       {readError<IRProperty>, "{" + minimalProperty + R"(,"otherAttributes":[]})", Kind::keyNotFound, "$.setterParam"},
       {readError<IRProperty>, "{" + minimalProperty + R"(,"setterParam":"newValue"})", Kind::keyNotFound,
        "$.otherAttributes"},

@@ -822,11 +822,8 @@ private fun levelFormat(date: FormatStyleLevel, time: FormatStyleLevel): java.te
     }
 }
 
-/** Numbers: the styles Swift names here (.number, .percent …) arrive as null. */
-fun Number.formatted(style: Any? = null): String = when (this) {
-    is Double, is Float -> java.text.NumberFormat.getInstance().apply { maximumFractionDigits = 2 }.format(this)
-    else -> java.text.NumberFormat.getIntegerInstance().format(this)
-}
+/** A number's `formatted(…)`: with the number style where none is given. */
+fun Number.formatted(style: NumberFormatStyle = NumberFormatStyle.number): String = style.format(this)
 
 /**
  * Foundation's DateFormatter: a pattern (`dateFormat`), or a date and a time
