@@ -59,7 +59,11 @@ bool Checker::chained(const IRExpr& value) const {
 }
 
 TypeId Checker::exprKind(const IRExpr& value, TypeId expected) {
-  if (const auto* e = value.as<IRExpr::ident>()) return identifier(e->name, expected);
+  if (const auto* e = value.as<IRExpr::ident>()) {
+    const TypeId found = identifier(e->name, expected);
+    if (arena_.kind(found) != TypeKind::metatype) return found;
+    return arena_.metatype(specialized(value, arena_.node(found).children.front()));
+  }
   // «&x»: the place passed in-out, of the parameter's type.
   if (value.is<IRExpr::unsupported>()) {
     const IRExpr* place = moduleWritten_ ? moduleWritten_->inoutPlace(value) : nullptr;

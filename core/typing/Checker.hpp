@@ -188,6 +188,10 @@ class Checker {
   // The type an expression spells as a type: «Item», «Outer.Item»,
   // «[Item]», «[String: Int]», «Item?».
   std::optional<TypeId> spelledType(const IRExpr& value);
+  // The type a name of a generic type stands for with the arguments
+  // written after it («Queue<String>», «Phase<[Item]>.empty»); as it is
+  // where none are written.
+  TypeId specialized(const IRExpr& name, TypeId type);
 
   TypeDecls& decls_;
   TypeArena& arena_;

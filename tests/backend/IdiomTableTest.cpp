@@ -3208,6 +3208,28 @@ func copied() -> Bool {
     check(copied())
 }
 @Composable fun uses() { Swatch(hot = true) })"},
+      // A stored property whose value is a case of a generic enumeration
+      // named with its type's arguments: the property has that type.
+      {.name = "genericCaseAsStoredValue",
+       .swift = R"swift(import SwiftUI
+struct Article { var title = "" }
+enum DataFetchPhase<T> { case empty, success(T), failure(String) }
+final class NewsModel: ObservableObject {
+    @Published var phase = DataFetchPhase<[Article]>.empty
+    func load() { phase = .success([Article(title: "a")]) }
+    var count: Int {
+        if case .success(let items) = phase { return items.count }
+        return 0
+    }
+}
+)swift",
+       .kotlin = {"mutableStateOf<DataFetchPhase<MutableList<Article>>>"},
+       .probe = R"(fun probe() {
+    val model = NewsModel()
+    check(model.count == 0)
+    model.load()
+    check(model.count == 1)
+})"},
   };
   return table;
 }
