@@ -99,6 +99,23 @@ TEST(TypingTable, NamesTakeTheTypeSwiftInfers) {
       {"extension String { func f() { let a = uppercased() } }", "a", "String"},
       {"extension String { var n: Int { let a = count; return a } }", "a", "Int"},
       {"extension Int { func f() { let a = self * 2 } }", "a", "Int"},
+      // Associated types named through a generic parameter.
+      {"protocol Sink { associatedtype Item\n func put(_ item: Item) }\nfunc feed<S: Sink>(_ s: S, _ item: S.Item) { let a = item }",
+       "a", "S.Item"},
+      {"func topTwo<C: Collection>(_ c: C) -> [C.Element] where C.Element: Comparable { Array(c.sorted().prefix(2)) }\n"
+       "func f() { let a = topTwo([3, 1, 2]) }",
+       "a", "[Int]"},
+      {"protocol Source { associatedtype Item\n func take() -> Item }\nfunc f<S: Source>(_ s: S) { let a = s.take() }", "a",
+       "S.Item"},
+      {"protocol Source { associatedtype Item\n func take() -> Item }\n"
+       "struct Numbers: Source { typealias Item = Int\n func take() -> Int { 0 } }\n"
+       "func pull<S: Source>(_ s: S) -> [S.Item] { [s.take()] }\nfunc f() { let a = pull(Numbers()) }",
+       "a", "[Int]"},
+      {"protocol Named { var name: String { get } }\nprotocol Source { associatedtype Item: Named\n func take() -> Item }\n"
+       "func f<S: Source>(_ s: S) { let a = s.take().name }",
+       "a", "String"},
+      {"func f<S: Sequence>(_ s: S) { for x in s { let a = x } }", "a", "S.Element"},
+      {"func f<S: Sequence>(_ s: S) -> [S.Element] { [] }\nfunc g() { let a = f(\"ab\") }", "a", "[Character]"},
       // Raw values, Self and statics.
       {"enum Lvl: Int { case a = 1 }\nfunc f() { let lv = Lvl(rawValue: 5) }", "lv", "Lvl?"},
       {"enum Lvl: Int { case a = 1, b\n func up() -> Lvl? { let a = Self(rawValue: rawValue + 1); return a } }", "a",
@@ -246,10 +263,10 @@ TEST(TypingTable, TypesEveryExample) {
       {"tests/project/fixtures/Notes", 0, 0},
       {"tests/project/fixtures/Settings", 0, 0},
       {"tests/swift/corpus/HabitApp", 10, 271},
-      {"tests/swift/corpus/NetKit", 7, 181},
+      {"tests/swift/corpus/NetKit", 7, 180},
       {"tests/swift/corpus/NotesApp", 25, 475},
       {"tests/swift/corpus/RecipeApp", 13, 423},
-      {"tests/swift/corpus/Shared", 8, 241},
+      {"tests/swift/corpus/Shared", 8, 240},
       {"tests/swift/corpus/TodoApp", 11, 300},
       {"tests/swift/corpus/WeatherApp", 14, 399},
   };
