@@ -242,6 +242,8 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       calleeText = "swiftPrint";
     } else if (strideThrough) {
       calleeText = "strideThrough";
+    } else if (writesAsSelfMember(callee)) {
+      calleeText = memberExpr(selfExpr(), kotlinMethodName(f, args, !trailing.empty()), none);
     } else if (!isKnownIdent(f) && !scope.methodNames.contains(f)) {
       return leavingArgsOut(todo(f + "(...)", "Unbekannte Funktion '" + f + "'"));
     } else if (const IRFunction* init = extensionInit(f, args, trailing); init && !writesExtensionInit(f, *init)) {

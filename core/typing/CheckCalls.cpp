@@ -221,7 +221,10 @@ std::vector<Checker::Signature> Checker::signatures(const IRExpr& callee, TypeId
           break;
         }
       }
-      if (!found.empty()) return found;
+      if (!found.empty()) {
+        table_.selfMembers.insert(&callee);
+        return found;
+      }
     }
     if (const auto functions = moduleFunctions_.find(name); functions != moduleFunctions_.end()) {
       for (const IRFunction* function : functions->second) {

@@ -104,10 +104,9 @@ TypeDecls::TypeDecls(TypeArena& arena, const IRModule& library, const WrittenTyp
     }
   }
   for (const IRTypeDecl* extension : moduleExtensions) {
-    const std::string name = extendedName(extension->name);
-    std::optional<DeclId> target = moduleType(name);
-    if (!target) target = this->library(name);
-    if (target) nominals_[static_cast<std::uint32_t>(*target)].extensions.push_back(extension);
+    if (const std::optional<DeclId> target = extended(*extension)) {
+      nominals_[static_cast<std::uint32_t>(*target)].extensions.push_back(extension);
+    }
   }
 }
 
@@ -197,6 +196,26 @@ TypeId TypeDecls::bareNominal(DeclId id) {
   const Nominal& made = nominal(id);
   std::vector<TypeId> args(made.kind == IRTypeKind::protocol ? 0 : made.params.size(), TypeArena::unknown);
   return nominalType(id, std::move(args));
+}
+
+TypeId TypeDecls::extensionSelf(DeclId id, const IRTypeDecl& extension) {
+  const TypeId self = declaredType(id);
+  if (!extension.sameTypes) return self;
+  const std::vector<ParamId>& params = nominal(id).params;
+  std::vector<TypeId> args;
+  for (const ParamId param : params) {
+    const auto bound = extension.sameTypes->find(this->param(param).name);
+    const std::optional<TypeId> type =
+        bound == extension.sameTypes->end() ? std::nullopt : resolve(bound->second, contextOf(id));
+    args.push_back(type.value_or(arena_.param(param)));
+  }
+  return substitute(self, params, args);
+}
+
+std::optional<DeclId> TypeDecls::extended(const IRTypeDecl& extension) const {
+  const std::string name = extendedName(extension.name);
+  if (const std::optional<DeclId> own = moduleType(name)) return own;
+  return library(name);
 }
 
 DeclContext TypeDecls::contextOf(DeclId id) const { return DeclContext{.owner = id, .params = {}, .localTypes = {}}; }

@@ -111,6 +111,11 @@ class TypeDecls {
   std::optional<TypeId> resolveName(std::string_view name, const DeclContext& context);
   // A nominal with its own generic parameters as arguments: Self inside it.
   TypeId declaredType(DeclId id);
+  // Self inside an extension of the nominal: its generic parameters, but
+  // those the where clause binds («where Element == Item») are the bound types.
+  TypeId extensionSelf(DeclId id, const IRTypeDecl& extension);
+  // The nominal an extension extends, of the module or the library.
+  std::optional<DeclId> extended(const IRTypeDecl& extension) const;
   // The context of a nominal's members.
   DeclContext contextOf(DeclId id) const;
 

@@ -6,6 +6,7 @@
 // of nodes of the module that was typed; a node made later (a copy) has no
 // entry.
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ir/IR.hpp"
@@ -27,6 +28,9 @@ struct TypeTable {
   std::unordered_map<const IRClosure*, std::vector<TypeId>> closureParams;
   // The function or initializer each call was found to call.
   std::unordered_map<const IRExpr::call*, const IRFunction*> callees;
+  // The names (and the callees of calls) that name a member of self
+  // without it («isEmpty» in an extension of String).
+  std::unordered_set<const IRExpr*> selfMembers;
 };
 
 }  // namespace tovrane::typing

@@ -3230,6 +3230,33 @@ final class NewsModel: ObservableObject {
     model.load()
     check(model.count == 1)
 })"},
+      // Members of a library type named without self inside its
+      // extension, and an extension of the arrays of one element type.
+      {.name = "implicitSelfInLibraryExtensions",
+       .swift = R"swift(struct Item { var name = "" }
+extension String {
+    var scalarCount: Int { unicodeScalars.count }
+    var shout: String { uppercased() }
+    var blank: Bool { isEmpty }
+    func words() -> Int { split(separator: " ").count }
+}
+extension Array where Element == Item {
+    func names() -> [String] { map { $0.name } }
+    var firstName: String { first?.name ?? "" }
+    var total: Int { reduce(0) { $0 + $1.name.count } }
+}
+)swift",
+       .kotlin = {"fun MutableList<Item>.names()", "val String.blank: Boolean"},
+       .probe = R"(fun probe() {
+    check("abc".scalarCount == 3) { "scalarCount" }
+    check("ab".shout == "AB") { "shout" }
+    check("".blank && !"a".blank) { "blank" }
+    check("Ada Lovelace".words() == 2) { "words" }
+    val items = mutableListOf(Item(name = "ab"), Item(name = "c"))
+    check(items.names() == mutableListOf("ab", "c")) { "names" }
+    check(items.firstName == "ab" && mutableListOf<Item>().firstName == "") { "firstName" }
+    check(items.total == 3) { "total" }
+})"},
   };
   return table;
 }

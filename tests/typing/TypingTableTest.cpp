@@ -98,6 +98,10 @@ TEST(TypingTable, NamesTakeTheTypeSwiftInfers) {
       {"extension String { func f() { let a = isEmpty } }", "a", "Bool"},
       {"extension String { func f() { let a = uppercased() } }", "a", "String"},
       {"extension String { var n: Int { let a = count; return a } }", "a", "Int"},
+      {"struct Item { var name = \"\" }\nextension Array where Element == Item { func f() { let a = map { $0.name } } }", "a",
+       "[String]"},
+      {"struct Item { var name = \"\" }\nextension Array where Element == Item { func f() { let a = first } }", "a",
+       "Item?"},
       {"extension Int { func f() { let a = self * 2 } }", "a", "Int"},
       // Associated types named through a generic parameter.
       {"protocol Sink { associatedtype Item\n func put(_ item: Item) }\nfunc feed<S: Sink>(_ s: S, _ item: S.Item) { let a = item }",
@@ -266,7 +270,7 @@ TEST(TypingTable, TypesEveryExample) {
       {"tests/swift/corpus/NetKit", 7, 180},
       {"tests/swift/corpus/NotesApp", 25, 475},
       {"tests/swift/corpus/RecipeApp", 13, 423},
-      {"tests/swift/corpus/Shared", 8, 240},
+      {"tests/swift/corpus/Shared", 8, 239},
       {"tests/swift/corpus/TodoApp", 11, 300},
       {"tests/swift/corpus/WeatherApp", 14, 399},
   };
