@@ -214,11 +214,22 @@ struct Untyped {
     const std::optional<IRType> type = typing.irType(typing.declaredType(local));
     if (!type || !typing::Typing::isComplete(*type)) locals.push_back(local->name);
   }
-  // A callee names what is called; the call has the type.
+  // A callee names what is called, the call has the type; a type spelled
+  // as a collection («[String: Int]()») names no value either, nor does the
+  // discarding «_».
   std::unordered_set<const IRExpr*> callees;
   void expr(const IRExpr& value) {
     if (const auto* call = value.as<IRExpr::call>()) callees.insert(&*call->callee);
-    if (callees.contains(&value)) return;
+    if (callees.contains(&value)) {
+      if (const auto* array = value.as<IRExpr::arrayLit>()) {
+        for (const IRExpr& element : array->elements) callees.insert(&element);
+      }
+      if (const auto* dictionary = value.as<IRExpr::dictLit>()) {
+        for (const IRDictEntry& entry : dictionary->entries) callees.insert({&entry.key, &entry.value});
+      }
+      return;
+    }
+    if (const auto* ident = value.as<IRExpr::ident>(); ident && ident->name == "_") return;
     if (typing.typeOf(value) == typing::TypeArena::unknown) exprs.push_back(spelled(value));
   }
   void type(const IRType&) {}
@@ -258,21 +269,21 @@ TEST(TypingTable, TypesEveryExample) {
   const ProjectRow rows[] = {
       {"examples/Counter", 0, 10},
       {"examples/Habits", 0, 41},
-      {"examples/Noughts", 0, 36},
+      {"examples/Noughts", 0, 34},
       {"examples/Trips", 0, 19},
       {"tests/kotlin/fixtures/HostileNames", 0, 7},
-      {"tests/kotlin/fixtures/Planner", 0, 7},
+      {"tests/kotlin/fixtures/Planner", 0, 0},
       {"tests/project/fixtures/Café Finder", 0, 0},
       {"tests/project/fixtures/Gauges", 0, 2},
       {"tests/project/fixtures/Notes", 0, 0},
       {"tests/project/fixtures/Settings", 0, 0},
       {"tests/swift/corpus/HabitApp", 10, 271},
-      {"tests/swift/corpus/NetKit", 7, 180},
+      {"tests/swift/corpus/NetKit", 7, 176},
       {"tests/swift/corpus/NotesApp", 25, 475},
       {"tests/swift/corpus/RecipeApp", 13, 423},
       {"tests/swift/corpus/Shared", 8, 239},
       {"tests/swift/corpus/TodoApp", 11, 300},
-      {"tests/swift/corpus/WeatherApp", 14, 399},
+      {"tests/swift/corpus/WeatherApp", 14, 398},
   };
   const std::filesystem::path source(TOVRANE_SOURCE_DIR);
   // Every project of those folders has its row.
@@ -286,7 +297,8 @@ TEST(TypingTable, TypesEveryExample) {
   }
   for (const ProjectRow& row : rows) {
     SCOPED_TRACE(row.folder);
-    const TypedSwift typed = typeSwift(joinedSwift(source / row.folder));
+    const std::filesystem::path folder = source / row.folder;
+    const TypedSwift typed = typeSwift(joinedSwift(folder), folder.filename().string());
     ASSERT_NE(typed.typing, nullptr);
     Untyped untyped{*typed.typing, {}, {}, {}};
     IRWalk<Untyped> walk(untyped);
