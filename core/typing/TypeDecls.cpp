@@ -790,6 +790,9 @@ const IRFunction& TypeDecls::memberwiseInit(DeclId id) {
   for (const IRProperty& property : declOf(id).properties) {
     if (property.getter || property.isStatic) continue;
     if (property.isLet && property.initializer) continue;
+    // A wrapper its attribute makes («@Environment(\\.dismiss)»,
+    // «@AppStorage("k")») holds a value no caller passes.
+    if (property.wrapper && (property.wrapperArg || property.wrapperArgs) && !property.initializer) continue;
     IRParam param{.label = property.name, .name = property.name, .type = property.type};
     if (property.initializer) {
       param.defaultValue = *property.initializer;

@@ -131,6 +131,10 @@ TEST(TypingTable, NamesTakeTheTypeSwiftInfers) {
       {"protocol Named { static var plural: String { get } }\nfunc label<C: Named>(_ c: C) { let a = C.plural }", "a",
        "String"},
       {"func Greeting() -> String { \"hi\" }\nfunc f() { let a = Greeting() }", "a", "String"},
+      // A view's memberwise initializer: a wrapper its attribute makes is passed by no caller.
+      {"import SwiftUI\nstruct S: View { @Binding var count: Int\n var body: some View { Text(\"a\") } }\nstruct P: View { @State var c = 0\n var body: some View { let a = S(count: $c); return a } }", "a", "S"},
+      {"import SwiftUI\nstruct S: View { @Binding var count: Int\n @Environment(\\.dismiss) private var dismiss\n var body: some View { Text(\"a\") } }\nstruct P: View { @State var c = 0\n var body: some View { let a = S(count: $c); return a } }", "a", "S"},
+      {"import SwiftUI\nstruct S: View { @AppStorage(\"k\") private var stepSize = 1\n var body: some View { Text(\"a\") } }\nstruct P: View { var body: some View { let a = S(); return a } }", "a", "S"},
   };
   for (const NameRow& row : rows) {
     SCOPED_TRACE(row.swift);
@@ -267,23 +271,23 @@ struct ProjectRow {
 // The counts go down as the library table grows, never up.
 TEST(TypingTable, TypesEveryExample) {
   const ProjectRow rows[] = {
-      {"examples/Counter", 0, 10},
-      {"examples/Habits", 0, 41},
-      {"examples/Noughts", 0, 34},
-      {"examples/Trips", 0, 19},
+      {"examples/Counter", 0, 9},
+      {"examples/Habits", 0, 39},
+      {"examples/Noughts", 0, 31},
+      {"examples/Trips", 0, 14},
       {"tests/kotlin/fixtures/HostileNames", 0, 7},
       {"tests/kotlin/fixtures/Planner", 0, 0},
       {"tests/project/fixtures/Café Finder", 0, 0},
       {"tests/project/fixtures/Gauges", 0, 2},
       {"tests/project/fixtures/Notes", 0, 0},
       {"tests/project/fixtures/Settings", 0, 0},
-      {"tests/swift/corpus/HabitApp", 10, 271},
+      {"tests/swift/corpus/HabitApp", 10, 264},
       {"tests/swift/corpus/NetKit", 7, 176},
-      {"tests/swift/corpus/NotesApp", 25, 475},
-      {"tests/swift/corpus/RecipeApp", 13, 423},
+      {"tests/swift/corpus/NotesApp", 25, 473},
+      {"tests/swift/corpus/RecipeApp", 13, 421},
       {"tests/swift/corpus/Shared", 8, 239},
-      {"tests/swift/corpus/TodoApp", 11, 300},
-      {"tests/swift/corpus/WeatherApp", 14, 398},
+      {"tests/swift/corpus/TodoApp", 11, 288},
+      {"tests/swift/corpus/WeatherApp", 14, 383},
   };
   const std::filesystem::path source(TOVRANE_SOURCE_DIR);
   // Every project of those folders has its row.
