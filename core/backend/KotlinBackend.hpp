@@ -733,6 +733,11 @@ class KotlinEmitter {
   // --- Identifiers and members (KotlinExpressions.cpp)
   std::string identExpr(std::string_view name);
   bool isKnownIdent(std::string_view name);
+  // Whether a name (or a call's callee) names, by the typing, a member of
+  // self that the writer knows by no other way («isEmpty» inside an
+  // extension of String): it is written as «self.isEmpty» is.
+  bool writesAsSelfMember(const IRExpr& name);
+  static const IRExpr& selfExpr();
   std::string memberExpr(const IRExpr& base, std::string_view name, const Hint& hint);
   // The binding to a member and subscript chain rooted at a binding
   // reference («$recipe.steps[i]», with member: «$recipe.steps[i].text»);

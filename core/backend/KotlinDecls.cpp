@@ -336,7 +336,9 @@ void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
   // inherit; start clean as for top-level members.
   scope = EmitScope();
   scope.extendedType = decl.name;
-  const std::string receiver = typeName(decl.name);
+  // «extension Array where Element == Item» extends [Item] alone.
+  const std::optional<IRType> bound = types.extensionSelf(decl);
+  const std::string receiver = bound ? kt(*bound) : typeName(decl.name);
   // Static members go where Kotlin looks them up through the type's name:
   // its companion object, or the object it is.
   const std::optional<std::string> statics = staticReceiver(decl.name, receiver);

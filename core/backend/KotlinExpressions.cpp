@@ -100,7 +100,9 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
   if (const auto found = substituted_.find(&value); found != substituted_.end()) return found->second;
   const WarningList::Stretch stretch(warnings);
   const Hint none;
-  if (const auto* e = value.as<IRExpr::ident>()) return identExpr(e->name);
+  if (const auto* e = value.as<IRExpr::ident>()) {
+    return writesAsSelfMember(value) ? memberExpr(selfExpr(), e->name, hint) : identExpr(e->name);
+  }
   // A literal the typing did not see (made while writing) takes the
   // type the writer expects of it.
   if (value.is<IRExpr::intLit>() || value.is<IRExpr::floatLit>()) {

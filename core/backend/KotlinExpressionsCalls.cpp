@@ -252,6 +252,8 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
       calleeText = "swiftPrint";
     } else if (strideThrough) {
       calleeText = "strideThrough";
+    } else if (writesAsSelfMember(callee)) {
+      calleeText = memberExpr(selfExpr(), kotlinMethodName(f, args, !trailing.empty()), none);
     } else if (!isKnownIdent(f) && !scope.methodNames.contains(f)) {
       return leavingArgsOut(todo(f + "(...)", "Unbekannte Funktion '" + f + "'"));
     } else if (const IRFunction* init = extensionInit(f, args, trailing); init && !writesExtensionInit(f, *init)) {
@@ -276,6 +278,12 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     } else {
       calleeText = scope.writtenName(f).value_or(kw(f));
     }
+  } else if (callee.is<IRExpr::selfRef>() && scope.typeName) {
+    // «Self(rawValue: …)», which the IR writes as self: the type's own
+    // initializer, called by the type's name.
+    const std::string& path = *scope.typeName;
+    const IRExpr named{IRExpr::ident{path.substr(path.rfind('.') + 1)}};
+    return callExpr(named, args, trailing, hint, call);
   } else if (const std::optional<IRType> collection = spelledType(callee)) {
     // «[Item]()», «[String: Int]()»: an empty collection of the written
     // type; «[Item](repeating: x, count: 3)» the runtime's Array.

@@ -302,6 +302,17 @@ KotlinEmitter::ChainMemoScope::~ChainMemoScope() {
   --emitter_.memoScopes_;
 }
 
+bool KotlinEmitter::writesAsSelfMember(const IRExpr& name) {
+  const auto* ident = name.as<IRExpr::ident>();
+  return ident && types.namesSelfMember(name) && !scope.methodNames.contains(ident->name) &&
+         !isKnownIdent(ident->name);
+}
+
+const IRExpr& KotlinEmitter::selfExpr() {
+  static const IRExpr self{IRExpr::selfRef{}};
+  return self;
+}
+
 bool KotlinEmitter::isKnownIdent(std::string_view name) {
   if (!name.empty() && name.front() == '$') {
     return name == "$0" || name == "$1" || name == "$2" || isKnownIdent(name.substr(1));

@@ -495,6 +495,21 @@ std::optional<IRDecl> SwiftLowering::lowerDecl(NodeId decl) const {
   }
 }
 
+std::optional<std::map<std::string, IRType>> SwiftLowering::sameTypes(NodeId whereClause) const {
+  std::map<std::string, IRType> found;
+  if (NodeId requirements = tree.node(whereClause, swift::GenericWhereClause::requirements)) {
+    for (NodeId element : tree.elements(requirements)) {
+      NodeId requirement = tree.node(element, swift::GenericRequirement::requirement);
+      if (!tree.is(requirement, SyntaxKind::sameTypeRequirement)) continue;
+      NodeId left = tree.node(requirement, swift::SameTypeRequirement::leftType);
+      NodeId right = tree.node(requirement, swift::SameTypeRequirement::rightType);
+      if (left && right) found.insert_or_assign(std::string(tree.src(left)), lowerType(right));
+    }
+  }
+  if (found.empty()) return std::nullopt;
+  return found;
+}
+
 std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
   if (!decl) return std::nullopt;
   std::optional<TypeHead> head = typeHead(tree, decl);
@@ -512,6 +527,9 @@ std::optional<IRTypeDecl> SwiftLowering::lowerTypeDecl(NodeId decl) const {
                     .nested = {},
                     .typealiases = {},
                     .generics = std::move(head->generics)};
+  if (tree.is(decl, SyntaxKind::extensionDecl)) {
+    result.sameTypes = sameTypes(tree.node(decl, swift::ExtensionDecl::genericWhereClause));
+  }
 
   if (head->members) {
     for (NodeId item : tree.elements(head->members)) {

@@ -189,6 +189,8 @@ class SwiftLowering {
   // Declarations and types (SwiftFrontend.cpp).
   std::optional<IRDecl> lowerDecl(swift::NodeId decl) const;
   std::optional<IRTypeDecl> lowerTypeDecl(swift::NodeId decl) const;
+  // The same-type requirements of an extension's where clause.
+  std::optional<std::map<std::string, IRType>> sameTypes(swift::NodeId whereClause) const;
   IRFunction lowerFunction(swift::NodeId decl) const;
   IRFunction lowerInit(swift::NodeId decl) const;
   // A subscript as functions named "subscript": its getter, with the result

@@ -564,6 +564,10 @@ struct IRTypeDecl {
   std::map<std::string, IRType> typealiases;
   // Absent without a generic parameter clause.
   std::optional<std::vector<IRGenericParam>> generics{};
+  // An extension's same-type requirements («where Element == Item»): a
+  // generic parameter of the extended type to the type it is inside the
+  // extension. Absent without one.
+  std::optional<std::map<std::string, IRType>> sameTypes{};
 };
 
 // One top-level declaration.

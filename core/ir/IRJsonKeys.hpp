@@ -55,7 +55,8 @@ TOVRANE_IR_KEYS(IRTypeDecl,
                        Field{"inherits", &IRTypeDecl::inherits}, Field{"attributes", &IRTypeDecl::attributes},
                        Field{"properties", &IRTypeDecl::properties}, Field{"functions", &IRTypeDecl::functions},
                        Field{"cases", &IRTypeDecl::cases}, Field{"nested", &IRTypeDecl::nested},
-                       Field{"typealiases", &IRTypeDecl::typealiases}, Field{"generics", &IRTypeDecl::generics}));
+                       Field{"typealiases", &IRTypeDecl::typealiases}, Field{"generics", &IRTypeDecl::generics},
+                       Field{"sameTypes", &IRTypeDecl::sameTypes}));
 TOVRANE_IR_KEYS(IRProperty,
                 record(Field{"name", &IRProperty::name}, Field{"type", &IRProperty::type},
                        Field{"isLet", &IRProperty::isLet}, Field{"isStatic", &IRProperty::isStatic},

@@ -223,7 +223,10 @@ std::vector<Checker::Signature> Checker::signatures(const IRExpr& callee, TypeId
           break;
         }
       }
-      if (!found.empty()) return found;
+      if (!found.empty()) {
+        table_.selfMembers.insert(&callee);
+        return found;
+      }
     }
     if (const auto functions = moduleFunctions_.find(name); functions != moduleFunctions_.end()) {
       for (const IRFunction* function : functions->second) {
@@ -236,19 +239,8 @@ std::vector<Checker::Signature> Checker::signatures(const IRExpr& callee, TypeId
       fromFunctionType(propertyType(*variable->second, std::nullopt, nullptr), false);
       return found;
     }
-    if (std::optional<TypeId> type = decls_.resolveName(name, code().decl)) {
-      // «Queue<String>()»: the arguments written after the name.
-      if (const std::vector<IRType>* written = moduleWritten_ ? moduleWritten_->args(callee) : nullptr) {
-        if (const auto carried = decls_.carrier(*type)) {
-          std::vector<TypeId> typeArgs;
-          for (const IRType& arg : *written) {
-            typeArgs.push_back(decls_.resolve(arg, code().decl).value_or(TypeArena::unknown));
-          }
-          typeArgs.resize(carried->second.size(), TypeArena::unknown);
-          type = decls_.nominalType(carried->first, std::move(typeArgs));
-        }
-      }
-      return initializers(*type);
+    if (const std::optional<TypeId> type = decls_.resolveName(name, code().decl)) {
+      return initializers(specialized(callee, *type));
     }
     if (const auto functions = libraryFunctions_.find(name); functions != libraryFunctions_.end()) {
       for (const IRFunction* function : functions->second) {
@@ -313,8 +305,21 @@ std::optional<std::vector<std::size_t>> Checker::match(const Signature& signatur
   return mapping;
 }
 
+TypeId Checker::specialized(const IRExpr& name, TypeId type) {
+  const std::vector<IRType>* written = moduleWritten_ ? moduleWritten_->args(name) : nullptr;
+  const auto carried = written ? decls_.carrier(type) : std::nullopt;
+  if (!carried) return type;
+  std::vector<TypeId> typeArgs;
+  for (const IRType& arg : *written) typeArgs.push_back(decls_.resolve(arg, code().decl).value_or(TypeArena::unknown));
+  typeArgs.resize(carried->second.size(), TypeArena::unknown);
+  return decls_.nominalType(carried->first, std::move(typeArgs));
+}
+
 std::optional<TypeId> Checker::spelledType(const IRExpr& value) {
-  if (const auto* ident = value.as<IRExpr::ident>()) return decls_.resolveName(ident->name, code().decl);
+  if (const auto* ident = value.as<IRExpr::ident>()) {
+    const std::optional<TypeId> named = decls_.resolveName(ident->name, code().decl);
+    return named ? std::optional(specialized(value, *named)) : std::nullopt;
+  }
   if (const auto* access = value.as<IRExpr::member>(); access && access->base) {
     const std::optional<TypeId> owner = spelledType(**access->base);
     if (!owner) return std::nullopt;

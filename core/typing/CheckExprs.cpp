@@ -59,7 +59,11 @@ bool Checker::chained(const IRExpr& value) const {
 }
 
 TypeId Checker::exprKind(const IRExpr& value, TypeId expected) {
-  if (const auto* e = value.as<IRExpr::ident>()) return identifier(e->name, expected);
+  if (const auto* e = value.as<IRExpr::ident>()) {
+    const TypeId found = identifier(e->name, expected, &value);
+    if (arena_.kind(found) != TypeKind::metatype) return found;
+    return arena_.metatype(specialized(value, arena_.node(found).children.front()));
+  }
   // «&x»: the place passed in-out, of the parameter's type.
   if (value.is<IRExpr::unsupported>()) {
     const IRExpr* place = moduleWritten_ ? moduleWritten_->inoutPlace(value) : nullptr;
@@ -202,7 +206,7 @@ TypeId Checker::exprKind(const IRExpr& value, TypeId expected) {
   return TypeArena::unknown;
 }
 
-TypeId Checker::identifier(std::string_view name, TypeId expected) {
+TypeId Checker::identifier(std::string_view name, TypeId expected, const IRExpr* named) {
   // An operator passed as a function («reduce(0, +)»): both operands have
   // one type, which an arithmetic operator also gives back.
   if (isOneOf(name, {"+", "-", "*", "/", "%", "<", ">", "<=", ">=", "==", "!="})) {
@@ -234,6 +238,7 @@ TypeId Checker::identifier(std::string_view name, TypeId expected) {
     for (const Found& found : membersOf(self, name, code().isStatic)) {
       if (found.member.memberType) continue;
       if (!code().isStatic && found.member.isStatic() && !found.member.enumCase) continue;
+      if (named) table_.selfMembers.insert(named);
       return found.type;
     }
   }

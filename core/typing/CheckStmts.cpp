@@ -268,10 +268,7 @@ TypeId Checker::elementOf(TypeId sequence) {
   if (node.kind == TypeKind::dictionary) {
     return arena_.tuple({node.children[0], node.children[1]}, {"key", "value"});
   }
-  for (const Found& found : membersOf(type, "Element", true)) {
-    if (found.member.memberType) return arena_.kind(found.type) == TypeKind::metatype ? arena_.node(found.type).children.front() : found.type;
-  }
-  return TypeArena::unknown;
+  return decls_.associatedType(type, "Element").value_or(TypeArena::unknown);
 }
 
 }  // namespace tovrane::typing

@@ -132,9 +132,7 @@ void Checker::checkTypeDecl(const IRTypeDecl& decl, DeclId id) {
 Checker::Code Checker::memberCode(std::optional<DeclId> owner, const IRTypeDecl* holder, bool isStatic) {
   Code made;
   made.decl = owner ? decls_.contextOf(*owner) : DeclContext{};
-  // An extension's generic parameters are its type's; its own clause adds none we keep.
-  (void)holder;
-  if (owner) made.self = decls_.declaredType(*owner);
+  if (owner) made.self = holder ? decls_.extensionSelf(*owner, *holder) : decls_.declaredType(*owner);
   made.isStatic = isStatic;
   made.returns = arena_.voidType();
   return made;

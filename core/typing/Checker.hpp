@@ -120,7 +120,8 @@ class Checker {
   // --- Expressions (CheckExprs.cpp)
   TypeId expr(const IRExpr& value, TypeId expected = TypeArena::unknown);
   TypeId exprKind(const IRExpr& value, TypeId expected);
-  TypeId identifier(std::string_view name, TypeId expected);
+  // named: the expression that names it, noted where it names a member of self.
+  TypeId identifier(std::string_view name, TypeId expected, const IRExpr* named = nullptr);
   TypeId memberAccess(const IRExpr::member& access, TypeId expected);
   TypeId implicitMember(std::string_view name, TypeId expected);
   TypeId subscript(const IRExpr::subscriptExpr& access, TypeId expected);
@@ -188,6 +189,10 @@ class Checker {
   // The type an expression spells as a type: «Item», «Outer.Item»,
   // «[Item]», «[String: Int]», «Item?».
   std::optional<TypeId> spelledType(const IRExpr& value);
+  // The type a name of a generic type stands for with the arguments
+  // written after it («Queue<String>», «Phase<[Item]>.empty»); as it is
+  // where none are written.
+  TypeId specialized(const IRExpr& name, TypeId type);
 
   TypeDecls& decls_;
   TypeArena& arena_;

@@ -61,21 +61,32 @@ TypeId Solver::shallow(TypeId type) const {
 
 TypeId Solver::resolved(TypeId type) {
   type = shallow(type);
-  if (!arena_.holdsVariable(type)) return type;
-  return arena_.map(type, [this](TypeId leaf) {
+  // An associated type settles once its base is bound, with or without variables left.
+  if (!arena_.holdsVariable(type)) return decls_.settled(type);
+  return decls_.settled(arena_.map(type, [this](TypeId leaf) {
     const TypeId next = shallow(leaf);
     return next == leaf ? leaf : resolved(next);
-  });
+  }));
 }
 
 TypeId Solver::finished(TypeId type) {
   type = resolved(type);
   if (!arena_.holdsVariable(type)) return type;
-  return arena_.map(type, [this](TypeId leaf) {
+  return decls_.settled(arena_.map(type, [this](TypeId leaf) {
     const Variable* open = variable(leaf);
     if (!open) return leaf;
     return open->literal == LiteralKind::none ? TypeArena::unknown : defaultOf(open->literal);
-  });
+  }));
+}
+
+TypeId Solver::known(TypeId type) {
+  type = shallow(type);
+  return arena_.kind(type) == TypeKind::associated ? resolved(type) : type;
+}
+
+bool Solver::undecided(TypeId type) const {
+  return arena_.kind(type) == TypeKind::associated &&
+         arena_.any(type, [&](TypeId part) { return variable(part) != nullptr; });
 }
 
 void Solver::applyDefaults() {
@@ -118,7 +129,8 @@ bool Solver::accepts(LiteralKind literal, TypeId type) {
   if (literal == LiteralKind::none) return true;
   switch (arena_.kind(type)) {
     case TypeKind::unknown:
-    case TypeKind::param: return true;
+    case TypeKind::param:
+    case TypeKind::associated: return true;
     case TypeKind::nominal: {
       const DeclId decl{arena_.node(type).ref};
       if (decls_.conforms(decl, literalProtocol(literal))) return true;
@@ -167,15 +179,17 @@ void Solver::reset() {
 }
 
 bool Solver::unify(TypeId a, TypeId b) {
-  a = shallow(a);
-  b = shallow(b);
+  a = known(a);
+  b = known(b);
   if (a == b) return true;
   if (arena_.kind(a) == TypeKind::unknown || arena_.kind(b) == TypeKind::unknown) return true;
+  if (undecided(a) || undecided(b)) return true;
   if (variable(a)) return bind(a, b);
   if (variable(b)) return bind(b, a);
   const TypeNode& left = arena_.node(a);
   const TypeNode& right = arena_.node(b);
   if (left.kind != right.kind || left.ref != right.ref || left.children.size() != right.children.size()) return false;
+  if (left.kind == TypeKind::associated && left.labels != right.labels) return false;
   // Copied: binding may add nodes to the arena and move the nodes.
   const std::vector<TypeId> leftChildren = left.children;
   const std::vector<TypeId> rightChildren = right.children;
@@ -185,12 +199,13 @@ bool Solver::unify(TypeId a, TypeId b) {
 }
 
 bool Solver::convert(TypeId from, TypeId to) {
-  from = shallow(from);
-  to = shallow(to);
+  from = known(from);
+  to = known(to);
   if (from == to) return true;
   const TypeKind fromKind = arena_.kind(from);
   const TypeKind toKind = arena_.kind(to);
   if (fromKind == TypeKind::unknown || toKind == TypeKind::unknown) return true;
+  if (undecided(from) || undecided(to)) return true;
   if (variable(to)) return variable(from) ? unify(from, to) : bind(to, from);
   if (const Variable* open = variable(from)) {
     // A literal where an optional is expected is its wrapped value.
@@ -211,7 +226,7 @@ bool Solver::convert(TypeId from, TypeId to) {
       if (expected.library && (expected.path == "Any" || expected.path == "AnyObject" || expected.path == "AnyHashable")) {
         return true;
       }
-      if (fromKind == TypeKind::param) return true;
+      if (fromKind == TypeKind::param || fromKind == TypeKind::associated) return true;
       if (fromKind != TypeKind::nominal) return expected.kind == IRTypeKind::protocol && fromKind != TypeKind::optional;
       const DeclId source{arena_.node(from).ref};
       if (source == target) return unify(from, to);

@@ -66,6 +66,12 @@ class Solver {
   // Whether a literal of that kind may be a value of the type.
   bool accepts(LiteralKind literal, TypeId type);
   bool occurs(TypeId var, TypeId type) const;
+  // The type with its bound variables followed, an associated type settled
+  // where its base has become known.
+  TypeId known(TypeId type);
+  // An associated type named through a variable still unbound: like an
+  // unknown type it agrees with every type and binds none.
+  bool undecided(TypeId type) const;
   TypeId defaultOf(LiteralKind literal);
 
   TypeDecls& decls_;

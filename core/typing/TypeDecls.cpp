@@ -104,10 +104,9 @@ TypeDecls::TypeDecls(TypeArena& arena, const IRModule& library, const WrittenTyp
     }
   }
   for (const IRTypeDecl* extension : moduleExtensions) {
-    const std::string name = extendedName(extension->name);
-    std::optional<DeclId> target = moduleType(name);
-    if (!target) target = this->library(name);
-    if (target) nominals_[static_cast<std::uint32_t>(*target)].extensions.push_back(extension);
+    if (const std::optional<DeclId> target = extended(*extension)) {
+      nominals_[static_cast<std::uint32_t>(*target)].extensions.push_back(extension);
+    }
   }
 }
 
@@ -197,6 +196,26 @@ TypeId TypeDecls::bareNominal(DeclId id) {
   const Nominal& made = nominal(id);
   std::vector<TypeId> args(made.kind == IRTypeKind::protocol ? 0 : made.params.size(), TypeArena::unknown);
   return nominalType(id, std::move(args));
+}
+
+TypeId TypeDecls::extensionSelf(DeclId id, const IRTypeDecl& extension) {
+  const TypeId self = declaredType(id);
+  if (!extension.sameTypes) return self;
+  const std::vector<ParamId>& params = nominal(id).params;
+  std::vector<TypeId> args;
+  for (const ParamId param : params) {
+    const auto bound = extension.sameTypes->find(this->param(param).name);
+    const std::optional<TypeId> type =
+        bound == extension.sameTypes->end() ? std::nullopt : resolve(bound->second, contextOf(id));
+    args.push_back(type.value_or(arena_.param(param)));
+  }
+  return substitute(self, params, args);
+}
+
+std::optional<DeclId> TypeDecls::extended(const IRTypeDecl& extension) const {
+  const std::string name = extendedName(extension.name);
+  if (const std::optional<DeclId> own = moduleType(name)) return own;
+  return library(name);
 }
 
 DeclContext TypeDecls::contextOf(DeclId id) const { return DeclContext{.owner = id, .params = {}, .localTypes = {}}; }
@@ -345,13 +364,90 @@ std::optional<TypeId> TypeDecls::resolveOutside(std::string_view name, const Dec
 
 std::optional<TypeId> TypeDecls::memberTypeOf(TypeId owner, std::string_view name, int depth) {
   if (depth > maxDepth) return std::nullopt;
+  const TypeKind kind = arena_.kind(owner);
+  if (kind == TypeKind::param || kind == TypeKind::associated || kind == TypeKind::variable) {
+    if (std::optional<TypeId> associated = associatedType(owner, name)) return associated;
+  }
   const std::optional<std::pair<DeclId, std::vector<TypeId>>> carried = carrier(owner);
   if (!carried) return std::nullopt;
   for (const Member& member : members(carried->first, name)) {
     if (!member.memberType) continue;
     return substitute(*member.memberType, member.owner, carried->second, owner);
   }
+  // «Array<Int>.Element»: a generic parameter named through the type.
+  const Nominal& own = nominal(carried->first);
+  for (std::size_t i = 0; i < own.params.size() && i < carried->second.size(); ++i) {
+    if (param(own.params[i]).name == name) return carried->second[i];
+  }
   return std::nullopt;
+}
+
+std::optional<ParamId> TypeDecls::declaredAssociated(DeclId protocol, std::string_view name, int depth) {
+  const Nominal& own = nominal(protocol);
+  if (own.kind != IRTypeKind::protocol || depth > maxSupertypeDepth) return std::nullopt;
+  // The last parameter is Self.
+  for (std::size_t i = 0; i + 1 < own.params.size(); ++i) {
+    if (param(own.params[i]).name == name) return own.params[i];
+  }
+  for (const TypeId super : supertypes(protocol)) {
+    if (arena_.kind(super) != TypeKind::nominal) continue;
+    if (const auto found = declaredAssociated(DeclId{arena_.node(super).ref}, name, depth + 1)) return found;
+  }
+  return std::nullopt;
+}
+
+std::optional<ParamId> TypeDecls::associatedParam(TypeId base, std::string_view name, int depth) {
+  if (depth > maxSupertypeDepth) return std::nullopt;
+  const TypeNode& node = arena_.node(base);
+  std::vector<std::string> constraints;
+  if (node.kind == TypeKind::param) {
+    // A protocol's Self has what the protocol declares.
+    if (const auto owner = selfOwners_.find(ParamId{node.ref}); owner != selfOwners_.end()) {
+      return declaredAssociated(owner->second, name, 0);
+    }
+    constraints = param(ParamId{node.ref}).constraints;
+  } else if (node.kind == TypeKind::associated) {
+    const std::optional<ParamId> declared = associatedParam(node.children[0], node.labels[0], depth + 1);
+    if (declared) constraints = param(*declared).constraints;
+  }
+  for (const std::string& constraint : constraints) {
+    const std::optional<TypeId> bound = resolveIn(constraint, DeclContext{}, 1);
+    if (!bound || arena_.kind(*bound) != TypeKind::nominal) continue;
+    if (const auto found = declaredAssociated(DeclId{arena_.node(*bound).ref}, name, 0)) return found;
+  }
+  return std::nullopt;
+}
+
+std::optional<TypeId> TypeDecls::associatedType(TypeId base, std::string_view name) {
+  switch (arena_.kind(base)) {
+    case TypeKind::unknown: return std::nullopt;
+    // Settled when the variable is bound.
+    case TypeKind::variable: return arena_.associated(base, std::string(name));
+    case TypeKind::param:
+    case TypeKind::associated:
+      if (!associatedParam(base, name, 0)) return std::nullopt;
+      return arena_.associated(base, std::string(name));
+    default: return memberTypeOf(base, name, 1);
+  }
+}
+
+TypeId TypeDecls::settled(TypeId type) {
+  const TypeNode& node = arena_.node(type);
+  if (node.children.empty()) return type;
+  const bool associated =
+      arena_.any(type, [&](TypeId part) { return arena_.kind(part) == TypeKind::associated; });
+  if (!associated) return type;
+  TypeNode made = node;
+  for (TypeId& child : made.children) child = settled(child);
+  if (made.kind == TypeKind::associated) {
+    const TypeKind base = arena_.kind(made.children[0]);
+    if (base == TypeKind::param || base == TypeKind::associated || base == TypeKind::variable) {
+      return arena_.make(std::move(made));
+    }
+    return associatedType(made.children[0], made.labels[0]).value_or(TypeArena::unknown);
+  }
+  if (made.kind == TypeKind::optional) return arena_.optional(made.children[0]);
+  return arena_.make(std::move(made));
 }
 
 std::optional<std::pair<DeclId, std::vector<TypeId>>> TypeDecls::carrier(TypeId type) {
@@ -360,6 +456,17 @@ std::optional<std::pair<DeclId, std::vector<TypeId>>> TypeDecls::carrier(TypeId 
     const std::optional<DeclId> found = library(name);
     if (!found) return std::nullopt;
     return std::pair(*found, node.children);
+  };
+  // What a generic parameter is bound to carries its members.
+  const auto constrained = [&](std::vector<std::string> constraints)
+      -> std::optional<std::pair<DeclId, std::vector<TypeId>>> {
+    for (const std::string& constraint : constraints) {
+      const std::optional<TypeId> bound = resolveIn(constraint, DeclContext{}, 1);
+      if (bound && arena_.kind(*bound) == TypeKind::nominal) {
+        return std::pair(DeclId{arena_.node(*bound).ref}, arena_.node(*bound).children);
+      }
+    }
+    return std::nullopt;
   };
   switch (node.kind) {
     case TypeKind::nominal: return std::pair(DeclId{node.ref}, node.children);
@@ -372,13 +479,13 @@ std::optional<std::pair<DeclId, std::vector<TypeId>>> TypeDecls::carrier(TypeId 
       if (const auto owner = selfOwners_.find(ParamId{node.ref}); owner != selfOwners_.end()) {
         return std::pair(owner->second, std::vector<TypeId>{});
       }
-      for (const std::string& constraint : param(ParamId{node.ref}).constraints) {
-        const std::optional<TypeId> bound = resolveIn(constraint, DeclContext{}, 1);
-        if (bound && arena_.kind(*bound) == TypeKind::nominal) {
-          return std::pair(DeclId{arena_.node(*bound).ref}, arena_.node(*bound).children);
-        }
-      }
-      return std::nullopt;
+      return constrained(param(ParamId{node.ref}).constraints);
+    }
+    case TypeKind::associated: {
+      // «S.Item» where Sink declares «associatedtype Item: Identifiable».
+      const std::optional<ParamId> declared = associatedParam(node.children[0], node.labels[0], 0);
+      if (!declared) return std::nullopt;
+      return constrained(param(*declared).constraints);
     }
     default: return std::nullopt;
   }
@@ -602,25 +709,34 @@ std::optional<TypeId> TypeDecls::superclass(DeclId id) {
 TypeId TypeDecls::substitute(TypeId type, DeclId owner, std::span<const TypeId> args, TypeId base) {
   const Nominal& own = nominal(owner);
   if (own.kind == IRTypeKind::protocol) {
-    const ParamId self = own.params.back();
-    return arena_.map(type, [&](TypeId leaf) {
+    // Self is the base, and each associated type the one the base binds,
+    // or names through itself where it is a generic parameter.
+    const std::span<const ParamId> params(own.params);
+    const TypeId mapped = arena_.map(type, [&](TypeId leaf) {
       const TypeNode& node = arena_.node(leaf);
-      return node.kind == TypeKind::param && node.ref == static_cast<std::uint32_t>(self) ? base : leaf;
+      if (node.kind != TypeKind::param) return leaf;
+      if (node.ref == static_cast<std::uint32_t>(params.back())) return base;
+      for (const ParamId associated : params.first(params.size() - 1)) {
+        if (node.ref != static_cast<std::uint32_t>(associated)) continue;
+        return associatedType(base, param(associated).name).value_or(leaf);
+      }
+      return leaf;
     });
+    return settled(mapped);
   }
   return substitute(type, own.params, args);
 }
 
 TypeId TypeDecls::substitute(TypeId type, std::span<const ParamId> params, std::span<const TypeId> args) {
   if (params.empty()) return type;
-  return arena_.map(type, [&](TypeId leaf) {
+  return settled(arena_.map(type, [&](TypeId leaf) {
     const TypeNode& node = arena_.node(leaf);
     if (node.kind != TypeKind::param) return leaf;
     for (std::size_t i = 0; i < params.size(); ++i) {
       if (static_cast<std::uint32_t>(params[i]) == node.ref) return i < args.size() ? args[i] : TypeArena::unknown;
     }
     return leaf;
-  });
+  }));
 }
 
 std::vector<Member> TypeDecls::initializers(DeclId id) {
@@ -678,6 +794,9 @@ const IRFunction& TypeDecls::memberwiseInit(DeclId id) {
   for (const IRProperty& property : declOf(id).properties) {
     if (property.getter || property.isStatic) continue;
     if (property.isLet && property.initializer) continue;
+    // A wrapper its attribute makes («@Environment(\\.dismiss)»,
+    // «@AppStorage("k")») holds a value no caller passes.
+    if (property.wrapper && (property.wrapperArg || property.wrapperArgs) && !property.initializer) continue;
     IRParam param{.label = property.name, .name = property.name, .type = property.type};
     if (property.initializer) {
       param.defaultValue = *property.initializer;
@@ -722,6 +841,7 @@ std::string TypeDecls::describe(TypeId type) const {
     case TypeKind::metatype: return describe(node.children[0]) + ".Type";
     case TypeKind::param: return param(ParamId{node.ref}).name;
     case TypeKind::variable: return "$T" + std::to_string(node.ref);
+    case TypeKind::associated: return describe(node.children[0]) + "." + node.labels[0];
   }
   return "?";
 }

@@ -115,6 +115,11 @@ class TypeDecls {
   std::optional<TypeId> resolveName(std::string_view name, const DeclContext& context);
   // A nominal with its own generic parameters as arguments: Self inside it.
   TypeId declaredType(DeclId id);
+  // Self inside an extension of the nominal: its generic parameters, but
+  // those the where clause binds («where Element == Item») are the bound types.
+  TypeId extensionSelf(DeclId id, const IRTypeDecl& extension);
+  // The nominal an extension extends, of the module or the library.
+  std::optional<DeclId> extended(const IRTypeDecl& extension) const;
   // The context of a nominal's members.
   DeclContext contextOf(DeclId id) const;
 
@@ -140,6 +145,17 @@ class TypeDecls {
   // Replaces the parameters given.
   TypeId substitute(TypeId type, std::span<const ParamId> params, std::span<const TypeId> args);
 
+  // The associated type `name` of a type. Named through a generic
+  // parameter (or another such type, or a solver's variable) whose
+  // protocols declare it: «S.Item», kept until S is known. Of a known type:
+  // what it binds the name to, its generic parameter of that name
+  // («[Int]» binds Element to Int) or its member type or alias (String's
+  // Element); none where it binds nothing.
+  std::optional<TypeId> associatedType(TypeId base, std::string_view name);
+  // The type with every associated type whose base has become known
+  // replaced by what that base binds, unknown where it binds nothing.
+  TypeId settled(TypeId type);
+
   // The initializers of a nominal: its own and its extensions', or the
   // memberwise one of a struct of the module without any.
   std::vector<Member> initializers(DeclId id);
@@ -156,6 +172,11 @@ class TypeDecls {
   TypeId bareNominal(DeclId id);
   std::optional<TypeId> resolveAt(const IRType& type, const DeclContext& context, int depth);
   std::optional<TypeId> memberTypeOf(TypeId owner, std::string_view name, int depth);
+  // The associated type a protocol (or one it refines) declares by that name.
+  std::optional<ParamId> declaredAssociated(DeclId protocol, std::string_view name, int depth);
+  // The same for a type named through a generic parameter or an
+  // associated type: what its constraints declare.
+  std::optional<ParamId> associatedParam(TypeId base, std::string_view name, int depth);
   // How many levels of supertypes lend a type their members: far more than
   // hierarchies have, and few enough that a long chain of classes is not
   // walked whole at every use. A type of more direct supertypes than

@@ -5,6 +5,7 @@
 // variables) and the parameter types of each closure. Keys are addresses
 // of nodes of the module that was typed; a node made later (a copy) has no
 // entry.
+#include <unordered_set>
 #include <vector>
 
 #include "core/ir/IR.hpp"
@@ -27,6 +28,9 @@ struct TypeTable {
   NodeMap<IRClosure, std::vector<TypeId>> closureParams;
   // The function or initializer each call was found to call.
   NodeMap<IRExpr::call, const IRFunction*> callees;
+  // The names (and the callees of calls) that name a member of self
+  // without it («isEmpty» in an extension of String).
+  std::unordered_set<const IRExpr*> selfMembers;
 };
 
 }  // namespace tovrane::typing

@@ -68,6 +68,10 @@ TypeId TypeArena::param(ParamId param) {
   return make(TypeNode{TypeKind::param, static_cast<std::uint32_t>(param), {}, {}});
 }
 
+TypeId TypeArena::associated(TypeId base, std::string name) {
+  return make(TypeNode{TypeKind::associated, 0, {base}, {std::move(name)}});
+}
+
 TypeId TypeArena::variable() { return make(TypeNode{TypeKind::variable, variables_++, {}, {}}); }
 
 TypeId TypeArena::map(TypeId id, const std::function<TypeId(TypeId)>& leaf) {

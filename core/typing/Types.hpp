@@ -45,6 +45,10 @@ enum class TypeKind : std::uint8_t {
   param,
   // A variable of the solver, ref its number; only while a statement is solved.
   variable,
+  // An associated type named through a type that does not tell it yet
+  // («S.Item» for a generic parameter S: Sink): children[0] the base, a
+  // generic parameter, another such type or a variable; labels[0] the name.
+  associated,
 };
 
 struct TypeNode {
@@ -74,6 +78,7 @@ class TypeArena {
   TypeId function(std::vector<TypeId> params, TypeId result, std::vector<std::string> labels = {});
   TypeId metatype(TypeId instance);
   TypeId param(ParamId param);
+  TypeId associated(TypeId base, std::string name);
   // A new variable; never equal to another.
   TypeId variable();
   TypeId make(TypeNode node);

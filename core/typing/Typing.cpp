@@ -99,6 +99,16 @@ IRType Typing::spelled(TypeId type) const {
   }
 }
 
+std::optional<IRType> Typing::extensionSelf(const IRTypeDecl& extension) const {
+  const std::optional<DeclId> owner = extension.sameTypes ? decls_->extended(extension) : std::nullopt;
+  if (!owner) return std::nullopt;
+  const TypeId self = decls_->extensionSelf(*owner, extension);
+  if (arena_->any(self, [&](TypeId part) { return arena_->kind(part) == TypeKind::param; })) return std::nullopt;
+  const std::optional<IRType> spelledSelf = irType(self);
+  if (!spelledSelf || !isComplete(*spelledSelf)) return std::nullopt;
+  return spelledSelf;
+}
+
 bool Typing::isComplete(const IRType& type) {
   if (type.is<IRType::inferred>()) return false;
   if (const auto* t = type.as<IRType::named>()) return std::ranges::all_of(t->args, isComplete);

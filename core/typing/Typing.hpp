@@ -45,6 +45,10 @@ class Typing {
   // The declaration a call calls: of the module or of the library; null
   // where it is not known or a closure is called.
   const IRFunction* callee(const IRExpr::call& call) const;
+  // Whether a name, or the callee of a call, names a member of self
+  // without writing self: a property, method or case of the type the code
+  // is a member of, or of the type an extension extends.
+  bool namesSelfMember(const IRExpr& name) const { return table_.selfMembers.contains(&name); }
 
   const TypeArena& arena() const { return *arena_; }
   TypeDecls& decls() { return *decls_; }
@@ -61,6 +65,10 @@ class Typing {
   // Whether Swift makes the == (and hash) of a struct of the module from
   // all its stored properties: it is Equatable and declares no == itself.
   bool hasMadeEquality(const IRTypeDecl& decl) const;
+  // The type an extension's members see as self, where its where clause
+  // binds every generic parameter of the extended type («extension Array
+  // where Element == Item»: [Item]); none otherwise.
+  std::optional<IRType> extensionSelf(const IRTypeDecl& extension) const;
   // Whether a type so spelled has no unknown part: it can be written out.
   static bool isComplete(const IRType& type);
 

@@ -3342,6 +3342,93 @@ func spread() -> Int {
        .kotlin = {},
        .probe = R"(fun uses(): Int = spread())",
        .places = 4},
+      // A stored property whose value is a case of a generic enumeration
+      // named with its type's arguments: the property has that type.
+      {.name = "genericCaseAsStoredValue",
+       .swift = R"swift(import SwiftUI
+struct Article { var title = "" }
+enum DataFetchPhase<T> { case empty, success(T), failure(String) }
+final class NewsModel: ObservableObject {
+    @Published var phase = DataFetchPhase<[Article]>.empty
+    func load() { phase = .success([Article(title: "a")]) }
+    var count: Int {
+        if case .success(let items) = phase { return items.count }
+        return 0
+    }
+}
+)swift",
+       .kotlin = {"mutableStateOf<DataFetchPhase<MutableList<Article>>>"},
+       .probe = R"(fun probe() {
+    val model = NewsModel()
+    check(model.count == 0)
+    model.load()
+    check(model.count == 1)
+})"},
+      // Members of a library type named without self inside its
+      // extension, and an extension of the arrays of one element type.
+      {.name = "implicitSelfInLibraryExtensions",
+       .swift = R"swift(struct Item { var name = "" }
+extension String {
+    var scalarCount: Int { unicodeScalars.count }
+    var shout: String { uppercased() }
+    var blank: Bool { isEmpty }
+    func words() -> Int { split(separator: " ").count }
+}
+extension Array where Element == Item {
+    func names() -> [String] { map { $0.name } }
+    var firstName: String { first?.name ?? "" }
+    var total: Int { reduce(0) { $0 + $1.name.count } }
+}
+)swift",
+       .kotlin = {"fun MutableList<Item>.names()", "val String.blank: Boolean"},
+       .probe = R"(fun probe() {
+    check("abc".scalarCount == 3) { "scalarCount" }
+    check("ab".shout == "AB") { "shout" }
+    check("".blank && !"a".blank) { "blank" }
+    check("Ada Lovelace".words() == 2) { "words" }
+    val items = mutableListOf(Item(name = "ab"), Item(name = "c"))
+    check(items.names() == mutableListOf("ab", "c")) { "names" }
+    check(items.firstName == "ab" && mutableListOf<Item>().firstName == "") { "firstName" }
+    check(items.total == 3) { "total" }
+})"},
+      // Values whose type only the typing tells: a sum started by a literal
+      // inside a closure nothing types, raw values made through Self and
+      // through the type, a capitalised function, a literal of a generic
+      // parameter that a closure's result binds to Character.
+      {.name = "typesOnlyTheTypingTells",
+       .swift = R"swift(struct Entry { var amount: Double }
+func totals(_ byDay: [String: [Entry]]) -> [String: Double] {
+    byDay.mapValues { $0.reduce(0) { $0 + $1.amount } }
+}
+enum Lvl: Int {
+    case low = 1, mid, high
+    func next() -> Lvl? { Self(rawValue: rawValue + 1) }
+    static func top() -> Lvl { .high }
+    func isTop() -> Bool { self == Self.top() }
+}
+func level(_ n: Int) -> Lvl? {
+    let lv = Lvl(rawValue: n)
+    return lv
+}
+struct Tally {
+    var n = 0
+    func bumped() -> Tally { var copy = Self(); copy.n = n + 1; return copy }
+}
+func Greeting(_ name: String) -> String { "Hi \(name)" }
+func greet() -> String { Greeting("Ada") }
+func countOf<T: Equatable>(_ x: T, in xs: [T]) -> Int { xs.filter { $0 == x }.count }
+func ls(_ s: String) -> Int { countOf("l", in: s.map { $0 }) }
+)swift",
+       .kotlin = {"Lvl.invoke(rawValue = (rawValue + 1))", "countOf('l'"},
+       .probe = R"(fun probe() {
+    check(totals(mutableMapOf("a" to mutableListOf(Entry(amount = 1.5), Entry(amount = 2.0))))["a"] == 3.5) { "totals" }
+    check(Lvl.low.next() == Lvl.mid && Lvl.high.next() == null) { "next" }
+    check(Lvl.high.isTop() && !Lvl.low.isTop()) { "isTop" }
+    check(level(5) == null && level(2) == Lvl.mid) { "level" }
+    check(Tally().bumped().bumped().n == 2) { "bumped" }
+    check(greet() == "Hi Ada") { "greet" }
+    check(ls("hello") == 2) { "ls" }
+})"},
   };
   return table;
 }

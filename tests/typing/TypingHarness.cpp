@@ -142,7 +142,7 @@ class Annotator {
 
 }  // namespace
 
-TypedSwift typeSwift(std::string_view source) {
+TypedSwift typeSwift(std::string_view source, const std::string& moduleName) {
   TypedSwift typed;
   IRModule module;
   std::size_t start = 0;
@@ -154,8 +154,8 @@ TypedSwift typeSwift(std::string_view source) {
     module.files.push_back(SwiftFrontend().parse(text, "File" + std::to_string(index++) + ".swift", typed.written));
     start = next;
   }
-  typed.module = std::make_shared<const IRModule>(SymbolCollector::mergeExtensions(std::move(module), "App"));
-  typed.typing = std::make_unique<typing::Typing>(*typed.module, &typed.written, "App");
+  typed.module = std::make_shared<const IRModule>(SymbolCollector::mergeExtensions(std::move(module), moduleName));
+  typed.typing = std::make_unique<typing::Typing>(*typed.module, &typed.written, moduleName);
   return typed;
 }
 

@@ -26,7 +26,8 @@ struct TypedSwift {
   std::string typedValue(std::string_view name) const;
 };
 
-// Files are separated by lines "// file: Name.swift".
-TypedSwift typeSwift(std::string_view source);
+// Files are separated by lines "// file: Name.swift"; the module is named
+// moduleName («extension App.Item»).
+TypedSwift typeSwift(std::string_view source, const std::string& moduleName = "App");
 
 }  // namespace tovrane::testsupport

@@ -30,7 +30,7 @@ protocol CaseIterable {}
 protocol Sendable {}
 protocol Error { var localizedDescription: String { get } }
 protocol LocalizedError: Error { var errorDescription: String? { get } }
-protocol Sequence {}
+protocol Sequence { associatedtype Element }
 protocol Collection: Sequence {}
 protocol Numeric: Comparable {}
 protocol BinaryInteger: Numeric {}
