@@ -182,6 +182,19 @@ class EmitScope {
   // Removes the innermost frame; the outermost one stays.
   void pop();
   bool knows(std::string_view name) const;
+
+  // What the innermost frame declares, set aside and put back: a guard's
+  // else reads the names as they were before the guard's bindings.
+  struct Frame {
+    NameSet names;
+    std::map<std::string, IRType, std::less<>> localTypes;
+    NameSet unsetLocals;
+    NameSet blockLocals;
+    std::map<std::string, std::string, std::less<>> ownNames;
+    NameSet constants;
+  };
+  Frame innermost() const;
+  void setInnermost(Frame frame);
 };
 
 // While a generic function is written, its generic parameters are type
@@ -867,7 +880,10 @@ class KotlinEmitter {
   std::string localNameAgain(const std::string& name);
 
   // --- Conditions, patterns and switch (KotlinStatements.cpp)
-  CondParts conditionParts(const std::vector<IRCondition>& conds);
+  // outerNamesStay: code beside the guarded code (an else) still reads the
+  // names the bindings shadow, so a binding that shadows one takes a Kotlin
+  // name of its own.
+  CondParts conditionParts(const std::vector<IRCondition>& conds, bool outerNamesStay = false);
   // subjectType: the subject's Swift type where known; expression patterns
   // take it (`case 0...10` over a Double), and so do cases of a library
   // enumeration (`case .dark` over a ColorScheme).

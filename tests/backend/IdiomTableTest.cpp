@@ -3208,6 +3208,122 @@ func copied() -> Bool {
     check(copied())
 }
 @Composable fun uses() { Swatch(hot = true) })"},
+      // A modifier of our own with a default argument, used with and without it.
+      {.name = "viewExtensionDefaultArgument",
+       .swift = R"swift(import SwiftUI
+extension View {
+    func card(padding: CGFloat = 8) -> some View {
+        self.padding(padding).background(Color.white)
+    }
+}
+struct Tile: View {
+    var body: some View {
+        VStack {
+            Text("a").card()
+            Text("b").card(padding: 16)
+        }
+    }
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(@Composable fun uses() { Tile() })"},
+      // A local that shadows an outer name in one branch; its sibling branch
+      // still means the outer one.
+      {.name = "shadowingLocalInOneBranch",
+       .swift = R"swift(func describe(_ seconds: Int, exact: Bool) -> String {
+    if exact {
+        let seconds = seconds % 60
+        return "\(seconds)s"
+    } else if seconds > 100 {
+        return "\(seconds / 60)m"
+    } else {
+        return "\(seconds)"
+    }
+}
+func remaining(_ input: Int?) -> String {
+    let seconds = 5
+    if let seconds = input, seconds > 3 {
+        return "\(seconds)"
+    } else if seconds > 4 {
+        return "w\(seconds)"
+    }
+    return "\(seconds)"
+}
+func waited(_ seconds: Int, _ input: Int?) -> Int {
+    guard let seconds = input else { return seconds }
+    return seconds * 10
+}
+func picked(_ input: Int?, _ other: Int?) -> Int {
+    let seconds = 1
+    if let seconds = input {
+        return seconds
+    } else if let seconds = other, seconds > seconds - 1 {
+        return -seconds
+    } else {
+        return seconds
+    }
+}
+func label(_ input: Int?) -> String {
+    let seconds = 3
+    return if let seconds = input { "\(seconds)" } else { "\(seconds)s" }
+}
+func clock(_ seconds: Int, _ mode: Int) -> String {
+    switch mode {
+    case 0:
+        let seconds = seconds * 2
+        return "\(seconds)"
+    default:
+        return "\(seconds)"
+    }
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() {
+    check(describe(125, exact = true) == "5s" && describe(125, exact = false) == "2m" && describe(50, exact = false) == "50")
+    check(clock(3, 0) == "6" && clock(3, 1) == "3")
+    check(remaining(7) == "7" && remaining(2) == "w5" && remaining(null) == "w5")
+    check(waited(2, 4) == 40 && waited(2, null) == 2)
+    check(picked(5, 6) == 5 && picked(null, 6) == -6 && picked(null, null) == 1)
+    check(label(4) == "4" && label(null) == "3s")
+})"},
+      // A view's initializer that sets its state's first value, a change
+      // handler and a section with a header.
+      {.name = "viewInitializerOfState",
+       .swift = R"swift(import SwiftUI
+struct Exercise {
+    var name: String
+    var sets: Int
+}
+struct ExerciseEditor: View {
+    @State private var exercise: Exercise
+    @State private var note: String
+    @Binding var saved: Bool
+    init(exercise: Exercise, saved: Binding<Bool>) {
+        self._exercise = State(initialValue: exercise)
+        _note = State(initialValue: exercise.name)
+        self._saved = saved
+    }
+    var body: some View {
+        Form {
+            Section(header: Text("Übung")) {
+                TextField("Name", text: $exercise.name)
+                Stepper("Sätze", value: $exercise.sets)
+            }
+            Section(header: Text("Notiz"), footer: Text("frei")) {
+                TextField("Notiz", text: $note)
+            }
+        }
+        .onChange(of: exercise.sets) { newValue in
+            saved = newValue > 3
+        }
+        .onChange(of: note) { oldValue, newValue in
+            saved = oldValue != newValue
+        }
+    }
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(@Composable fun uses(saved: Binding<Boolean>) { ExerciseEditor(exercise = Exercise(name = "a", sets = 1), saved = saved) })"},
   };
   return table;
 }
