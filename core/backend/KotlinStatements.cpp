@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/SwiftSpelling.hpp"
 #include "core/backend/KotlinJumps.hpp"
 #include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
@@ -219,7 +220,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       const InPlaceScope inPlace(*this, mutatedContainer(*call->base));
       const std::optional<std::string> base = writtenTwice([&] { return expr(*call->base); });
       if (!base) {
-        writer.line(todo(*call->name + "()", "Nicht unterstützte Anweisung"));
+        writer.line(todo(swiftSpelling(value, spelledLength), "Nicht unterstützte Anweisung"));
         return;
       }
       writer.line(*base + " = " + expr(value));
@@ -234,7 +235,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       const InPlaceScope inPlace(*this, mutatedContainer(*call->base));
       const std::optional<std::string> base = writtenTwice([&] { return expr(*call->base); });
       if (!base) {
-        writer.line(todo(".toggle()", "Nicht unterstützte Anweisung"));
+        writer.line(todo(swiftSpelling(value, spelledLength), "Nicht unterstützte Anweisung"));
         return;
       }
       writer.line(*base + " = !" + *base);

@@ -1795,8 +1795,8 @@ func width(_ size: CGSize) -> CGFloat { size.width + unknownInset.leading }
 func applied() -> Int { { (v: Int) -> Int in v + unknownOffset }(unknownCount) }
 )swift",
        .kotlin = {"ColorView(Color((TODO(\"tovrane: .systemGray6\") as String)), mod = Mod().cornerRadius(8.0))",
-                  "Text((TODO(\"tovrane: LocalizedStringKey(...)\") as String))",
-                  "Text((TODO(\"tovrane: String(...)\") as String))", "Color((TODO(\"tovrane: .systemGray4\") as String))"},
+                  "Text((TODO(\"tovrane: LocalizedStringKey(\\\"key\\\")\") as String))",
+                  "Text((TODO(\"tovrane: String(stars: 3)\") as String))", "Color((TODO(\"tovrane: .systemGray4\") as String))"},
        .probe = R"(@Composable fun show() { Swatches() }
 fun uses(): List<Any> =
     listOf(shade(), tinted(), scaled(1.0), doubled(), label(), maxed(), negated(), element(), width(CGSize(1, 1)), applied()))",
@@ -3032,7 +3032,7 @@ func positions(any: Any) -> Color {
     return tint
 }
 )swift",
-       .kotlin = {"val timer: Nothing = TODO(", "val shade: Nothing = TODO(", "val e: Int = tuple", "as? Card\")"},
+       .kotlin = {"val timer: Nothing = TODO(", "val shade: Nothing = TODO(", "val e: Int = tuple", "TODO(\"tovrane: print(any is Card, any as? Card)\")"},
        .probe = R"(fun uses(): List<Any> = listOf(positions(1), Ticker(), Holder()))",
        .places = 14},
       // «.init(…)» calls the initialiser of the type expected there, a
@@ -3324,6 +3324,30 @@ struct ExerciseEditor: View {
 )swift",
        .kotlin = {},
        .probe = R"(@Composable fun uses(saved: Binding<Boolean>) { ExerciseEditor(exercise = Exercise(name = "a", sets = 1), saved = saved) })"},
+      // UIKit reached from a SwiftUI app: no Kotlin stands for it, so each
+      // place is marked and counted, never dropped and never left to fail.
+      {.name = "uiKitNames",
+       .swift = R"swift(import SwiftUI
+import UIKit
+struct Buzz: View {
+    var body: some View {
+        Button("Los") {
+            UIImpactFeedbackGenerator(style: .medium).impactOccurred()
+            UIApplication.shared.open(URL(string: "https://example.org")!)
+        }
+        .frame(width: UIScreen.main.bounds.width)
+    }
+}
+func hideKeyboard() {
+    UIApplication.shared.sendAction(#selector(UIResponder.resignFirstResponder), to: nil, from: nil, for: nil)
+}
+)swift",
+       .kotlin = {"TODO(\"tovrane: UIScreen.main.bounds.width\")",
+                  "TODO(\"tovrane: UIImpactFeedbackGenerator(style: .medium).impactOccurred()\")",
+                  "TODO(\"tovrane: UIApplication.shared.open(URL(string: \\\"https://example.org\\\")!)\")"},
+       .probe = R"(@Composable fun uses() { Buzz() }
+fun calls() { hideKeyboard() })",
+       .places = 5},
   };
   return table;
 }
