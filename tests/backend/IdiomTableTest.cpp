@@ -3227,6 +3227,35 @@ struct Tile: View {
 )swift",
        .kotlin = {},
        .probe = R"(@Composable fun uses() { Tile() })"},
+      // Styles and gradients that extensions name for a whole app: colors
+      // as Color's own statics; the runtime draws no gradient, so a
+      // gradient's static and its use are counted places.
+      {.name = "shapeStyleStatics",
+       .swift = R"swift(import SwiftUI
+extension ShapeStyle where Self == Color {
+    static var leafShadow: Color { Color(red: 0.1, green: 0.3, blue: 0.1) }
+    static var bark: Color { .brown }
+}
+extension LinearGradient {
+    static let sunrise = LinearGradient(colors: [.orange, .yellow], startPoint: .top, endPoint: .bottom)
+}
+struct Leaf: View {
+    var body: some View {
+        VStack {
+            Text("a").foregroundStyle(.leafShadow)
+            Text("b").foregroundColor(.bark)
+            Rectangle().fill(LinearGradient.sunrise)
+            Circle().fill(Color.leafShadow)
+        }
+    }
+}
+func shadow() -> Color { .leafShadow }
+)swift",
+       .kotlin = {"val androidx.compose.ui.graphics.Color.Companion.leafShadow: Color",
+                  "foregroundStyle(Color.leafShadow)", "foregroundColor(Color.bark)"},
+       .probe = R"(fun probe() { check(shadow() == Color(red = 0.1, green = 0.3, blue = 0.1)) }
+@Composable fun uses() { Leaf() })",
+       .places = 2},
       // A local that shadows an outer name in one branch; its sibling branch
       // still means the outer one.
       {.name = "shadowingLocalInOneBranch",
