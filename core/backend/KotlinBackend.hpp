@@ -578,7 +578,10 @@ class KotlinEmitter {
   std::string protocolType(std::string_view path) const;
   // callsSuper: the class has a superclass of the module that its
   // constructors call (superclassCalledByConstructors).
-  void emitInit(const IRFunction& initializer, Writer& writer, bool callsSuper = false);
+  // primaryStart: where the class has a primary constructor, the arguments
+  // an initializer that sets the properties itself hands it first.
+  void emitInit(const IRFunction& initializer, Writer& writer, bool callsSuper = false,
+                const std::function<std::string()>& primaryStart = {});
   // The module class a class inherits from, if any.
   std::optional<std::string> superclassOf(const IRTypeDecl& decl) const;
   // The initializers a class without its own takes over from its nearest

@@ -3208,6 +3208,43 @@ func copied() -> Bool {
     check(copied())
 }
 @Composable fun uses() { Swatch(hot = true) })"},
+      // Initializers that an extension adds to a struct, which set its
+      // properties themselves; the memberwise one stays.
+      {.name = "initializersInExtensions",
+       .swift = R"swift(import SwiftUI
+struct Meter {
+    var value: Double
+    var label: String
+    var tint: Color
+    var items: [Int]
+    var note: String?
+}
+extension Meter {
+    init() {
+        value = 0
+        label = "leer"
+        tint = .gray
+        items = []
+    }
+    init(percent: Int) {
+        self.value = Double(percent) / 100
+        self.label = "\(percent)%"
+        self.tint = percent > 50 ? .green : .red
+        self.items = [percent]
+        self.note = "n"
+    }
+}
+func meters() -> String {
+    let full = Meter(value: 1, label: "voll", tint: .blue, items: [1, 2], note: nil)
+    return Meter().label + " " + Meter(percent: 40).label + " " + full.label + " \(Meter(percent: 40).items.count)"
+}
+)swift",
+       .kotlin = {"constructor() : this(value = 0.0, label = \"\", tint = Color.Unspecified, items = mutableListOf<Int>())"},
+       .probe = R"(fun probe() {
+    check(meters() == "leer 40% voll 1")
+    check(Meter(percent = 25).value == 0.25 && Meter(percent = 60).tint == Color.green && Meter().note == null)
+    check(Meter(percent = 1).note == "n")
+})"},
       // A modifier of our own with a default argument, used with and without it.
       {.name = "viewExtensionDefaultArgument",
        .swift = R"swift(import SwiftUI
