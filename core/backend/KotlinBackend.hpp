@@ -138,6 +138,10 @@ class EmitScope {
   // While an extension of a type the module does not declare is written:
   // that type as the extension names it, whose type aliases its members use.
   std::optional<std::string> extendedType;
+  // While an extension of Sequence or Collection is written: the type
+  // parameter its Kotlin receiver names («Iterable<Element>»), which each of
+  // its functions declares.
+  std::optional<std::string> receiverParam;
   bool isViewHolder = false;
   // The last entry is the type a returned value is coerced to.
   std::vector<std::optional<IRType>> returnTypes{std::nullopt};

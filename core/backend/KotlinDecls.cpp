@@ -336,7 +336,14 @@ void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
   // inherit; start clean as for top-level members.
   scope = EmitScope();
   scope.extendedType = decl.name;
-  const std::string receiver = typeName(decl.name);
+  // Sequence and Collection are Kotlin's Iterable, of an element type each
+  // member takes as its own type parameter.
+  const bool iterable = decl.name == "Sequence" || decl.name == "Collection";
+  if (iterable) {
+    scope.receiverParam = "Element";
+    scope.typeParams.insert("Element");
+  }
+  const std::string receiver = iterable ? "Iterable<Element>" : typeName(decl.name);
   // Static members go where Kotlin looks them up through the type's name:
   // its companion object, or the object it is.
   const std::optional<std::string> statics = staticReceiver(decl.name, receiver);

@@ -3245,6 +3245,29 @@ func meters() -> String {
     check(Meter(percent = 25).value == 0.25 && Meter(percent = 60).tint == Color.green && Meter().note == null)
     check(Meter(percent = 1).note == "n")
 })"},
+      // A method that an extension of Sequence adds, used on arrays.
+      {.name = "sequenceExtensionMethod",
+       .swift = R"swift(extension Sequence {
+    func count(where predicate: (Element) -> Bool) -> Int {
+        var total = 0
+        for element in self where predicate(element) {
+            total += 1
+        }
+        return total
+    }
+}
+struct Habit {
+    var done: Bool
+}
+func doneCount(_ habits: [Habit]) -> Int { habits.count(where: { $0.done }) }
+func evens(_ numbers: [Int]) -> Int { numbers.count { $0 % 2 == 0 } }
+func longWords(_ words: [String]) -> Int { words.count(where: { word in word.count > 3 }) }
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() {
+    check(doneCount(mutableListOf(Habit(done = true), Habit(done = false), Habit(done = true))) == 2)
+    check(evens(mutableListOf(1, 2, 4, 5)) == 2 && longWords(mutableListOf("ab", "abcd", "abcde")) == 2)
+})"},
       // A modifier of our own with a default argument, used with and without it.
       {.name = "viewExtensionDefaultArgument",
        .swift = R"swift(import SwiftUI

@@ -142,7 +142,8 @@ KotlinSide kotlinNames(const std::string& kotlin) {
   static const Regex declarations[] = {
       Regex(R"(\b(?:class|interface|object|typealias)\s+)" + name),
       // Type parameters may nest one level («<T : Comparable<T>>»).
-      Regex(R"(\bfun\s+(?:<(?:[^<>]|<[^<>]*>)*>\s*)?(?:[\p{L}\p{N}_.`]+\.)?)" + name + R"(\s*\()"),
+      Regex(R"(\bfun\s+(?:<(?:[^<>]|<[^<>]*>)*>\s*)?(?:[\p{L}\p{N}_.`]+(?:<(?:[^<>]|<[^<>]*>)*>)?\.)?)" + name +
+            R"(\s*\()"),
       Regex(R"(\b(?:val|var)\s+(?:[\p{L}\p{N}_.`]+\.)?)" + name),
       // Parameters: of constructors and composables, one a line or after "(" or ",".
       Regex(R"((?:^|[(,])\s*)" + name + R"(\s*:)"),
