@@ -176,6 +176,24 @@ void EmitScope::pop() {
   }
 }
 
+EmitScope::Frame EmitScope::innermost() const {
+  return Frame{.names = names.back(),
+               .localTypes = localTypes.back(),
+               .unsetLocals = unsetLocals.back(),
+               .blockLocals = blockLocals.back(),
+               .ownNames = ownNames.back(),
+               .constants = constants.back()};
+}
+
+void EmitScope::setInnermost(Frame frame) {
+  names.back() = std::move(frame.names);
+  localTypes.back() = std::move(frame.localTypes);
+  unsetLocals.back() = std::move(frame.unsetLocals);
+  blockLocals.back() = std::move(frame.blockLocals);
+  ownNames.back() = std::move(frame.ownNames);
+  constants.back() = std::move(frame.constants);
+}
+
 bool EmitScope::knows(std::string_view name) const {
   for (const NameSet& frame : names) {
     if (frame.contains(name)) return true;

@@ -138,6 +138,10 @@ class EmitScope {
   // While an extension of a type the module does not declare is written:
   // that type as the extension names it, whose type aliases its members use.
   std::optional<std::string> extendedType;
+  // While an extension of Sequence or Collection is written: the type
+  // parameter its Kotlin receiver names («Iterable<Element>»), which each of
+  // its functions declares.
+  std::optional<std::string> receiverParam;
   bool isViewHolder = false;
   // Whether the type being written is a struct whose stored values can change.
   bool selfIsValue = false;
@@ -194,6 +198,19 @@ class EmitScope {
   // Removes the innermost frame; the outermost one stays.
   void pop();
   bool knows(std::string_view name) const;
+
+  // What the innermost frame declares, set aside and put back: a guard's
+  // else reads the names as they were before the guard's bindings.
+  struct Frame {
+    NameSet names;
+    std::map<std::string, IRType, std::less<>> localTypes;
+    NameSet unsetLocals;
+    NameSet blockLocals;
+    std::map<std::string, std::string, std::less<>> ownNames;
+    NameSet constants;
+  };
+  Frame innermost() const;
+  void setInnermost(Frame frame);
 };
 
 // While a generic function is written, its generic parameters are type
@@ -582,7 +599,10 @@ class KotlinEmitter {
   std::string protocolType(std::string_view path) const;
   // callsSuper: the class has a superclass of the module that its
   // constructors call (superclassCalledByConstructors).
-  void emitInit(const IRFunction& initializer, Writer& writer, bool callsSuper = false);
+  // primaryStart: where the class has a primary constructor, the arguments
+  // an initializer that sets the properties itself hands it first.
+  void emitInit(const IRFunction& initializer, Writer& writer, bool callsSuper = false,
+                const std::function<std::string()>& primaryStart = {});
   // The module class a class inherits from, if any.
   std::optional<std::string> superclassOf(const IRTypeDecl& decl) const;
   // The initializers a class without its own takes over from its nearest
@@ -901,7 +921,10 @@ class KotlinEmitter {
   std::string localNameAgain(const std::string& name);
 
   // --- Conditions, patterns and switch (KotlinStatements.cpp)
-  CondParts conditionParts(const std::vector<IRCondition>& conds);
+  // outerNamesStay: code beside the guarded code (an else) still reads the
+  // names the bindings shadow, so a binding that shadows one takes a Kotlin
+  // name of its own.
+  CondParts conditionParts(const std::vector<IRCondition>& conds, bool outerNamesStay = false);
   // subjectType: the subject's Swift type where known; expression patterns
   // take it (`case 0...10` over a Double), and so do cases of a library
   // enumeration (`case .dark` over a ColorScheme).

@@ -336,9 +336,16 @@ void KotlinEmitter::emitExtension(const IRTypeDecl& decl, Writer& writer) {
   // inherit; start clean as for top-level members.
   scope = EmitScope();
   scope.extendedType = decl.name;
-  // «extension Array where Element == Item» extends [Item] alone.
+  // «extension Array where Element == Item» extends [Item] alone. Sequence
+  // and Collection are Kotlin's Iterable, of an element type each member
+  // takes as its own type parameter.
   const std::optional<IRType> bound = types.extensionSelf(decl);
-  const std::string receiver = bound ? kt(*bound) : typeName(decl.name);
+  const bool iterable = !bound && (decl.name == "Sequence" || decl.name == "Collection");
+  if (iterable) {
+    scope.receiverParam = "Element";
+    scope.typeParams.insert("Element");
+  }
+  const std::string receiver = bound ? kt(*bound) : iterable ? "Iterable<Element>" : typeName(decl.name);
   // Static members go where Kotlin looks them up through the type's name:
   // its companion object, or the object it is.
   const std::optional<std::string> statics = staticReceiver(decl.name, receiver);

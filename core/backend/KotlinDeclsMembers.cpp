@@ -146,7 +146,11 @@ void KotlinEmitter::emitFunction(const IRFunction& function, Writer& writer,
   // none of the extended type's generic context: each is written out as a
   // comment for the repair, and counted.
   const bool isSubscript = function.name == "subscript";
-  std::string name = kotlinGenerics.list.empty() ? "" : kotlinGenerics.list + " ";
+  std::string list = kotlinGenerics.list;
+  if (receiver && scope.receiverParam) {
+    list = list.empty() ? "<" + *scope.receiverParam + ">" : "<" + *scope.receiverParam + ", " + list.substr(1);
+  }
+  std::string name = list.empty() ? "" : list + " ";
   name += receiver ? *receiver + "." : "";
   std::string quotedAs;
   std::string quotedWhy;

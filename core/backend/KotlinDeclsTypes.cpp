@@ -489,9 +489,27 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
       scope.pop();
     }
   }
+  const auto primaryStart = [&] {
+    std::vector<std::string> starts;
+    for (const IRProperty* property : constructorParams) {
+      if (property->initializer || property->type.is<IRType::optional>()) continue;
+      const std::string type = propType(*property);
+      std::optional<std::string> start = type == "Color"  ? std::optional<std::string>("Color.Unspecified")
+                                         : type == "Char" ? std::optional<std::string>("'\\u0000'")
+                                                          : defaultValue(property->type);
+      // A type with no value to start at: a counted place where the
+      // initializer runs.
+      if (!start) {
+        start = todo(property->name, "Startwert von " + property->name + " f\xC3\xBCr einen Initialisierer aus einer Erweiterung");
+      }
+      starts.push_back(kw(property->name) + " = " + *start);
+    }
+    return text::join(starts, ", ");
+  };
   for (const IRFunction& function : decl.functions) {
     if (function.isInit) {
-      emitInit(function, writer, callsSuper);
+      emitInit(function, writer, callsSuper,
+               paramTexts.empty() ? std::function<std::string()>() : std::function<std::string()>(primaryStart));
     } else if (!function.isStatic) {
       emitMethod(*this, function, writer, protocolNames.contains(function.name) || function.isOverride, open);
     }
@@ -531,7 +549,8 @@ void KotlinEmitter::emitStructOrClass(const IRTypeDecl& decl, Writer& writer, bo
   writer.line("}");
 }
 
-void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool callsSuper) {
+void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool callsSuper,
+                             const std::function<std::string()>& primaryStart) {
   warnings.endRun();
   scope.push();
   NameSet outerKept =
@@ -568,6 +587,9 @@ void KotlinEmitter::emitInit(const IRFunction& initializer, Writer& writer, bool
     const IRExpr::call* call = callsSuper ? nullptr : superInitCall(stmt);
     if (!(call && call->args.empty() && call->trailing.empty())) statements.push_back(&stmt);
   }
+  // An initializer an extension adds sets the properties itself, after
+  // the primary constructor took values nothing reads.
+  if (delegation.empty() && primaryStart) delegation = " : this(" + primaryStart() + ")";
   if (callsSuper && delegation.empty()) {
     delegation = " : super()";
     for (auto it = statements.begin(); it != statements.end(); ++it) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/SwiftSpelling.hpp"
 #include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
@@ -146,7 +147,10 @@ std::string KotlinEmitter::exprText(const IRExpr& value, const Hint& hint) {
     if (std::optional<std::string> binding = bindingTo(value)) return *binding;
     std::string base = expr(*e->base, none);
     // One unknown collection gives one place: its placeholder stands for the element.
-    if (isBarePlaceholder(base)) return grownPlaceholder(std::move(base), {}, untranslatedPieces(e->args));
+    if (isBarePlaceholder(base)) {
+      return grownPlaceholder(requotedPlaceholder(base, swiftSpelling(value, spelledLength)), {},
+                              untranslatedPieces(e->args));
+    }
     // Kotlin has no «?[»: an element of an optional chain is a safe get.
     const bool safe = inOptionalChain(*e->base);
     if (isDefaultSubscript(value)) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/SwiftSpelling.hpp"
 #include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
 
@@ -112,9 +113,12 @@ std::string KotlinEmitter::typeArgsOf(const IRExpr* call) const {
 std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRArg>& args,
                                     const std::vector<IRArg>& trailing, const Hint& hint, const IRExpr* call) {
   const Hint none;
-  // A placeholder for the call leaves its arguments out: untranslated
+  // A placeholder for the call quotes the whole call (its warning names
+  // what could not be translated) and leaves its arguments out: untranslated
   // pieces in them are noted behind it.
-  const auto leavingArgsOut = [&](std::string placeholder) {
+  const auto wholeCall = [&] { return swiftCallSpelling(callee, args, trailing, spelledLength); };
+  const auto leavingArgsOut = [&](std::string written) {
+    std::string placeholder = requotedPlaceholder(written, wholeCall());
     const std::uint32_t pieces = untranslatedPieces(args) + untranslatedPieces(trailing);
     if (pieces == 0) return placeholder;
     countLeftOut("Argumente des Aufrufs", pieces);
@@ -136,7 +140,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     const IRExpr* base = member->base ? &**member->base : nullptr;
     if (base && n == "toggle" && args.empty() && mayBeBool(*base)) {
       const std::optional<std::string> target = writtenTwice([&] { return expr(*base, none); });
-      if (!target) return todo(".toggle()", "Nicht unterstützter Ausdruck");
+      if (!target) return todo(wholeCall(), "Nicht unterstützter Ausdruck");
       return "(" + *target + " = !" + *target + ")";
     }
     // A Kotlin string never changes: its last character is read, then a
@@ -316,7 +320,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string label = args[i].label ? kw(*args[i].label) + " = " : "";
     if (!isBarePlaceholder(std::string_view(argTexts[i]).substr(label.size()))) continue;
-    std::string kept = argTexts[i].substr(label.size());
+    std::string kept = requotedPlaceholder(std::string_view(argTexts[i]).substr(label.size()), wholeCall());
     // What else it drops: the callee and the other arguments.
     argTexts[i] = std::move(calleeText);
     return grownPlaceholder(std::move(kept), argTexts, untranslatedPieces(trailing));

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/SwiftSpelling.hpp"
 #include "core/backend/LibraryTypes.hpp"
 #include "core/support/Text.hpp"
 
@@ -15,6 +16,10 @@ namespace {
 bool startsLowercase(std::string_view name) {
   const std::vector<std::string_view> characters = text::graphemes(text::prefixGraphemes(name, 1));
   return !characters.empty() && text::isLowercase(characters.front());
+}
+
+bool startsUppercase(std::string_view name) {
+  return !name.empty() && std::isupper(static_cast<unsigned char>(name.front()));
 }
 
 // What a leading-dot member rule sees: the member name (without Swift's
@@ -203,7 +208,10 @@ std::string KotlinEmitter::identExpr(std::string_view name) {
   if (name == "print") return "swiftPrint";
   if (name == "super") return "super";
   const bool isMethod = scope.methodNames.contains(name);
-  if (!isMethod && startsLowercase(name) && !isKnownIdent(name)) {
+  // A name in upper case is a type's: one that neither the module, the
+  // runtime nor the library table knows (UIKit's «UIApplication») has no
+  // Kotlin to stand for it.
+  if (!isMethod && !isKnownIdent(name) && (startsLowercase(name) || (startsUppercase(name) && !types.resolveName(name, std::nullopt)))) {
     return todo(name, "Unbekannter Bezeichner '" + std::string(name) + "'");
   }
   // A method used as a value becomes a lambda that passes its parameters
@@ -374,8 +382,11 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
   }
   if (std::optional<std::string> library = libraryTypeMember(base, name)) return *library;
   std::string baseText = expr(chained ? *postfix->operand : base, Hint{});
-  // One unknown name gives one warning: the placeholder stands for the chain.
-  if (text::startsWith(baseText, "TODO(")) return baseText;
+  // One unknown name gives one warning: the placeholder stands for the
+  // chain, and quotes it.
+  if (text::startsWith(baseText, "TODO(")) {
+    return requotedPlaceholder(baseText, swiftSpelling(base, spelledLength) + "." + std::string(name));
+  }
   if (name == "self") return baseText;
   // Swift's optional chain goes on to the chain's end; Kotlin's safe call
   // stops at each link, so every later link is a safe call too.

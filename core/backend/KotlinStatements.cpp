@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/backend/KotlinBackend.hpp"
+#include "core/backend/SwiftSpelling.hpp"
 #include "core/backend/KotlinJumps.hpp"
 #include "core/ir/IRPieces.hpp"
 #include "core/support/Text.hpp"
@@ -219,7 +220,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       const InPlaceScope inPlace(*this, mutatedContainer(*call->base));
       const std::optional<std::string> base = writtenTwice([&] { return expr(*call->base); });
       if (!base) {
-        writer.line(todo(*call->name + "()", "Nicht unterstützte Anweisung"));
+        writer.line(todo(swiftSpelling(value, spelledLength), "Nicht unterstützte Anweisung"));
         return;
       }
       writer.line(*base + " = " + expr(value));
@@ -234,7 +235,7 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
       const InPlaceScope inPlace(*this, mutatedContainer(*call->base));
       const std::optional<std::string> base = writtenTwice([&] { return expr(*call->base); });
       if (!base) {
-        writer.line(todo(".toggle()", "Nicht unterstützte Anweisung"));
+        writer.line(todo(swiftSpelling(value, spelledLength), "Nicht unterstützte Anweisung"));
         return;
       }
       writer.line(*base + " = !" + *base);
@@ -427,12 +428,16 @@ void KotlinEmitter::emitStmt(const IRStmt& stmt, Writer& writer) {
   } else if (const auto* s = stmt.as<IRStmt::ifStmt>()) {
     emitIf(s->conds, s->then, s->els, writer, false, false);
   } else if (const auto* s = stmt.as<IRStmt::guardStmt>()) {
-    const CondParts parts = conditionParts(s->conds);
+    EmitScope::Frame unbound = scope.innermost();
+    const CondParts parts = conditionParts(s->conds, true);
+    EmitScope::Frame bound = scope.innermost();
     writeAll(writer, parts.prelude);
     std::vector<std::string> negated;
     for (const std::string& predicate : parts.predicates) negated.push_back("!(" + predicate + ")");
     writer.open("if (" + (negated.empty() ? std::string("false") : text::join(negated, " || ")) + ") {");
+    scope.setInnermost(std::move(unbound));
     emitStmts(s->els, writer);
+    scope.setInnermost(std::move(bound));
     writer.close();
     writeAll(writer, parts.bindingLines);
   } else if (const auto* s = stmt.as<IRStmt::forIn>()) {
@@ -646,7 +651,7 @@ std::optional<std::string> KotlinEmitter::touchLine(const IRExpr& mutated) {
 
 // --- Conditions, patterns and switch
 
-KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondition>& conds) {
+KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondition>& conds, bool outerNamesStay) {
   CondParts parts;
   // The tests of the bindings so far: a later binding's value is computed
   // only once they hold, as Swift does it, and so reads them unwrapped
@@ -673,11 +678,13 @@ KotlinEmitter::CondParts KotlinEmitter::conditionParts(const std::vector<IRCondi
         parts.predicates.push_back(bound.back());
         continue;
       }
+      // «if let x = x» binds the value the outer x holds, which an else may read alike.
+      const bool shadows = outerNamesStay && scope.knows(c->name) && !(same && same->name == c->name);
       std::string value = expr(*c->value);
       if (!bound.empty()) value = "if (" + text::join(bound, " && ") + ") " + value + " else null";
       scope.declare(c->name);
       scope.declareBlockLocal(c->name);
-      const std::string name = again ? localNameAgain(c->name) : kw(c->name);
+      const std::string name = again || shadows ? localNameAgain(c->name) : kw(c->name);
       if (changeable || scope.keptNames.contains(c->name)) value = storedCopy(*c->value, std::move(value));
       parts.prelude.push_back((changeable ? "var " : "val ") + name + " = " + value);
       bound.push_back(name + " != null");
@@ -1116,14 +1123,17 @@ void KotlinEmitter::emitIf(const std::vector<IRCondition>& conds, const std::vec
     scope.pop();
   };
 
+  // The conditions' bindings live in a frame of their own, which the else
+  // no longer sees.
   scope.push();
-  const CondParts parts = conditionParts(conds);
+  const CondParts parts = conditionParts(conds, els.has_value());
   const std::string test = parts.predicates.empty() ? "true" : text::join(parts.predicates, " && ");
   if (isBooleanOnly(conds)) {
     writer.open("if (" + test + ") {");
     writeAll(writer, parts.bindingLines);
     emitBranch(then);
     writer.level -= 1;
+    scope.pop();
     emitElse(els, writer, view);
   } else {
     // A break or continue cannot leave a `run` lambda, so a branch holding
@@ -1135,10 +1145,10 @@ void KotlinEmitter::emitIf(const std::vector<IRCondition>& conds, const std::vec
     writeAll(writer, parts.bindingLines);
     emitBranch(then);
     writer.level -= 1;
+    scope.pop();
     emitElse(els, writer, view);
     writer.close();
   }
-  scope.pop();
 }
 
 void KotlinEmitter::emitElse(const std::optional<std::vector<IRStmt>>& els, Writer& writer, bool view) {
@@ -1193,7 +1203,8 @@ void KotlinEmitter::emitStmtAsExpression(const IRStmt& stmt, Writer& writer) {
     emitStmt(stmt, writer);
     return;
   }
-  const CondParts parts = conditionParts(s->conds);
+  scope.push();
+  const CondParts parts = conditionParts(s->conds, true);
   const bool wrapped = !parts.prelude.empty();
   if (wrapped) {
     writer.open("run {");
@@ -1203,11 +1214,14 @@ void KotlinEmitter::emitStmtAsExpression(const IRStmt& stmt, Writer& writer) {
   writeAll(writer, parts.bindingLines);
   scope.valueType = valueType;
   emitExpressionBody(s->then, writer);
+  scope.pop();
   writer.level -= 1;
   writer.open("} else {");
   const std::vector<IRStmt> noStatements;
   scope.valueType = valueType;
+  scope.push();
   emitExpressionBody(s->els ? *s->els : noStatements, writer);
+  scope.pop();
   writer.close();
   if (wrapped) writer.close();
 }

@@ -91,13 +91,25 @@ std::string commentText(std::string_view text) {
   return out;
 }
 
-bool isBarePlaceholder(std::string_view text) {
-  if (!text.starts_with(codeMarker)) return false;
+namespace {
+
+// The length of the code placeholder that begins text, to its closing
+// parenthesis; none where text begins with none.
+std::optional<std::size_t> leadingPlaceholderLength(std::string_view text) {
+  if (!text.starts_with(codeMarker)) return std::nullopt;
   // The end of its string literal: the first quote no backslash escapes.
   std::size_t at = codeMarker.size();
   while (at < text.size() && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
-  if (at + 1 >= text.size() || text[at + 1] != ')') return false;
-  for (std::string_view rest = text.substr(at + 2); !rest.empty();) {
+  if (at + 1 >= text.size() || text[at + 1] != ')') return std::nullopt;
+  return at + 2;
+}
+
+}  // namespace
+
+bool isBarePlaceholder(std::string_view text) {
+  const std::optional<std::size_t> length = leadingPlaceholderLength(text);
+  if (!length) return false;
+  for (std::string_view rest = text.substr(*length); !rest.empty();) {
     if (!rest.starts_with(" /* ")) return false;
     const std::size_t end = rest.find(" */");
     if (end == std::string_view::npos) return false;
@@ -109,6 +121,13 @@ bool isBarePlaceholder(std::string_view text) {
 std::string codePlaceholder(std::string_view source, std::uint32_t places) {
   const std::string shown = placeholderText(text::prefixGraphemes(source, placeholderSourceLength), places);
   return "TODO(" + stringLiteral("tovrane" + std::string(codeLead) + shown) + ")";
+}
+
+std::string requotedPlaceholder(std::string_view text, std::string_view source) {
+  const std::optional<std::size_t> length = leadingPlaceholderLength(text);
+  if (!length) return std::string(text);
+  const int places = placeholderPlaces(text.substr(0, *length));
+  return codePlaceholder(source, static_cast<std::uint32_t>(places)) + std::string(text.substr(*length));
 }
 
 std::vector<std::string> commentLines(std::string_view text, std::size_t most) {

@@ -48,6 +48,11 @@ inline constexpr std::size_t placeholderSourceLength = 120;
 // placeholderSourceLength characters of source).
 std::string codePlaceholder(std::string_view source, std::uint32_t places);
 
+// A code placeholder that begins text, standing for a larger whole than it
+// was written for: the same placeholder, for as many places, quoting
+// `source` (the whole's Swift), with what followed it in text kept. Text
+// that begins with no code placeholder is returned as it is.
+std::string requotedPlaceholder(std::string_view text, std::string_view source);
 // Text from outside (Swift source, a name, a path) as it may stand in a
 // Kotlin comment, a line or a block comment alike: on one line (each run of
 // line ends, of any kind, becomes one blank), without "/*" or "*/" (a blank

@@ -197,13 +197,31 @@ struct TypeHead {
   std::optional<std::vector<IRGenericParam>> generics;
 };
 
+// «extension ShapeStyle where Self == Color»: what the extension adds
+// belongs to the one type its requirement names (the statics that
+// «.foregroundStyle(.leafShadow)» finds), Color's; none where no requirement
+// names Self's type.
+std::optional<std::string> sameTypeAsSelf(const SyntaxTree& tree, NodeId whereClause) {
+  NodeId requirements = tree.node(whereClause, swift::GenericWhereClause::requirements);
+  if (!requirements) return std::nullopt;
+  for (NodeId element : tree.elements(requirements)) {
+    NodeId requirement = tree.node(element, swift::GenericRequirement::requirement);
+    if (!tree.is(requirement, SyntaxKind::sameTypeRequirement)) continue;
+    NodeId left = tree.node(requirement, swift::SameTypeRequirement::leftType);
+    NodeId right = tree.node(requirement, swift::SameTypeRequirement::rightType);
+    if (left && right && tree.src(left) == "Self") return std::string(tree.src(right));
+  }
+  return std::nullopt;
+}
+
 template <class Slots>
 TypeHead typeHeadOf(const SyntaxTree& tree, NodeId decl, IRTypeKind kind) {
   std::string name;
   // An extension is named by the source text of the type it extends («Foo.Bar»).
-  if constexpr (requires { Slots::extendedType; })
+  if constexpr (requires { Slots::extendedType; }) {
     name = std::string(tree.src(tree.node(decl, Slots::extendedType)));
-  else
+    if (name == "ShapeStyle") name = sameTypeAsSelf(tree, tree.node(decl, Slots::genericWhereClause)).value_or(name);
+  } else
     name = std::string(tree.tokenText(decl, Slots::name));
   return TypeHead{.kind = kind, .name = std::move(name), .inheritance = tree.node(decl, Slots::inheritanceClause),
                   .attributes = tree.node(decl, Slots::attributes),

@@ -1795,8 +1795,8 @@ func width(_ size: CGSize) -> CGFloat { size.width + unknownInset.leading }
 func applied() -> Int { { (v: Int) -> Int in v + unknownOffset }(unknownCount) }
 )swift",
        .kotlin = {"ColorView(Color((TODO(\"tovrane: .systemGray6\") as String)), mod = Mod().cornerRadius(8.0))",
-                  "Text((TODO(\"tovrane: LocalizedStringKey(...)\") as String))",
-                  "Text((TODO(\"tovrane: String(...)\") as String))", "Color((TODO(\"tovrane: .systemGray4\") as String))"},
+                  "Text((TODO(\"tovrane: LocalizedStringKey(\\\"key\\\")\") as String))",
+                  "Text((TODO(\"tovrane: String(stars: 3)\") as String))", "Color((TODO(\"tovrane: .systemGray4\") as String))"},
        .probe = R"(@Composable fun show() { Swatches() }
 fun uses(): List<Any> =
     listOf(shade(), tinted(), scaled(1.0), doubled(), label(), maxed(), negated(), element(), width(CGSize(1, 1)), applied()))",
@@ -3032,7 +3032,7 @@ func positions(any: Any) -> Color {
     return tint
 }
 )swift",
-       .kotlin = {"val timer: Nothing = TODO(", "val shade: Nothing = TODO(", "val e: Int = tuple", "as? Card\")"},
+       .kotlin = {"val timer: Nothing = TODO(", "val shade: Nothing = TODO(", "val e: Int = tuple", "TODO(\"tovrane: print(any is Card, any as? Card)\")"},
        .probe = R"(fun uses(): List<Any> = listOf(positions(1), Ticker(), Holder()))",
        .places = 14},
       // «.init(…)» calls the initialiser of the type expected there, a
@@ -3318,6 +3318,80 @@ func attempt(_ n: Int) -> String {
         return "bad"
     } catch {
         return "other"
+      // Initializers that an extension adds to a struct, which set its
+      // properties themselves; the memberwise one stays.
+      {.name = "initializersInExtensions",
+       .swift = R"swift(import SwiftUI
+struct Meter {
+    var value: Double
+    var label: String
+    var tint: Color
+    var items: [Int]
+    var note: String?
+}
+extension Meter {
+    init() {
+        value = 0
+        label = "leer"
+        tint = .gray
+        items = []
+    }
+    init(percent: Int) {
+        self.value = Double(percent) / 100
+        self.label = "\(percent)%"
+        self.tint = percent > 50 ? .green : .red
+        self.items = [percent]
+        self.note = "n"
+    }
+}
+func meters() -> String {
+    let full = Meter(value: 1, label: "voll", tint: .blue, items: [1, 2], note: nil)
+    return Meter().label + " " + Meter(percent: 40).label + " " + full.label + " \(Meter(percent: 40).items.count)"
+}
+)swift",
+       .kotlin = {"constructor() : this(value = 0.0, label = \"\", tint = Color.Unspecified, items = mutableListOf<Int>())"},
+       .probe = R"(fun probe() {
+    check(meters() == "leer 40% voll 1")
+    check(Meter(percent = 25).value == 0.25 && Meter(percent = 60).tint == Color.green && Meter().note == null)
+    check(Meter(percent = 1).note == "n")
+})"},
+      // A method that an extension of Sequence adds, used on arrays.
+      {.name = "sequenceExtensionMethod",
+       .swift = R"swift(extension Sequence {
+    func count(where predicate: (Element) -> Bool) -> Int {
+        var total = 0
+        for element in self where predicate(element) {
+            total += 1
+        }
+        return total
+    }
+}
+struct Habit {
+    var done: Bool
+}
+func doneCount(_ habits: [Habit]) -> Int { habits.count(where: { $0.done }) }
+func evens(_ numbers: [Int]) -> Int { numbers.count { $0 % 2 == 0 } }
+func longWords(_ words: [String]) -> Int { words.count(where: { word in word.count > 3 }) }
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() {
+    check(doneCount(mutableListOf(Habit(done = true), Habit(done = false), Habit(done = true))) == 2)
+    check(evens(mutableListOf(1, 2, 4, 5)) == 2 && longWords(mutableListOf("ab", "abcd", "abcde")) == 2)
+})"},
+      // A modifier of our own with a default argument, used with and without it.
+      {.name = "viewExtensionDefaultArgument",
+       .swift = R"swift(import SwiftUI
+extension View {
+    func card(padding: CGFloat = 8) -> some View {
+        self.padding(padding).background(Color.white)
+    }
+}
+struct Tile: View {
+    var body: some View {
+        VStack {
+            Text("a").card()
+            Text("b").card(padding: 16)
+        }
     }
 }
 )swift",
@@ -3429,6 +3503,157 @@ func ls(_ s: String) -> Int { countOf("l", in: s.map { $0 }) }
     check(greet() == "Hi Ada") { "greet" }
     check(ls("hello") == 2) { "ls" }
 })"},
+       .probe = R"(@Composable fun uses() { Tile() })"},
+      // Styles and gradients that extensions name for a whole app: colors
+      // as Color's own statics; the runtime draws no gradient, so a
+      // gradient's static and its use are counted places.
+      {.name = "shapeStyleStatics",
+       .swift = R"swift(import SwiftUI
+extension ShapeStyle where Self == Color {
+    static var leafShadow: Color { Color(red: 0.1, green: 0.3, blue: 0.1) }
+    static var bark: Color { .brown }
+}
+extension LinearGradient {
+    static let sunrise = LinearGradient(colors: [.orange, .yellow], startPoint: .top, endPoint: .bottom)
+}
+struct Leaf: View {
+    var body: some View {
+        VStack {
+            Text("a").foregroundStyle(.leafShadow)
+            Text("b").foregroundColor(.bark)
+            Rectangle().fill(LinearGradient.sunrise)
+            Circle().fill(Color.leafShadow)
+        }
+    }
+}
+func shadow() -> Color { .leafShadow }
+)swift",
+       .kotlin = {"val androidx.compose.ui.graphics.Color.Companion.leafShadow: Color",
+                  "foregroundStyle(Color.leafShadow)", "foregroundColor(Color.bark)"},
+       .probe = R"(fun probe() { check(shadow() == Color(red = 0.1, green = 0.3, blue = 0.1)) }
+@Composable fun uses() { Leaf() })",
+       .places = 2},
+      // A local that shadows an outer name in one branch; its sibling branch
+      // still means the outer one.
+      {.name = "shadowingLocalInOneBranch",
+       .swift = R"swift(func describe(_ seconds: Int, exact: Bool) -> String {
+    if exact {
+        let seconds = seconds % 60
+        return "\(seconds)s"
+    } else if seconds > 100 {
+        return "\(seconds / 60)m"
+    } else {
+        return "\(seconds)"
+    }
+}
+func remaining(_ input: Int?) -> String {
+    let seconds = 5
+    if let seconds = input, seconds > 3 {
+        return "\(seconds)"
+    } else if seconds > 4 {
+        return "w\(seconds)"
+    }
+    return "\(seconds)"
+}
+func waited(_ seconds: Int, _ input: Int?) -> Int {
+    guard let seconds = input else { return seconds }
+    return seconds * 10
+}
+func picked(_ input: Int?, _ other: Int?) -> Int {
+    let seconds = 1
+    if let seconds = input {
+        return seconds
+    } else if let seconds = other, seconds > seconds - 1 {
+        return -seconds
+    } else {
+        return seconds
+    }
+}
+func label(_ input: Int?) -> String {
+    let seconds = 3
+    return if let seconds = input { "\(seconds)" } else { "\(seconds)s" }
+}
+func clock(_ seconds: Int, _ mode: Int) -> String {
+    switch mode {
+    case 0:
+        let seconds = seconds * 2
+        return "\(seconds)"
+    default:
+        return "\(seconds)"
+    }
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() {
+    check(describe(125, exact = true) == "5s" && describe(125, exact = false) == "2m" && describe(50, exact = false) == "50")
+    check(clock(3, 0) == "6" && clock(3, 1) == "3")
+    check(remaining(7) == "7" && remaining(2) == "w5" && remaining(null) == "w5")
+    check(waited(2, 4) == 40 && waited(2, null) == 2)
+    check(picked(5, 6) == 5 && picked(null, 6) == -6 && picked(null, null) == 1)
+    check(label(4) == "4" && label(null) == "3s")
+})"},
+      // A view's initializer that sets its state's first value, a change
+      // handler and a section with a header.
+      {.name = "viewInitializerOfState",
+       .swift = R"swift(import SwiftUI
+struct Exercise {
+    var name: String
+    var sets: Int
+}
+struct ExerciseEditor: View {
+    @State private var exercise: Exercise
+    @State private var note: String
+    @Binding var saved: Bool
+    init(exercise: Exercise, saved: Binding<Bool>) {
+        self._exercise = State(initialValue: exercise)
+        _note = State(initialValue: exercise.name)
+        self._saved = saved
+    }
+    var body: some View {
+        Form {
+            Section(header: Text("Übung")) {
+                TextField("Name", text: $exercise.name)
+                Stepper("Sätze", value: $exercise.sets)
+            }
+            Section(header: Text("Notiz"), footer: Text("frei")) {
+                TextField("Notiz", text: $note)
+            }
+        }
+        .onChange(of: exercise.sets) { newValue in
+            saved = newValue > 3
+        }
+        .onChange(of: note) { oldValue, newValue in
+            saved = oldValue != newValue
+        }
+    }
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(@Composable fun uses(saved: Binding<Boolean>) { ExerciseEditor(exercise = Exercise(name = "a", sets = 1), saved = saved) })"},
+      // UIKit reached from a SwiftUI app: no Kotlin stands for it, so each
+      // place is marked and counted, never dropped and never left to fail.
+      {.name = "uiKitNames",
+       .swift = R"swift(import SwiftUI
+import UIKit
+struct Buzz: View {
+    var body: some View {
+        Button("Los") {
+            UIImpactFeedbackGenerator(style: .medium).impactOccurred()
+            UIApplication.shared.open(URL(string: "https://example.org")!)
+        }
+        .frame(width: UIScreen.main.bounds.width)
+    }
+}
+func hideKeyboard() {
+    UIApplication.shared.sendAction(#selector(UIResponder.resignFirstResponder), to: nil, from: nil, for: nil)
+}
+)swift",
+       .kotlin = {"TODO(\"tovrane: UIScreen.main.bounds.width\")",
+                  "TODO(\"tovrane: UIImpactFeedbackGenerator(style: .medium).impactOccurred()\")",
+                  "TODO(\"tovrane: UIApplication.shared.open(URL(string: \\\"https://example.org\\\")!)\")"},
+       .probe = R"(@Composable fun uses() { Buzz() }
+fun calls() { hideKeyboard() })",
+       .places = 5},
   };
   return table;
 }

@@ -262,7 +262,7 @@ TEST(KotlinDeclsMembers, StoredProperties) {
       {fixed, false, false, "", "var fixed: Int = 0"},
       {withInit(fixed, intLit("2")), false, false, "", "val fixed: Int = 2"},
       {withInit(storedVar("tint", inferred()), other), true, false, "",
-       "var tint by mutableStateOf(" + exprText(other) + ", neverEqualPolicy())"},
+       "var tint by mutableStateOf<Nothing>(" + exprText(other) + ", neverEqualPolicy())"},
       {storedVar("note", named("Note")), true, false, "open ", "open lateinit var note: Note"},
       {withInit(storedVar("made", named("Note")), call(ident("Note"))), false, false, "",
        "var made: Note = " + exprText(call(ident("Note")))},

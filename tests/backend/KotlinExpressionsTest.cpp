@@ -342,7 +342,6 @@ TEST_F(KotlinExpressions, IdentifiersFollowRenamesBindingsAndMethods) {
       {"$settings", "Binding({ settings }, { settings = it })"},
       {"$object", "Binding({ `object` }, { `object` = it })"},
       {"print", "swiftPrint"},
-      {"Foo", "Foo"},
       {"$5", "n_0cbbb472"},  // no closure parameter here: no name Kotlin knows either
       {"save", "{ save() }"},
       {"when", "{ `when`() }"},
@@ -352,7 +351,9 @@ TEST_F(KotlinExpressions, IdentifiersFollowRenamesBindingsAndMethods) {
   EXPECT_TRUE(emitter.warnings.empty());
 
   EXPECT_EQ(emitter.identExpr("score"), "TODO(\"tovrane: score\")");
-  EXPECT_EQ(messages(emitter), std::vector<std::string>{"Unbekannter Bezeichner 'score'"});
+  // A type's name that nothing declares, UIKit's say.
+  EXPECT_EQ(emitter.identExpr("Foo"), "TODO(\"tovrane: Foo\")");
+  EXPECT_EQ(messages(emitter), (std::vector<std::string>{"Unbekannter Bezeichner 'score'", "Unbekannter Bezeichner 'Foo'"}));
 
   // A local of the same name hides the method.
   emitter.scope.push();
@@ -438,8 +439,9 @@ TEST_F(KotlinExpressions, MemberAccesses) {
             "Binding({ draft.name }, { draft.name = it; draft = draft })");
   EXPECT_EQ(emitter.expr(member(ident("$in"), "name")), "Binding({ `in`.name }, { `in`.name = it; `in` = `in` })");
 
-  // One unknown name at the root of a chain gives one warning for the chain.
-  EXPECT_EQ(emitter.expr(member(member(ident("score"), "a"), "b")), "TODO(\"tovrane: score\")");
+  // One unknown name at the root of a chain gives one warning for the
+  // chain, whose placeholder quotes the chain.
+  EXPECT_EQ(emitter.expr(member(member(ident("score"), "a"), "b")), "TODO(\"tovrane: score.a.b\")");
   EXPECT_EQ(emitter.warnings.size(), 1u);
 }
 
@@ -631,11 +633,12 @@ TEST_F(KotlinExpressions, CallsThatCannotBeTranslatedLeaveTheirArgumentsAlone) {
   const int before = emitter.labelCounter;
   const std::vector<IRArg> trailing{arg(lambda({}, ident("score")))};
   EXPECT_EQ(emitter.expr(call(member(ident("DispatchQueue"), "concurrentPerform"), {arg("iterations", intLit("4"))}, trailing)),
-            "TODO(\"tovrane: DispatchQueue\")");
-  EXPECT_EQ(emitter.expr(call(ident("frobnicate"), {arg(ident("score"))})), "TODO(\"tovrane: frobnicate(...)\")");
-  EXPECT_EQ(emitter.expr(call(ident("Frobnicate"), {})), "TODO(\"tovrane: Frobnicate(...)\")");
-  EXPECT_EQ(emitter.expr(call(dot("wobble"), {arg(ident("score"))})), "TODO(\"tovrane: .wobble(...)\")");
-  EXPECT_EQ(emitter.expr(call(member(ident("score"), "run"), {arg(ident("score"))}, trailing)), "TODO(\"tovrane: score\")");
+            "TODO(\"tovrane: DispatchQueue.concurrentPerform(iterations: 4) { \xE2\x80\xA6 }\")");
+  EXPECT_EQ(emitter.expr(call(ident("frobnicate"), {arg(ident("score"))})), "TODO(\"tovrane: frobnicate(score)\")");
+  EXPECT_EQ(emitter.expr(call(ident("Frobnicate"), {})), "TODO(\"tovrane: Frobnicate()\")");
+  EXPECT_EQ(emitter.expr(call(dot("wobble"), {arg(ident("score"))})), "TODO(\"tovrane: .wobble(score)\")");
+  EXPECT_EQ(emitter.expr(call(member(ident("score"), "run"), {arg(ident("score"))}, trailing)),
+            "TODO(\"tovrane: score.run(score) { \xE2\x80\xA6 }\")");
   EXPECT_EQ(messages(emitter), (std::vector<std::string>{"DispatchQueue: bitte durch Task/Coroutine ersetzen",
                                                   "Unbekannte Funktion 'frobnicate'", "Unbekannte Funktion 'Frobnicate'",
                                                   "Unbekannter impliziter Aufruf .wobble", "Unbekannter Bezeichner 'score'"}));
@@ -710,7 +713,8 @@ func calls(task: Task) {
   EXPECT_EQ(emitter.expr(call(ident("max"), {arg("weight", dot("bold"))})), "max(weight = FontWeight.bold)");
   // A constructor delegates only in its head; anywhere else the call stays
   // visible to the repair.
-  EXPECT_EQ(emitter.expr(call(selfMember("init"), {arg("weight", intLit("1"))})), "TODO(\"tovrane: self.init(...)\")");
+  EXPECT_EQ(emitter.expr(call(selfMember("init"), {arg("weight", intLit("1"))})),
+            "TODO(\"tovrane: self.init(weight: 1)\")");
 }
 
 // Optional's own map and flatMap give nil for nil and pass the value on

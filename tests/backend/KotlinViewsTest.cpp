@@ -144,7 +144,7 @@ TEST_F(ViewContent, Placeholders) {
            modifier(modifier(IRExpr::subscriptExpr{ident("items"), {arg(intLit("0"))}}, "padding"), "onAppear", {},
                     {arg(block({call(ident("reload")), call(ident("refresh"))}))}),
            "Unsupported(\"Ausdruck\", mod = Mod().padding().onAppear(perform = {\n"
-           "    TODO(\"tovrane: reload(...)\")\n    TODO(\"tovrane: refresh(...)\")\n}))",
+           "    TODO(\"tovrane: reload()\")\n    TODO(\"tovrane: refresh()\")\n}))",
            {"Unbekannte Funktion 'reload'", "Unbekannte Funktion 'refresh'", "Unbekannter View-Ausdruck"}, 3},
           {"a dropped modifier warns before the view's own placeholder",
            modifier(view("Sparkline"), "glow"), "Unsupported(\"Sparkline\")",

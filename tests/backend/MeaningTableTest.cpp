@@ -1411,6 +1411,45 @@ func run() {
 }
 )swift",
        .printed = {"1 0 0 0", "11 1", "1 1"}},
+      // --- Shapes new authors write: an extension's initializer that sets
+      // the properties itself, a method an extension of Sequence adds, and a
+      // binding that shadows a local its else still reads.
+      {.name = "extensionInitializersAndShadowedLocals",
+       .swift = R"swift(struct Meter {
+    var value: Double
+    var label: String
+}
+extension Meter {
+    init(percent: Int) {
+        value = Double(percent) / 100
+        label = "\(percent)%"
+    }
+}
+extension Sequence {
+    func count(where predicate: (Element) -> Bool) -> Int {
+        var total = 0
+        for element in self where predicate(element) {
+            total += 1
+        }
+        return total
+    }
+}
+func picked(_ input: Int?) -> Int {
+    let seconds = 1
+    if let seconds = input {
+        return seconds * 10
+    } else {
+        return seconds
+    }
+}
+func run() {
+    let meter = Meter(percent: 25)
+    print(meter.value, meter.label)
+    print([1, 2, 3, 4].count(where: { $0 > 1 }))
+    print(picked(4), picked(nil))
+}
+)swift",
+       .printed = {"0.25 25%", "3", "40 1"}},
   };
   return table;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/backend/Placeholders.hpp"
+#include "core/backend/SwiftSpelling.hpp"
+#include "tests/backend/IdiomHarness.hpp"
 
 namespace tovrane {
 namespace {
@@ -117,6 +119,56 @@ TEST(Placeholders, CommentTextStaysAComment) {
   EXPECT_EQ(commentText("one\r\n\r\ntwo"), "one two");
   EXPECT_EQ(commentLines("  a\r\n\nb\rc\xE2\x80\xA8" "d\n", 30), (std::vector<std::string>{"  a", "b", "c", "d"}));
   EXPECT_EQ(commentLines("a\nb\nc", 2), (std::vector<std::string>{"a", "b"}));
+}
+
+// What the code placeholders of a Kotlin text quote, in order.
+std::vector<std::string> quotes(const std::string& kotlin) {
+  static const std::string lead = "TODO(\"tovrane: ";
+  std::vector<std::string> found;
+  for (std::size_t at = kotlin.find(lead); at != std::string::npos; at = kotlin.find(lead, at + 1)) {
+    // To the first quote no backslash escapes.
+    const std::size_t begin = at + lead.size();
+    std::size_t end = begin;
+    while (end < kotlin.size() && kotlin[end] != '"') end += kotlin[end] == '\\' ? 2 : 1;
+    found.push_back(kotlin.substr(begin, end - begin));
+  }
+  return found;
+}
+
+// A placeholder that stands for a whole call or chain quotes all of it, not
+// the piece that could not be translated (the callee, its base, an
+// argument): that piece is the warning's, the place is what the repair
+// sees. Every position a piece can hold in a call, once each.
+TEST(Placeholders, APlaceForAWholeCallQuotesTheWholeCall) {
+  const struct {
+    const char* swift;
+    const char* quoted;
+  } cases[] = {
+      {"_ = unknownMaker(1, label: \"a\")", "unknownMaker(1, label: \\\"a\\\")"},
+      {"_ = .wobble(3)", ".wobble(3)"},
+      {"unknownStore.load(3)", "unknownStore.load(3)"},
+      {"_ = unknownStore.items.first", "unknownStore.items.first"},
+      {"_ = Maker(size: 2).build(twice: true)", "Maker(size: 2).build(twice: true)"},
+      {"_ = unknownList[2]", "unknownList[2]"},
+      {"unknownRun(times: 2) { print(1) }", "unknownRun(times: 2) { \xE2\x80\xA6 }"},
+      {"let card: Any = 1\n    print(card as? Card)", "print(card as? Card)"},
+      {"_ = unknownStore.loader().run(first: unknownCount, 2)", "unknownStore.loader().run(first: unknownCount, 2)"},
+  };
+  for (const auto& c : cases) {
+    const std::string swift = std::string("import SwiftUI\nstruct Card: View {\n    var body: some View { Text(\"c\") }\n}\n"
+                                          "func f() {\n    ") + c.swift + "\n}\n";
+    const testsupport::ConvertedIdiom converted =
+        testsupport::convertIdiom(testsupport::Idiom{.name = "wholeCall", .swift = swift.c_str(), .kotlin = {}});
+    EXPECT_EQ(quotes(converted.joined()), std::vector<std::string>{c.quoted}) << c.swift << "\n" << converted.joined();
+  }
+}
+
+// A spelling of a long chain stops at what a placeholder can show.
+TEST(Placeholders, SpellingsOfLongChainsAreCut) {
+  IRExpr chain = IRExpr::ident{"start"};
+  for (int i = 0; i < 2000; ++i) chain = IRExpr::member{.base = Box<IRExpr>(std::move(chain)), .name = "next"};
+  const std::string spelled = swiftSpelling(chain, 40);
+  EXPECT_EQ(spelled, "start.next.next.next.next.next.next.next\xE2\x80\xA6");
 }
 
 // However many runs a text names, the sum stays an int, also summed again.
