@@ -3318,80 +3318,6 @@ func attempt(_ n: Int) -> String {
         return "bad"
     } catch {
         return "other"
-      // Initializers that an extension adds to a struct, which set its
-      // properties themselves; the memberwise one stays.
-      {.name = "initializersInExtensions",
-       .swift = R"swift(import SwiftUI
-struct Meter {
-    var value: Double
-    var label: String
-    var tint: Color
-    var items: [Int]
-    var note: String?
-}
-extension Meter {
-    init() {
-        value = 0
-        label = "leer"
-        tint = .gray
-        items = []
-    }
-    init(percent: Int) {
-        self.value = Double(percent) / 100
-        self.label = "\(percent)%"
-        self.tint = percent > 50 ? .green : .red
-        self.items = [percent]
-        self.note = "n"
-    }
-}
-func meters() -> String {
-    let full = Meter(value: 1, label: "voll", tint: .blue, items: [1, 2], note: nil)
-    return Meter().label + " " + Meter(percent: 40).label + " " + full.label + " \(Meter(percent: 40).items.count)"
-}
-)swift",
-       .kotlin = {"constructor() : this(value = 0.0, label = \"\", tint = Color.Unspecified, items = mutableListOf<Int>())"},
-       .probe = R"(fun probe() {
-    check(meters() == "leer 40% voll 1")
-    check(Meter(percent = 25).value == 0.25 && Meter(percent = 60).tint == Color.green && Meter().note == null)
-    check(Meter(percent = 1).note == "n")
-})"},
-      // A method that an extension of Sequence adds, used on arrays.
-      {.name = "sequenceExtensionMethod",
-       .swift = R"swift(extension Sequence {
-    func count(where predicate: (Element) -> Bool) -> Int {
-        var total = 0
-        for element in self where predicate(element) {
-            total += 1
-        }
-        return total
-    }
-}
-struct Habit {
-    var done: Bool
-}
-func doneCount(_ habits: [Habit]) -> Int { habits.count(where: { $0.done }) }
-func evens(_ numbers: [Int]) -> Int { numbers.count { $0 % 2 == 0 } }
-func longWords(_ words: [String]) -> Int { words.count(where: { word in word.count > 3 }) }
-)swift",
-       .kotlin = {},
-       .probe = R"(fun probe() {
-    check(doneCount(mutableListOf(Habit(done = true), Habit(done = false), Habit(done = true))) == 2)
-    check(evens(mutableListOf(1, 2, 4, 5)) == 2 && longWords(mutableListOf("ab", "abcd", "abcde")) == 2)
-})"},
-      // A modifier of our own with a default argument, used with and without it.
-      {.name = "viewExtensionDefaultArgument",
-       .swift = R"swift(import SwiftUI
-extension View {
-    func card(padding: CGFloat = 8) -> some View {
-        self.padding(padding).background(Color.white)
-    }
-}
-struct Tile: View {
-    var body: some View {
-        VStack {
-            Text("a").card()
-            Text("b").card(padding: 16)
-        }
     }
 }
 )swift",
@@ -3503,6 +3429,84 @@ func ls(_ s: String) -> Int { countOf("l", in: s.map { $0 }) }
     check(greet() == "Hi Ada") { "greet" }
     check(ls("hello") == 2) { "ls" }
 })"},
+      // Initializers that an extension adds to a struct, which set its
+      // properties themselves; the memberwise one stays.
+      {.name = "initializersInExtensions",
+       .swift = R"swift(import SwiftUI
+struct Meter {
+    var value: Double
+    var label: String
+    var tint: Color
+    var items: [Int]
+    var note: String?
+}
+extension Meter {
+    init() {
+        value = 0
+        label = "leer"
+        tint = .gray
+        items = []
+    }
+    init(percent: Int) {
+        self.value = Double(percent) / 100
+        self.label = "\(percent)%"
+        self.tint = percent > 50 ? .green : .red
+        self.items = [percent]
+        self.note = "n"
+    }
+}
+func meters() -> String {
+    let full = Meter(value: 1, label: "voll", tint: .blue, items: [1, 2], note: nil)
+    return Meter().label + " " + Meter(percent: 40).label + " " + full.label + " \(Meter(percent: 40).items.count)"
+}
+)swift",
+       .kotlin = {"constructor() : this(value = 0.0, label = \"\", tint = Color.Unspecified, items = mutableListOf<Int>())"},
+       .probe = R"(fun probe() {
+    check(meters() == "leer 40% voll 1")
+    check(Meter(percent = 25).value == 0.25 && Meter(percent = 60).tint == Color.green && Meter().note == null)
+    check(Meter(percent = 1).note == "n")
+})"},
+      // A method that an extension of Sequence adds, used on arrays.
+      {.name = "sequenceExtensionMethod",
+       .swift = R"swift(extension Sequence {
+    func count(where predicate: (Element) -> Bool) -> Int {
+        var total = 0
+        for element in self where predicate(element) {
+            total += 1
+        }
+        return total
+    }
+}
+struct Habit {
+    var done: Bool
+}
+func doneCount(_ habits: [Habit]) -> Int { habits.count(where: { $0.done }) }
+func evens(_ numbers: [Int]) -> Int { numbers.count { $0 % 2 == 0 } }
+func longWords(_ words: [String]) -> Int { words.count(where: { word in word.count > 3 }) }
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() {
+    check(doneCount(mutableListOf(Habit(done = true), Habit(done = false), Habit(done = true))) == 2)
+    check(evens(mutableListOf(1, 2, 4, 5)) == 2 && longWords(mutableListOf("ab", "abcd", "abcde")) == 2)
+})"},
+      // A modifier of our own with a default argument, used with and without it.
+      {.name = "viewExtensionDefaultArgument",
+       .swift = R"swift(import SwiftUI
+extension View {
+    func card(padding: CGFloat = 8) -> some View {
+        self.padding(padding).background(Color.white)
+    }
+}
+struct Tile: View {
+    var body: some View {
+        VStack {
+            Text("a").card()
+            Text("b").card(padding: 16)
+        }
+    }
+}
+)swift",
+       .kotlin = {},
        .probe = R"(@Composable fun uses() { Tile() })"},
       // Styles and gradients that extensions name for a whole app: colors
       // as Color's own statics; the runtime draws no gradient, so a
