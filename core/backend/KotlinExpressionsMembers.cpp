@@ -226,9 +226,12 @@ std::string KotlinEmitter::identExpr(std::string_view name) {
     const std::string list = text::join(params, ", ");
     return "{ " + list + " -> " + kw(name) + "(" + list + ") }";
   }
-  // A module type by its Swift name; a nested one has a Kotlin name of its own.
+  // A module type by its Swift name; a nested one has a Kotlin name of its
+  // own. A function of the module named without a call is a value: Kotlin
+  // names it by a reference, which the expected type resolves among overloads.
   if (!scope.knows(name)) {
     if (std::optional<std::string> path = typePath(name)) return kwNested(*path);
+    if (symbols.topLevelFunctions.contains(name)) return "::" + kw(name);
   }
   // A renamed member of the enum being written, unless a local hides it.
   if (scope.renamedMembers.contains(name) && !scope.localType(name)) {

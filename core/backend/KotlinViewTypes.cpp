@@ -282,8 +282,12 @@ void KotlinEmitter::emitViewType(const IRTypeDecl& decl, Writer& writer, std::st
         writer.line("var " + name + ": " + written +
                     (initial ? " = " + *initial : " by kotlin.properties.Delegates.notNull()"));
       } else {
+        // No value to read on Android: what the view does by it is an
+        // untranslated place, counted and noted at the property.
         const std::string source = "@Environment(\\." + value->key + ")";
-        warn(source, source + " wird nicht unterstützt");
+        unsupportedCount += 1;
+        warn(source, source + " wird nicht unterstützt und ist im Code als offene Stelle vermerkt");
+        writer.line(untranslatedNote(source, 1));
         writer.line("var " + name + ": Any? = null");
       }
     } else if (field.is<ViewField::appStorage>()) {

@@ -673,26 +673,30 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       leaveOut();
       continue;
     }
-    if (silent || !runtimeModifiers().contains(name)) {
+    // What the app gives it (an action, content, a binding, a view modifier
+    // of its own, a value for the views below) goes with it: an untranslated
+    // place, noted where it stands in the chain, at its view, for the repair.
+    const auto noteUnsupported = [&] {
       const std::string unsupported = "Modifier ." + name + " wird auf Android (noch) nicht unterstützt";
-      if (entry.args.empty() && entry.trailing.empty()) {
-        warn("." + name + "(...)", unsupported + " und entfällt");
-        continue;
-      }
-      // What the app gives it (an action, content, a binding, a view
-      // modifier of its own) goes with it: an untranslated place, noted
-      // where it stands in the chain, at its view, for the repair.
       const std::string quoted = quotedModifier(name, entry);
       const std::uint32_t places = placesWith(untranslatedPieces(entry.args) + untranslatedPieces(entry.trailing));
       unsupportedCount += static_cast<int>(places);
       warn(quoted, withWithinLength(unsupported + " und ist im Code als offene Stelle vermerkt", places));
       chain += " " + untranslatedNote(quoted, places);
+    };
+    if (silent || !runtimeModifiers().contains(name)) {
+      if (entry.args.empty() && entry.trailing.empty()) {
+        warn("." + name + "(...)", "Modifier ." + name + " wird auf Android (noch) nicht unterstützt und entfällt");
+      } else {
+        noteUnsupported();
+      }
       continue;
     }
     // «.environment(\.key, value)» of a value the module declares provides
     // its CompositionLocal, and so does one of SwiftUI's own values that the
     // runtime provides (the colour scheme); the others have no Android
-    // counterpart, and only environment objects stay.
+    // counterpart: the views below may format, lay out or edit by them, so
+    // leaving one out is a counted place. Only environment objects stay.
     const std::optional<std::string> key =
         name == "environment" && entry.args.size() == 2 ? keyPathName(entry.args.front().value) : std::nullopt;
     std::optional<IRType> provided;
@@ -708,7 +712,7 @@ std::string KotlinEmitter::modString(const std::vector<ModifierEntry>& modifiers
       continue;
     }
     if (name == "environment" && !entry.args.empty() && isKeyPath(entry.args.front().value)) {
-      leaveOut();
+      noteUnsupported();
       continue;
     }
     if (name == "onChange") {

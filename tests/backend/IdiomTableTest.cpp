@@ -3263,6 +3263,18 @@ func origin() -> CGSize {
        .probe = R"(fun probe() { check(origin() == CGSize(2.0, 3.0)) }
 fun timers(): () -> Timer = ::ticking
 @Composable fun show() { Greeting() })"},
+      // A function of the module used as a value, not called.
+      {.name = "functionReferences",
+       .swift = R"swift(func twice(_ x: Int) -> Int { x * 2 }
+func isBefore(_ a: Int, _ b: Int) -> Bool { a > b }
+func reader() -> (Int) -> Int { return twice }
+func apply(_ numbers: [Int]) -> [Int] {
+    let f = twice
+    return numbers.map(twice).sorted(by: isBefore).map(f).map(reader())
+}
+)swift",
+       .kotlin = {"return ::twice", "val f = ::twice", "::isBefore"},
+       .probe = R"(fun probe() { check(apply(mutableListOf(1, 3, 2)) == listOf(24, 16, 8)) })"},
       // A value's formatted(…) formats as the same value interpolated with
       // that format (the probe states what Swift shows in en_US); a style
       // the runtime cannot honour is a counted place.

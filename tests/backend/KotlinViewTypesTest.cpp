@@ -182,9 +182,10 @@ TEST(KotlinViewTypes, EachKindOfStoredProperty) {
        wrapped("Query", withInit(storedVar("items", inferred()), view("__Query", {arg("sort", arrayLit({}))}))),
        shell("mod: Mod = Mod()", {"val self = remember { VView() }"}, "",
              {"val items: MutableList<Any>", "    get() = ModelStore.fetch(Any::class).toMutableList()"})},
-      {"an unknown environment key is kept as a nullable value",
+      {"an unknown environment key is a noted place and kept as a nullable value",
        wrapped("Environment", storedVar("locale", inferred()), "\\.locale"),
-       shell("mod: Mod = Mod()", {"val self = remember { VView() }"}, "", {"var locale: Any? = null"})},
+       shell("mod: Mod = Mod()", {"val self = remember { VView() }"}, "",
+             {"/* tovrane: nicht übersetzt (@Environment(\\.locale)) */", "var locale: Any? = null"})},
   };
   for (const Case& c : cases) EXPECT_EQ(withOne(c.property), c.kotlin) << c.what;
 }
@@ -322,10 +323,11 @@ TEST(KotlinViewTypes, ViewMembersAreComposableOtherMembersOrdinary) {
 TEST(KotlinViewTypes, UnknownEnvironmentKeysWarnOncePerFieldInFieldOrder) {
   Emitted out = emitView(viewNamed("V", {wrapped("Environment", storedVar("locale", inferred()), "\\.locale"),
                                          wrapped("Environment", storedVar("zone", inferred()), "\\.timeZone")}));
-  EXPECT_EQ(messages(out.emitter), (std::vector<std::string>{"@Environment(\\.locale) wird nicht unterstützt",
-                                                             "@Environment(\\.timeZone) wird nicht unterstützt"}));
+  const std::string unsupported = " wird nicht unterstützt und ist im Code als offene Stelle vermerkt";
+  EXPECT_EQ(messages(out.emitter), (std::vector<std::string>{"@Environment(\\.locale)" + unsupported,
+                                                             "@Environment(\\.timeZone)" + unsupported}));
   EXPECT_EQ(out.emitter.warnings[1].source, "@Environment(\\.timeZone)");
-  EXPECT_EQ(out.emitter.unsupportedCount, 0);
+  EXPECT_EQ(out.emitter.unsupportedCount, 2);
 }
 
 TEST(KotlinViewTypes, ReturnInAViewMemberIsPlainAndTheOuterLabelsComeBack) {

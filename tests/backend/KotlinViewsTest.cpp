@@ -311,8 +311,11 @@ TEST_F(ViewContent, ModifierChains) {
           {"an overlay view", modifier(hi, "overlay", {arg(text("x"))}), "Text(\"Hi\", mod = Mod().overlay({ Text(\"x\") }))"},
           {"a clip shape is a view", modifier(hi, "clipShape", {arg(view("Circle"))}),
            "Text(\"Hi\", mod = Mod().clipShape({ Circle() }))"},
-          {"an environment value is left out silently",
-           modifier(hi, "environment", {arg(keyPath("locale")), arg(ident("title"))}), "Text(\"Hi\")"},
+          {"an environment value without counterpart is a place",
+           modifier(hi, "environment", {arg(keyPath("locale")), arg(ident("title"))}),
+           "Text(\"Hi\", mod = Mod() /* tovrane: nicht übersetzt (.environment(…, …)) */)",
+           {"Modifier .environment wird auf Android (noch) nicht unterstützt und ist im Code als offene Stelle "
+            "vermerkt"}, 1},
           {"an environment object stays", modifier(hi, "environmentObject", {arg(ident("title"))}),
            "Text(\"Hi\", mod = Mod().environmentObject(title))"},
           // One without counterpart is dropped with a warning; with what the

@@ -1351,6 +1351,17 @@ func run() {
 }
 )swift",
        .printed = {"2 true false", "1", "2", "0.0 8.0 0.0 4.0"}},
+      {.name = "functionReferences",
+       .swift = R"swift(func twice(_ x: Int) -> Int { x * 2 }
+func isBefore(_ a: Int, _ b: Int) -> Bool { a > b }
+func reader() -> (Int) -> Int { return twice }
+func run() {
+    let f = twice
+    print([1, 3, 2].map(twice).sorted(by: isBefore).map(f).map(reader()))
+    print(f(5), reader()(4))
+}
+)swift",
+       .printed = {"[24, 16, 8]", "10 8"}},
       // --- Variadic parameters take any number of arguments, none too, and
       // hold them as an array; labelled ones too, with more parameters after.
       {.name = "variadicParameters",

@@ -907,6 +907,49 @@ struct Row: View {
        .verdict = Verdict::translated,
        .with = "func apply(_ f: () -> Void) { f() }\nstruct Counter { var n = 0; mutating func show() { apply { print(n) } } }",
        .without = "func apply(_ f: () -> Void) { f() }\nstruct Counter { var n = 0; func show() { apply { print(n) } } }"},
+      // An environment value written for the views below: the runtime provides
+      // the colour scheme and the module's own keys; any other is dropped and
+      // counted, as formatting, layout and editing below may depend on it.
+      {.name = "environmentColorSchemeWrite",
+       .verdict = Verdict::translated,
+       .with = "import SwiftUI\nstruct V: View { var body: some View { Text(\"a\").environment(\\.colorScheme, .dark) } }",
+       .without = "import SwiftUI\nstruct V: View { var body: some View { Text(\"a\") } }"},
+      {.name = "environmentOwnKeyWrite",
+       .verdict = Verdict::translated,
+       .with = "import SwiftUI\nstruct LimitKey: EnvironmentKey { static let defaultValue = 3 }\n"
+               "extension EnvironmentValues { var limit: Int { get { self[LimitKey.self] } set { self[LimitKey.self] = newValue } } }\n"
+               "struct V: View { var body: some View { Text(\"a\").environment(\\.limit, 5) } }",
+       .without = "import SwiftUI\nstruct LimitKey: EnvironmentKey { static let defaultValue = 3 }\n"
+                  "extension EnvironmentValues { var limit: Int { get { self[LimitKey.self] } set { self[LimitKey.self] = newValue } } }\n"
+                  "struct V: View { var body: some View { Text(\"a\") } }"},
+      {.name = "environmentLocaleWrite",
+       .verdict = Verdict::counted,
+       .with = "import SwiftUI\nstruct V: View { var body: some View { Text(\"a\").environment(\\.locale, Locale(identifier: \"de\")) } }",
+       .without = "import SwiftUI\nstruct V: View { var body: some View { Text(\"a\") } }"},
+      {.name = "environmentDynamicTypeSizeWrite",
+       .verdict = Verdict::counted,
+       .with = "import SwiftUI\nstruct V: View { var body: some View { Text(\"a\").environment(\\.dynamicTypeSize, .xxLarge) } }",
+       .without = "import SwiftUI\nstruct V: View { var body: some View { Text(\"a\") } }"},
+      {.name = "environmentLayoutDirectionWrite",
+       .verdict = Verdict::counted,
+       .with = "import SwiftUI\nstruct V: View { var body: some View { Text(\"a\").environment(\\.layoutDirection, .rightToLeft) } }",
+       .without = "import SwiftUI\nstruct V: View { var body: some View { Text(\"a\") } }"},
+      {.name = "environmentEditModeWrite",
+       .verdict = Verdict::counted,
+       .with = "import SwiftUI\nstruct V: View { @State var mode = EditMode.active\n"
+               "var body: some View { List { Text(\"a\") }.environment(\\.editMode, $mode) } }",
+       .without = "import SwiftUI\nstruct V: View { @State var mode = EditMode.active\nvar body: some View { List { Text(\"a\") } } }"},
+      {.name = "environmentSizeClassWrite",
+       .verdict = Verdict::counted,
+       .with = "import SwiftUI\nstruct V: View { var body: some View { Text(\"a\").environment(\\.horizontalSizeClass, .compact) } }",
+       .without = "import SwiftUI\nstruct V: View { var body: some View { Text(\"a\") } }"},
+      // A value the runtime does not provide reads as nothing on Android.
+      {.name = "environmentSizeClassRead",
+       .verdict = Verdict::counted,
+       .with = "import SwiftUI\nstruct V: View { @Environment(\\.horizontalSizeClass) var sizeClass\n"
+               "var body: some View { Text(sizeClass == .compact ? \"a\" : \"b\") } }",
+       .without = "import SwiftUI\nstruct V: View { var sizeClass: UserInterfaceSizeClass? = nil\n"
+                  "var body: some View { Text(sizeClass == .compact ? \"a\" : \"b\") } }"},
       // --- A value's formatted(…), as its interpolation with the format.
       {.name = "formattedNumberStyle",
        .verdict = Verdict::translated,
