@@ -30,11 +30,14 @@ kotlinLibraryPath() {
 # compileKotlin CLASSES LOG SOURCE...: compiles into CLASSES, the compiler's
 # output in LOG; returns the compiler's exit status. Runs from a neutral
 # folder, so the compiler names every file by its absolute path.
+# One compile is too short for the optimising JIT to pay back its work: with
+# the quick one only, a run takes half the processor time, and the classes
+# and messages stay the same.
 compileKotlin() {
   local classes="$1" log="$2"
   shift 2
   (cd "$(dirname "$log")" &&
-    java -Xmx3g -Xss8m -cp "$(joinPath "$kotlinCache"/compiler/*.jar)" org.jetbrains.kotlin.cli.jvm.K2JVMCompiler \
+    java -XX:TieredStopAtLevel=1 -Xmx3g -Xss8m -cp "$(joinPath "$kotlinCache"/compiler/*.jar)" org.jetbrains.kotlin.cli.jvm.K2JVMCompiler \
       -no-stdlib -no-reflect -jvm-target 17 -language-version 2.1 -api-version 2.1 \
       -Xplugin="$(ls "$kotlinCache"/compiler/kotlin-compose-compiler-plugin-embeddable-*.jar)" \
       -cp "$(kotlinLibraryPath)" -d "$classes" "$@" >"$log" 2>&1)
