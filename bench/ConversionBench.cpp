@@ -16,6 +16,7 @@
 //   bench_ConversionBench --benchmark_filter='costPerByte/garbage lines/4194304'
 #include "core/project/Converter.hpp"
 #include "core/support/Files.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +52,7 @@ struct GeneratedProject {
                      "PRODUCT_BUNDLE_IDENTIFIER = com.example.big;\nPRODUCT_NAME = Big;\n");
     std::vector<fs::path> sources;
     for (const char* folder : {"tests/swift/corpus", "examples"})
-      for (const auto& file : files::listFiles(fs::path(TOVRANE_SOURCE_DIR) / folder))
+      for (const auto& file : files::listFiles(fs::path(tovrane::testsupport::sourceDir) / folder))
         if (file.extension() == ".swift") sources.push_back(file);
     int lines = 0;
     for (int copy = 0; lines < 100000; ++copy)
@@ -91,7 +92,8 @@ BENCHMARK(wholeConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Plain view code: the counter example's view, again and again under new names.
 std::string viewCode(std::size_t bytes) {
-  std::string view = files::readFile(fs::path(TOVRANE_SOURCE_DIR) / "examples/Counter/Counter/ContentView.swift");
+  std::string view =
+      files::readFile(fs::path(tovrane::testsupport::sourceDir) / "examples/Counter/Counter/ContentView.swift");
   view = view.substr(0, view.find("#Preview"));
   std::string text;
   for (int copy = 0; text.size() < bytes; ++copy) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/ir/IRWalk.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/typing/TypingHarness.hpp"
 
 namespace tovrane {
@@ -150,7 +151,7 @@ struct UntypedLocals {
 // Every example's module is typed, each of its bodies once, and Swift's
 // type of every local is known: a writer never has to guess one there.
 TEST(TypingTable, TypesEveryExample) {
-  for (const auto& project : std::filesystem::directory_iterator(std::string(TOVRANE_SOURCE_DIR) + "/examples")) {
+  for (const auto& project : std::filesystem::directory_iterator(std::string(testsupport::sourceDir) + "/examples")) {
     std::string joined;
     for (const auto& file : std::filesystem::recursive_directory_iterator(project.path())) {
       if (file.path().extension() != ".swift") continue;
