@@ -31,6 +31,7 @@
 #include "core/support/Files.hpp"
 #include "core/swift/SwiftSyntax.hpp"
 #include "core/typing/Typing.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +73,7 @@ struct GeneratedProject {
                      "PRODUCT_BUNDLE_IDENTIFIER = com.example.big;\nPRODUCT_NAME = Big;\n");
     std::vector<fs::path> sources;
     for (const char* folder : {"tests/swift/corpus", "examples"})
-      for (const auto& file : files::listFiles(fs::path(TOVRANE_SOURCE_DIR) / folder))
+      for (const auto& file : files::listFiles(fs::path(tovrane::testsupport::sourceDir) / folder))
         if (file.extension() == ".swift") sources.push_back(file);
     int lines = 0;
     for (int copy = 0; lines < 100000; ++copy)
@@ -236,7 +237,7 @@ void phases(benchmark::State& state, const fs::path& project) {
 const bool phasesRegistered = [] {
   for (const char* example : {"Counter", "Habits", "Noughts", "Trips"})
     benchmark::RegisterBenchmark((std::string("phases/") + example).c_str(), phases,
-                                 fs::path(TOVRANE_SOURCE_DIR) / "examples" / example)
+                                 fs::path(tovrane::testsupport::sourceDir) / "examples" / example)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
   benchmark::RegisterBenchmark("phases/generated", [](benchmark::State& state) { phases(state, generatedProject()); })
@@ -247,7 +248,8 @@ const bool phasesRegistered = [] {
 
 // Plain view code: the counter example's view, again and again under new names.
 std::string viewCode(std::size_t bytes) {
-  std::string view = files::readFile(fs::path(TOVRANE_SOURCE_DIR) / "examples/Counter/Counter/ContentView.swift");
+  std::string view =
+      files::readFile(fs::path(tovrane::testsupport::sourceDir) / "examples/Counter/Counter/ContentView.swift");
   view = view.substr(0, view.find("#Preview"));
   std::string text;
   for (int copy = 0; text.size() < bytes; ++copy) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/swift/SwiftSyntax.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ const std::string& workload() {
   static const std::string text = [] {
     std::string one;
     for (const char* folder : {"tests/swift/corpus", "tests/swift/fixtures", "tests/swift/golden"}) {
-      fs::path root = fs::path(TOVRANE_SOURCE_DIR) / folder;
+      fs::path root = fs::path(tovrane::testsupport::sourceDir) / folder;
       if (!fs::exists(root)) continue;
       std::vector<fs::path> files;
       for (const auto& entry : fs::recursive_directory_iterator(root))

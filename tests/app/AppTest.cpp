@@ -2,6 +2,7 @@
 
 #include "app/state/Brand.hpp"
 #include "app/window/LineLimitedLabel.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <QAction>
 #include <QDir>
@@ -15,7 +16,7 @@
 namespace tovrane::app::test {
 
 void capture(QWidget* widget, const QString& name) {
-  const QString folder = QStringLiteral(TOVRANE_BINARY_DIR "/screens");
+  const QString folder = QString::fromUtf8(testsupport::binaryDir) + QStringLiteral("/screens");
   QDir().mkpath(folder);
   const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
   QVERIFY2(widget->grab().save(path), qPrintable(QStringLiteral("could not save ") + path));

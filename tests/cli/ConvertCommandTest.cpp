@@ -2,6 +2,7 @@
 
 #include "core/project/ConversionContract.hpp"
 #include "core/support/Files.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ CommandRun run(std::vector<std::string> args) {
 
 TEST(ConvertCommand, ConvertsAnExampleAndSummarises) {
   TempDir temp;
-  fs::copy(fs::path(TOVRANE_SOURCE_DIR) / "examples/Counter", temp / "Counter", fs::copy_options::recursive);
+  fs::copy(fs::path(testsupport::sourceDir) / "examples/Counter", temp / "Counter", fs::copy_options::recursive);
   const CommandRun first = run({(temp / "Counter/Counter.xcodeproj").string()});
   ASSERT_EQ(first.code, 0) << first.err;
   EXPECT_EQ(first.err, "");

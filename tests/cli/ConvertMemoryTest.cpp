@@ -7,6 +7,7 @@
 #include "core/support/Files.hpp"
 #include "core/support/Host.hpp"
 #include "core/support/Process.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ constexpr bool sanitized = false;
 process::Result runLimited(std::size_t kib, const std::vector<std::string>& arguments) {
   process::Spec spec;
   spec.program = "/bin/sh";
-  spec.arguments = {"-c", "ulimit -v \"$1\" && shift && exec \"$0\" \"$@\"", TOVRANE_COMMAND, std::to_string(kib)};
+  spec.arguments = {"-c", "ulimit -v \"$1\" && shift && exec \"$0\" \"$@\"", testsupport::tovraneCommand,
+                    std::to_string(kib)};
   spec.arguments.insert(spec.arguments.end(), arguments.begin(), arguments.end());
   spec.environment = Host::system().environment();
   spec.outputs = process::Outputs::separate;
@@ -49,7 +51,7 @@ TEST(ConvertMemory, RunningOutOfMemoryAnywhereIsAGermanFailureThatLeavesNothing)
   // An example app, and a file whose every other line is left untranslated,
   // for a long report and warnings list.
   const fs::path project = temp / "App";
-  fs::copy(fs::path(TOVRANE_SOURCE_DIR) / "examples/Trips", project, fs::copy_options::recursive);
+  fs::copy(fs::path(testsupport::sourceDir) / "examples/Trips", project, fs::copy_options::recursive);
   std::string stray = "func f() {\n";
   for (int i = 0; i < 5000; ++i) stray += "#\nx()\n";
   files::writeFile(project / "Stray.swift", stray + "}\n");
@@ -94,7 +96,7 @@ TEST(ConvertMemory, RunningOutOfMemoryAnywhereIsAGermanFailureThatLeavesNothing)
 // reached `stage` made to fail.
 process::Result probe(const std::string& stage, long long n, const fs::path& project, const fs::path& output) {
   process::Spec spec;
-  spec.program = TOVRANE_ALLOCATION_PROBE;
+  spec.program = testsupport::allocationProbe;
   spec.arguments = {stage, std::to_string(n), project.string(), "--out", output.string()};
   spec.environment = Host::system().environment();
   spec.outputs = process::Outputs::separate;
@@ -131,7 +133,7 @@ TEST(ConvertMemory, RunningOutOfMemoryInAnyStageIsAGermanFailureThatLeavesNothin
   // where running out ends the program. And a file whose every other line is
   // left untranslated, for a long report and warnings list.
   const fs::path project = temp / "App";
-  fs::copy(fs::path(TOVRANE_SOURCE_DIR) / "examples/Trips", project, fs::copy_options::recursive);
+  fs::copy(fs::path(testsupport::sourceDir) / "examples/Trips", project, fs::copy_options::recursive);
   for (const auto& entry : fs::directory_iterator(project / "Trips/Assets.xcassets"))
     if (entry.path().extension() == ".colorset") fs::remove_all(entry.path());
   std::string stray = "func f() {\n";

@@ -5,6 +5,7 @@
 #include "core/support/Files.hpp"
 #include "core/support/Host.hpp"
 #include "core/support/Process.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ using testsupport::TempDir;
 // 50 times over in folders of its own.
 fs::path largeProject(const TempDir& temp) {
   const fs::path project = temp / "Big";
-  const fs::path example = fs::path(TOVRANE_SOURCE_DIR) / "examples/Trips/Trips";
+  const fs::path example = fs::path(testsupport::sourceDir) / "examples/Trips/Trips";
   for (int copy = 1; copy <= 50; ++copy) {
     const fs::path folder = project / std::string("F").append(std::to_string(copy));
     fs::create_directories(folder);
@@ -50,7 +51,7 @@ std::optional<fs::path> workFolder(const fs::path& output, const std::optional<f
 
 process::Spec convertSpec(const fs::path& project, const fs::path& output) {
   process::Spec spec;
-  spec.program = TOVRANE_COMMAND;
+  spec.program = testsupport::tovraneCommand;
   spec.arguments = {"convert", project.string(), "--out", output.string()};
   spec.environment = Host::system().environment();
   return spec;

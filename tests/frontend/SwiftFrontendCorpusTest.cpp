@@ -6,6 +6,7 @@
 #include "core/ir/IRJson.hpp"
 #include "core/support/Files.hpp"
 #include "core/support/Json.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ const std::map<std::string, std::vector<std::string>>& expectedUnsupported() {
 }
 
 TEST(SwiftFrontendCorpus, OnlyConstructsWithoutIRFormBecomeUnsupported) {
-  std::filesystem::path root = std::filesystem::path(TOVRANE_SOURCE_DIR) / "tests/swift/corpus";
+  std::filesystem::path root = std::filesystem::path(testsupport::sourceDir) / "tests/swift/corpus";
   std::vector<std::filesystem::path> swiftFiles;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
     if (entry.is_regular_file() && entry.path().extension() == ".swift") swiftFiles.push_back(entry.path());

@@ -5,6 +5,7 @@
 #include "core/support/Json.hpp"
 #include "core/support/Resources.hpp"
 #include "core/support/Text.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gmock/gmock.h>
@@ -238,7 +239,7 @@ val assetImages: Map<String, String> = mapOf(
 
 TEST_F(AndroidProjectWriterTest, CarriesTheVerifiedGradleWrapper) {
   writer().write({}, std::nullopt, false, {});
-  const fs::path resources = fs::path(TOVRANE_SOURCE_DIR) / "core/resources/gradle";
+  const fs::path resources = fs::path(testsupport::sourceDir) / "core/resources/gradle";
   EXPECT_EQ(read(out() / "gradlew"), read(resources / "gradlew"));
   EXPECT_EQ(read(out() / "gradlew.bat"), read(resources / "gradlew.bat"));
   struct stat st {};

@@ -3,6 +3,7 @@
 // project the Kotlin tests convert.
 #include "core/project/Converter.hpp"
 #include "core/support/Files.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/support/KeptDeclarations.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path sourceDir = TOVRANE_SOURCE_DIR;
+const fs::path sourceDir = testsupport::sourceDir;
 
 struct Project {
   std::string name;

@@ -3,6 +3,7 @@
 // scripts/update-golden (TOVRANE_UPDATE_GOLDEN=1) rewrites them on purpose.
 #include "core/project/Converter.hpp"
 #include "core/support/Files.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
-const fs::path sourceDir = TOVRANE_SOURCE_DIR;
+const fs::path sourceDir = testsupport::sourceDir;
 
 // Kotlin file path (relative to the source root, '/'-separated) to its text.
 // The runtime library is a verbatim copy of the embedded resources and is left out.

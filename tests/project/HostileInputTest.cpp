@@ -12,6 +12,7 @@
 #include "core/support/Files.hpp"
 #include "core/support/LargeStack.hpp"
 #include "core/support/Text.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -569,7 +570,7 @@ TEST(HostileInput, EqualWarningsAreOneRunOnlyWhereThePlacesFollowEachOther) {
   // An example app: its runs of five and four in a row stay as they are.
   TempDir temp;
   std::vector<std::pair<std::string, std::string>> habits;
-  for (const fs::path& file : files::listFiles(fs::path(TOVRANE_SOURCE_DIR) / "examples/Habits/Habits"))
+  for (const fs::path& file : files::listFiles(fs::path(testsupport::sourceDir) / "examples/Habits/Habits"))
     if (file.extension() == ".swift") habits.emplace_back(file.filename().string(), files::readFile(file));
   std::vector<std::string> expected(9, labeled);
   expected.insert(expected.begin() + 5,

@@ -1,5 +1,6 @@
 #include "core/project/ProjectScanner.hpp"
 
+#include "tests/support/BuildPaths.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
-const fs::path fixtures = fs::path(TOVRANE_SOURCE_DIR) / "tests/project/fixtures";
+const fs::path fixtures = fs::path(testsupport::sourceDir) / "tests/project/fixtures";
 
 std::vector<fs::path> under(const fs::path& root, std::initializer_list<const char*> relative) {
   std::vector<fs::path> out;

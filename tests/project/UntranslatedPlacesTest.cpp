@@ -8,6 +8,7 @@
 #include "core/support/Files.hpp"
 #include "core/support/Json.hpp"
 #include "core/support/Text.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -399,10 +400,10 @@ TEST(UntranslatedPlaces, AStrayRunAnywhereInTheExamplesIsCountedEverywhere) {
     const std::vector<std::string>* shape;
   };
   std::map<std::string, fs::path> projects = {
-      {"Gauges", fs::path(TOVRANE_SOURCE_DIR) / "tests/project/fixtures/Gauges"},
+      {"Gauges", fs::path(testsupport::sourceDir) / "tests/project/fixtures/Gauges"},
   };
   std::vector<std::string> examples;
-  for (const fs::path& folder : files::listChildren(fs::path(TOVRANE_SOURCE_DIR) / "examples")) {
+  for (const fs::path& folder : files::listChildren(fs::path(testsupport::sourceDir) / "examples")) {
     if (!fs::is_directory(folder)) continue;
     examples.push_back(folder.filename().string());
     projects.emplace(examples.back(), folder);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/swift/SwiftSyntax.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/swift/SwiftVerifier.hpp"
 
 namespace tovrane::swift {
@@ -383,7 +384,7 @@ TEST(SwiftRecovery, CorpusAndFixturesParseCleanAndFold) {
   namespace fs = std::filesystem;
   int files = 0;
   for (const char* folder : {"tests/swift/corpus", "tests/swift/fixtures"}) {
-    fs::path root = fs::path(TOVRANE_SOURCE_DIR) / folder;
+    fs::path root = fs::path(testsupport::sourceDir) / folder;
     if (!fs::exists(root)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       if (entry.path().extension() != ".swift") continue;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/swift/SwiftSyntax.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/swift/SwiftVerifier.hpp"
 
 namespace tovrane::swift {
@@ -26,7 +27,7 @@ std::string readAll(const fs::path& path) {
 std::vector<fs::path> swiftFiles(std::initializer_list<const char*> folders) {
   std::vector<fs::path> files;
   for (const char* folder : folders) {
-    fs::path root = fs::path(TOVRANE_SOURCE_DIR) / folder;
+    fs::path root = fs::path(testsupport::sourceDir) / folder;
     if (!fs::exists(root)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root))
       if (entry.path().extension() == ".swift") files.push_back(entry.path());

@@ -10,6 +10,7 @@
 
 #include "core/ir/IRWalk.hpp"
 #include "core/support/Text.hpp"
+#include "tests/support/BuildPaths.hpp"
 #include "tests/typing/TypingHarness.hpp"
 
 namespace tovrane {
@@ -289,7 +290,7 @@ TEST(TypingTable, TypesEveryExample) {
       {"tests/swift/corpus/TodoApp", 11, 288},
       {"tests/swift/corpus/WeatherApp", 14, 383},
   };
-  const std::filesystem::path source(TOVRANE_SOURCE_DIR);
+  const std::filesystem::path source(testsupport::sourceDir);
   // Every project of those folders has its row.
   for (const char* folder : {"examples", "tests/kotlin/fixtures", "tests/project/fixtures", "tests/swift/corpus"}) {
     for (const auto& project : std::filesystem::directory_iterator(source / folder)) {

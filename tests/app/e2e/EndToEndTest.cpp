@@ -13,6 +13,7 @@
 #include "tests/app/AppTest.hpp"
 #include "tests/app/fakes/AppFixture.hpp"
 #include "tests/app/fakes/EngineWorld.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -49,7 +50,8 @@ class Screens {
   void take(QWidget* widget, const QString& name) {
     QCoreApplication::processEvents();
     capture(widget, prefix_ + name);
-    const QString path = QStringLiteral(TOVRANE_BINARY_DIR "/screens/") + prefix_ + name + QStringLiteral(".png");
+    const QString path = QString::fromUtf8(tovrane::testsupport::binaryDir) + QStringLiteral("/screens/") + prefix_ +
+                         name + QStringLiteral(".png");
     QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
   }
 
@@ -78,7 +80,7 @@ class EndToEndTest : public QObject {
     EngineWorld world;
     const fs::path trips = world.machine.root() / "Projekte/Trips";
     fs::create_directories(trips);
-    fs::copy(fs::path(TOVRANE_SOURCE_DIR) / "examples/Trips", trips, fs::copy_options::recursive);
+    fs::copy(fs::path(tovrane::testsupport::sourceDir) / "examples/Trips", trips, fs::copy_options::recursive);
     AppFixture fixture(world.engine, false);
     Settings settings;
     settings.setDefaultBackend(Backend::api);

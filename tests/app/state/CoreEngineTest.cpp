@@ -14,6 +14,7 @@
 #include "tests/app/AppTest.hpp"
 #include "tests/app/fakes/EngineWorld.hpp"
 #include "tests/app/fakes/Fakes.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <QFile>
 #include <QSettings>
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
-const fs::path counter = fs::path(TOVRANE_SOURCE_DIR) / "examples/Counter";
+const fs::path counter = fs::path(tovrane::testsupport::sourceDir) / "examples/Counter";
 
 // The kind and text of the EngineError that call throws; "none" when it returns.
 template <typename Call>
@@ -85,7 +86,7 @@ class Reports {
 // Trips converted below root: its AddTripView.kt holds two placeholders.
 fs::path convertedTrips(CoreEngine& engine, const fs::path& root) {
   const fs::path output = root / "Trips-Android";
-  engine.convert(fs::path(TOVRANE_SOURCE_DIR) / "examples/Trips", output, {}, [](const ConversionStage&) {});
+  engine.convert(fs::path(tovrane::testsupport::sourceDir) / "examples/Trips", output, {}, [](const ConversionStage&) {});
   return output;
 }
 const fs::path addTripView = "app/src/main/java/com/example/trips_planner/AddTripView.kt";

@@ -1,6 +1,7 @@
 #pragma once
 // What the store tests look at in the files of the application's folder.
 #include "app/state/AppPaths.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <QByteArray>
 #include <QDir>
@@ -61,7 +62,7 @@ inline QList<int> runWriters(const QList<QStringList>& argumentLists) {
   for (const QStringList& arguments : argumentLists) {
     auto& writer = writers.emplace_back(std::make_unique<QProcess>());
     writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer->start(QStringLiteral(TOVRANE_BINARY_DIR "/tests/app/app_store_writer"), arguments);
+    writer->start(QString::fromUtf8(testsupport::binaryDir) + QStringLiteral("/tests/app/app_store_writer"), arguments);
   }
   QList<int> codes;
   for (const auto& writer : writers) {
@@ -91,7 +92,8 @@ class LockHolder {
  public:
   explicit LockHolder(const char* mode = "hold") {
     holder_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder_.start(QStringLiteral(TOVRANE_BINARY_DIR "/tests/app/app_store_writer"), {QString::fromUtf8(mode)});
+    holder_.start(QString::fromUtf8(testsupport::binaryDir) + QStringLiteral("/tests/app/app_store_writer"),
+                  {QString::fromUtf8(mode)});
     // Ten minutes: a guard against a hang only, also on a loaded machine.
     while (!holder_.canReadLine() && holder_.waitForReadyRead(600000)) {
     }

@@ -4,6 +4,7 @@
 #include "core/support/Host.hpp"
 #include "tests/app/AppTest.hpp"
 #include "tests/app/fakes/FakeUpdates.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -348,7 +349,7 @@ class UpdaterInstallTest : public QObject {
 
   void readsTheBundleBuildFromItsPropertyList() {
     // Values of other types, and the key inside a nested dictionary, come first.
-    const fs::path plist = TOVRANE_SOURCE_DIR "/tests/app/fixtures/updates/Info.plist";
+    const fs::path plist = fs::path(tovrane::testsupport::sourceDir) / "tests/app/fixtures/updates/Info.plist";
     QCOMPARE(propertyListString(plist, "CFBundleVersion"), std::optional<std::string>("7"));
     QCOMPARE(propertyListString(plist, "LSMinimumSystemVersion"), std::nullopt);
     QCOMPARE(propertyListString(plist, "CFBundleShortVersionString"), std::nullopt);

@@ -3,6 +3,7 @@
 #include "app/window/ConvertView.hpp"
 #include "tests/app/AppTest.hpp"
 #include "tests/app/fakes/PageServices.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -283,7 +284,7 @@ class ConvertViewTest : public QObject {
     CoreEngine engine;
     QTemporaryDir dir;
     const fs::path project = fs::path(dir.path().toStdString()) / "Counter";
-    fs::copy(fs::path(TOVRANE_SOURCE_DIR) / "examples/Counter", project, fs::copy_options::recursive);
+    fs::copy(fs::path(tovrane::testsupport::sourceDir) / "examples/Counter", project, fs::copy_options::recursive);
     ConvertView page(*services.store, services.navigation, engine, services.workers, services.settings,
                      services.reservations, services.dialogs, services.platform);
     page.show();

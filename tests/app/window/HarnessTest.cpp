@@ -1,4 +1,5 @@
 #include "tests/app/AppTest.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +31,8 @@ class HarnessTest : public QObject {
     QCOMPARE(test::focusChain(&form), (QStringList{"name", "save"}));
     QCOMPARE(test::unnamedInteractiveWidgets(&form), QStringList{"QPushButton save"});
     test::capture(&form, QStringLiteral("harness-form"));
-    QVERIFY(QFile::exists(QStringLiteral(TOVRANE_BINARY_DIR "/screens/harness-form.png")));
+    QVERIFY(QFile::exists(QString::fromUtf8(tovrane::testsupport::binaryDir) +
+                          QStringLiteral("/screens/harness-form.png")));
     QCOMPARE(QLocale().name(), QStringLiteral("de_DE"));
   }
 };

@@ -3,6 +3,7 @@
 #include "app/window/MainWindow.hpp"
 #include "tests/app/AppTest.hpp"
 #include "tests/app/fakes/AppFixture.hpp"
+#include "tests/support/BuildPaths.hpp"
 
 #include <QApplication>
 #include <QFile>
@@ -29,7 +30,7 @@ QPalette darkPalette() {
 
 // The symbol names of app/resources/Icons.txt.
 QStringList tableSymbols() {
-  QFile table(QStringLiteral(TOVRANE_SOURCE_DIR "/app/resources/Icons.txt"));
+  QFile table(QString::fromUtf8(tovrane::testsupport::sourceDir) + QStringLiteral("/app/resources/Icons.txt"));
   if (!table.open(QIODevice::ReadOnly | QIODevice::Text)) {
     return {};
   }
