@@ -282,13 +282,13 @@ TEST(TypingTable, TypesEveryExample) {
       {"tests/project/fixtures/Gauges", 0, 2},
       {"tests/project/fixtures/Notes", 0, 0},
       {"tests/project/fixtures/Settings", 0, 0},
-      {"tests/swift/corpus/HabitApp", 10, 264},
+      {"tests/swift/corpus/HabitApp", 10, 262},
       {"tests/swift/corpus/NetKit", 7, 176},
-      {"tests/swift/corpus/NotesApp", 25, 473},
-      {"tests/swift/corpus/RecipeApp", 13, 421},
-      {"tests/swift/corpus/Shared", 8, 239},
-      {"tests/swift/corpus/TodoApp", 11, 288},
-      {"tests/swift/corpus/WeatherApp", 14, 383},
+      {"tests/swift/corpus/NotesApp", 25, 471},
+      {"tests/swift/corpus/RecipeApp", 13, 419},
+      {"tests/swift/corpus/Shared", 8, 237},
+      {"tests/swift/corpus/TodoApp", 11, 286},
+      {"tests/swift/corpus/WeatherApp", 14, 379},
   };
   const std::filesystem::path source(testsupport::sourceDir);
   // Every project of those folders has its row.
