@@ -19,7 +19,28 @@ struct Program {
   const char* swift;
   // What Swift prints, one line each.
   std::vector<const char*> printed;
+  // The language tag the program runs under, where what it prints depends on it.
+  const char* locale = nullptr;
 };
+
+// A date's levels written by Swift's formatted(date:time:); the same program
+// runs under two languages.
+constexpr const char* dateLevels = R"swift(import Foundation
+func run() {
+    let calendar = Calendar.current
+    let day = calendar.date(from: DateComponents(year: 2026, month: 12, day: 13, hour: 15, minute: 4, second: 5))!
+    let early = calendar.date(from: DateComponents(year: 2026, month: 3, day: 4, hour: 9, minute: 7, second: 0))!
+    print(day.formatted(date: .numeric, time: .omitted))
+    print(early.formatted(date: .numeric, time: .omitted))
+    print(day.formatted(date: .abbreviated, time: .omitted))
+    print(day.formatted(date: .long, time: .omitted))
+    print(day.formatted(date: .complete, time: .omitted))
+    print(day.formatted(date: .omitted, time: .shortened))
+    print(early.formatted(date: .omitted, time: .standard))
+    print(day.formatted())
+    print(early.formatted(date: .numeric, time: .shortened))
+}
+)swift";
 
 const std::vector<Program>& programs() {
   static const std::vector<Program> table = {
@@ -1461,6 +1482,17 @@ func run() {
 }
 )swift",
        .printed = {"0.25 25%", "3", "40 1"}},
+      // --- Dates: written as Swift writes them in the device's language.
+      {.name = "dateLevelsEnglish",
+       .swift = dateLevels,
+       .printed = {"12/13/2026", "3/4/2026", "Dec 13, 2026", "December 13, 2026", "Sunday, December 13, 2026",
+                   "3:04\u202FPM", "9:07:00\u202FAM", "12/13/2026, 3:04\u202FPM", "3/4/2026, 9:07\u202FAM"},
+       .locale = "en-US"},
+      {.name = "dateLevelsGerman",
+       .swift = dateLevels,
+       .printed = {"13.12.2026", "4.3.2026", "13. Dez. 2026", "13. Dezember 2026", "Sonntag, 13. Dezember 2026", "15:04",
+                   "09:07:00", "13.12.2026, 15:04", "4.3.2026, 09:07"},
+       .locale = "de-DE"},
   };
   return table;
 }
@@ -1474,7 +1506,11 @@ std::string probeOf(const Program& program) {
          "    val printed = java.io.ByteArrayOutputStream()\n"
          "    val saved = System.out\n"
          "    System.setOut(java.io.PrintStream(printed, true, \"UTF-8\"))\n"
-         "    try { run() } finally { System.setOut(saved) }\n"
+         "    val savedLocale = java.util.Locale.getDefault()\n" +
+         (program.locale == nullptr ? std::string()
+                                    : "    java.util.Locale.setDefault(java.util.Locale.forLanguageTag(" +
+                                          stringLiteral(program.locale) + "))\n") +
+         "    try { run() } finally { System.setOut(saved); java.util.Locale.setDefault(savedLocale) }\n"
          "    val lines = printed.toString(\"UTF-8\").removeSuffix(\"\\n\").split(\"\\n\")\n"
          "    val swift = listOf(" +
          text::join(lines, ", ") +

@@ -328,8 +328,7 @@ class NumberFormatStyle private constructor(private val kind: Kind, private val 
 
 /** «\(date, style: .date)» and «.time»: a text's long date or short time. */
 fun swiftDateText(date: java.util.Date, time: Boolean): String =
-    (if (time) java.text.DateFormat.getTimeInstance(java.text.DateFormat.SHORT, Locale.getDefault())
-    else java.text.DateFormat.getDateInstance(java.text.DateFormat.LONG, Locale.getDefault())).format(date)
+    if (time) date.formatted(FormatStyleLevel.omitted, FormatStyleLevel.shortened) else date.formatted(FormatStyleLevel.long)
 
 // ---------------------------------------------------------------------------
 // Hashing: what a type's hash(into:) combines, as its hashCode
@@ -799,27 +798,73 @@ fun java.util.Date.formatted(style: DateFormatStyle? = null): String = (style ?:
 fun java.util.Date.formatted(date: FormatStyleLevel, time: FormatStyleLevel = FormatStyleLevel.omitted): String =
     levelFormat(date, time)?.format(this) ?: ""
 
-/** The platform's format for Swift's date and time levels; none when both are omitted. */
+/**
+ * The format for Swift's date and time levels; none when both are omitted.
+ * English and German follow the patterns Swift writes there: a numeric date
+ * with its full year and unpadded day and month, a shortened time without
+ * seconds. Other languages take the platform's styles, a short date's year
+ * widened to all its digits.
+ */
 private fun levelFormat(date: FormatStyleLevel, time: FormatStyleLevel): java.text.DateFormat? {
-    val datePart = when (date) {
-        FormatStyleLevel.omitted -> null
-        FormatStyleLevel.numeric -> java.text.DateFormat.SHORT
-        FormatStyleLevel.abbreviated -> java.text.DateFormat.MEDIUM
-        FormatStyleLevel.long -> java.text.DateFormat.LONG
-        else -> java.text.DateFormat.FULL
+    val locale = Locale.getDefault()
+    val patterns = levelPatterns[locale.language]
+    val datePattern = if (date == FormatStyleLevel.omitted) null
+    else patterns?.date?.get(date) ?: platformPattern(date, true, locale)
+    val timePattern = if (time == FormatStyleLevel.omitted) null
+    else patterns?.time?.get(time) ?: platformPattern(time, false, locale)
+    val pattern = when {
+        datePattern != null && timePattern != null -> {
+            // A long or complete date joins its time with the language's word for "at".
+            val joiner = if (date == FormatStyleLevel.long || date == FormatStyleLevel.complete) patterns?.atTime ?: ", " else ", "
+            datePattern + joiner + timePattern
+        }
+        else -> datePattern ?: timePattern ?: return null
     }
-    val timePart = when (time) {
-        FormatStyleLevel.omitted -> null
-        FormatStyleLevel.shortened -> java.text.DateFormat.SHORT
-        FormatStyleLevel.standard -> java.text.DateFormat.MEDIUM
-        else -> java.text.DateFormat.LONG
-    }
-    return when {
-        datePart != null && timePart != null -> java.text.DateFormat.getDateTimeInstance(datePart, timePart)
-        datePart != null -> java.text.DateFormat.getDateInstance(datePart)
-        timePart != null -> java.text.DateFormat.getTimeInstance(timePart)
-        else -> null
-    }
+    return java.text.SimpleDateFormat(pattern, locale)
+}
+
+private class LevelPatterns(
+    val date: Map<FormatStyleLevel, String>,
+    val time: Map<FormatStyleLevel, String>,
+    val atTime: String,
+)
+
+private val levelPatterns: Map<String, LevelPatterns> = mapOf(
+    "en" to LevelPatterns(
+        mapOf(
+            FormatStyleLevel.numeric to "M/d/y",
+            FormatStyleLevel.abbreviated to "MMM d, y",
+            FormatStyleLevel.long to "MMMM d, y",
+            FormatStyleLevel.complete to "EEEE, MMMM d, y",
+        ),
+        mapOf(FormatStyleLevel.shortened to "h:mm\u202Fa", FormatStyleLevel.standard to "h:mm:ss\u202Fa"),
+        " 'at' ",
+    ),
+    "de" to LevelPatterns(
+        mapOf(
+            FormatStyleLevel.numeric to "d.M.y",
+            FormatStyleLevel.abbreviated to "d. MMM y",
+            FormatStyleLevel.long to "d. MMMM y",
+            FormatStyleLevel.complete to "EEEE, d. MMMM y",
+        ),
+        mapOf(FormatStyleLevel.shortened to "HH:mm", FormatStyleLevel.standard to "HH:mm:ss"),
+        " 'um' ",
+    ),
+)
+
+/** The platform's pattern for one level, a two-letter year widened. */
+private fun platformPattern(level: FormatStyleLevel, isDate: Boolean, locale: Locale): String {
+    val format = if (isDate) java.text.DateFormat.getDateInstance(platformStyle(level), locale)
+    else java.text.DateFormat.getTimeInstance(platformStyle(level), locale)
+    val pattern = (format as? java.text.SimpleDateFormat)?.toPattern() ?: "y-MM-dd HH:mm"
+    return pattern.replace(Regex("(?<!y)yy(?!y)"), "y")
+}
+
+private fun platformStyle(level: FormatStyleLevel): Int = when (level) {
+    FormatStyleLevel.numeric, FormatStyleLevel.shortened -> java.text.DateFormat.SHORT
+    FormatStyleLevel.abbreviated, FormatStyleLevel.standard -> java.text.DateFormat.MEDIUM
+    FormatStyleLevel.long -> java.text.DateFormat.LONG
+    else -> java.text.DateFormat.FULL
 }
 
 /** A number's `formatted(…)`: with the number style where none is given. */
@@ -982,7 +1027,6 @@ object Date {
         private fun with(field: String, width: String?) = FormatStyle(fields + Pair(field, width), null, timeZone)
 
         internal fun pattern(): String {
-            if (fields.isEmpty()) return "d.M.yyyy, HH:mm"
             val parts = fields.map { (field, width) ->
                 when (field) {
                     "year" -> if (width == "twoDigits") "yy" else "yyyy"
@@ -1004,7 +1048,8 @@ object Date {
         }
 
         fun format(date: java.util.Date): String {
-            val format = if (levels != null) levelFormat(levels.first, levels.second) ?: return ""
+            // No field at all is Swift's default: a numeric date and a shortened time.
+            val format = if (fields.isEmpty()) levelFormat(levels?.first ?: FormatStyleLevel.numeric, levels?.second ?: FormatStyleLevel.shortened) ?: return ""
             else java.text.SimpleDateFormat(pattern(), Locale.getDefault())
             timeZone?.let { format.timeZone = it.zone }
             return format.format(date)
