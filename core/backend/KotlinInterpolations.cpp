@@ -104,8 +104,14 @@ std::string KotlinEmitter::textOfFormat(const IRExpr& value, const IRArg& format
 }
 
 std::optional<std::string> KotlinEmitter::formattedCall(const IRExpr& value, const std::vector<IRArg>& args) {
-  // A style held in a value is the runtime's to format with.
-  if (args.size() != 1 || args.front().label || !writtenFromLeadingDot(args.front().value)) return std::nullopt;
+  if (args.size() != 1 || args.front().label) return std::nullopt;
+  // A style held in a value is the runtime's to format with where it is a
+  // number style, which the runtime writes whole; a date's style may hold
+  // fields, which it writes in an order of its own.
+  if (!writtenFromLeadingDot(args.front().value)) {
+    if (isTyped(args.front().value, "FormatStyle")) return std::nullopt;
+    return todo(".formatted(" + describe(args.front().value) + ")", unsupportedFormatted);
+  }
   if (std::optional<std::string> style = numberStyle(args.front().value)) {
     return *style + ".format(" + expr(value, Hint{}) + ")";
   }

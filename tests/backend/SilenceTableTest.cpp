@@ -982,6 +982,24 @@ func size(_ c: Buf) -> Int { c.n })"},
        .verdict = Verdict::counted,
        .with = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch CocoaError.fileNoSuchFile { return 1 } catch { return 3 } }",
        .without = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch { return 3 } }"},
+      // A format style held in a value: the runtime writes a date's fields
+      // in an order and with separators of its own.
+      {.name = "formattedHeldDateFields",
+       .verdict = Verdict::counted,
+       .with = "func shown(_ d: Date) -> String { let style = Date.FormatStyle.dateTime.day().month(); return d.formatted(style) }",
+       .without = "func shown(_ d: Date) -> String { let style = Date.FormatStyle.dateTime.day().month(); return d.formatted() }"},
+      {.name = "formattedParameterDateStyle",
+       .verdict = Verdict::counted,
+       .with = "func shown(_ d: Date, _ style: Date.FormatStyle) -> String { d.formatted(style) }",
+       .without = "func shown(_ d: Date, _ style: Date.FormatStyle) -> String { d.formatted() }"},
+      {.name = "textOfHeldDateStyle",
+       .verdict = Verdict::counted,
+       .with = "import SwiftUI\nstruct V: View { var d: Date\nvar style: Date.FormatStyle\nvar body: some View { Text(d, format: style) } }",
+       .without = "import SwiftUI\nstruct V: View { var d: Date\nvar style: Date.FormatStyle\nvar body: some View { Text(d.formatted()) } }"},
+      {.name = "interpolationOfHeldDateStyle",
+       .verdict = Verdict::counted,
+       .with = "func shown(_ d: Date, _ style: Date.FormatStyle) -> String { \"\\(d, format: style)\" }",
+       .without = "func shown(_ d: Date, _ style: Date.FormatStyle) -> String { \"\\(d)\" }"},
   };
   return table;
 }
