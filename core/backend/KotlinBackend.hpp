@@ -280,6 +280,9 @@ std::optional<IRType> spelledType(const IRExpr& value);
 // Whether a value is the end of a Swift optional chain («a?.b», «a?.b.c[0]»),
 // so that Kotlin must reach what follows it by a safe call.
 bool inOptionalChain(const IRExpr& value);
+// «.dateTime.day()», «Date.FormatStyle.dateTime.year().month()»: a chain
+// that starts at a date style's `dateTime`, with or without its type.
+bool builtFromDateTime(const IRExpr& value);
 
 // The call a statement makes of `self.init(…)`, also behind `try` or `!`;
 // null for any other statement. forced: behind `!`.

@@ -153,6 +153,11 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     if (base && n == "formatted" && trailing.empty()) {
       if (std::optional<std::string> formatted = formattedCall(*base, args)) return *formatted;
     }
+    // A field added to a date style held in a value: the runtime writes a
+    // date's fields in an order and with separators of its own.
+    if (base && builtFromDateTime(*base)) {
+      return todo(wholeCall(), "Nicht unterst\xC3\xBCtztes Format");
+    }
     if (base && isIdent(*base, "Task") && n == "sleep" && !args.empty()) {
       const IRArg& first = args.front();
       if (first.label == "for") {

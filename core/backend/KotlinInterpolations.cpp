@@ -46,6 +46,25 @@ bool writtenFromLeadingDot(const IRExpr& value) {
 
 }  // namespace
 
+bool builtFromDateTime(const IRExpr& value) {
+  const IRExpr* link = &value;
+  while (true) {
+    if (const auto* call = link->as<IRExpr::call>()) {
+      link = &*call->callee;
+    } else if (const auto* member = link->as<IRExpr::member>()) {
+      if (!member->base) return member->name == "dateTime";
+      if (member->name == "dateTime") {
+        const auto* owner = (*member->base)->as<IRExpr::member>();
+        const auto* date = owner && owner->base ? (*owner->base)->as<IRExpr::ident>() : nullptr;
+        return date && date->name == "Date" && owner->name == "FormatStyle";
+      }
+      link = &**member->base;
+    } else {
+      return false;
+    }
+  }
+}
+
 std::optional<std::string> KotlinEmitter::numberStyle(const IRExpr& style) {
   if (isImplicit(style, "number")) return "NumberFormatStyle.number";
   if (isImplicit(style, "percent")) return "NumberFormatStyle.percent";
@@ -105,11 +124,11 @@ std::string KotlinEmitter::textOfFormat(const IRExpr& value, const IRArg& format
 
 std::optional<std::string> KotlinEmitter::formattedCall(const IRExpr& value, const std::vector<IRArg>& args) {
   if (args.size() != 1 || args.front().label) return std::nullopt;
-  // A style held in a value is the runtime's to format with where it is a
-  // number style, which the runtime writes whole; a date's style may hold
-  // fields, which it writes in an order of its own.
+  // A style held in a value is the runtime's to format with where it is one
+  // of the runtime's styles: a date style's fields were counted where they
+  // were added (see builtFromDateTime).
   if (!writtenFromLeadingDot(args.front().value)) {
-    if (isTyped(args.front().value, "FormatStyle")) return std::nullopt;
+    if (isTyped(args.front().value, "FormatStyle") || isTyped(args.front().value, "Date.FormatStyle")) return std::nullopt;
     return todo(".formatted(" + describe(args.front().value) + ")", unsupportedFormatted);
   }
   if (std::optional<std::string> style = numberStyle(args.front().value)) {

@@ -982,14 +982,19 @@ func size(_ c: Buf) -> Int { c.n })"},
        .verdict = Verdict::counted,
        .with = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch CocoaError.fileNoSuchFile { return 1 } catch { return 3 } }",
        .without = "func f() throws {}\nfunc g() -> Int { do { try f(); return 0 } catch { return 3 } }"},
-      // A format style held in a value: the runtime writes a date's fields
-      // in an order and with separators of its own.
-      {.name = "formattedHeldDateFields",
+      // A date style's fields built in a value: the runtime writes a date's
+      // fields in an order and with separators of its own. A style held in
+      // a value goes to the runtime, which writes the others as Swift does.
+      {.name = "heldDateStyleFields",
        .verdict = Verdict::counted,
        .with = "func shown(_ d: Date) -> String { let style = Date.FormatStyle.dateTime.day().month(); return d.formatted(style) }",
-       .without = "func shown(_ d: Date) -> String { let style = Date.FormatStyle.dateTime.day().month(); return d.formatted() }"},
-      {.name = "formattedParameterDateStyle",
+       .without = "func shown(_ d: Date) -> String { let style = Date.FormatStyle.dateTime; return d.formatted(style) }"},
+      {.name = "heldImplicitDateStyleFields",
        .verdict = Verdict::counted,
+       .with = "func shown(_ d: Date) -> String { let style: Date.FormatStyle = .dateTime.year(); return d.formatted(style) }",
+       .without = "func shown(_ d: Date) -> String { let style: Date.FormatStyle = .dateTime; return d.formatted(style) }"},
+      {.name = "formattedParameterDateStyle",
+       .verdict = Verdict::translated,
        .with = "func shown(_ d: Date, _ style: Date.FormatStyle) -> String { d.formatted(style) }",
        .without = "func shown(_ d: Date, _ style: Date.FormatStyle) -> String { d.formatted() }"},
       {.name = "textOfHeldDateStyle",
