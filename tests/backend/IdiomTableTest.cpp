@@ -3311,6 +3311,41 @@ struct Receipt: View {
 }
 @Composable fun uses() { Receipt() })",
        .places = 1},
+      // A number field shows its value in its format and reads what is
+      // typed back in it.
+      {.name = "numberFieldFormats",
+       .swift = R"swift(import SwiftUI
+struct Order: View {
+    @State var price = 2.5
+    @State var share = 25
+    @State var count = 1234
+    var body: some View {
+        Form {
+            TextField("Preis", value: $price, format: .currency(code: "EUR"))
+            TextField("Anteil", value: $share, format: .percent)
+            TextField("Anzahl", value: $count, format: .number)
+        }
+    }
+}
+)swift",
+       .kotlin = {"format = NumberFormatStyle.currency(code = \"EUR\")", "format = NumberFormatStyle.percent"},
+       .probe = R"(fun probe() {
+    val saved = java.util.Locale.getDefault()
+    try {
+        java.util.Locale.setDefault(java.util.Locale.US)
+        val euro = NumberFormatStyle.currency("EUR")
+        check(numberFieldText(2.5, euro) == "\u20AC2.50") { numberFieldText(2.5, euro) }
+        check(numberFieldValue("\u20AC3.75", 2.5, euro) == 3.75 && numberFieldValue("4", 2.5, euro) == 4.0)
+        check(numberFieldValue("drei", 2.5, euro) == null)
+        check(numberFieldText(25, NumberFormatStyle.percent) == "25%" && numberFieldText(0.256, NumberFormatStyle.percent) == "25.6%")
+        check(numberFieldValue("30%", 25, NumberFormatStyle.percent) == 30 && numberFieldValue("30%", 0.25, NumberFormatStyle.percent) == 0.3)
+        check(numberFieldText(1234, NumberFormatStyle.number) == "1,234" && numberFieldValue("1,234", 1, NumberFormatStyle.number) == 1234)
+        check(numberFieldText(7, null) == "7" && numberFieldValue("8", 7, null) == 8)
+    } finally {
+        java.util.Locale.setDefault(saved)
+    }
+}
+@Composable fun uses() { Order() })"},
       // A catch clause for an error type that neither the app nor the
       // library table declares is a counted place; the errors the app
       // throws still reach the clauses after it.

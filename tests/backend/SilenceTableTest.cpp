@@ -1005,6 +1005,19 @@ func size(_ c: Buf) -> Int { c.n })"},
        .verdict = Verdict::counted,
        .with = "func shown(_ d: Date, _ style: Date.FormatStyle) -> String { \"\\(d, format: style)\" }",
        .without = "func shown(_ d: Date, _ style: Date.FormatStyle) -> String { \"\\(d)\" }"},
+      // A number field shows and reads its value in its format.
+      {.name = "textFieldCurrencyFormat",
+       .verdict = Verdict::translated,
+       .with = "import SwiftUI\nstruct V: View { @State var price = 2.5\n"
+               "var body: some View { TextField(\"Preis\", value: $price, format: .currency(code: \"EUR\")) } }",
+       .without = "import SwiftUI\nstruct V: View { @State var price = 2.5\n"
+                  "var body: some View { TextField(\"Preis\", value: $price, format: .number) } }"},
+      {.name = "textFieldOtherFormat",
+       .verdict = Verdict::counted,
+       .with = "import SwiftUI\nstruct V: View { @State var count = 3\n"
+               "var body: some View { TextField(\"Anzahl\", value: $count, format: .number.grouping(.never)) } }",
+       .without = "import SwiftUI\nstruct V: View { @State var count = 3\n"
+                  "var body: some View { TextField(\"Anzahl\", value: $count, format: .number) } }"},
   };
   return table;
 }

@@ -544,6 +544,7 @@ struct Date: Hashable, Comparable, Codable {
 struct FormatStyle {
     static let number: FormatStyle
     static let percent: FormatStyle
+    static func currency(code: String) -> FormatStyle
 }
 
 struct DateInterval {

@@ -289,9 +289,33 @@ class NumberFormatStyle private constructor(private val kind: Kind, private val 
     fun precision(fractionLength: Int): NumberFormatStyle = NumberFormatStyle(kind, code, fractionLength..fractionLength)
     fun precision(fractionLength: IntRange): NumberFormatStyle = NumberFormatStyle(kind, code, fractionLength)
 
-    fun format(value: Number): String {
+    fun format(value: Number): String = formatFor(value).format(shownValue(value))
+
+    /**
+     * A field's text read back in this style as a number of the value's
+     * kind: all of it must read, a percent is a fraction of one again.
+     * A number or a currency also reads as a plain number.
+     */
+    fun parse(text: String, like: Number): Number? {
+        val trimmed = text.trim()
+        val position = java.text.ParsePosition(0)
+        val read = formatFor(like).parse(trimmed, position)?.takeIf { position.index == trimmed.length }
+        val value: Double = when {
+            read != null && kind == Kind.percent && isWhole(like) -> read.toDouble() * 100
+            read != null -> read.toDouble()
+            kind != Kind.percent -> trimmed.replace(',', '.').toDoubleOrNull() ?: return null
+            else -> return null
+        }
+        return if (isWhole(like)) Math.round(value).let { if (like is Long) it else it.toInt() } else value
+    }
+
+    private fun isWhole(value: Number) = value is Int || value is Long || value is Short || value is Byte
+
+    private fun shownValue(value: Number): Number = if (kind == Kind.percent && isWhole(value)) value.toDouble() / 100 else value
+
+    private fun formatFor(value: Number): java.text.NumberFormat {
         val locale = Locale.getDefault()
-        val whole = value is Int || value is Long || value is Short || value is Byte
+        val whole = isWhole(value)
         val format = when (kind) {
             Kind.number -> java.text.NumberFormat.getNumberInstance(locale)
             Kind.percent -> java.text.NumberFormat.getPercentInstance(locale)
@@ -315,8 +339,7 @@ class NumberFormatStyle private constructor(private val kind: Kind, private val 
             format.minimumFractionDigits = it.first
             format.maximumFractionDigits = it.last
         }
-        val shown: Number = if (kind == Kind.percent && whole) value.toDouble() / 100 else value
-        return format.format(shown)
+        return format
     }
 
     companion object {
@@ -325,6 +348,9 @@ class NumberFormatStyle private constructor(private val kind: Kind, private val 
         fun currency(code: String): NumberFormatStyle = NumberFormatStyle(Kind.currency, code, null)
     }
 }
+
+/** Swift's number `FormatStyle`, named as the app names it: `FormatStyle.currency(code: "EUR")`. */
+typealias FormatStyle = NumberFormatStyle
 
 /** «\(date, style: .date)» and «.time»: a text's long date or short time. */
 fun swiftDateText(date: java.util.Date, time: Boolean): String =

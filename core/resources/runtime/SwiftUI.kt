@@ -1760,21 +1760,31 @@ private fun FieldOf(title: String, text: Binding<String>, secure: Boolean, singl
 fun TextField(title: String, text: Binding<String>, prompt: Any? = null, axis: Axis? = null, mod: Mod = Mod()) =
     FieldOf(title, text, secure = false, singleLine = axis != Axis.vertical, mod = mod)
 
-/** A number field: edits the value's text and keeps the last text that reads as a number. */
+/**
+ * A number field: shows the value in its format and keeps the last text
+ * that reads as a number in that format.
+ */
 @Composable
-fun <T> TextField(title: String, value: Binding<T>, format: Any? = null, mod: Mod = Mod()) {
-    val text = remember { mutableStateOf(swiftDescription(value.value)) }
+fun <T> TextField(title: String, value: Binding<T>, format: NumberFormatStyle? = null, mod: Mod = Mod()) {
+    val text = remember { mutableStateOf(numberFieldText(value.value, format)) }
     FieldOf(title, Binding({ text.value }, { typed ->
         text.value = typed
-        val current = value.value
-        val parsed: Any? = when (current) {
-            is Int -> typed.trim().toIntOrNull()
-            is Double -> typed.trim().replace(',', '.').toDoubleOrNull()
-            is String -> typed
-            else -> null
-        }
+        val parsed = numberFieldValue(typed, value.value, format)
         if (parsed != null) value.value = parsed as T
     }), secure = false, singleLine = true, mod = mod)
+}
+
+/** What a number field shows for its value. */
+fun numberFieldText(value: Any?, format: NumberFormatStyle?): String =
+    if (format != null && value is Number) format.format(value) else swiftDescription(value)
+
+/** A number field's text read as a value of the kind it holds; none where it does not read. */
+fun numberFieldValue(typed: String, current: Any?, format: NumberFormatStyle?): Any? = when {
+    format != null && current is Number -> format.parse(typed, current)
+    current is Int -> typed.trim().toIntOrNull()
+    current is Double -> typed.trim().replace(',', '.').toDoubleOrNull()
+    current is String -> typed
+    else -> null
 }
 
 @Composable
