@@ -5,7 +5,8 @@
 // value and its format («Text(total, format: .currency(code: "EUR"))»), and
 // so does a value's «formatted(…)»; the runtime does each as Swift does.
 // The forms it cannot honour (other format styles, a date's relative
-// styles, `privacy:`, an interpolation of the app's own) are counted places.
+// styles, a date style's fields, `privacy:`, an interpolation of the app's
+// own) are counted places.
 #include "core/backend/KotlinBackend.hpp"
 #include "core/support/Text.hpp"
 
