@@ -315,6 +315,16 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     stored = StoredArgs::elements;
   }
   std::vector<std::string> argTexts = argList(args, calleeName, stored);
+  const auto* called = call ? call->as<IRExpr::call>() : nullptr;
+  if (called && !types.callee(*called) && symbols.written) {
+    // «f(&items[0])» where f is a closure: its Kotlin type takes the value
+    // itself, so the closure is handed the element, not a box of it, and
+    // what it changes in it changes the element.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const IRExpr* place = symbols.written->inoutPlace(args[i].value);
+      if (place && !args[i].label) argTexts[i] = expr(*place, none);
+    }
+  }
   // An argument that is a placeholder of no type stands for a value no
   // overload may take: the place is the call, whose closures are not written.
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -327,7 +337,6 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   }
   // Each argument as the parameter Swift hands it to takes it: Kotlin
   // takes a vararg's by position only, and an autoclosure's as a lambda.
-  const auto* called = call ? call->as<IRExpr::call>() : nullptr;
   if (const IRFunction* function = called ? types.callee(*called) : nullptr) {
     const std::vector<IRParam>& params = function->params;
     std::size_t next = 0;

@@ -3670,6 +3670,36 @@ func hideKeyboard() {
        .probe = R"(@Composable fun uses() { Buzz() }
 fun calls() { hideKeyboard() })",
        .places = 5},
+      // A closure parameter that changes its argument in place: the element
+      // passed with «&» is what changes.
+      {.name = "inoutClosureParameter",
+       .swift = R"swift(struct Item {
+    var name: String
+    var count: Int
+}
+final class Shelf {
+    var items = [Item(name: "a", count: 1), Item(name: "b", count: 5)]
+    func update(_ f: (inout Item) -> Void) { f(&items[0]) }
+    func each(_ change: (inout Item) -> Void) {
+        for index in items.indices { change(&items[index]) }
+    }
+}
+func tidy(_ shelf: Shelf) {
+    shelf.update { $0.count += 1 }
+    shelf.update { item in item.name = "x" }
+    shelf.each { item in
+        item.name += "!"
+        item.count *= 2
+    }
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() {
+    val shelf = Shelf()
+    tidy(shelf)
+    check(shelf.items[0].name == "x!" && shelf.items[0].count == 4)
+    check(shelf.items[1].name == "b!" && shelf.items[1].count == 10)
+})"},
   };
   return table;
 }

@@ -1461,6 +1461,33 @@ func run() {
 }
 )swift",
        .printed = {"0.25 25%", "3", "40 1"}},
+      // A closure that changes its inout argument changes the element passed
+      // with «&», and no copy taken of it before.
+      {.name = "inoutClosureParameters",
+       .swift = R"swift(struct Item {
+    var name: String
+    var count: Int
+}
+final class Shelf {
+    var items = [Item(name: "a", count: 1), Item(name: "b", count: 5)]
+    func update(_ f: (inout Item) -> Void) { f(&items[0]) }
+    func each(_ change: (inout Item) -> Void) {
+        for index in items.indices { change(&items[index]) }
+    }
+}
+func run() {
+    let shelf = Shelf()
+    let before = shelf.items[0]
+    shelf.update { $0.count += 1 }
+    shelf.update { item in item.name = "x" }
+    print(shelf.items[0].name, shelf.items[0].count, before.name, before.count)
+    shelf.each { item in
+        item.count *= 10
+    }
+    print(shelf.items.map { $0.count }, before.count)
+}
+)swift",
+       .printed = {"x 2 a 1", "[20, 50] 1"}},
   };
   return table;
 }
