@@ -138,6 +138,12 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     const std::string& n = member->name;
     calleeName = n;
     const IRExpr* base = member->base ? &**member->base : nullptr;
+    // «kind.init()» of a parameter «kind: T.Type»: made through the metatype.
+    const auto* baseName = base ? base->as<IRExpr::ident>() : nullptr;
+    if (baseName && n == "init" && args.empty() && trailing.empty()) {
+      const std::optional<const IRType*> declared = scope.localType(baseName->name);
+      if (declared && *declared && metatypeInstance(**declared)) return expr(*base, none) + ".make()";
+    }
     if (base && n == "toggle" && args.empty() && mayBeBool(*base)) {
       const std::optional<std::string> target = writtenTwice([&] { return expr(*base, none); });
       if (!target) return todo(wholeCall(), "Nicht unterstützter Ausdruck");
@@ -250,6 +256,9 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     if (f == "withAnimation" && firstClosure) return callWithClosure("run", {}, *firstClosure, false);
     if (f == "Task" && firstClosure) return callWithClosure("Task", {}, *firstClosure, false);
     if (f == "Optional" && args.size() == 1) return expr(args.front().value, hint);
+    // «T()» of a generic parameter: made through the metatype handed in.
+    const auto made = scope.metatypeParams.find(f);
+    if (made != scope.metatypeParams.end() && args.empty() && trailing.empty()) return made->second + ".make()";
     const bool strideThrough =
         f == "stride" && std::any_of(args.begin(), args.end(), [](const IRArg& arg) { return arg.label == "through"; });
     if (f == "print") {

@@ -3700,6 +3700,33 @@ func tidy(_ shelf: Shelf) {
     check(shelf.items[0].name == "x!" && shelf.items[0].count == 4)
     check(shelf.items[1].name == "b!" && shelf.items[1].count == 10)
 })"},
+      // A value made through its type handed as a generic parameter: the
+      // protocol requires an initializer without arguments.
+      {.name = "protocolInitThroughGeneric",
+       .swift = R"swift(protocol Blank {
+    init()
+    var title: String { get }
+}
+struct Note: Blank {
+    var title = "Notiz"
+}
+final class Folder: Blank {
+    let title: String
+    init() { title = "Ordner" }
+}
+func make<T: Blank>(_ t: T.Type) -> T { T() }
+func titleOf<T: Blank>(_ kind: T.Type) -> String {
+    let made = kind.init()
+    return made.title
+}
+func fresh() -> String {
+    let note = make(Note.self)
+    let folder = make(Folder.self)
+    return note.title + folder.title + titleOf(Note.self)
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() { check(fresh() == "NotizOrdnerNotiz") })"},
   };
   return table;
 }

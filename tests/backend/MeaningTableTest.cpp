@@ -1488,6 +1488,35 @@ func run() {
 }
 )swift",
        .printed = {"x 2 a 1", "[20, 50] 1"}},
+      // A value made through a type handed in: each is a fresh value of the
+      // type the caller names, with its initializer's values.
+      {.name = "valuesMadeThroughTheirType",
+       .swift = R"swift(protocol Blank {
+    init()
+    var count: Int { get set }
+}
+struct Tally: Blank {
+    var count = 3
+}
+final class Counter: Blank {
+    var count: Int
+    init() { count = 10 }
+}
+func make<T: Blank>(_ type: T.Type) -> T { T() }
+func bumped<T: Blank>(_ kind: T.Type, by step: Int) -> T {
+    var made = kind.init()
+    made.count += step
+    return made
+}
+func run() {
+    var first = make(Tally.self)
+    first.count += 1
+    let second = make(Tally.self)
+    print(first.count, second.count)
+    print(bumped(Tally.self, by: 2).count, bumped(Counter.self, by: 5).count, make(Counter.self).count)
+}
+)swift",
+       .printed = {"4 3", "5 15 10"}},
   };
   return table;
 }
