@@ -349,9 +349,10 @@ std::optional<std::string> KotlinEmitter::metatypeValue(const IRExpr& type) {
     if (made != scope.metatypeParams.end()) return made->second;
     return std::nullopt;
   }
-  if (!ident && !spelledType(type)) return std::nullopt;
   if (ident && scope.knows(ident->name)) return std::nullopt;
-  const std::optional<IRType> instance = metatypeOf(type);
+  // A spelled collection is typed as the literal it looks like.
+  const bool collection = type.is<IRExpr::arrayLit>() || type.is<IRExpr::dictLit>();
+  const std::optional<IRType> instance = collection ? spelledType(type) : metatypeOf(type);
   const std::string written = instance ? kt(*instance) : std::string();
   if (written.empty()) return std::nullopt;
   return "metatype<" + written + ">()";

@@ -3727,6 +3727,29 @@ func fresh() -> String {
 )swift",
        .kotlin = {},
        .probe = R"(fun probe() { check(fresh() == "NotizOrdnerNotiz") })"},
+      // Types handed as values: to a function of the module, and to a
+      // decoder the runtime does not have, whose call is one counted place.
+      {.name = "metatypeArguments",
+       .swift = R"swift(import Foundation
+struct Habit: Codable {
+    var name: String
+}
+func kindName<T>(_ type: T.Type) -> String { "\(type)" }
+func load(_ data: Data) -> [Habit] {
+    let decoded = try? JSONDecoder().decode([Habit].self, from: data)
+    return decoded ?? []
+}
+func loadOne(_ data: Data) throws -> Habit {
+    try JSONDecoder().decode(Habit.self, from: data)
+}
+func names() -> [String] {
+    let kinds: [Any.Type] = [Habit.self, [Habit].self]
+    return [kindName(Habit.self), kindName([Habit].self), "\(kinds.count)"]
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() { check(names().size == 3) })",
+       .places = 2},
   };
   return table;
 }

@@ -34,7 +34,7 @@ import kotlin.collections.removeAll as kotlinRemoveAll
  * the initializer without arguments a protocol can require: a class's own
  * constructor(), or a data class's whose parameters all have defaults.
  */
-class Metatype<T>(val type: kotlin.reflect.KClass<*>) {
+class Metatype<out T>(val type: kotlin.reflect.KClass<*>) {
     @Suppress("UNCHECKED_CAST")
     fun make(): T = type.java.getDeclaredConstructor().also { it.isAccessible = true }.newInstance() as T
 }
