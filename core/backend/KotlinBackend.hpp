@@ -498,6 +498,9 @@ class KotlinEmitter {
   // The type a value of a metatype stands for: Note of «Note» in
   // «Note.self»; none for other values.
   std::optional<IRType> metatypeOf(const IRExpr& value) const;
+  // Whether a call's callee is a closure held as a value («f» of a
+  // parameter «f: (inout Item) -> Void»), not a declared function.
+  bool callsClosureValue(const IRExpr& callee) const;
   // A type named as a value («Note», «[Habit]», a generic T handed in by its
   // metatype), as the runtime's Metatype of it; none where it is no type.
   std::optional<std::string> metatypeValue(const IRExpr& type);

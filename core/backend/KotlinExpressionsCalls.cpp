@@ -77,6 +77,17 @@ std::optional<IRType> spelledType(const IRExpr& value) {
   return std::nullopt;
 }
 
+bool KotlinEmitter::callsClosureValue(const IRExpr& callee) const {
+  // A parameter or local of a function type; not a function the typing
+  // could not match, whose inout parameters take boxes.
+  if (const auto* ident = callee.as<IRExpr::ident>()) {
+    const std::optional<const IRType*> declared = scope.localType(ident->name);
+    return declared && *declared && (*declared)->is<IRType::function>();
+  }
+  const std::optional<IRType> type = typeOf(callee);
+  return type && type->is<IRType::function>();
+}
+
 std::optional<IRExpr> KotlinEmitter::spelledTypeOf(const IRExpr& value) const {
   std::optional<IRType> type = typeOf(value);
   const auto* named = type ? type->as<IRType::named>() : nullptr;
@@ -325,7 +336,7 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   }
   std::vector<std::string> argTexts = argList(args, calleeName, stored);
   const auto* called = call ? call->as<IRExpr::call>() : nullptr;
-  if (called && !types.callee(*called) && symbols.written) {
+  if (called && !types.callee(*called) && symbols.written && callsClosureValue(callee)) {
     // «f(&items[0])» where f is a closure: its Kotlin type takes the value
     // itself, so the closure is handed the element, not a box of it, and
     // what it changes in it changes the element.
