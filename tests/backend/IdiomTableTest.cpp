@@ -3735,6 +3735,7 @@ struct Habit: Codable {
     var name: String
 }
 func kindName<T>(_ type: T.Type) -> String { "\(type)" }
+func sameKind<T>(_ type: T.Type) -> String { kindName(T.self) }
 func load(_ data: Data) -> [Habit] {
     let decoded = try? JSONDecoder().decode([Habit].self, from: data)
     return decoded ?? []
@@ -3744,11 +3745,11 @@ func loadOne(_ data: Data) throws -> Habit {
 }
 func names() -> [String] {
     let kinds: [Any.Type] = [Habit.self, [Habit].self]
-    return [kindName(Habit.self), kindName([Habit].self), "\(kinds.count)"]
+    return [kindName(Habit.self), kindName([Habit].self), sameKind(Habit.self), "\(kinds.count)"]
 }
 )swift",
        .kotlin = {},
-       .probe = R"(fun probe() { check(names().size == 3) })",
+       .probe = R"(fun probe() { check(names().size == 4) })",
        .places = 2},
   };
   return table;
