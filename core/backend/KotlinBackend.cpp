@@ -277,6 +277,12 @@ std::optional<IRType> KotlinEmitter::expectedTypeOf(const IRExpr& value) const {
   return types.irType(types.expectedType(value));
 }
 
+std::optional<IRType> KotlinEmitter::metatypeOf(const IRExpr& value) const {
+  const typing::TypeId type = types.typeOf(value);
+  if (types.arena().kind(type) != typing::TypeKind::metatype) return std::nullopt;
+  return types.irType(types.arena().node(type).children.front());
+}
+
 std::optional<IRType> KotlinEmitter::declaredTypeOf(const void* node) const {
   return types.irType(types.declaredType(node));
 }
@@ -426,6 +432,11 @@ std::string KotlinEmitter::ktAt(const IRType& type, int depth) const {
   };
   if (const auto* named = type.as<IRType::named>()) {
     if (const IRType* element = setElement(type)) return generic("MutableSet", {element});
+    // A type handed as a value: the runtime's Metatype of it.
+    if (const std::optional<std::string> instance = metatypeInstance(type)) {
+      const IRType made = IRType::named{*instance, {}};
+      return generic("Metatype", {&made});
+    }
     if (named->name == "Result" && !named->args.empty()) return generic("Result", {&named->args.front()});
     // A range as Kotlin makes it from «a..<b» and «a...b»: of integers an
     // IntRange either way, half-open of other bounds an open-ended range.

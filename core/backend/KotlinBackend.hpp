@@ -131,6 +131,10 @@ class EmitScope {
   // The generic parameters of the type and of the function being written:
   // these names are type parameters there, whatever the module declares.
   NameSet typeParams;
+  // Those of the function being written that a parameter of their metatype
+  // hands in («_ kind: T.Type»), by that parameter's Kotlin name: «T()»
+  // makes its value through it.
+  std::map<std::string, std::string, std::less<>> metatypeParams;
   // Member names the type takes over from its supertypes; known like the
   // names of the outermost frame.
   MemberNames inherited;
@@ -225,6 +229,7 @@ class FunctionTypeParams {
  private:
   EmitScope& scope_;
   NameSet saved_;
+  std::map<std::string, std::string, std::less<>> savedMetatypes_;
 };
 
 // Whether a Swift identifier is a binding reference ("$isOn"): a "$" followed
@@ -273,6 +278,9 @@ NameSet namesKeptByClosures(const std::vector<IRStmt>& body);
 // The element type of a variadic parameter («_ xs: Int...»); none for any
 // other parameter.
 const IRType* variadicElement(const IRParam& param);
+// The type a metatype names («T.Type», «Note.Type»: T, Note); none for any
+// other type and for a metatype of a spelled collection or optional.
+std::optional<std::string> metatypeInstance(const IRType& type);
 // The type an expression spells as a type: «Item», «Outer.Item», «[Item]»,
 // «[String: Int]», «Item?».
 std::optional<IRType> spelledType(const IRExpr& value);
@@ -490,6 +498,15 @@ class KotlinEmitter {
   std::optional<IRType> typeOf(const IRExpr& value) const;
   // The type the place an expression stands in expects of it.
   std::optional<IRType> expectedTypeOf(const IRExpr& value) const;
+  // The type a value of a metatype stands for: Note of «Note» in
+  // «Note.self»; none for other values.
+  std::optional<IRType> metatypeOf(const IRExpr& value) const;
+  // Whether a call's callee is a closure held as a value («f» of a
+  // parameter «f: (inout Item) -> Void»), not a declared function.
+  bool callsClosureValue(const IRExpr& callee) const;
+  // A type named as a value («Note», «[Habit]», a generic T handed in by its
+  // metatype), as the runtime's Metatype of it; none where it is no type.
+  std::optional<std::string> metatypeValue(const IRExpr& type);
   // The type of a declared name: an IRStmt::local, an IRProperty, an
   // IRParam, an IRCondition::optionalBinding, an IRStmt::forIn's element.
   std::optional<IRType> declaredTypeOf(const void* node) const;

@@ -2,6 +2,8 @@
 // parameter lists and relabelling lines, properties with getters and
 // setters, and the stored properties of types (plain, lateinit, or Compose
 // state that never compares equal, so every assignment recomposes).
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "core/backend/KotlinBackend.hpp"
@@ -52,13 +54,26 @@ const IRType* variadicElement(const IRParam& param) {
   return named && named->name == "Variadic" && named->args.size() == 1 ? &named->args.front() : nullptr;
 }
 
+std::optional<std::string> metatypeInstance(const IRType& type) {
+  const auto* named = type.as<IRType::named>();
+  if (!named || !named->args.empty() || !text::endsWith(named->name, ".Type")) return std::nullopt;
+  std::string instance = named->name.substr(0, named->name.size() - 5);
+  const bool path = !instance.empty() && std::ranges::all_of(instance, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+  });
+  return path ? std::optional(std::move(instance)) : std::nullopt;
+}
+
 FunctionTypeParams::FunctionTypeParams(EmitScope& scope, const IRFunction& function)
-    : scope_(scope), saved_(scope.typeParams) {
+    : scope_(scope), saved_(scope.typeParams), savedMetatypes_(scope.metatypeParams) {
   if (!function.generics) return;
   for (const IRGenericParam& param : *function.generics) scope.typeParams.insert(param.name);
 }
 
-FunctionTypeParams::~FunctionTypeParams() { scope_.typeParams = std::move(saved_); }
+FunctionTypeParams::~FunctionTypeParams() {
+  scope_.typeParams = std::move(saved_);
+  scope_.metatypeParams = std::move(savedMetatypes_);
+}
 
 std::string KotlinEmitter::paramList(const IRFunction& function) { return text::join(paramTexts(function), ", "); }
 
@@ -77,6 +92,10 @@ std::vector<std::string> KotlinEmitter::paramTexts(const IRFunction& function) {
       type = "InOut<" + (type.empty() ? std::string("Any?") : type) + ">";
     } else {
       scope.declareConstant(param.name);
+    }
+    if (const std::optional<std::string> instance = metatypeInstance(param.type);
+        instance && scope.typeParams.contains(*instance)) {
+      scope.metatypeParams.insert_or_assign(*instance, kw(param.name));
     }
     std::string text = std::string(element ? "vararg " : "") + kw(param.label.value_or(param.name)) + ": " +
                        (type.empty() ? "Any?" : type);

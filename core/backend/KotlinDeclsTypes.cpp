@@ -818,8 +818,12 @@ void KotlinEmitter::emitProtocol(const IRTypeDecl& decl, Writer& writer, std::st
       writer.line((property.setter ? "var " : "val ") + kw(property.name) + ": " + (type.empty() ? "Any" : type));
     }
   }
+  // An initializer it requires is no member of a Kotlin interface: each
+  // conformer keeps its own constructor, which Metatype.make() calls.
   for (const IRFunction& function : decl.functions) {
-    if (!function.isStatic && !implemented(function)) emitFunction(function, writer, std::nullopt, false, "");
+    if (!function.isStatic && !function.isInit && !implemented(function)) {
+      emitFunction(function, writer, std::nullopt, false, "");
+    }
   }
   writer.level -= 1;
   writer.line("}");

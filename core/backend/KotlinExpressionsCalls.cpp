@@ -77,6 +77,17 @@ std::optional<IRType> spelledType(const IRExpr& value) {
   return std::nullopt;
 }
 
+bool KotlinEmitter::callsClosureValue(const IRExpr& callee) const {
+  // A parameter or local of a function type; not a function the typing
+  // could not match, whose inout parameters take boxes.
+  if (const auto* ident = callee.as<IRExpr::ident>()) {
+    const std::optional<const IRType*> declared = scope.localType(ident->name);
+    return declared && *declared && (*declared)->is<IRType::function>();
+  }
+  const std::optional<IRType> type = typeOf(callee);
+  return type && type->is<IRType::function>();
+}
+
 std::optional<IRExpr> KotlinEmitter::spelledTypeOf(const IRExpr& value) const {
   std::optional<IRType> type = typeOf(value);
   const auto* named = type ? type->as<IRType::named>() : nullptr;
@@ -138,6 +149,12 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     const std::string& n = member->name;
     calleeName = n;
     const IRExpr* base = member->base ? &**member->base : nullptr;
+    // «kind.init()» of a parameter «kind: T.Type»: made through the metatype.
+    const auto* baseName = base ? base->as<IRExpr::ident>() : nullptr;
+    if (baseName && n == "init" && args.empty() && trailing.empty()) {
+      const std::optional<const IRType*> declared = scope.localType(baseName->name);
+      if (declared && *declared && metatypeInstance(**declared)) return expr(*base, none) + ".make()";
+    }
     if (base && n == "toggle" && args.empty() && mayBeBool(*base)) {
       const std::optional<std::string> target = writtenTwice([&] { return expr(*base, none); });
       if (!target) return todo(wholeCall(), "Nicht unterstützter Ausdruck");
@@ -255,6 +272,9 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     if (f == "withAnimation" && firstClosure) return callWithClosure("run", {}, *firstClosure, false);
     if (f == "Task" && firstClosure) return callWithClosure("Task", {}, *firstClosure, false);
     if (f == "Optional" && args.size() == 1) return expr(args.front().value, hint);
+    // «T()» of a generic parameter: made through the metatype handed in.
+    const auto made = scope.metatypeParams.find(f);
+    if (made != scope.metatypeParams.end() && args.empty() && trailing.empty()) return made->second + ".make()";
     const bool strideThrough =
         f == "stride" && std::any_of(args.begin(), args.end(), [](const IRArg& arg) { return arg.label == "through"; });
     if (f == "print") {
@@ -320,6 +340,16 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
     stored = StoredArgs::elements;
   }
   std::vector<std::string> argTexts = argList(args, calleeName, stored);
+  const auto* called = call ? call->as<IRExpr::call>() : nullptr;
+  if (called && !types.callee(*called) && symbols.written && callsClosureValue(callee)) {
+    // «f(&items[0])» where f is a closure: its Kotlin type takes the value
+    // itself, so the closure is handed the element, not a box of it, and
+    // what it changes in it changes the element.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const IRExpr* place = symbols.written->inoutPlace(args[i].value);
+      if (place && !args[i].label) argTexts[i] = expr(*place, none);
+    }
+  }
   // An argument that is a placeholder of no type stands for a value no
   // overload may take: the place is the call, whose closures are not written.
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -332,7 +362,6 @@ std::string KotlinEmitter::callExpr(const IRExpr& callee, const std::vector<IRAr
   }
   // Each argument as the parameter Swift hands it to takes it: Kotlin
   // takes a vararg's by position only, and an autoclosure's as a lambda.
-  const auto* called = call ? call->as<IRExpr::call>() : nullptr;
   if (const IRFunction* function = called ? types.callee(*called) : nullptr) {
     const std::vector<IRParam>& params = function->params;
     std::size_t next = 0;

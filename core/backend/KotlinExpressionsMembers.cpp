@@ -342,6 +342,22 @@ bool KotlinEmitter::isKnownIdent(std::string_view name) {
   return false;
 }
 
+std::optional<std::string> KotlinEmitter::metatypeValue(const IRExpr& type) {
+  const auto* ident = type.as<IRExpr::ident>();
+  if (ident && scope.typeParams.contains(ident->name)) {
+    const auto made = scope.metatypeParams.find(ident->name);
+    if (made != scope.metatypeParams.end()) return made->second;
+    return std::nullopt;
+  }
+  if (ident && scope.knows(ident->name)) return std::nullopt;
+  // A spelled collection is typed as the literal it looks like.
+  const bool collection = type.is<IRExpr::arrayLit>() || type.is<IRExpr::dictLit>();
+  const std::optional<IRType> instance = collection ? spelledType(type) : metatypeOf(type);
+  const std::string written = instance ? kt(*instance) : std::string();
+  if (written.empty()) return std::nullopt;
+  return "metatype<" + written + ">()";
+}
+
 std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name, const Hint&) {
   const auto* ident = base.as<IRExpr::ident>();
   const auto* postfix = base.as<IRExpr::postfix>();
@@ -350,6 +366,9 @@ std::string KotlinEmitter::memberExpr(const IRExpr& base, std::string_view name,
     return "null";
   }
   const ChainMemoScope memo(*this);
+  if (name == "self") {
+    if (std::optional<std::string> type = metatypeValue(base)) return *type;
+  }
   if (std::optional<std::string> binding = bindingTo(base, name)) return *binding;
   // «Self.maximum», which the IR writes as self: a member of the type.
   if (base.is<IRExpr::selfRef>() && scope.typeName && isTypeMemberOnly(*scope.typeName, name)) {

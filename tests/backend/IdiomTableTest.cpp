@@ -3705,6 +3705,87 @@ func hideKeyboard() {
        .probe = R"(@Composable fun uses() { Buzz() }
 fun calls() { hideKeyboard() })",
        .places = 5},
+      // A closure parameter that changes its argument in place: the element
+      // passed with «&» is what changes.
+      {.name = "inoutClosureParameter",
+       .swift = R"swift(struct Item {
+    var name: String
+    var count: Int
+}
+final class Shelf {
+    var items = [Item(name: "a", count: 1), Item(name: "b", count: 5)]
+    func update(_ f: (inout Item) -> Void) { f(&items[0]) }
+    func each(_ change: (inout Item) -> Void) {
+        for index in items.indices { change(&items[index]) }
+    }
+}
+func tidy(_ shelf: Shelf) {
+    shelf.update { $0.count += 1 }
+    shelf.update { item in item.name = "x" }
+    shelf.each { item in
+        item.name += "!"
+        item.count *= 2
+    }
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() {
+    val shelf = Shelf()
+    tidy(shelf)
+    check(shelf.items[0].name == "x!" && shelf.items[0].count == 4)
+    check(shelf.items[1].name == "b!" && shelf.items[1].count == 10)
+})"},
+      // A value made through its type handed as a generic parameter: the
+      // protocol requires an initializer without arguments.
+      {.name = "protocolInitThroughGeneric",
+       .swift = R"swift(protocol Blank {
+    init()
+    var title: String { get }
+}
+struct Note: Blank {
+    var title = "Notiz"
+}
+final class Folder: Blank {
+    let title: String
+    init() { title = "Ordner" }
+}
+func make<T: Blank>(_ t: T.Type) -> T { T() }
+func titleOf<T: Blank>(_ kind: T.Type) -> String {
+    let made = kind.init()
+    return made.title
+}
+func fresh() -> String {
+    let note = make(Note.self)
+    let folder = make(Folder.self)
+    return note.title + folder.title + titleOf(Note.self)
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() { check(fresh() == "NotizOrdnerNotiz") })"},
+      // Types handed as values: to a function of the module, and to a
+      // decoder the runtime does not have, whose call is one counted place.
+      {.name = "metatypeArguments",
+       .swift = R"swift(import Foundation
+struct Habit: Codable {
+    var name: String
+}
+func kindName<T>(_ type: T.Type) -> String { "\(type)" }
+func sameKind<T>(_ type: T.Type) -> String { kindName(T.self) }
+func load(_ data: Data) -> [Habit] {
+    let decoded = try? JSONDecoder().decode([Habit].self, from: data)
+    return decoded ?? []
+}
+func loadOne(_ data: Data) throws -> Habit {
+    try JSONDecoder().decode(Habit.self, from: data)
+}
+func names() -> [String] {
+    let kinds: [Any.Type] = [Habit.self, [Habit].self]
+    return [kindName(Habit.self), kindName([Habit].self), sameKind(Habit.self), "\(kinds.count)"]
+}
+)swift",
+       .kotlin = {},
+       .probe = R"(fun probe() { check(names().size == 4) })",
+       .places = 2},
   };
   return table;
 }

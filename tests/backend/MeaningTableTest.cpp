@@ -1461,6 +1461,62 @@ extension Sequence {
     func count(where predicate: (Element) -> Bool) -> Int {
         var total = 0
         for element in self where predicate(element) {
+      // A closure that changes its inout argument changes the element passed
+      // with «&», and no copy taken of it before.
+      {.name = "inoutClosureParameters",
+       .swift = R"swift(struct Item {
+    var name: String
+    var count: Int
+}
+final class Shelf {
+    var items = [Item(name: "a", count: 1), Item(name: "b", count: 5)]
+    func update(_ f: (inout Item) -> Void) { f(&items[0]) }
+    func each(_ change: (inout Item) -> Void) {
+        for index in items.indices { change(&items[index]) }
+    }
+}
+func run() {
+    let shelf = Shelf()
+    let before = shelf.items[0]
+    shelf.update { $0.count += 1 }
+    shelf.update { item in item.name = "x" }
+    print(shelf.items[0].name, shelf.items[0].count, before.name, before.count)
+    shelf.each { item in
+        item.count *= 10
+    }
+    print(shelf.items.map { $0.count }, before.count)
+}
+)swift",
+       .printed = {"x 2 a 1", "[20, 50] 1"}},
+      // A value made through a type handed in: each is a fresh value of the
+      // type the caller names, with its initializer's values.
+      {.name = "valuesMadeThroughTheirType",
+       .swift = R"swift(protocol Blank {
+    init()
+    var count: Int { get set }
+}
+struct Tally: Blank {
+    var count = 3
+}
+final class Counter: Blank {
+    var count: Int
+    init() { count = 10 }
+}
+func make<T: Blank>(_ type: T.Type) -> T { T() }
+func bumped<T: Blank>(_ kind: T.Type, by step: Int) -> T {
+    var made = kind.init()
+    made.count += step
+    return made
+}
+func run() {
+    var first = make(Tally.self)
+    first.count += 1
+    let second = make(Tally.self)
+    print(first.count, second.count)
+    print(bumped(Tally.self, by: 2).count, bumped(Counter.self, by: 5).count, make(Counter.self).count)
+}
+)swift",
+       .printed = {"4 3", "5 15 10"}},
             total += 1
         }
         return total

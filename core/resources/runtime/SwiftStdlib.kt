@@ -27,6 +27,21 @@ import kotlin.collections.count as kotlinCount
 import kotlin.collections.removeAll as kotlinRemoveAll
 
 // ---------------------------------------------------------------------------
+// Types as values
+
+/**
+ * A type handed as a value («Note.self», a «T.Type» parameter). make() is
+ * the initializer without arguments a protocol can require: a class's own
+ * constructor(), or a data class's whose parameters all have defaults.
+ */
+class Metatype<out T>(val type: kotlin.reflect.KClass<*>) {
+    @Suppress("UNCHECKED_CAST")
+    fun make(): T = type.java.getDeclaredConstructor().also { it.isAccessible = true }.newInstance() as T
+}
+
+inline fun <reified T : Any> metatype(): Metatype<T> = Metatype(T::class)
+
+// ---------------------------------------------------------------------------
 // Inout parameters
 
 /** A variable passed inout: the callee reads and writes the caller's own. */
