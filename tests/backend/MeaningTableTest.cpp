@@ -1461,6 +1461,38 @@ extension Sequence {
     func count(where predicate: (Element) -> Bool) -> Int {
         var total = 0
         for element in self where predicate(element) {
+            total += 1
+        }
+        return total
+    }
+}
+func picked(_ input: Int?) -> Int {
+    let seconds = 1
+    if let seconds = input {
+        return seconds * 10
+    } else {
+        return seconds
+    }
+}
+func run() {
+    let meter = Meter(percent: 25)
+    print(meter.value, meter.label)
+    print([1, 2, 3, 4].count(where: { $0 > 1 }))
+    print(picked(4), picked(nil))
+}
+)swift",
+       .printed = {"0.25 25%", "3", "40 1"}},
+      // --- Dates: written as Swift writes them in the device's language.
+      {.name = "dateLevelsEnglish",
+       .swift = dateLevels,
+       .printed = {"12/13/2026", "3/4/2026", "Dec 13, 2026", "December 13, 2026", "Sunday, December 13, 2026",
+                   "3:04\u202FPM", "9:07:00\u202FAM", "12/13/2026, 3:04\u202FPM", "3/4/2026, 9:07\u202FAM"},
+       .locale = "en-US"},
+      {.name = "dateLevelsGerman",
+       .swift = dateLevels,
+       .printed = {"13.12.2026", "4.3.2026", "13. Dez. 2026", "13. Dezember 2026", "Sonntag, 13. Dezember 2026", "15:04",
+                   "09:07:00", "13.12.2026, 15:04", "4.3.2026, 09:07"},
+       .locale = "de-DE"},
       // A closure that changes its inout argument changes the element passed
       // with «&», and no copy taken of it before.
       {.name = "inoutClosureParameters",
@@ -1517,38 +1549,6 @@ func run() {
 }
 )swift",
        .printed = {"4 3", "5 15 10"}},
-            total += 1
-        }
-        return total
-    }
-}
-func picked(_ input: Int?) -> Int {
-    let seconds = 1
-    if let seconds = input {
-        return seconds * 10
-    } else {
-        return seconds
-    }
-}
-func run() {
-    let meter = Meter(percent: 25)
-    print(meter.value, meter.label)
-    print([1, 2, 3, 4].count(where: { $0 > 1 }))
-    print(picked(4), picked(nil))
-}
-)swift",
-       .printed = {"0.25 25%", "3", "40 1"}},
-      // --- Dates: written as Swift writes them in the device's language.
-      {.name = "dateLevelsEnglish",
-       .swift = dateLevels,
-       .printed = {"12/13/2026", "3/4/2026", "Dec 13, 2026", "December 13, 2026", "Sunday, December 13, 2026",
-                   "3:04\u202FPM", "9:07:00\u202FAM", "12/13/2026, 3:04\u202FPM", "3/4/2026, 9:07\u202FAM"},
-       .locale = "en-US"},
-      {.name = "dateLevelsGerman",
-       .swift = dateLevels,
-       .printed = {"13.12.2026", "4.3.2026", "13. Dez. 2026", "13. Dezember 2026", "Sonntag, 13. Dezember 2026", "15:04",
-                   "09:07:00", "13.12.2026, 15:04", "4.3.2026, 09:07"},
-       .locale = "de-DE"},
   };
   return table;
 }
