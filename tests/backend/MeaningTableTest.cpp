@@ -1546,9 +1546,11 @@ func run() {
     let second = make(Tally.self)
     print(first.count, second.count)
     print(bumped(Tally.self, by: 2).count, bumped(Counter.self, by: 5).count, make(Counter.self).count)
+    let kind = Tally.self
+    print(kind, "\(Counter.self)", kind == Tally.self)
 }
 )swift",
-       .printed = {"4 3", "5 15 10"}},
+       .printed = {"4 3", "5 15 10", "Tally Counter true"}},
   };
   return table;
 }

@@ -37,6 +37,11 @@ import kotlin.collections.removeAll as kotlinRemoveAll
 class Metatype<out T>(val type: kotlin.reflect.KClass<*>) {
     @Suppress("UNCHECKED_CAST")
     fun make(): T = type.java.getDeclaredConstructor().also { it.isAccessible = true }.newInstance() as T
+
+    // A type is the same type wherever it is named, and prints as its name.
+    override fun equals(other: Any?): Boolean = other is Metatype<*> && other.type == type
+    override fun hashCode(): Int = type.hashCode()
+    override fun toString(): String = type.simpleName ?: ""
 }
 
 inline fun <reified T : Any> metatype(): Metatype<T> = Metatype(T::class)
